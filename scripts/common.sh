@@ -1,0 +1,45 @@
+# Shared by scripts/run and scripts/test: the Debian packages we build and test on, and the build.
+# shellcheck shell=bash
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${TERTULIX_BUILD_DIR:-$ROOT/build}"
+
+PACKAGES=(
+    build-essential cmake ninja-build ccache pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-multimedia-dev qt6-speech-dev
+    qt6-svg-dev qt6-httpserver-dev qt6-declarative-dev
+    qcoro-qt6-dev qtkeychain-qt6-dev libxkbcommon-dev
+    libbenchmark-dev
+    inspircd anope znc openssl
+)
+
+as_root() {
+    if [[ $(id -u) -eq 0 ]]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+ensure_packages() {
+    local missing=()
+    local p
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" \
+            || missing+=("$p")
+    done
+    if ((${#missing[@]} > 0)); then
+        echo "==> Instalando paquetes: ${missing[*]}"
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+            "${missing[@]}"
+    fi
+    # The Debian packages of the IRC daemons start nothing here, but a system that runs them as
+    # services would hold the default ports; our network uses free ports either way.
+}
+
+build() {
+    echo "==> Compilando en $BUILD_DIR"
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}

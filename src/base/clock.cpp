@@ -1,0 +1,6 @@
+#include "clock.h"
+
+Clock systemClock()
+{
+    return [] { return Timestamp::now(); };
+}

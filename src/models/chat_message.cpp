@@ -1,0 +1,65 @@
+#include "chat_message.h"
+
+#include <algorithm>
+
+ChatMessage::ChatMessage(QString nick, QString channel, QString message, Timestamp timestamp)
+    : nick(std::move(nick))
+    , channel(std::move(channel))
+    , message(std::move(message))
+    , timestamp(timestamp)
+{}
+
+ChatMessage ChatMessage::copyWith(const Changes &changes) const
+{
+    ChatMessage copy = *this;
+    if (changes.message)
+        copy.message = *changes.message;
+    if (changes.isPending)
+        copy.isPending = *changes.isPending;
+    if (changes.delaySeconds)
+        copy.delaySeconds = changes.delaySeconds;
+    if (changes.messageId)
+        copy.messageId = changes.messageId;
+    if (changes.isEdited)
+        copy.isEdited = *changes.isEdited;
+    if (changes.editedAt)
+        copy.editedAt = changes.editedAt;
+    if (changes.reactions)
+        copy.reactions = *changes.reactions;
+    if (changes.reactionUsers) {
+        // Callers build these maps by hand; keep each nick list a set.
+        copy.reactionUsers = *changes.reactionUsers;
+        for (QStringList &nicks : copy.reactionUsers)
+            nicks.removeDuplicates();
+    }
+    if (changes.isPinned)
+        copy.isPinned = *changes.isPinned;
+    if (changes.pinnedAt)
+        copy.pinnedAt = changes.pinnedAt;
+    if (changes.pinnedBy)
+        copy.pinnedBy = changes.pinnedBy;
+    if (changes.expiresAt)
+        copy.expiresAt = changes.expiresAt;
+    if (changes.readBy)
+        copy.readBy = *changes.readBy;
+    return copy;
+}
+
+void sortByTime(QList<ChatMessage> &messages)
+{
+    std::stable_sort(messages.begin(), messages.end(), ChatMessage::earlierThan);
+}
+
+QString generateMessageId()
+{
+    const qint64 ms = Timestamp::now().millis();
+    const qint64 us = Timestamp::now().micros();
+    return QLatin1String("msg_") + QString::number(ms) + QLatin1Char('_') + QString::number(us);
+}
+
+QStringList withoutDuplicates(const QStringList &nicks)
+{
+    QStringList out = nicks;
+    out.removeDuplicates();
+    return out;
+}

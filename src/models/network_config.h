@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// Host names, ports, web endpoints and service nicks of the network. Built-in defaults for
+// Parlanet; a JSON file named by TERTULIX_NETWORK_CONFIG replaces the keys it holds (the local
+// test network writes one).
+struct NetworkConfig
+{
+    // Server roles: primary and second back each other up over TLS; the main host is the
+    // last resort, plain.
+    QString primaryServer = QStringLiteral("irc.parlanet.es");
+    QString secondServer = QStringLiteral("irc2.parlanet.es");
+    QString mainHost = QStringLiteral("parlanet.es");
+    int tlsPort = 6697;
+    int plainPort = 6667;
+    // A CA certificate (PEM) trusted besides the system's; empty for none.
+    QString trustedCaFile;
+
+    // Service nicks. Where servicesHost is set, a service message must also come from it.
+    QString nickServNick = QStringLiteral("nick");
+    QString chanServNick = QStringLiteral("ChanServ");
+    QString hostServNick = QStringLiteral("HostServ");
+    QString ircopNick = QStringLiteral("ircop");
+    QString servicesHost;
+
+    QString defaultChannel = QStringLiteral("#parlanet");
+
+    // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
+    void apply(const QJsonObject &obj);
+
+    // Defaults, then the file of TERTULIX_NETWORK_CONFIG when set. A missing or damaged file
+    // is logged and leaves the defaults.
+    static NetworkConfig load();
+
+    // The process-wide configuration, loaded on first use.
+    static const NetworkConfig &current();
+    // Tests and the local-network run replace it.
+    static void setCurrent(const NetworkConfig &config);
+};

@@ -1,0 +1,367 @@
+#include "irc_service.h"
+
+#include "base/completion.h"
+#include "base/log.h"
+
+#include <QDateTime>
+
+void IRCService::onSocketData(const QString &chunk)
+{
+    try {
+        handleData(chunk);
+    } catch (const std::exception &e) {
+        TLOG(QStringLiteral("❌ [IRCService] Error procesando datos: %1\n").arg(errorText(e)));
+    }
+}
+
+void IRCService::handleData(const QString &data)
+{
+    try {
+        rawDataListeners.notify(data);
+        m_lastActivityAt = m_clock();
+        if (!data.contains(QLatin1String("\r\n"))) {
+            if (!data.isEmpty())
+                handleLine(data);
+            return;
+        }
+        const QStringList pieces = data.split(QStringLiteral("\r\n"));
+        for (const QString &piece : pieces) {
+            if (!piece.isEmpty())
+                handleLine(piece);
+        }
+    } catch (const std::exception &e) {
+        TLOG(QStringLiteral("❌ [IRCService] Error en _handleData: %1\n").arg(errorText(e)));
+    }
+}
+
+const QHash<QString, IRCService::Handler> &IRCService::dispatchTable()
+{
+    static const QHash<QString, Handler> table = [] {
+        QHash<QString, Handler> t;
+        auto add = [&t](std::initializer_list<const char *> names, Handler h) {
+            for (const char *n : names)
+                t.insert(QString::fromLatin1(n), h);
+        };
+        add({"CAP"}, &IRCService::onCap);
+        add({"AUTHENTICATE"}, &IRCService::onAuthenticate);
+        add({"900"}, &IRCService::on900);
+        add({"901"}, &IRCService::on901);
+        add({"ACCOUNT"}, &IRCService::onAccount);
+        add({"903"}, &IRCService::on903);
+        add({"902", "904", "905", "906", "907", "908"}, &IRCService::onSaslFailed);
+        add({"001"}, &IRCService::on001);
+        add({"433"}, &IRCService::on433);
+        add({"381"}, &IRCService::on381);
+        add({"364", "371", "372", "373", "374", "375", "213", "214", "215", "216", "217", "218",
+             "200", "201", "202", "203", "204", "205", "206", "208", "261", "006", "234"},
+            &IRCService::onServerInfoLine);
+        add({"365", "219", "262", "007", "376", "235"}, &IRCService::onServerInfoEnd);
+        add({"PRIVMSG"}, &IRCService::onPrivmsg);
+        // Handled by the channel, query, message and metadata work that builds on this core;
+        // known here so that they are not mistaken for unknown commands.
+        add({"332",      "353",   "366",    "NICK",   "JOIN",   "PART", "KICK", "MODE", "324",
+             "367",      "368",   "311",    "312",    "313",    "491",  "317",  "318",  "321",
+             "322",      "323",   "352",    "315",    "401",    "404",  "405",  "471",  "473",
+             "474",      "475",   "476",    "477",    "319",    "671",  "301",  "305",  "306",
+             "METADATA", "760",   "761",    "766",    "770",    "771",  "772",  "762",  "774",
+             "FAIL",     "BATCH", "TAGMSG", "NOTICE", "INVITE", "QUIT", "TOPIC"},
+            &IRCService::onIgnored);
+        return t;
+    }();
+    return table;
+}
+
+void IRCService::handleLine(const QString &line)
+{
+    const std::optional<IrcLine> parsed = IrcLine::parse(line);
+    if (!parsed)
+        return;
+    const IrcLine &l = *parsed;
+    // A malformed line ends its own handling; the next one is read normally.
+    try {
+        const QStringView command = l.command();
+        if (command == QLatin1String("PING")) {
+            onPing(l);
+            return;
+        }
+        if (command == QLatin1String("PONG")) {
+            onPong(l);
+            return;
+        }
+        if (!l.hasPrefix()) {
+            if (command.compare(QLatin1String("AUTHENTICATE"), Qt::CaseInsensitive) == 0)
+                sendSaslPlain(l.params());
+            return;
+        }
+        const QString key = QString::fromRawData(command.data(), command.size());
+        const auto &table = dispatchTable();
+        const auto it = table.constFind(key);
+        if (it != table.constEnd())
+            (this->*(it.value()))(l);
+    } catch (...) {
+    }
+}
+
+void IRCService::onIgnored(const IrcLine &) {}
+
+void IRCService::onPing(const IrcLine &l)
+{
+    sendRaw(QStringLiteral("PONG ") + l.afterCommand().toString());
+}
+
+void IRCService::onPong(const IrcLine &l)
+{
+    QString token = l.paramCount() > 0 ? l.param(l.paramCount() - 1) : QString();
+    if (token.startsWith(u':'))
+        token.remove(0, 1);
+    token = token.trimmed();
+    if (!m_lastPingSentAt || !m_lastPingToken || *m_lastPingToken != token)
+        return;
+    const Timestamp now = m_clock();
+    latencyListeners.notify(int(m_lastPingSentAt->millisTo(now)));
+    m_lastActivityAt = now;
+    m_lastPingSentAt.reset();
+    m_lastPingToken.reset();
+}
+
+void IRCService::onCap(const IrcLine &l)
+{
+    handleCap(l);
+}
+
+void IRCService::onAuthenticate(const IrcLine &l)
+{
+    sendSaslPlain(l.params());
+}
+
+void IRCService::on900(const IrcLine &l)
+{
+    if (l.paramCount() >= 3)
+        setIdentifiedAccount(l.param(2));
+}
+
+void IRCService::on901(const IrcLine &)
+{
+    setIdentifiedAccount(std::nullopt);
+}
+
+void IRCService::onAccount(const IrcLine &l)
+{
+    // The account may come as a trailing parameter (":name").
+    if (l.paramCount() >= 1 && l.senderNick().compare(m_nick, Qt::CaseInsensitive) == 0)
+        setIdentifiedAccount(joinTrailing(l.params()));
+}
+
+void IRCService::on903(const IrcLine &)
+{
+    endCapNegotiation(true);
+}
+
+void IRCService::onSaslFailed(const IrcLine &)
+{
+    endCapNegotiation(false);
+}
+
+void IRCService::notifyOwnNick(const QString &nick)
+{
+    // Each listener on its own: one failing does not keep the others from hearing.
+    ownNickListeners.notify(nick);
+}
+
+void IRCService::on001(const IrcLine &l)
+{
+    QString confirmed = l.param(0);
+    if (confirmed.startsWith(u':'))
+        confirmed.remove(0, 1);
+    confirmed = confirmed.trimmed();
+    if (confirmed.isEmpty())
+        confirmed = m_nick;
+    TLOG(QStringLiteral("✅ [IRC] Welcome message received (001) - connected as %1 to %2")
+             .arg(confirmed, m_currentHost));
+    m_isRegistered = true;
+    if (!confirmed.isEmpty() && confirmed != m_nick) {
+        m_nick = confirmed;
+        notifyOwnNick(confirmed);
+    }
+    if (m_registrationCompleter && !m_registrationCompleter->isFinished())
+        m_registrationCompleter->complete();
+    subscribeMetadata();
+    scheduleDefaultChannelJoin();
+}
+
+void IRCService::subscribeMetadata()
+{
+    if (!supportsMetadata() || !m_isRegistered)
+        return;
+    sendRaw(QStringLiteral("METADATA * SUB avatar display-name color viriri.gender viriri.age "
+                           "viriri.city viriri.country viriri.profile viriri.about viriri.url "
+                           "viriri.status parlanet.theme parlanet.welcome"),
+            Priority::Background, QStringLiteral("METADATA SUB"));
+}
+
+void IRCService::scheduleDefaultChannelJoin()
+{
+    const QString channel = normalizeChannel(m_network.defaultChannel);
+    if (!autoJoinDefaultChannel || m_defaultChannelJoinScheduled ||
+        m_closedChannels.contains(channel) || m_nick.isEmpty())
+        return;
+    m_defaultChannelJoinScheduled = true;
+    if (isSelfInChannel(channel))
+        return;
+    m_defaultJoinTimer.start(m_timings.defaultJoinDelayMs);
+}
+
+void IRCService::runDefaultJoin()
+{
+    const QString channel = normalizeChannel(m_network.defaultChannel);
+    if (!m_isConnected || !isConnectedNow() || !m_isRegistered || m_nick.isEmpty() ||
+        m_closedChannels.contains(channel) || isSelfInChannel(channel))
+        return;
+    sendRaw(QStringLiteral("JOIN ") + channel);
+    if (!chat(channel)) {
+        ensureChat(channel);
+        channelListeners.notify(channel);
+    }
+}
+
+void IRCService::on433(const IrcLine &l)
+{
+    const QString lower = l.raw().toLower();
+    if (!lower.contains(QLatin1String("nickname is already in use")) &&
+        !lower.contains(QLatin1String("nick already in use")) &&
+        !lower.contains(QLatin1String("nickname already in use")))
+        return;
+    if (m_nick.isEmpty())
+        return;
+    QString next;
+    if (m_zncUsername && !m_zncUsername->isEmpty() && !m_zncNickTried) {
+        // The bouncer's user name, once; after that the usual alternatives.
+        m_zncNickTried = true;
+        next = *m_zncUsername;
+        TLOG(QStringLiteral("⚠️ [IRCService] Nick en uso (ZNC), usando username de ZNC: %1")
+                 .arg(next));
+    } else {
+        const QString base = m_requestedNick.isEmpty() ? m_nick : m_requestedNick;
+        if (m_altNickCounter < 10) {
+            ++m_altNickCounter;
+            next = base + QString::number(m_altNickCounter);
+        } else if (m_altNickCounter == 10) {
+            ++m_altNickCounter;
+            next = base + u'_';
+        } else {
+            TLOG(QStringLiteral("⚠️ [IRCService] Nick en uso: no quedan alternativas para %1")
+                     .arg(base));
+            return;
+        }
+    }
+    m_nick = next;
+    sendRaw(QStringLiteral("NICK ") + next);
+    notifyOwnNick(next);
+}
+
+void IRCService::on381(const IrcLine &)
+{
+    m_isOperator = true;
+    operUpListeners.notify();
+}
+
+void IRCService::onServerInfoLine(const IrcLine &l)
+{
+    if (!m_serverInfoRequest)
+        return;
+    const QString text = joinTrailing(l.params(1)).trimmed();
+    if (!text.isEmpty())
+        m_serverReplyBuffer.append(text);
+}
+
+void IRCService::onServerInfoEnd(const IrcLine &)
+{
+    if (!m_serverInfoRequest)
+        return;
+    const QStringList buffer = m_serverReplyBuffer;
+    m_serverReplyBuffer.clear();
+    m_serverInfoRequest.reset();
+    m_serverReplyTimer.stop();
+    serverReplyListeners.notify(buffer);
+}
+
+namespace {
+
+std::optional<Timestamp> parseServerTime(const std::optional<QString> &value)
+{
+    if (!value)
+        return std::nullopt;
+    const QDateTime dt = QDateTime::fromString(*value, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        return std::nullopt;
+    return Timestamp::fromDateTime(dt);
+}
+
+} // namespace
+
+void IRCService::onPrivmsg(const IrcLine &l)
+{
+    if (l.paramCount() < 1)
+        return;
+    const QString sender = l.senderNick().toString();
+    const QString senderLower = sender.toLower();
+    if (senderLower == QLatin1String("statserv") || senderLower == QLatin1String("global"))
+        return;
+    const QString target = l.param(0);
+    const bool isChannel = target.startsWith(u'#');
+    const bool fromMe = !m_nick.isEmpty() && senderLower == m_nick.toLower();
+    QString key;
+    if (isChannel)
+        key = normalizeChannel(target);
+    else if (target.compare(m_nick, Qt::CaseInsensitive) == 0)
+        key = senderLower;
+    else
+        key = target.toLower();
+
+    // Our own echo is matched to its pending copy by the send side; on its own it adds nothing.
+    if (fromMe)
+        return;
+
+    QString text = l.trailingAfterParam(0).trimmed().toString();
+    std::optional<QString> replyId;
+    static const QRegularExpression replyRe(QStringLiteral("\\s*\\[reply:([^\\]]+)\\]$"));
+    if (text.endsWith(u']')) {
+        const QRegularExpressionMatch m = replyRe.match(text);
+        if (m.hasMatch()) {
+            replyId = m.captured(1);
+            text.chop(m.capturedLength(0));
+        }
+    }
+    text = unfoldLineBreaks(text);
+
+    bool isAction = false;
+    if (text.startsWith(QLatin1String("\x01"
+                                      "ACTION "))) {
+        isAction = true;
+        text = text.mid(8);
+        if (text.endsWith(u'\x01'))
+            text.chop(1);
+        text = text.trimmed();
+    } else if (text.startsWith(u'\x01')) {
+        return; // other CTCP requests are not chat lines
+    }
+
+    const bool created = !m_channels.contains(key);
+    ChatChannel &c = ensureChat(key);
+    if (isChannel) {
+        const std::optional<QStringView> host = l.senderHost();
+        c.addUser(sender, host ? std::optional<QString>(host->toString()) : std::nullopt);
+    }
+
+    ChatMessage msg(sender, key, text, parseServerTime(l.tag(u"time")).value_or(m_clock()));
+    msg.messageId = l.tag(u"msgid").value_or(generateMessageId());
+    if (const std::optional<QString> reply = l.tag(u"+draft/reply-msgid"))
+        msg.replyToMessageId = reply;
+    else
+        msg.replyToMessageId = replyId;
+    msg.isAction = isAction;
+    c.addMessage(msg);
+    messageListeners.notify(msg);
+    if (created)
+        channelListeners.notify(key);
+}
