@@ -38,8 +38,52 @@ IRCService::IRCService(Options options, QObject *parent)
     });
 
     m_reconnectTimer.setSingleShot(true);
+    QObject::connect(&m_reconnectTimer, &QTimer::timeout, this,
+                     [this] { reconnect(m_reconnectReason); });
+
+    // PING every interval; a probe sent moments ago already does the job.
+    QObject::connect(&m_pingTimer, &QTimer::timeout, this, [this] {
+        if (!m_isConnected || !isConnectedNow()) {
+            m_pingTimer.stop();
+            return;
+        }
+        const Timestamp now = m_clock();
+        if (m_lastPingSentAt && m_lastPingSentAt->millisTo(now) <= m_timings.recentPingMs)
+            return;
+        m_lastPingToken = QString::number(now.millis());
+        m_lastPingSentAt = now;
+        sendRaw(QStringLiteral("PING ") + *m_lastPingToken);
+    });
+
+    QObject::connect(&m_watchdogTimer, &QTimer::timeout, this, [this] {
+        if (!m_isConnected || !isConnectedNow())
+            return;
+        const std::optional<Timestamp> ref = m_lastActivityAt ? m_lastActivityAt : m_lastPingSentAt;
+        if (!ref)
+            return;
+        const Timestamp now = m_clock();
+        if (m_lastPingSentAt && !m_lastActivityAt &&
+            m_lastPingSentAt->millisTo(now) > m_timings.deadPingMs) {
+            TLOG(QStringLiteral("💔 [IRCService] Socket posiblemente muerto (PING sin respuesta "
+                                "hace %1s).")
+                     .arg(m_lastPingSentAt->millisTo(now) / 1000));
+            forceReconnect(QStringLiteral("heartbeat_dead_socket"));
+            return;
+        }
+        if (ref->millisTo(now) > m_timings.inactivityMs) {
+            TLOG(QStringLiteral("💔 [IRCService] Heartbeat vencido (%1s sin actividad).")
+                     .arg(ref->millisTo(now) / 1000));
+            forceReconnect(QStringLiteral("heartbeat_timeout"));
+        }
+    });
+
+    m_probeTimer.setSingleShot(true);
+    QObject::connect(&m_probeTimer, &QTimer::timeout, this, &IRCService::onResumeProbeTimeout);
+    m_revalidationTimer.setSingleShot(true);
+    QObject::connect(&m_revalidationTimer, &QTimer::timeout, this,
+                     [this] { revalidateNow(m_revalidationReason); });
     m_defaultJoinTimer.setSingleShot(true);
-    QObject::connect(&m_defaultJoinTimer, &QTimer::timeout, this, &IRCService::runDefaultJoin);
+    QObject::connect(&m_defaultJoinTimer, &QTimer::timeout, this, &IRCService::joinDefaultChannel);
     m_serverReplyTimer.setSingleShot(true);
 }
 

@@ -6,7 +6,9 @@
 #include "models/chat_message.h"
 #include "models/irc_user.h"
 #include "models/network_config.h"
+#include "services/irc_history_backend.h"
 #include "services/irc_line.h"
+#include "services/irc_records.h"
 #include "services/irc_timings.h"
 #include "services/send_throttle.h"
 
@@ -22,7 +24,9 @@
 #include <qcoro/qcorotask.h>
 
 class Completion;
+class ConnectivitySource;
 class IRCSocket;
+class LifecycleSource;
 
 // A chat line typed while the connection was down or its channel not yet joined.
 struct OfflineQueuedMessage
@@ -71,10 +75,30 @@ public:
     void setSaslPassword(const QString &password);
     void identifyNick(const QString &password);
 
+    // ==== Liveness, reconnect and restore (irc_service_liveness.cpp) ====
     // Tears the connection down so that the normal reconnect path runs.
     void forceReconnect(const QString &reason);
     void handleDisconnect(const QString &reason);
     void scheduleReconnect(const QString &reason);
+    QCoro::Task<> reconnect(QString reason);
+    void restoreSession();
+    void startPingTimer();
+    void stopPingTimer();
+    void startHeartbeatWatchdog();
+    void stopHeartbeatTimers();
+    void revalidateConnection(const QString &reason);
+    void revalidateNow(const QString &reason);
+    void sendResumeProbe(const QString &reason);
+    void onResumeProbeTimeout();
+    // The platform's resume and exit events; the connectivity source's network kinds.
+    void observeLifecycle(LifecycleSource *source);
+    void listenNetworkChanges(ConnectivitySource *source);
+    void onNetworkChanged(const QStringList &kinds);
+    int reconnectAttempts() const { return m_reconnectAttempts; }
+    bool reconnectScheduled() const { return m_reconnectTimer.isActive(); }
+    int reconnectDelayMs(int attempt) const;
+    std::optional<Timestamp> lastActivityAt() const { return m_lastActivityAt; }
+    std::optional<Timestamp> lastPingSentAt() const { return m_lastPingSentAt; }
 
     // ---- Capability negotiation ----
     void handleCap(const IrcLine &line);
@@ -138,6 +162,105 @@ public:
     // Placeholder until pins are read from the history store.
     void loadPinnedMessages(const QString &chat);
 
+    // ==== Channels and membership (irc_service_channels.cpp) ====
+    void joinChannel(const QString &channel, const std::optional<QString> &key = std::nullopt);
+    void sendJoin(const QString &channel, const std::optional<QString> &key = std::nullopt);
+    void addRestoreChannel(const QString &channel);
+    void joinDefaultChannel();
+    void handleJoinRejected(const QString &channel, const QString &reason, const QString &numeric);
+    void scheduleWhoRefresh(const QString &channel);
+    void requestNamesAndTopic(const QString &channel);
+    void requestUserMetadata(const QString &target, const QStringList &keys);
+    QCoro::Task<bool> waitForConnectionReady();
+    QCoro::Task<bool> ensureJoinedChannel(QString channel);
+    // Without IRC colour and control codes; with robotCleaning also the noise bots add.
+    static QString stripFormatting(const QString &text, bool robotCleaning = false);
+    // A sender or NAMES entry that is a server rather than a user: three or more dot-separated
+    // parts, or a known domain ending.
+    static bool looksLikeServerName(const QString &name);
+    bool registeredNickFlag() const { return m_registeredNickFlag; }
+    const QSet<QString> &pendingJoins() const { return m_pendingJoins; }
+    // The server's member prefixes, sign by mode letter ("o" -> "@"), from ISUPPORT PREFIX.
+    const QList<std::pair<QChar, QChar>> &memberPrefixes() const { return m_memberPrefixes; }
+
+    // ==== Messages, notices, pins and reactions (irc_service_messages.cpp) ====
+    bool confirmPendingMessage(const QString &chat, const QString &text,
+                               const std::optional<QString> &messageId = std::nullopt);
+    bool withdrawNewestPending(const QString &chat);
+    static QString joinErrorText(const QString &numeric);
+    void applyReaction(const QString &chat, const QString &messageId, const QString &emoji,
+                       const QString &nick);
+    void applyUnreaction(const QString &chat, const QString &messageId, const QString &emoji,
+                         const QString &nick);
+    bool hasMessage(const QString &chat, const QString &messageId) const;
+    void applyRemoteEdit(const QString &chat, const QString &nick, const QString &messageId,
+                         const QString &newText);
+    bool pinMessage(const QString &chat, const QString &messageId, bool broadcast = true);
+    bool unpinMessage(const QString &chat, const QString &messageId, bool broadcast = true);
+    int applyPinnedState(const QString &chat);
+    void savePinnedToHistory(const ChatMessage &message);
+    struct MessageFilter
+    {
+        QString nickPart;
+        QString textPart;
+        std::optional<Timestamp> from;
+        std::optional<Timestamp> to;
+    };
+    static bool messageMatchesFilter(const ChatMessage &message, const MessageFilter &filter);
+    // Short names (":fire:", "fire") become their emoji once the emoji tables are known;
+    // until then, and for any other text, the trimmed text.
+    static QString normalizeReactionEmoji(const QString &text);
+    QCoro::Task<bool> waitForOwnEcho(QString chat, QString text);
+    // Completes with the status number of the nick service's reply, or none after 10 s.
+    QCoro::Task<std::optional<int>> queryNickStatus(QString nick);
+    void setHistoryBackend(IRCHistoryBackend *backend) { m_history = backend; }
+    IRCHistoryBackend *historyBackend() const { return m_history; }
+    bool ignoreAllPrivateMessages = false;
+    QSet<QString> &ignoredNicks() { return m_ignoredNicks; }
+    const QHash<QString, ChatMessage> &pinnedById() const { return m_pinnedById; }
+    const QHash<QString, QSet<QString>> &pinnedIdsByChat() const { return m_pinnedIdsByChat; }
+    // True while a chat-history batch is open; its messages are buffered, not added.
+    bool historyBatchOpen() const { return m_historyBatch.has_value(); }
+
+    // ==== Queries, lists, batches, metadata (irc_service_queries.cpp) ====
+    void sendWhois(const QString &nick);
+    void sendWho(const QString &channel);
+    void requestChatHistoryBefore(const QString &target,
+                                  const std::optional<QString> &before = std::nullopt);
+    void handleMetadata(const QString &target, const QString &key,
+                        const std::optional<QString> &value);
+    void finishHistoryBatch();
+    // target (lower-cased) -> key -> value
+    const QHash<QString, QHash<QString, QString>> &metadata() const { return m_metadata; }
+    const QHash<QString, IRCUser> &whoisInProgress() const { return m_whoisInProgress; }
+
+    // ==== Maintenance and bot detection (irc_service_maintenance.cpp) ====
+    void startTempMessageSweep();
+    void stopTempMessageSweep();
+    void removeTemporaryMessage(const QString &chat, const QString &messageId);
+    bool makeMessageTemporary(const QString &chat, const QString &messageId, int durationMs);
+    void startMaintenanceTimer();
+    void stopMaintenanceTimer();
+    void runMaintenanceRefresh();
+    void startAvatarCheckTimer();
+    void stopAvatarCheckTimer();
+    void notifyAvatarChangedForHash(const QString &hash);
+    // The avatar check of the people features; none until they exist.
+    std::function<void(IRCService &)> avatarCheck;
+    QHash<QString, int> &avatarState() { return m_avatarState; }
+    static bool isServiceOrBotNick(const QString &nick);
+    bool isBot(const QString &nick, const std::optional<QString> &host) const;
+    const QHash<QString, Timestamp> &lastWhoisAt() const { return m_lastWhoisAt; }
+
+    // ---- Automatic queries ----
+    // A line the client sends on its own (NAMES, TOPIC, WHO, WHOIS, METADATA queries): it waits
+    // behind the user's lines, and while one with the same key is pending (queued, or sent and
+    // unanswered) another is not sent. False when it was not sent or queued.
+    bool sendAutomatic(const QString &line, const QString &key);
+    // The answer for the key arrived (or will never come): the next query may go.
+    void finishAutomatic(const QString &key);
+    bool automaticPending(const QString &key) const { return m_automaticPending.contains(key); }
+
     // ---- Send path ----
     using Priority = SendThrottle::Priority;
     // False when the line was not written or queued: no connected socket, a line holding CR,
@@ -146,7 +269,9 @@ public:
                  const QString &coalesceKey = {});
     bool trySendRaw(const QString &line, Priority priority = Priority::User,
                     const QString &coalesceKey = {});
-    bool canSendImmediately(const QString &line);
+    bool canSendImmediately(const QString &line, Priority priority = Priority::User);
+    // Tokens a background line leaves in the bucket, so a user's next lines still go at once.
+    static constexpr int kTokensKeptForUser = 2;
     bool writeLine(const QString &line, const QString &label);
     bool enqueueThrottled(const QString &line, Priority priority = Priority::User,
                           const QString &coalesceKey = {});
@@ -223,6 +348,8 @@ public:
     ListenerList<QString> kissListeners;
     ListenerList<QString, QString> effectListeners;
     ListenerList<QStringList> serverReplyListeners;
+    ListenerList<QList<ChannelListEntry>> channelListListeners;
+    ListenerList<QList<WhoEntry>> whoReplyListeners;
     ListenerList<QString, QString, std::optional<QString>> metadataKeyListeners;
     ListenerList<QString, QList<ChatMessage>> historyBatchListeners;
     ListenerList<QString, QString, QHash<QString, QString>> gameDataListeners;
@@ -261,10 +388,60 @@ private:
     void onServerInfoLine(const IrcLine &l);
     void onServerInfoEnd(const IrcLine &l);
     void onIgnored(const IrcLine &l);
-    void onPrivmsg(const IrcLine &l);
     void subscribeMetadata();
+
+    // ==== Channels and membership: handlers and helpers ====
+    void onJoin(const IrcLine &l);
+    void onPart(const IrcLine &l);
+    void onKick(const IrcLine &l);
+    void onQuit(const IrcLine &l);
+    void onNick(const IrcLine &l);
+    void on353(const IrcLine &l);
+    void on366(const IrcLine &l);
+    void on332(const IrcLine &l);
+    void onTopic(const IrcLine &l);
+    void onInvite(const IrcLine &l);
+    void onMode(const IrcLine &l);
+    void on324(const IrcLine &l);
+    void on367(const IrcLine &l);
+    void on005(const IrcLine &l);
+    void onJoinAutoConfirm(const QString &channel);
+    void addMembershipLine(const QString &chat, const QString &nick, const QString &text,
+                           bool withId = true);
+    void scheduleJoinerWhois(const QString &nick);
+
+    // ==== Messages: handlers and helpers ====
+    void onPrivmsg(const IrcLine &l);
+    void onNotice(const IrcLine &l);
+    void on401(const IrcLine &l);
+    void on404(const IrcLine &l);
+    void onJoinError(const IrcLine &l);
+
+    // ==== Queries: handlers ====
+    void on311(const IrcLine &l);
+    void on312(const IrcLine &l);
+    void on313(const IrcLine &l);
+    void on317(const IrcLine &l);
+    void on318(const IrcLine &l);
+    void on319(const IrcLine &l);
+    void on671(const IrcLine &l);
+    void on301(const IrcLine &l);
+    void on305(const IrcLine &l);
+    void on306(const IrcLine &l);
+    void on321(const IrcLine &l);
+    void on322(const IrcLine &l);
+    void on323(const IrcLine &l);
+    void on352(const IrcLine &l);
+    void on315(const IrcLine &l);
+    void onBatch(const IrcLine &l);
+    void onMetadataLine(const IrcLine &l);
+    void on760(const IrcLine &l); // 760 and 761
+    void on766(const IrcLine &l);
+    void onMetadataLog(const IrcLine &l); // 770, 771, 762
+    void on774(const IrcLine &l);
+    void onFail(const IrcLine &l);
+    void onTagmsg(const IrcLine &l);
     void scheduleDefaultChannelJoin();
-    void runDefaultJoin();
     void notifyOwnNick(const QString &nick);
 
     Options m_options;
@@ -318,7 +495,57 @@ private:
     QStringList m_restoreChannels;
     QSet<QString> m_ignoredNicks;
     QSet<QString> m_pinnedLoaded;
+    QHash<QString, ChatMessage> m_pinnedById;
+    QHash<QString, QSet<QString>> m_pinnedIdsByChat;
     QHash<QString, Timestamp> m_lastWhoisAt;
+    QHash<QString, IRCUser> m_whoisInProgress;
+    QHash<QString, QPointer<Completion>> m_nickStatusWaiters;
+    QHash<QString, std::optional<int>> m_nickStatusResults;
+    IRCHistoryBackend *m_history = nullptr;
+
+    // channels
+    bool m_registeredNickFlag = false;
+    QHash<QString, QTimer *> m_whoDebounce;
+    QHash<QString, QTimer *> m_joinAutoConfirm;
+    QList<std::pair<QChar, QChar>> m_memberPrefixes{
+        {u'q', u'~'}, {u'a', u'&'}, {u'o', u'@'}, {u'h', u'%'}, {u'v', u'+'}};
+
+    // queries, batches, metadata
+    QList<WhoEntry> m_whoBuffer;
+    QList<ChannelListEntry> m_channelListBuffer;
+    struct HistoryBatch
+    {
+        QString id;
+        QString target;
+        QList<ChatMessage> messages;
+    };
+    std::optional<HistoryBatch> m_historyBatch;
+    QHash<QString, QHash<QString, QString>> m_metadata;
+    QTimer m_metadataSyncTimer;
+    QString m_metadataSyncTarget;
+
+    // maintenance
+    QTimer m_tempSweepTimer;
+    QTimer m_maintenanceTimer;
+    QTimer m_avatarTimer;
+    QHash<QString, int> m_avatarState;
+    bool m_maintenanceSweepRunning = false;
+
+    // liveness
+    QTimer m_pingTimer;
+    QTimer m_watchdogTimer;
+    QTimer m_probeTimer;
+    QTimer m_revalidationTimer;
+    QString m_revalidationReason;
+    QString m_reconnectReason;
+    std::optional<Timestamp> m_probeActivityBefore;
+    QString m_probeReason;
+    std::optional<QStringList> m_lastConnectivity;
+    QPointer<LifecycleSource> m_lifecycle;
+    QPointer<ConnectivitySource> m_connectivity;
+
+    // automatic queries: key -> when it was sent or queued
+    QHash<QString, Timestamp> m_automaticPending;
 
     std::optional<QString> m_serverInfoRequest;
     QStringList m_serverReplyBuffer;

@@ -209,6 +209,11 @@ QCoro::Task<> IRCService::runConnect(QString host, QString nick, int port, bool 
     co_await startRegistration(zncPassword);
 
     m_isConnected = true;
+    startPingTimer();
+    startHeartbeatWatchdog();
+    startTempMessageSweep();
+    startMaintenanceTimer();
+    startAvatarCheckTimer();
     connectedListeners.notify();
 }
 
@@ -493,43 +498,6 @@ void IRCService::endCapNegotiation(bool success)
     m_capNegotiating = false;
 }
 
-void IRCService::handleDisconnect(const QString &reason)
-{
-    m_isConnected = false;
-    m_isRegistered = false;
-    if (m_registrationCompleter && !m_registrationCompleter->isFinished() && !m_manualDisconnect)
-        m_registrationCompleter->fail(
-            QStringLiteral("Conexión cerrada antes del registro IRC (%1)").arg(reason));
-    latencyListeners.notify(0);
-    m_channels.clear();
-    m_pendingJoins.clear();
-    m_currentChannel.reset();
-    unsubscribe();
-    closeSocket();
-    m_currentHost.clear();
-    m_lastActivityAt.reset();
-    m_lastWhoisAt.clear();
-    disconnectedListeners.notify();
-    if (!m_manualDisconnect)
-        scheduleReconnect(reason);
-}
-
-void IRCService::forceReconnect(const QString &reason)
-{
-    if (m_manualDisconnect || m_reconnecting ||
-        (m_connectInProgress && !m_connectInProgress->isFinished()))
-        return;
-    unsubscribe();
-    closeSocket();
-    handleDisconnect(reason);
-}
-
-void IRCService::scheduleReconnect(const QString &reason)
-{
-    // Automatic reconnecting comes with the liveness work; a lost link stays down for now.
-    TLOG(QStringLiteral("🔌 [IRCService] Conexión perdida (motivo: %1)").arg(reason));
-}
-
 QCoro::Task<> IRCService::disconnect(QString message)
 {
     m_manualDisconnect = true;
@@ -563,5 +531,17 @@ QCoro::Task<> IRCService::disconnect(QString message)
     m_altNickCounter = 0;
     m_lastActivityAt.reset();
     m_users.clear();
+    m_whoisInProgress.clear();
+    m_automaticPending.clear();
+    stopPingTimer();
+    stopTempMessageSweep();
+    stopMaintenanceTimer();
+    stopAvatarCheckTimer();
+    m_metadataSyncTimer.stop();
+    const QHash<QString, QHash<QString, QString>> stored = std::exchange(m_metadata, {});
+    for (auto t = stored.constBegin(); t != stored.constEnd(); ++t) {
+        for (auto k = t->constBegin(); k != t->constEnd(); ++k)
+            metadataKeyListeners.notify(t.key(), k.key(), std::nullopt);
+    }
     co_return;
 }

@@ -56,16 +56,50 @@ const QHash<QString, IRCService::Handler> &IRCService::dispatchTable()
              "200", "201", "202", "203", "204", "205", "206", "208", "261", "006", "234"},
             &IRCService::onServerInfoLine);
         add({"365", "219", "262", "007", "376", "235"}, &IRCService::onServerInfoEnd);
+        add({"005"}, &IRCService::on005);
+        add({"332"}, &IRCService::on332);
+        add({"353"}, &IRCService::on353);
+        add({"366"}, &IRCService::on366);
+        add({"NICK"}, &IRCService::onNick);
+        add({"JOIN"}, &IRCService::onJoin);
+        add({"PART"}, &IRCService::onPart);
+        add({"KICK"}, &IRCService::onKick);
+        add({"MODE"}, &IRCService::onMode);
+        add({"324"}, &IRCService::on324);
+        add({"367"}, &IRCService::on367);
+        add({"311"}, &IRCService::on311);
+        add({"312"}, &IRCService::on312);
+        add({"313"}, &IRCService::on313);
+        add({"317"}, &IRCService::on317);
+        add({"318"}, &IRCService::on318);
+        add({"321"}, &IRCService::on321);
+        add({"322"}, &IRCService::on322);
+        add({"323"}, &IRCService::on323);
+        add({"352"}, &IRCService::on352);
+        add({"315"}, &IRCService::on315);
+        add({"401"}, &IRCService::on401);
+        add({"404"}, &IRCService::on404);
+        add({"405", "471", "473", "474", "475", "476", "477"}, &IRCService::onJoinError);
+        add({"319"}, &IRCService::on319);
+        add({"671"}, &IRCService::on671);
+        add({"301"}, &IRCService::on301);
+        add({"305"}, &IRCService::on305);
+        add({"306"}, &IRCService::on306);
         add({"PRIVMSG"}, &IRCService::onPrivmsg);
-        // Handled by the channel, query, message and metadata work that builds on this core;
-        // known here so that they are not mistaken for unknown commands.
-        add({"332",      "353",   "366",    "NICK",   "JOIN",   "PART", "KICK", "MODE", "324",
-             "367",      "368",   "311",    "312",    "313",    "491",  "317",  "318",  "321",
-             "322",      "323",   "352",    "315",    "401",    "404",  "405",  "471",  "473",
-             "474",      "475",   "476",    "477",    "319",    "671",  "301",  "305",  "306",
-             "METADATA", "760",   "761",    "766",    "770",    "771",  "772",  "762",  "774",
-             "FAIL",     "BATCH", "TAGMSG", "NOTICE", "INVITE", "QUIT", "TOPIC"},
-            &IRCService::onIgnored);
+        add({"METADATA"}, &IRCService::onMetadataLine);
+        add({"760", "761"}, &IRCService::on760);
+        add({"766"}, &IRCService::on766);
+        add({"770", "771", "762"}, &IRCService::onMetadataLog);
+        add({"774"}, &IRCService::on774);
+        add({"FAIL"}, &IRCService::onFail);
+        add({"BATCH"}, &IRCService::onBatch);
+        add({"TAGMSG"}, &IRCService::onTagmsg);
+        add({"NOTICE"}, &IRCService::onNotice);
+        add({"INVITE"}, &IRCService::onInvite);
+        add({"QUIT"}, &IRCService::onQuit);
+        add({"TOPIC"}, &IRCService::onTopic);
+        // Known and deliberately without effect.
+        add({"368", "491", "772"}, &IRCService::onIgnored);
         return t;
     }();
     return table;
@@ -211,19 +245,6 @@ void IRCService::scheduleDefaultChannelJoin()
     m_defaultJoinTimer.start(m_timings.defaultJoinDelayMs);
 }
 
-void IRCService::runDefaultJoin()
-{
-    const QString channel = normalizeChannel(m_network.defaultChannel);
-    if (!m_isConnected || !isConnectedNow() || !m_isRegistered || m_nick.isEmpty() ||
-        m_closedChannels.contains(channel) || isSelfInChannel(channel))
-        return;
-    sendRaw(QStringLiteral("JOIN ") + channel);
-    if (!chat(channel)) {
-        ensureChat(channel);
-        channelListeners.notify(channel);
-    }
-}
-
 void IRCService::on433(const IrcLine &l)
 {
     const QString lower = l.raw().toLower();
@@ -283,85 +304,4 @@ void IRCService::onServerInfoEnd(const IrcLine &)
     m_serverInfoRequest.reset();
     m_serverReplyTimer.stop();
     serverReplyListeners.notify(buffer);
-}
-
-namespace {
-
-std::optional<Timestamp> parseServerTime(const std::optional<QString> &value)
-{
-    if (!value)
-        return std::nullopt;
-    const QDateTime dt = QDateTime::fromString(*value, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        return std::nullopt;
-    return Timestamp::fromDateTime(dt);
-}
-
-} // namespace
-
-void IRCService::onPrivmsg(const IrcLine &l)
-{
-    if (l.paramCount() < 1)
-        return;
-    const QString sender = l.senderNick().toString();
-    const QString senderLower = sender.toLower();
-    if (senderLower == QLatin1String("statserv") || senderLower == QLatin1String("global"))
-        return;
-    const QString target = l.param(0);
-    const bool isChannel = target.startsWith(u'#');
-    const bool fromMe = !m_nick.isEmpty() && senderLower == m_nick.toLower();
-    QString key;
-    if (isChannel)
-        key = normalizeChannel(target);
-    else if (target.compare(m_nick, Qt::CaseInsensitive) == 0)
-        key = senderLower;
-    else
-        key = target.toLower();
-
-    // Our own echo is matched to its pending copy by the send side; on its own it adds nothing.
-    if (fromMe)
-        return;
-
-    QString text = l.trailingAfterParam(0).trimmed().toString();
-    std::optional<QString> replyId;
-    static const QRegularExpression replyRe(QStringLiteral("\\s*\\[reply:([^\\]]+)\\]$"));
-    if (text.endsWith(u']')) {
-        const QRegularExpressionMatch m = replyRe.match(text);
-        if (m.hasMatch()) {
-            replyId = m.captured(1);
-            text.chop(m.capturedLength(0));
-        }
-    }
-    text = unfoldLineBreaks(text);
-
-    bool isAction = false;
-    if (text.startsWith(QLatin1String("\x01"
-                                      "ACTION "))) {
-        isAction = true;
-        text = text.mid(8);
-        if (text.endsWith(u'\x01'))
-            text.chop(1);
-        text = text.trimmed();
-    } else if (text.startsWith(u'\x01')) {
-        return; // other CTCP requests are not chat lines
-    }
-
-    const bool created = !m_channels.contains(key);
-    ChatChannel &c = ensureChat(key);
-    if (isChannel) {
-        const std::optional<QStringView> host = l.senderHost();
-        c.addUser(sender, host ? std::optional<QString>(host->toString()) : std::nullopt);
-    }
-
-    ChatMessage msg(sender, key, text, parseServerTime(l.tag(u"time")).value_or(m_clock()));
-    msg.messageId = l.tag(u"msgid").value_or(generateMessageId());
-    if (const std::optional<QString> reply = l.tag(u"+draft/reply-msgid"))
-        msg.replyToMessageId = reply;
-    else
-        msg.replyToMessageId = replyId;
-    msg.isAction = isAction;
-    c.addMessage(msg);
-    messageListeners.notify(msg);
-    if (created)
-        channelListeners.notify(key);
 }

@@ -57,7 +57,7 @@ bool IRCService::sendRaw(const QString &line, Priority priority, const QString &
                  .arg(IrcCodec::maskSecrets(shown)));
         return false;
     }
-    if (canSendImmediately(l))
+    if (canSendImmediately(l, priority))
         return writeLine(l, l);
     return enqueueThrottled(l, priority, coalesceKey);
 }
@@ -67,7 +67,7 @@ bool IRCService::trySendRaw(const QString &line, Priority priority, const QStrin
     return sendRaw(line, priority, coalesceKey);
 }
 
-bool IRCService::canSendImmediately(const QString &line)
+bool IRCService::canSendImmediately(const QString &line, Priority priority)
 {
     if (!m_isRegistered)
         return true;
@@ -75,7 +75,31 @@ bool IRCService::canSendImmediately(const QString &line)
         line.startsWith(QLatin1String("PONG"), Qt::CaseInsensitive) ||
         line.startsWith(QLatin1String("QUIT"), Qt::CaseInsensitive))
         return true;
-    return m_sendThrottle.tryTake();
+    return m_sendThrottle.tryTake(priority == Priority::Background ? kTokensKeptForUser : 0);
+}
+
+bool IRCService::sendAutomatic(const QString &line, const QString &key)
+{
+    if (!isConnectedNow())
+        return false;
+    const Timestamp now = m_clock();
+    const auto it = m_automaticPending.constFind(key);
+    if (it != m_automaticPending.constEnd()) {
+        if (it->millisTo(now) < m_timings.automaticQueryTimeoutMs)
+            return false; // one is on its way already
+        m_automaticPending.remove(key);
+    }
+    m_automaticPending.insert(key, now);
+    if (!sendRaw(line, Priority::Background, key)) {
+        m_automaticPending.remove(key);
+        return false;
+    }
+    return true;
+}
+
+void IRCService::finishAutomatic(const QString &key)
+{
+    m_automaticPending.remove(key);
 }
 
 bool IRCService::writeLine(const QString &line, const QString &label)

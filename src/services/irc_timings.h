@@ -4,16 +4,65 @@
 // production never changes them.
 struct IRCTimings
 {
+    // connect and registration
     int connectTimeoutMs = 8000;
     int retryDelayMs = 400; // times the attempt number, between the two tries of one server
     int capLsCheckMs = 500;
     int zncPassDelayMs = 100;
     int saslTimeoutMs = 8000;
     int registrationTimeoutMs = 30000;
+    int defaultJoinDelayMs = 300;
+
+    // send path
     int throttleIntervalMs = 400;
     int offlineRetryMs = 3000;
     int offlineMaxAgeMs = 600000;
-    int defaultJoinDelayMs = 300;
+
+    // liveness
+    int pingIntervalMs = 20000;
+    int recentPingMs = 5000; // a PING younger than this is not repeated by the timer
+    int watchdogIntervalMs = 15000;
+    int deadPingMs = 40000;   // PING unanswered and no activity since
+    int inactivityMs = 75000; // nothing received at all
+    int revalidationDebounceMs = 2000;
+    int probeTimeoutMs = 5000;
+    int staleActivityMs = 90000;
+    int probeAfterMs = 30000;
+
+    // reconnect: attempt n (from 0) waits reconnectFirstDelayMs when n is 0, else 2^n s bounded
+    // to [reconnectMinDelayMs, reconnectMaxDelayMs]; reconnectUnitMs is the "second" of 2^n.
+    int reconnectFirstDelayMs = 2000;
+    int reconnectUnitMs = 1000;
+    int reconnectMinDelayMs = 2000;
+    int reconnectMaxDelayMs = 30000;
+    int maxReconnectAttempts = 15;
+
+    // restore after a reconnect
+    int restoreIdentifyMs = 2500;
+    int restoreJoinBaseMs = 3200;
+    int restoreJoinStepMs = 450;
+    int restoreFlushBaseMs = 6200;
+
+    // channels
+    int joinAutoConfirmMs = 4000;
+    int joinBeforeRegistrationMs = 100;
+    int whoDebounceMs = 2000;
+    int joinerWhoisDelayMs = 2000;
+    int whoAfterNamesMs = 500;
+    int specialChannelDelayMs = 500;
+    int readyPollMs = 150;
+    int readyTimeoutMs = 10000;
+
+    // queries and maintenance
     int userGoneWindowMs = 30000;
     int ownEchoWindowMs = 30000;
+    int nickStatusTimeoutMs = 10000;
+    int tempSweepMs = 10000;
+    int maintenanceMs = 120000;
+    int whoisStaggerMs = 500;
+    int whoisFreshMs = 120000;
+    int signonFreshMs = 300000;
+    int avatarFirstCheckMs = 10000;
+    int avatarCheckMs = 300000;
+    int automaticQueryTimeoutMs = 15000; // a query whose answer never came stops blocking others
 };

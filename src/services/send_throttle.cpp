@@ -25,10 +25,10 @@ void SendThrottle::refill()
     m_lastRefill = m_lastRefill.addMicros(steps * intervalUs);
 }
 
-bool SendThrottle::tryTake()
+bool SendThrottle::tryTake(int keep)
 {
     refill();
-    if (m_tokens < 1 || hasQueued())
+    if (m_tokens < 1 + keep || hasQueued())
         return false;
     --m_tokens;
     return true;

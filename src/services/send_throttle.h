@@ -28,8 +28,8 @@ public:
 
     void refill();
     // Takes a token for a line that would go out now; false while lines wait or the bucket is
-    // empty (a waiting line always goes first).
-    bool tryTake();
+    // empty (a waiting line always goes first). `keep` tokens stay for the user's lines.
+    bool tryTake(int keep = 0);
     // False when the line was not queued: a user's line with the queue full of user lines, or
     // a background line with no room. A background line whose key is already waiting is
     // merged into it (true).
