@@ -1,5 +1,93 @@
 #include "chat_channel.h"
 
+const ChannelModeTable &ChannelModeTable::defaults()
+{
+    static const ChannelModeTable table{
+        {{QChar(), u'~'}, {u'q', u'&'}, {u'a', u'!'}, {u'o', u'@'}, {u'h', u'%'}, {u'v', u'+'}},
+        QStringLiteral("beI"),
+        QStringLiteral("kljfL"),
+        QString()};
+    return table;
+}
+
+bool ChannelModeTable::setPrefixes(QStringView value)
+{
+    if (value.isEmpty()) {
+        prefixes.clear();
+        return true;
+    }
+    if (!value.startsWith(u'('))
+        return false;
+    const qsizetype close = value.indexOf(u')');
+    if (close < 0)
+        return false;
+    const QStringView letters = value.mid(1, close - 1);
+    const QStringView signs = value.mid(close + 1);
+    if (letters.size() != signs.size())
+        return false;
+    QList<std::pair<QChar, QChar>> parsed;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        if (letters[i].isSpace() || signs[i].isSpace())
+            return false;
+        parsed.append({letters[i], signs[i]});
+    }
+    prefixes = parsed;
+    return true;
+}
+
+bool ChannelModeTable::setChanModes(QStringView value)
+{
+    const QList<QStringView> groups = value.split(u',');
+    if (groups.size() < 4)
+        return false;
+    listModes = groups[0].toString();
+    paramModes = groups[1].toString();
+    paramOnSetModes = groups[2].toString();
+    return true;
+}
+
+std::optional<QChar> ChannelModeTable::signFor(QChar letter) const
+{
+    if (letter.isNull())
+        return std::nullopt;
+    for (const auto &[l, sign] : prefixes) {
+        if (l == letter)
+            return sign;
+    }
+    return std::nullopt;
+}
+
+bool ChannelModeTable::isSign(QChar c) const
+{
+    return rank(c) >= 0;
+}
+
+int ChannelModeTable::rank(QChar sign) const
+{
+    for (qsizetype i = 0; i < prefixes.size(); ++i) {
+        if (prefixes[i].second == sign)
+            return int(i);
+    }
+    return -1;
+}
+
+QString ChannelModeTable::ordered(QStringView signs) const
+{
+    QString out;
+    for (const auto &[letter, sign] : prefixes) {
+        if (signs.contains(sign) && !out.contains(sign))
+            out.append(sign);
+    }
+    return out;
+}
+
+bool ChannelModeTable::takesParameter(QChar letter, bool adding) const
+{
+    if (listModes.contains(letter) || paramModes.contains(letter))
+        return true;
+    return adding && paramOnSetModes.contains(letter);
+}
+
 ChatChannel::ChatChannel(QString name)
     : name(std::move(name))
 {}
@@ -36,6 +124,152 @@ void ChatChannel::addUser(const QString &nick, std::optional<QString> host,
         userHosts.insert(listed, std::move(*host));
     if (prefix)
         userPrefixes.insert(listed, std::move(*prefix));
+}
+
+bool ChatChannel::addOrUpdateUser(const QString &nick, std::optional<QString> host,
+                                  std::optional<QString> prefix)
+{
+    const bool added = !listedNick(nick);
+    const bool clearPrefix = prefix && prefix->isEmpty();
+    addUser(nick, std::move(host), clearPrefix ? std::nullopt : std::move(prefix));
+    if (clearPrefix)
+        userPrefixes.remove(*listedNick(nick));
+    return added;
+}
+
+std::optional<QString> ChatChannel::listedNick(const QString &nick) const
+{
+    for (const QString &user : users) {
+        if (user.compare(nick, Qt::CaseInsensitive) == 0)
+            return user;
+    }
+    return std::nullopt;
+}
+
+bool ChatChannel::removeUser(const QString &nick)
+{
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        if (users[i].compare(nick, Qt::CaseInsensitive) == 0) {
+            const QString listed = users.takeAt(i);
+            userHosts.remove(listed);
+            userPrefixes.remove(listed);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ChatChannel::renameUser(const QString &from, const QString &to)
+{
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        if (users[i].compare(from, Qt::CaseInsensitive) == 0) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0)
+        return false;
+    const QString old = users[at];
+    const std::optional<QString> host =
+        userHosts.contains(old) ? std::optional<QString>(userHosts.take(old)) : std::nullopt;
+    const std::optional<QString> prefix =
+        userPrefixes.contains(old) ? std::optional<QString>(userPrefixes.take(old)) : std::nullopt;
+    // Another entry already under the new name (a missed QUIT) gives way to the renamed one.
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        if (i != at && users[i].compare(to, Qt::CaseInsensitive) == 0) {
+            userHosts.remove(users[i]);
+            userPrefixes.remove(users[i]);
+            users.removeAt(i);
+            if (i < at)
+                --at;
+            break;
+        }
+    }
+    users[at] = to;
+    if (host)
+        userHosts.insert(to, *host);
+    if (prefix)
+        userPrefixes.insert(to, *prefix);
+    return true;
+}
+
+QString ChatChannel::userRole(const QString &nick) const
+{
+    const std::optional<QString> prefix = userPrefix(nick);
+    return prefix && !prefix->isEmpty() ? prefix->left(1) : QString();
+}
+
+bool ChatChannel::applyModes(const QString &modeText, const QStringList &parameters,
+                             const ChannelModeTable &table)
+{
+    const QSet<QString> modesBefore = modes;
+    const std::optional<QString> keyBefore = key;
+    const std::optional<int> limitBefore = limit;
+    const QMap<QString, QString> prefixesBefore = userPrefixes;
+
+    bool adding = true;
+    qsizetype next = 0;
+    auto takeParameter = [&]() -> std::optional<QString> {
+        if (next >= parameters.size())
+            return std::nullopt;
+        return parameters[next++];
+    };
+
+    for (const QChar letter : modeText) {
+        if (letter == u'+' || letter == u'-') {
+            adding = letter == u'+';
+            continue;
+        }
+        if (const std::optional<QChar> sign = table.signFor(letter)) {
+            const std::optional<QString> target = takeParameter();
+            if (!target)
+                continue;
+            const std::optional<QString> listed = listedNick(*target);
+            if (!listed)
+                continue;
+            QString held = userPrefixes.value(*listed);
+            if (adding)
+                held = table.ordered(held + *sign);
+            else
+                held.remove(*sign);
+            if (held.isEmpty())
+                userPrefixes.remove(*listed);
+            else
+                userPrefixes.insert(*listed, held);
+            continue;
+        }
+        const QString name(letter);
+        if (table.listModes.contains(letter)) {
+            takeParameter(); // a list entry: the list itself comes with its own replies
+            continue;
+        }
+        const std::optional<QString> parameter =
+            table.takesParameter(letter, adding) ? takeParameter() : std::nullopt;
+        if (letter == u'k') {
+            if (!adding)
+                key.reset();
+            else if (parameter)
+                key = *parameter;
+        } else if (letter == u'l') {
+            if (!adding) {
+                limit.reset();
+            } else if (parameter) {
+                bool ok = false;
+                const int n = parameter->toInt(&ok);
+                if (ok && n > 0)
+                    limit = n;
+                else
+                    limit.reset();
+            }
+        }
+        if (adding)
+            modes.insert(name);
+        else
+            modes.remove(name);
+    }
+    return modes != modesBefore || key != keyBefore || limit != limitBefore ||
+           userPrefixes != prefixesBefore;
 }
 
 std::optional<QString> ChatChannel::userPrefix(const QString &nick) const

@@ -8,7 +8,42 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
+#include <utility>
+
+// How a server's channel modes are read: its member-status modes with their signs, highest rank
+// first, and which of the other letters take a parameter. Servers announce both in ISUPPORT
+// (PREFIX and CHANMODES); until they do, the defaults hold.
+struct ChannelModeTable
+{
+    // (mode letter, sign), highest rank first. A null letter marks a sign that NAMES may carry
+    // but no mode sets.
+    QList<std::pair<QChar, QChar>> prefixes;
+    QString listModes;       // always take a parameter; the mode set does not keep them (b, e, I)
+    QString paramModes;      // always take a parameter (k)
+    QString paramOnSetModes; // take a parameter only when set (l)
+
+    // v o h a q as "+", "@", "%", "!", "&", with "~" above them as a sign only; b, e, I as lists;
+    // k, l, j, f, L with a parameter on "+" and on "-".
+    static const ChannelModeTable &defaults();
+
+    // "(qaohv)~&@%+"; false, and nothing changed, when malformed. "" means no prefixes.
+    bool setPrefixes(QStringView value);
+    // "A,B,C,D"; false, and nothing changed, with fewer than four groups.
+    bool setChanModes(QStringView value);
+
+    std::optional<QChar> signFor(QChar letter) const;
+    bool isSign(QChar c) const;
+    // 0 for the highest; -1 for a sign the table does not know.
+    int rank(QChar sign) const;
+    // The known signs of `signs`, each once, highest first.
+    QString ordered(QStringView signs) const;
+    // Whether a mode letter (not a member status) takes a parameter in that direction.
+    bool takesParameter(QChar letter, bool adding) const;
+
+    bool operator==(const ChannelModeTable &) const = default;
+};
 
 // The state of one channel or private conversation, owned by the IRC service's chat map.
 struct ChatChannel
@@ -19,8 +54,9 @@ struct ChatChannel
     QList<ChatMessage> messages; // oldest first, at most kMaxMessages after addMessage()
     QStringList users;           // in the order they were added
     QMap<QString, QString> userHosts;
-    QMap<QString, QString> userPrefixes; // nick -> "+", "@", "%", "!" or "&"
-    std::optional<QString> topic;        // empty text when the server sent an empty topic
+    // nick -> its signs ("@", "+", or several, as "~@", highest first); no entry without one
+    QMap<QString, QString> userPrefixes;
+    std::optional<QString> topic; // empty text when the server sent an empty topic
     QStringList extraNames;
     QSet<QString> modes; // mode letters ("i", "m", "k", ...)
     std::optional<QString> key;
@@ -38,8 +74,30 @@ struct ChatChannel
     void addUser(const QString &nick, std::optional<QString> host = {},
                  std::optional<QString> prefix = {});
 
+    // The same, and true when the nick was not listed yet. A given prefix replaces the one
+    // held; an empty one removes it.
+    bool addOrUpdateUser(const QString &nick, std::optional<QString> host = {},
+                         std::optional<QString> prefix = {});
+
+    // Removes the first listed nick equal to `nick` ignoring case, with its host and prefix.
+    bool removeUser(const QString &nick);
+
+    // Gives the listed nick equal to `from` ignoring case the name `to`, in place, with its host
+    // and prefix. False when `from` is not listed.
+    bool renameUser(const QString &from, const QString &to);
+
+    // The nick as listed, matched ignoring case.
+    std::optional<QString> listedNick(const QString &nick) const;
+
     // The prefix stored under the nick, falling back to a key equal to it ignoring case.
     std::optional<QString> userPrefix(const QString &nick) const;
+    // The highest of the nick's signs ("~" of "~@"); empty without one.
+    QString userRole(const QString &nick) const;
+
+    // Applies a MODE change ("+o-v", its parameters in order) to the modes, key, limit and
+    // member prefixes, reading letters by `table`. True when anything changed.
+    bool applyModes(const QString &modeText, const QStringList &parameters,
+                    const ChannelModeTable &table = ChannelModeTable::defaults());
 
     // Replaces the ban with the same mask (ignoring case), else appends.
     void addBan(const BanEntry &entry);

@@ -46,6 +46,10 @@ void NetworkConfig::apply(const QJsonObject &obj)
     readText(obj, "ircopNick", ircopNick);
     readText(obj, "servicesHost", servicesHost);
     readText(obj, "defaultChannel", defaultChannel);
+    readText(obj, "networkDomain", networkDomain);
+    readText(obj, "robotHost", robotHost);
+    readText(obj, "webApiBase", webApiBase);
+    readText(obj, "oembedEndpoint", oembedEndpoint);
 }
 
 NetworkConfig NetworkConfig::load()

@@ -27,6 +27,15 @@ struct NetworkConfig
 
     QString defaultChannel = QStringLiteral("#parlanet");
 
+    // The network's domain, and the host under which its bots connect.
+    QString networkDomain = QStringLiteral("parlanet.es");
+    QString robotHost = QStringLiteral("robot.parlanet.es");
+
+    // Web endpoints: the network's web server (its /api/... services) and the video site's
+    // oEmbed service.
+    QString webApiBase = QStringLiteral("https://parlanet.es");
+    QString oembedEndpoint = QStringLiteral("https://www.youtube.com/oembed");
+
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);
 

@@ -343,6 +343,9 @@ QString maskSecrets(const QString &line)
                                ci));
         r.append(
             QRegularExpression(QStringLiteral("^(") + tags + QStringLiteral("OPER \\S+ )."), ci));
+        // A channel key is the channel's password.
+        r.append(
+            QRegularExpression(QStringLiteral("^(") + tags + QStringLiteral("JOIN \\S+ )\\S"), ci));
         for (const QString &lead : {toService, alias}) {
             r.append(QRegularExpression(QStringLiteral("^(") + lead +
                                             QStringLiteral("(?:IDENTIFY|ID|REGISTER|SETPASS) )\\S"),

@@ -177,9 +177,16 @@ ChatChannel &IRCService::ensureChat(const QString &key)
 
 void IRCService::loadPinnedMessages(const QString &chat)
 {
-    // Pins are read back from the message history once it exists; until then there is
-    // nothing to load.
-    Q_UNUSED(chat);
+    // One read per chat for the life of the service; a chat re-created after a reconnect
+    // keeps the pins already known.
+    if (m_pinnedLoaded.contains(chat))
+        return;
+    m_pinnedLoaded.insert(chat);
+    if (m_currentHost.isEmpty() || !m_history) {
+        m_pinnedLoaded.remove(chat); // nothing to read from yet; a later call tries again
+        return;
+    }
+    readPinnedFromHistory(chat, m_currentHost);
 }
 
 void IRCService::appendOwnMessage(const OfflineQueuedMessage &item)
@@ -189,7 +196,8 @@ void IRCService::appendOwnMessage(const OfflineQueuedMessage &item)
     const Timestamp now = m_clock();
     for (const ChatMessage &m : c.messages) {
         // Already shown, normally as the pending echo made when it was queued.
-        if (m.nick == m_nick && m.message == item.text &&
+        // "You" is how a line typed before we had a nick was shown.
+        if ((m.nick == m_nick || m.nick == QLatin1String("You")) && m.message == item.text &&
             m.timestamp.microsTo(now) / 1'000'000 < m_timings.ownEchoWindowMs / 1000)
             return;
     }
@@ -239,6 +247,7 @@ void IRCService::leaveChannelLocally(const QString &chat)
     m_pendingJoins.remove(key);
     m_joinedChannels.remove(key);
     m_restoreChannels.removeAll(key);
+    m_restoreKeys.remove(key);
     m_channels.remove(key);
     if (m_currentChannel == key)
         m_currentChannel.reset();

@@ -159,7 +159,7 @@ public:
     void setIdentifiedAccount(const std::optional<QString> &account);
     void leaveChannelLocally(const QString &chat);
     void forgetRestoreChannel(const QString &chat);
-    // Placeholder until pins are read from the history store.
+    // Reads the chat's pins back from the history backend, once per chat.
     void loadPinnedMessages(const QString &chat);
 
     // ==== Channels and membership (irc_service_channels.cpp) ====
@@ -180,8 +180,15 @@ public:
     static bool looksLikeServerName(const QString &name);
     bool registeredNickFlag() const { return m_registeredNickFlag; }
     const QSet<QString> &pendingJoins() const { return m_pendingJoins; }
-    // The server's member prefixes, sign by mode letter ("o" -> "@"), from ISUPPORT PREFIX.
-    const QList<std::pair<QChar, QChar>> &memberPrefixes() const { return m_memberPrefixes; }
+    // The member prefixes in use, (mode letter, sign) highest first: the server's ISUPPORT
+    // PREFIX once it sent one on this connection, the defaults before that (where "~" has a
+    // null letter: NAMES may show it, no mode sets it).
+    const QList<std::pair<QChar, QChar>> &memberPrefixes() const
+    {
+        return channelModeTable().prefixes;
+    }
+    // How channel MODE lines and NAMES entries are read on this connection.
+    const ChannelModeTable &channelModeTable() const;
 
     // ==== Messages, notices, pins and reactions (irc_service_messages.cpp) ====
     bool confirmPendingMessage(const QString &chat, const QString &text,
@@ -195,7 +202,9 @@ public:
     bool hasMessage(const QString &chat, const QString &messageId) const;
     void applyRemoteEdit(const QString &chat, const QString &nick, const QString &messageId,
                          const QString &newText);
-    bool pinMessage(const QString &chat, const QString &messageId, bool broadcast = true);
+    // pinnedBy: who pinned it, when another user's pin arrives; our nick otherwise.
+    bool pinMessage(const QString &chat, const QString &messageId, bool broadcast = true,
+                    const std::optional<QString> &pinnedBy = std::nullopt);
     bool unpinMessage(const QString &chat, const QString &messageId, bool broadcast = true);
     int applyPinnedState(const QString &chat);
     void savePinnedToHistory(const ChatMessage &message);
@@ -210,6 +219,10 @@ public:
     // Short names (":fire:", "fire") become their emoji once the emoji tables are known;
     // until then, and for any other text, the trimmed text.
     static QString normalizeReactionEmoji(const QString &text);
+    // Emoji for a short name in ":name:" form, or none; set once the emoji tables exist.
+    static inline std::function<std::optional<QString>(const QString &)> reactionShortNames;
+    // We just wrote to the nick privately: a "no such nick" soon after tells the user it left.
+    void notePrivateActivity(const QString &nick);
     QCoro::Task<bool> waitForOwnEcho(QString chat, QString text);
     // Completes with the status number of the nick service's reply, or none after 10 s.
     QCoro::Task<std::optional<int>> queryNickStatus(QString nick);
@@ -251,6 +264,170 @@ public:
     static bool isServiceOrBotNick(const QString &nick);
     bool isBot(const QString &nick, const std::optional<QString> &host) const;
     const QHash<QString, Timestamp> &lastWhoisAt() const { return m_lastWhoisAt; }
+
+    // ==== Sending, reactions, edits and pending sends (irc_service_outgoing.cpp) ====
+    // Online for sending: a connected socket, registration done, no reconnect running.
+    bool isOnlineForSend() const;
+    // A channel line. Offline, or while the channel's JOIN is unconfirmed, it is queued (and
+    // the JOIN sent); a channel the user closed refuses it. True when sent or queued.
+    bool sendMessage(const QString &target, const QString &text,
+                     const std::optional<QString> &replyTo = std::nullopt);
+    bool sendPrivateMessage(const QString &nick, const QString &text);
+    // "/me": a target without "#" is a private action. Actions, whispers and pokes need a
+    // connection; false when nothing was written.
+    bool sendAction(const QString &target, const QString &text);
+    // "/ame": the action to every channel of the chat map.
+    bool sendActionAll(const QString &text);
+    bool sendPrivateAction(const QString &nick, const QString &text);
+    // A private line shown in a channel's context.
+    bool sendWhisper(const QString &channel, const QString &nick, const QString &text);
+    // The poke, in the channel (the current one when none is given) or in private.
+    bool sendPoke(const QString &nick, const std::optional<QString> &channel = std::nullopt);
+    // A user-menu action that names the nick (only in channels).
+    bool sendCustomAction(const QString &target, const QString &actionText, const QString &nick);
+    // The kiss effect line to a channel or a nick; the channel-wide kiss is the "💋" action.
+    bool sendKiss(const QString &target);
+    bool sendChannelKiss(const QString &channel);
+    // Shows the line as pending and sends it after the delay (seconds); it can be edited, sent
+    // at once or removed until then.
+    bool scheduleDelayedSend(const QString &target, const QString &text, int delaySeconds);
+    // True only once the line was sent and (with echo-message) the server echoed it; on a
+    // time-out the unconfirmed copy is removed. Never throw.
+    QCoro::Task<bool> sendMessageConfirmed(QString channel, QString text);
+    QCoro::Task<bool> sendPrivateMessageConfirmed(QString nick, QString text);
+
+    // The chat map's key for a chat named as a key, a channel or a nick.
+    QString resolveChatKey(const QString &target) const;
+    // Where a tag message for the chat goes: trimmed, channels normalised.
+    static QString tagTarget(const QString &target);
+    // Toggles our reaction; a message without id is given one.
+    bool reactToMessage(const QString &target, const QString &messageId, const QString &emoji);
+    bool reactToStoredMessage(const ChatMessage &message, const QString &emoji);
+    void toggleOwnReaction(const QString &chatKey, qsizetype index, const QString &emoji);
+    bool sendReaction(const QString &target, const QString &messageId, const QString &emoji);
+    bool removeReaction(const QString &target, const QString &messageId, const QString &emoji);
+    // Our own message only: a sent one is changed and announced by tag, a waiting one rewritten.
+    bool editMessage(const QString &target, const QString &messageId, const QString &newText);
+    // The oldest waiting message of the chat goes now.
+    bool sendPendingNow(const QString &target);
+    bool sendChannelPendingNow(const QString &target);
+    bool markReadBy(const QString &target, const QString &messageId, const QString &nick);
+    QList<ChatMessage> repliesTo(const QString &target, const QString &messageId) const;
+    // Takes a waiting message out (its timer and queued send too) and tells the
+    // message-removed listeners (chat, pending id).
+    bool removePendingMessage(const QString &chat, const QString &pendingId);
+    // After an echo time-out: the newest pending copy of the text leaves the chat.
+    void dropUnconfirmedMessage(const QString &channel, const QString &sentText);
+    static bool sameSentText(const QString &a, const QString &b) { return textsMatch(a, b); }
+
+    // ==== Typing notices, game data and incoming tag messages (irc_service_tags.cpp) ====
+    // Connected with message-tags: tag-based features can be offered.
+    bool canSendTags() const;
+    // kind "+parlanet/game" (a state) or "+parlanet/gact" (an action); the payload is JSON.
+    bool sendGameData(const QString &target, const QString &kind, const QString &payloadJson);
+    bool sendTttData(const QString &target, const QString &verbText);
+    void sendTypingActive(const QString &target);
+    void sendTypingDone(const QString &target);
+    bool sendSongTags(const QString &target, const QList<std::pair<QString, QString>> &tags);
+    // A "+data" value: the object when it is JSON with a text "gc".
+    static std::optional<QJsonObject> parseDataTag(const std::optional<QString> &value);
+    // One incoming TAGMSG: sender nick, the words after the command, the unescaped tags.
+    void handleTagMsg(const QString &sender, const QStringList &params,
+                      const QHash<QString, std::optional<QString>> &tags);
+
+    // ==== User, channel, server-information and operator commands (irc_service_commands.cpp) ====
+    // Each returns false when it refused its arguments or its line was not written. A nick,
+    // channel, mask or key that is not a single token is refused, and texts are kept to one
+    // line, so nothing from a dialog or another user can add a line or a parameter.
+
+    // Used by setAway for an empty text (the setting "Mensaje de Ausencia por Defecto").
+    std::optional<QString> defaultAwayMessage;
+    // No text: "AWAY" (back). An empty text: the default text when there is one, else "AWAY".
+    // Our own user record and the own-away and user listeners follow what was sent.
+    bool setAway(const std::optional<QString> &text = std::nullopt);
+    // "AWAY"; the server's 305 ends the away state.
+    bool clearAway();
+    // Only while connected, for a nick other than ours; it becomes the requested nick.
+    bool changeNick(const QString &nick);
+    // The "Cambiar" button of the nick dialog (and Enter in its field).
+    struct NickDialogOutcome
+    {
+        bool closeDialog = false;
+        bool sent = false;
+        QString notice; // shown for noticeMs; empty for none
+        int noticeMs = 0;
+    };
+    NickDialogOutcome submitNickDialog(const QString &text);
+    // The user leaves: the channel is forgotten locally at once (not rejoined, no longer
+    // current); the network's default channel is also marked closed by hand.
+    bool partChannel(const QString &channel);
+    bool isJoinedChannel(const QString &name) const { return isJoined(normalizeChannel(name)); }
+    bool kick(const QString &channel, const QString &nick,
+              const std::optional<QString> &reason = std::nullopt);
+    // Clears the stored ban list and asks for it again.
+    bool requestBanList(const QString &channel);
+    // The nick is (un)ignored locally even when its two lines cannot be written; the result
+    // says whether they were.
+    bool ignoreUser(const QString &nick);
+    bool unignoreUser(const QString &nick);
+    bool isIgnored(const QString &nick) const
+    {
+        return m_ignoredNicks.contains(nick.trimmed().toLower());
+    }
+    void setIgnoreAllPrivates(bool on);
+    bool requestNames(const QString &channel);
+    // Only with a metadata capability and after registration. No value or an empty one
+    // clears the key.
+    bool setMetadata(const QString &target, const QString &key,
+                     const std::optional<QString> &value = std::nullopt);
+    bool listMetadata(const QString &target);
+    bool removeUserListener(ListenerHandle h) { return userInfoListeners.remove(h); }
+    bool removeChannelListListener(ListenerHandle h) { return channelListListeners.remove(h); }
+    bool removeWhoListener(ListenerHandle h) { return whoReplyListeners.remove(h); }
+
+    // Server information. Each empties the reply buffer, makes its command the pending one and
+    // sends its line; the collected lines reach the server-reply listeners once, at the
+    // command's end reply or its time-out (an empty list when nothing came or the line could
+    // not be sent). A later command takes over from an earlier one.
+    bool sendRehash();
+    bool requestTime();
+    bool requestLusers();
+    bool requestAdmin();
+    bool requestVersion();
+    bool requestMotd();
+    bool requestMap();
+    bool requestLinks();
+    bool requestTrace(const QString &target);
+    bool requestStats(const QString &query);
+    // The command whose reply is being collected, if any.
+    std::optional<QString> pendingServerInfo() const { return m_serverInfoRequest; }
+    // Hands lines to the server-reply listeners, with operator passwords masked.
+    void notifyServerReplyListeners(const QStringList &lines);
+
+    // Operator commands: raw lines to the server, or relayed as private messages to the
+    // network's operator service (queued while offline, echoed in its private chat).
+    bool sendMkpasswd(const QString &args);
+    bool sendTsctl(const QString &args);
+    bool sendDccDeny(const QString &args);
+    bool sendUndccDeny(const QString &args);
+    bool sendLocops(const QString &text);
+    bool sendAdminNotice(const QString &text);
+    bool sendGlobops(const QString &text);
+    bool sendWallops(const QString &text);
+    // CONNECT, DIE, RESTART and SQUIT collect their replies like the information commands.
+    bool serverConnect(const QString &server, int port,
+                       const std::optional<QString> &remote = std::nullopt);
+    bool serverDie(const std::optional<QString> &reason = std::nullopt);
+    bool serverRestart(const std::optional<QString> &reason = std::nullopt);
+    bool serverSquit(const QString &server, const std::optional<QString> &reason = std::nullopt);
+    bool sapMessage(const QString &nick, const QString &text);
+    bool svsNick(const QString &nick, const QString &newNick);
+    bool saMode(const QString &target, const QString &modes,
+                const std::optional<QString> &args = std::nullopt);
+    bool saPart(const QString &nick, const QString &channel);
+    // The text with every password that a recent operator command carried (MKPASSWD's
+    // argument, DIE's and RESTART's) replaced by "***": servers echo them in their replies.
+    QString maskOperatorSecrets(const QString &text) const;
 
     // ---- Automatic queries ----
     // A line the client sends on its own (NAMES, TOPIC, WHO, WHOIS, METADATA queries): it waits
@@ -329,10 +506,12 @@ public:
     ListenerList<IRCUser> userInfoListeners;
     ListenerList<QString> userGoneListeners{true};
     ListenerList<QString> ownNickListeners{true};
-    ListenerList<QString, QString> kickedListeners;
+    ListenerList<QString, QString> kickedListeners{
+        true, QStringLiteral("⚠️ [IRCService] Error en listener de KICK: <error>")};
     ListenerList<QString, QString, QString> joinRefusedListeners{
         true, QStringLiteral("⚠️ [IRCService] Error en listener de JOIN fallido: <error>")};
-    ListenerList<QString, QString> inviteListeners;
+    ListenerList<QString, QString> inviteListeners{
+        true, QStringLiteral("⚠️ [IRCService] Error en listener de INVITE: <error>")};
     ListenerList<> operUpListeners{true};
     ListenerList<int> latencyListeners{true};
     ListenerList<QString> rawDataListeners{true};
@@ -390,6 +569,62 @@ private:
     void onIgnored(const IrcLine &l);
     void subscribeMetadata();
 
+    // ==== Sending: private helpers and fields ====
+    QString ownEchoNick() const;
+    bool isOwnNick(const QString &nick) const;
+    // awaitEcho: with echo-message the local copy stays pending until the server's echo;
+    // *echoId then names it.
+    bool sendChannelText(const QString &target, const QString &text,
+                         const std::optional<QString> &replyTo, bool awaitEcho,
+                         QString *echoId = nullptr);
+    bool sendPrivateText(const QString &nick, const QString &text, bool awaitEcho,
+                         QString *echoId = nullptr);
+    // The CTCP ACTION lines of the text, split to fit; false when one was not written.
+    bool writeAction(const QString &target, const QString &text);
+    void echoAction(const QString &key, const QString &text);
+    void reportUnsent(const QString &key, const QString &text);
+    void armDelayedSend(const QString &key, const QString &pendingId, const QString &text,
+                        int delaySeconds);
+    // Sends a waiting message now, or hands it to the offline queue when it cannot go yet.
+    void deliverDelayed(const QString &key, const QString &pendingId, const QString &text,
+                        bool confirmLinks = true);
+    // Later, the waiting copy still there is flagged sent (for servers without echo-message).
+    void confirmPendingLater(const QString &key, const QString &pendingId);
+    void cancelPendingTimer(const QString &pendingId, bool *hadTimer = nullptr);
+    // The offline-queue entry that a pending copy stands for, or -1.
+    qsizetype queuedIndexFor(const QString &key, const ChatMessage &pending) const;
+    bool sendPendingFirst(const QString &key, bool confirmHere);
+    // Pending copies of lines already written, waiting for their echo in a confirmed send:
+    // they are not sent again by an edit or "send now".
+    QSet<QString> m_awaitingEcho;
+
+    // ==== Tags: private helpers and fields ====
+    void applyTagMsg(const QString &sender, const QStringList &params,
+                     const QHash<QString, std::optional<QString>> &tags);
+    // Another user's pin or unpin counts when they wrote the message or hold half-op or higher.
+    bool maySetPin(const QString &chat, const QString &messageId, const QString &sender) const;
+
+    // ==== Commands: private helpers and fields ====
+    // A user's command line: false, and a system line in `chat` when that chat exists, when
+    // it could not be written. `shown` is the line as it may be displayed.
+    bool sendUserCommand(const QString &line, const QString &chat = {},
+                         const QString &shown = {});
+    // replyMs 0: the command waits for its end reply, up to serverReplyLimitMs.
+    bool startServerInfo(const QString &command, const QString &line, int replyMs,
+                         const QString &shown = {});
+    void onServerReplyTimeout();
+    // Whether a routed server-information numeric is part of the pending command's reply, and
+    // whether it ends it.
+    bool serverInfoLineBelongs(const IrcLine &l) const;
+    bool serverInfoLineEnds(const IrcLine &l) const;
+    bool sendOperatorLine(const QString &line, const QString &shown);
+    bool relayToOperatorService(const QString &line);
+    void rememberOperatorSecret(const QString &secret);
+    // The command the reply timer was started for.
+    QString m_serverReplyTimerCommand;
+    // Passwords of recent operator commands, kept only as long as their replies may come.
+    QStringList m_operatorSecrets;
+
     // ==== Channels and membership: handlers and helpers ====
     void onJoin(const IrcLine &l);
     void onPart(const IrcLine &l);
@@ -409,6 +644,21 @@ private:
     void addMembershipLine(const QString &chat, const QString &nick, const QString &text,
                            bool withId = true);
     void scheduleJoinerWhois(const QString &nick);
+    void on331(const IrcLine &l);
+    // 405, 471, 473 to 477 addressed to us.
+    void handleJoinRefusalNumeric(const IrcLine &l);
+    // 404: a pending message withdrawn in a joined channel, a refused JOIN elsewhere.
+    void handleCannotSendNumeric(const IrcLine &l);
+    // The Spanish reason of a refusal numeric whose reply carried none.
+    static QString joinRefusalText(const QString &numeric);
+    void requestChannelMetadata(const QString &channel);
+    void stopJoinAutoConfirm(const QString &channel);
+    // The server's PREFIX and CHANMODES, and the connection they came on.
+    ChannelModeTable m_serverModeTable = ChannelModeTable::defaults();
+    QPointer<IRCSocket> m_modeTableSocket;
+    // Joiners' WHOIS leave one per WHOIS stagger at most: a NAMES of hundreds would otherwise
+    // fill the send queue at once.
+    std::chrono::steady_clock::time_point m_nextJoinerWhoisAt;
 
     // ==== Messages: handlers and helpers ====
     void onPrivmsg(const IrcLine &l);
@@ -416,6 +666,24 @@ private:
     void on401(const IrcLine &l);
     void on404(const IrcLine &l);
     void onJoinError(const IrcLine &l);
+    QString messageChatKey(const QString &chat) const;
+    bool confirmOwnEcho(const QString &key, const QString &text, bool isAction,
+                        const std::optional<QString> &serverId);
+    void confirmAt(const QString &key, qsizetype index, const std::optional<QString> &messageId);
+    bool inHistoryBatch(const IrcLine &l, const QString &key) const;
+    // Adds an incoming message to its chat (or to the open history batch), stores and reports
+    // it.
+    void deliverIncoming(const ChatMessage &message, bool toHistoryBatch);
+    bool isTrustedNickService(const QString &nick, const std::optional<QString> &host) const;
+    bool completeNickStatus(const QString &text);
+    bool takeServerInfoNotice(const QString &sender, const QString &target, const QString &text);
+    void answerProtectedPrivate(const QString &nick, const std::optional<QString> &host);
+    QCoro::Task<> readPinnedFromHistory(QString chat, QString host);
+    // Delayed sends still waiting for their time, by pending id (filled by the delayed-send
+    // operations); the echo of a text never confirms one of these.
+    QHash<QString, QTimer *> m_pendingSendTimers;
+    // When the "+P" notice last went to a nick, so a flood of privates is not answered in kind.
+    QHash<QString, Timestamp> m_protectedNoticeAt;
 
     // ==== Queries: handlers ====
     void on311(const IrcLine &l);
@@ -441,6 +709,25 @@ private:
     void on774(const IrcLine &l);
     void onFail(const IrcLine &l);
     void onTagmsg(const IrcLine &l);
+    // Replies in flight belong to one connection; a new or closed one starts clean.
+    void resetQueryState();
+    void sendMetadataSync();
+    void finishMetadataQuery(const QString &target);
+    void onTempSweepTick();
+    void onMaintenanceTick();
+    void onMaintenanceStep();
+    int maintenanceStepMs() const;
+    void onAvatarTick();
+    void removeWhenExpired(const QString &chat, const QString &messageId);
+    // The chat map's key for a chat named as a key, a nick or a channel; empty when none.
+    QString existingChatKey(const QString &chat) const;
+    // WHO replies for channels asked for, by normalised channel; m_whoBuffer holds the rest
+    // (masks, nicks).
+    QHash<QString, QList<WhoEntry>> m_whoBuffers;
+    QSet<QString> m_whoRequests;
+    // The WHOIS refresh still to send in the running sweep, and its pacing timer.
+    QStringList m_maintenanceQueue;
+    QTimer m_maintenanceStepTimer;
     void scheduleDefaultChannelJoin();
     void notifyOwnNick(const QString &nick);
 
@@ -538,6 +825,8 @@ private:
     QTimer m_revalidationTimer;
     QString m_revalidationReason;
     QString m_reconnectReason;
+    // Keys of the channels to rejoin: the chat map that holds them is gone after a loss.
+    QHash<QString, QString> m_restoreKeys;
     std::optional<Timestamp> m_probeActivityBefore;
     QString m_probeReason;
     std::optional<QStringList> m_lastConnectivity;

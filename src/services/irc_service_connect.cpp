@@ -500,6 +500,7 @@ void IRCService::endCapNegotiation(bool success)
 
 QCoro::Task<> IRCService::disconnect(QString message)
 {
+    bool wasUp = false;
     m_manualDisconnect = true;
     m_reconnectTimer.stop();
     m_reconnecting = false;
@@ -517,10 +518,18 @@ QCoro::Task<> IRCService::disconnect(QString message)
         m_isConnected = false;
         m_isRegistered = false;
         m_currentHost.clear();
+        wasUp = true;
     }
+    // Delayed sends end with the session; their pending copies go with the chats.
+    for (QTimer *timer : std::as_const(m_pendingSendTimers)) {
+        timer->stop();
+        timer->deleteLater();
+    }
+    m_pendingSendTimers.clear();
     m_channels.clear();
     m_currentChannel.reset();
     m_restoreChannels.clear();
+    m_restoreKeys.clear();
     m_joinedChannels.clear();
     m_pendingJoins.clear();
     m_defaultChannelJoinScheduled = false;
@@ -543,5 +552,8 @@ QCoro::Task<> IRCService::disconnect(QString message)
         for (auto k = t->constBegin(); k != t->constEnd(); ++k)
             metadataKeyListeners.notify(t.key(), k.key(), std::nullopt);
     }
+    // The connection state follows a logout too; manualDisconnect keeps it from reconnecting.
+    if (wasUp)
+        disconnectedListeners.notify();
     co_return;
 }

@@ -55,9 +55,19 @@ const QHash<QString, IRCService::Handler> &IRCService::dispatchTable()
         add({"364", "371", "372", "373", "374", "375", "213", "214", "215", "216", "217", "218",
              "200", "201", "202", "203", "204", "205", "206", "208", "261", "006", "234"},
             &IRCService::onServerInfoLine);
-        add({"365", "219", "262", "007", "376", "235"}, &IRCService::onServerInfoEnd);
+        // The other replies of the information and operator commands, and their refusals
+        // (serverInfoLineBelongs and serverInfoLineEnds sort them by the pending command).
+        add({"382", "391", "351", "422", "251", "252", "253", "254", "255", "265", "266", "256",
+             "257", "258", "259", "423", "207", "209", "210", "211", "212", "220", "221", "222",
+             "223", "224", "225", "226", "227", "228", "229", "230", "231", "232", "233", "236",
+             "237", "238", "239", "240", "241", "242", "243", "244", "245", "246", "247", "248",
+             "249", "250", "015", "018", "270", "402", "421", "461", "481", "723"},
+            &IRCService::onServerInfoLine);
+        // 017 closes the map of servers that draw it with 015.
+        add({"365", "219", "262", "007", "017", "376", "235"}, &IRCService::onServerInfoEnd);
         add({"005"}, &IRCService::on005);
         add({"332"}, &IRCService::on332);
+        add({"331"}, &IRCService::on331);
         add({"353"}, &IRCService::on353);
         add({"366"}, &IRCService::on366);
         add({"NICK"}, &IRCService::onNick);
@@ -288,11 +298,13 @@ void IRCService::on381(const IrcLine &)
 
 void IRCService::onServerInfoLine(const IrcLine &l)
 {
-    if (!m_serverInfoRequest)
+    if (!m_serverInfoRequest || !serverInfoLineBelongs(l))
         return;
     const QString text = joinTrailing(l.params(1)).trimmed();
     if (!text.isEmpty())
         m_serverReplyBuffer.append(text);
+    if (serverInfoLineEnds(l))
+        onServerInfoEnd(l);
 }
 
 void IRCService::onServerInfoEnd(const IrcLine &)
@@ -303,5 +315,5 @@ void IRCService::onServerInfoEnd(const IrcLine &)
     m_serverReplyBuffer.clear();
     m_serverInfoRequest.reset();
     m_serverReplyTimer.stop();
-    serverReplyListeners.notify(buffer);
+    notifyServerReplyListeners(buffer);
 }

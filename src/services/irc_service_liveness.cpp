@@ -80,7 +80,14 @@ void IRCService::handleDisconnect(const QString &reason)
         m_registrationCompleter->fail(
             QStringLiteral("Conexión cerrada antes del registro IRC (%1)").arg(reason));
     latencyListeners.notify(0);
+    for (auto it = m_channels.constBegin(); it != m_channels.constEnd(); ++it) {
+        if (it->key && !it->key->isEmpty() && m_restoreChannels.contains(it.key()))
+            m_restoreKeys.insert(it.key(), *it->key);
+    }
     m_channels.clear();
+    // The default channel goes with the chat map; the next welcome joins it again.
+    m_defaultChannelJoinScheduled = false;
+    m_defaultJoinTimer.stop();
     m_pendingJoins.clear();
     m_currentChannel.reset();
     unsubscribe();
@@ -178,7 +185,10 @@ void IRCService::restoreSession()
                                TLOG(QStringLiteral("🚪 [IRCService] Restaurando canal tras "
                                                    "reconexión: %1")
                                         .arg(channel));
-                               joinChannel(channel);
+                               const auto key = m_restoreKeys.constFind(channel);
+                               joinChannel(channel, key == m_restoreKeys.constEnd()
+                                                        ? std::nullopt
+                                                        : std::optional<QString>(*key));
                            });
     }
     QTimer::singleShot(m_timings.restoreFlushBaseMs +

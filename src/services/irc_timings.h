@@ -49,6 +49,11 @@ struct IRCTimings
     int whoDebounceMs = 2000;
     int joinerWhoisDelayMs = 2000;
     int whoAfterNamesMs = 500;
+    // NAMES and TOPIC again after a join: a join request repeats them at the first two, our
+    // own JOIN at all three.
+    int namesRefreshFirstMs = 500;
+    int namesRefreshSecondMs = 1500;
+    int namesRefreshThirdMs = 3000;
     int specialChannelDelayMs = 500;
     int readyPollMs = 150;
     int readyTimeoutMs = 10000;
@@ -56,6 +61,7 @@ struct IRCTimings
     // queries and maintenance
     int userGoneWindowMs = 30000;
     int ownEchoWindowMs = 30000;
+    int protectedNoticeIntervalMs = 60000; // one "+P" auto-notice per nick in this time
     int nickStatusTimeoutMs = 10000;
     int tempSweepMs = 10000;
     int maintenanceMs = 120000;
@@ -65,4 +71,16 @@ struct IRCTimings
     int avatarFirstCheckMs = 10000;
     int avatarCheckMs = 300000;
     int automaticQueryTimeoutMs = 15000; // a query whose answer never came stops blocking others
+    int metadataSyncDefaultMs = 5000; // a SYNC-later reply that names no delay
+    int metadataSyncUnitMs = 1000;    // the "second" of the delay a SYNC-later reply names
+
+    // sending
+    int delayedSendUnitMs = 1000;    // the "second" of a delayed send's delay
+    int pendingConfirmDelayMs = 500; // a delayed line just sent is flagged sent this much later
+
+    // server-information and operator commands
+    int serverReplyMs = 3000;        // REHASH, TIME, LUSERS, ADMIN, VERSION, DIE, RESTART, SQUIT
+    int serverConnectReplyMs = 5000; // CONNECT
+    int serverReplyLimitMs = 15000;  // a command that waits for an end reply that never comes
+    int serverResultTimeoutMs = 20000; // a result view that got no reply at all
 };

@@ -38,6 +38,12 @@ private Q_SLOTS:
     void copyIsIndependent();
     void banTimeFromServer_data();
     void banTimeFromServer();
+    void addOrUpdateUser();
+    void removeAndRenameUser();
+    void modeTableFromISupport_data();
+    void modeTableFromISupport();
+    void applyModes_data();
+    void applyModes();
 };
 
 void TestChatChannel::addMessageCap_data()
@@ -245,6 +251,222 @@ void TestChatChannel::banTimeFromServer()
     } else {
         QVERIFY(ban.setAt);
         QCOMPARE(ban.setAt->millis(), expectedMillis);
+    }
+}
+
+void TestChatChannel::addOrUpdateUser()
+{
+    ChatChannel c(QStringLiteral("#c"));
+    QVERIFY(c.addOrUpdateUser(QStringLiteral("Ana"), QStringLiteral("h1"), QStringLiteral("@")));
+    // Known in another case: not added again; the given values replace the held ones.
+    QVERIFY(!c.addOrUpdateUser(QStringLiteral("ana"), std::nullopt, QStringLiteral("~@")));
+    QCOMPARE(c.users, QStringList{QStringLiteral("Ana")});
+    QCOMPARE(c.userPrefixes.value(QStringLiteral("Ana")), QStringLiteral("~@"));
+    QCOMPARE(c.userHosts.value(QStringLiteral("Ana")), QStringLiteral("h1"));
+    QCOMPARE(c.userRole(QStringLiteral("ANA")), QStringLiteral("~"));
+    // Nothing given keeps the prefix; an empty one removes it.
+    QVERIFY(!c.addOrUpdateUser(QStringLiteral("Ana")));
+    QCOMPARE(c.userPrefix(QStringLiteral("Ana")), std::optional<QString>(QStringLiteral("~@")));
+    QVERIFY(!c.addOrUpdateUser(QStringLiteral("Ana"), std::nullopt, QString()));
+    QVERIFY(!c.userPrefixes.contains(QStringLiteral("Ana")));
+    QCOMPARE(c.userRole(QStringLiteral("Ana")), QString());
+    QCOMPARE(c.userHosts.value(QStringLiteral("Ana")), QStringLiteral("h1"));
+}
+
+void TestChatChannel::removeAndRenameUser()
+{
+    ChatChannel c(QStringLiteral("#c"));
+    c.addUser(QStringLiteral("Ana"), QStringLiteral("ha"), QStringLiteral("@"));
+    c.addUser(QStringLiteral("bob"), QStringLiteral("hb"), QStringLiteral("+"));
+    c.addUser(QStringLiteral("eva"), QStringLiteral("he"));
+
+    QVERIFY(c.renameUser(QStringLiteral("ANA"), QStringLiteral("Anita")));
+    QCOMPARE(c.users, (QStringList{"Anita", "bob", "eva"}));
+    QCOMPARE(c.userHosts.value(QStringLiteral("Anita")), QStringLiteral("ha"));
+    QCOMPARE(c.userPrefixes.value(QStringLiteral("Anita")), QStringLiteral("@"));
+    QVERIFY(!c.userHosts.contains(QStringLiteral("Ana")));
+    QVERIFY(!c.userPrefixes.contains(QStringLiteral("Ana")));
+    QVERIFY(!c.renameUser(QStringLiteral("zoe"), QStringLiteral("zoa")));
+
+    // A stale entry under the new name gives way; the renamed one keeps its place and values.
+    QVERIFY(c.renameUser(QStringLiteral("eva"), QStringLiteral("BOB")));
+    QCOMPARE(c.users, (QStringList{"Anita", "BOB"}));
+    QCOMPARE(c.userHosts.value(QStringLiteral("BOB")), QStringLiteral("he"));
+    QVERIFY(!c.userPrefixes.contains(QStringLiteral("BOB")));
+    QVERIFY(!c.userPrefixes.contains(QStringLiteral("bob")));
+
+    QVERIFY(c.removeUser(QStringLiteral("anita")));
+    QCOMPARE(c.users, QStringList{QStringLiteral("BOB")});
+    QVERIFY(!c.userHosts.contains(QStringLiteral("Anita")));
+    QVERIFY(!c.userPrefixes.contains(QStringLiteral("Anita")));
+    QVERIFY(!c.removeUser(QStringLiteral("anita")));
+
+    // Only the first of two entries that differ in case goes.
+    ChatChannel twice(QStringLiteral("#c"));
+    twice.users = {QStringLiteral("ana"), QStringLiteral("ANA")};
+    twice.userHosts = {{QStringLiteral("ana"), QStringLiteral("h1")},
+                       {QStringLiteral("ANA"), QStringLiteral("h2")}};
+    QVERIFY(twice.removeUser(QStringLiteral("Ana")));
+    QCOMPARE(twice.users, QStringList{QStringLiteral("ANA")});
+    QCOMPARE(twice.userHosts, (QMap<QString, QString>{{"ANA", "h2"}}));
+}
+
+void TestChatChannel::modeTableFromISupport_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("signs"); // in rank order
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<QString>("orderedMix"); // of "+x@@~": known signs once, highest first
+    QTest::newRow("InspIRCd") << "(qaohv)~&@%+" << true << "~&@%+"
+                              << "qaohv"
+                              << "~@+";
+    QTest::newRow("common") << "(ov)@+" << true << "@+"
+                            << "ov"
+                            << "@+";
+    QTest::newRow("none") << "" << true << ""
+                          << ""
+                          << "";
+    QTest::newRow("lengths differ") << "(qaohv)~&@%" << false << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("no parenthesis") << "qaohv~&@%+" << false << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("unclosed") << "(ov@+" << false << ""
+                              << ""
+                              << "";
+}
+
+void TestChatChannel::modeTableFromISupport()
+{
+    QFETCH(QString, prefix);
+    QFETCH(bool, accepted);
+    QFETCH(QString, signs);
+    QFETCH(QString, letters);
+    ChannelModeTable t = ChannelModeTable::defaults();
+    QCOMPARE(t.setPrefixes(prefix), accepted);
+    if (!accepted) {
+        QCOMPARE(t, ChannelModeTable::defaults());
+        return;
+    }
+    QString gotSigns;
+    QString gotLetters;
+    for (const auto &[letter, sign] : t.prefixes) {
+        gotLetters.append(letter);
+        gotSigns.append(sign);
+    }
+    QCOMPARE(gotSigns, signs);
+    QCOMPARE(gotLetters, letters);
+    for (qsizetype i = 0; i < signs.size(); ++i) {
+        QCOMPARE(t.rank(signs[i]), int(i));
+        QCOMPARE(t.signFor(letters[i]), std::optional<QChar>(signs[i]));
+    }
+    QCOMPARE(t.rank(u'!'), -1);
+    QFETCH(QString, orderedMix);
+    QCOMPARE(t.ordered(u"+x@@~"), orderedMix);
+
+    QVERIFY(!t.setChanModes(u"Ibe,k,l"));
+    QVERIFY(t.setChanModes(u"Ibe,k,l,MRimnprst"));
+    QCOMPARE(t.listModes, QStringLiteral("Ibe"));
+    QVERIFY(t.takesParameter(u'k', false));
+    QVERIFY(t.takesParameter(u'l', true));
+    QVERIFY(!t.takesParameter(u'l', false));
+    QVERIFY(!t.takesParameter(u'm', true));
+}
+
+void TestChatChannel::applyModes_data()
+{
+    QTest::addColumn<bool>("inspircd"); // the server's PREFIX and CHANMODES, or the defaults
+    QTest::addColumn<QString>("modeText");
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("anaPrefix"); // after; "-" for none
+    QTest::addColumn<QString>("bobPrefix");
+    QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<QString>("key"); // "-" for none
+    QTest::addColumn<int>("limit");   // 0 for none
+
+    // Before: ana "@", bob none, modes n t, no key, no limit.
+    const QStringList nt{"n", "t"};
+    QTest::newRow("default table: +o +v")
+        << false << "+ov" << QStringList{"bob", "bob"} << true << "@"
+        << "@+" << nt << "-" << 0;
+    QTest::newRow("default table: q is & and a is !")
+        << false << "+qa" << QStringList{"ana", "bob"} << true << "&@"
+        << "!" << nt << "-" << 0;
+    QTest::newRow("server table: q is ~ and a is &")
+        << true << "+qa" << QStringList{"ana", "bob"} << true << "~@"
+        << "&" << nt << "-" << 0;
+    QTest::newRow("-o keeps the higher sign")
+        << true << "+q-o" << QStringList{"ana", "ana"} << true << "~"
+        << "-" << nt << "-" << 0;
+    QTest::newRow("removing a sign not held") << true << "-v" << QStringList{"ana"} << false << "@"
+                                              << "-" << nt << "-" << 0;
+    QTest::newRow("last sign removed") << true << "-o" << QStringList{"ANA"} << true << "-"
+                                       << "-" << nt << "-" << 0;
+    QTest::newRow("unknown member") << true << "+o" << QStringList{"zoe"} << false << "@"
+                                    << "-" << nt << "-" << 0;
+    QTest::newRow("prefix without parameter") << true << "+o" << QStringList{} << false << "@"
+                                              << "-" << nt << "-" << 0;
+    QTest::newRow("key and limit") << true << "+kl" << QStringList{"clave", "25"} << true << "@"
+                                   << "-" << QStringList{"k", "l", "n", "t"} << "clave" << 25;
+    QTest::newRow("bans change nothing else")
+        << true << "+b-b+v" << QStringList{"*!*@a", "*!*@b", "bob"} << true << "@"
+        << "+" << nt << "-" << 0;
+    QTest::newRow("simple modes") << true << "+im-t" << QStringList{} << true << "@"
+                                  << "-" << QStringList{"i", "m", "n"} << "-" << 0;
+    QTest::newRow("nothing new") << true << "+n" << QStringList{} << false << "@"
+                                 << "-" << nt << "-" << 0;
+    // The server's "-l" takes no parameter, so "bob" belongs to "+v"; the default table would
+    // take it for "-l" as its list says.
+    QTest::newRow("server table: -l has no parameter")
+        << true << "-l+v" << QStringList{"bob"} << true << "@"
+        << "+" << nt << "-" << 0;
+    QTest::newRow("default table: -l takes one")
+        << false << "-l+v" << QStringList{"bob"} << false << "@"
+        << "-" << nt << "-" << 0;
+    QTest::newRow("limit not a number") << true << "+l" << QStringList{"mucho"} << true << "@"
+                                        << "-" << QStringList{"l", "n", "t"} << "-" << 0;
+}
+
+void TestChatChannel::applyModes()
+{
+    QFETCH(bool, inspircd);
+    QFETCH(QString, modeText);
+    QFETCH(QStringList, parameters);
+    QFETCH(bool, changed);
+    QFETCH(QString, anaPrefix);
+    QFETCH(QString, bobPrefix);
+    QFETCH(QStringList, modes);
+    QFETCH(QString, key);
+    QFETCH(int, limit);
+
+    ChannelModeTable table = ChannelModeTable::defaults();
+    if (inspircd) {
+        QVERIFY(table.setPrefixes(u"(qaohv)~&@%+"));
+        QVERIFY(table.setChanModes(u"Ibe,k,l,MRimnprst"));
+    }
+    ChatChannel c(QStringLiteral("#c"));
+    c.addUser(QStringLiteral("Ana"), std::nullopt, QStringLiteral("@"));
+    c.addUser(QStringLiteral("bob"));
+    c.modes = {QStringLiteral("n"), QStringLiteral("t")};
+
+    QCOMPARE(c.applyModes(modeText, parameters, table), changed);
+    auto prefixOf = [&](const QString &nick) {
+        return c.userPrefixes.contains(nick) ? c.userPrefixes.value(nick) : QStringLiteral("-");
+    };
+    QCOMPARE(prefixOf(QStringLiteral("Ana")), anaPrefix);
+    QCOMPARE(prefixOf(QStringLiteral("bob")), bobPrefix);
+    QCOMPARE(c.modes, QSet<QString>(modes.begin(), modes.end()));
+    QCOMPARE(c.key.value_or(QStringLiteral("-")), key);
+    QCOMPARE(c.limit.value_or(0), limit);
+
+    // Taking a key away clears it, whatever parameter comes with it.
+    if (key != QLatin1String("-")) {
+        QVERIFY(c.applyModes(QStringLiteral("-k"), {QStringLiteral("*")}, table));
+        QVERIFY(!c.key);
+        QVERIFY(!c.modes.contains(QStringLiteral("k")));
     }
 }
 

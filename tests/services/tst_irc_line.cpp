@@ -180,6 +180,8 @@ private Q_SLOTS:
                                       << "AUTHENTICATE ***";
         QTest::newRow("sasl mechanism kept") << "AUTHENTICATE PLAIN"
                                              << "AUTHENTICATE PLAIN";
+        QTest::newRow("join key") << "JOIN #privado clave" << "JOIN #privado ***";
+        QTest::newRow("join without key") << "JOIN #abierto" << "JOIN #abierto";
         QTest::newRow("oper") << "OPER admin s3cret"
                               << "OPER admin ***";
         QTest::newRow("identify") << "PRIVMSG nick :identify s3cret"

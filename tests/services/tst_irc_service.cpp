@@ -705,7 +705,9 @@ private Q_SLOTS:
         QVERIFY(!svc->isConnected());
         QVERIFY(svc->channels().isEmpty());
         QCOMPARE(svc->nick(), QString());
-        QCOMPARE(disconnected, 0); // a user's QUIT is not a loss
+        QCOMPARE(disconnected, 1); // told, but nothing reconnects
+        QTest::qWait(100);
+        QCOMPARE(peer->connectionCount(), 1);
     }
 
     void passwordsNeverReachTheLog()

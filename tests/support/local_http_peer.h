@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QWaitCondition>
+#include <memory>
+
+class QThread;
+
+// A web server played by a test on 127.0.0.1: canned answers per path, optionally late, and a
+// record of the requests. It runs on a thread of its own, so an answer held back for a while
+// never blocks the client under test, which keeps running on the test's event loop.
+class LocalHttpPeer
+{
+public:
+    struct Response
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+        // How long the answer is held back; the client may give up meanwhile.
+        int delayMs = 0;
+    };
+
+    struct Request
+    {
+        QByteArray method;
+        QString path;
+        QUrlQuery query;
+        // Header names lower-cased.
+        QHash<QByteArray, QByteArray> headers;
+    };
+
+    LocalHttpPeer();
+    ~LocalHttpPeer();
+    LocalHttpPeer(const LocalHttpPeer &) = delete;
+    LocalHttpPeer &operator=(const LocalHttpPeer &) = delete;
+
+    // Listens on 127.0.0.1 on a free port.
+    bool listen();
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>"
+    QUrl baseUrl() const;
+    QUrl url(const QString &path) const;
+
+    // The answer to requests for the path; a path without one gets 404 with an empty body.
+    void setResponse(const QString &path, const Response &response);
+    void clearResponses();
+
+    QList<Request> requests() const;
+    void clearRequests();
+    // Runs the caller's event loop until that many requests arrived.
+    bool waitForRequests(int count, int timeoutMs = 5000) const;
+
+private:
+    struct Shared
+    {
+        mutable QMutex mutex;
+        // Signals both the start (listening) and the end (stopped).
+        QWaitCondition stopping;
+        bool listening = false;
+        quint16 port = 0;
+        bool stopped = false;
+        QHash<QString, Response> responses;
+        QList<Request> requests;
+    };
+
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+    std::unique_ptr<QThread> m_thread;
+    quint16 m_port = 0;
+};
