@@ -1,23 +1,43 @@
 #include "base/log.h"
-#include "models/app_defaults.h"
 #include "models/network_config.h"
+#include "platform/dbus_notification_channel.h"
+#include "platform/keychain_credential_store.h"
+#include "platform/network_connectivity.h"
+#include "platform/system_lifecycle.h"
+#include "state/app_start.h"
+#include "state/app_state.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPixmapCache>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // Every event delivery is guarded: an exception in a handler is logged, the app goes on.
+    GuardedApplication<QApplication> app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tertulix"));
     QApplication::setOrganizationName(QStringLiteral("Tertulix"));
     QApplication::setApplicationVersion(QStringLiteral("8.1.4"));
+
+    // Fonts come from the system and the app's own resources; nothing is fetched at run time.
+    // Qt bounds its pixmap cache by size only, so the image count limit has no counterpart.
+    QPixmapCache::setCacheLimit(int(StartUp::kImageCacheMaxBytes / 1024));
 
     const NetworkConfig &network = NetworkConfig::current();
     TLOG(QStringLiteral("🚀 [Main] Tertulix %1 · servidor %2")
              .arg(QApplication::applicationVersion(), network.primaryServer));
 
-    // The login screen takes this window over; until then it only says what it is.
+    AppState::Options options;
+    options.platform.lifecycle = new SystemLifecycle;
+    options.platform.connectivity = new NetworkConnectivity;
+    options.platform.notifications = new DBusNotificationChannel;
+    options.platform.credentials = new KeychainCredentialStore;
+    AppState state(std::move(options));
+    state.start();
+
+    // The top-level window with the login screen (themed StartUp::kThemePreset) takes this
+    // over; until then it only says what it is.
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Tertulix"));
     auto *label = new QLabel(QStringLiteral("Tertulix — cliente de chat de Parlanet"), &window);

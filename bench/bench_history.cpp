@@ -1,0 +1,302 @@
+// Message history: save, load and search with 2000 messages per chat over several chats, and
+// how long a save holds up the event loop. The stores cap what they keep (500 per chat file,
+// 1500 to 2000 in the saved list), so the raw encode/parse of 2000 are measured separately.
+#include "state/atomic_file.h"
+#include "state/chat_history.h"
+#include "state/message_history_store.h"
+#include "state/preference_store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+constexpr int kChats = 5;
+constexpr int kPerChat = 2000;
+constexpr qint64 kBaseMs = 1'700'000'000'000;
+const QString kHost = QStringLiteral("irc.parlanet.example");
+
+QString chatName(int c)
+{
+    return c == 0 ? QStringLiteral("bea") : QStringLiteral("#sala%1").arg(c);
+}
+
+ChatMessage sample(int chat, int i)
+{
+    static const QStringList nicks{QStringLiteral("Ana"), QStringLiteral("Bea"),
+                                   QStringLiteral("Carlos"), QStringLiteral("Dani")};
+    ChatMessage m(nicks[i % 4], chatName(chat),
+                  i % 5 == 0 ? QStringLiteral("hola a todos, ¿qué tal va el día? 😀 %1").arg(i)
+                             : QStringLiteral("nos vemos luego en \x02#parlanet\x02 %1").arg(i),
+                  Timestamp::fromMillis(kBaseMs + qint64(i) * kChats * 1000 + chat));
+    m.messageId = QStringLiteral("Zx9%1Qp%2").arg(chat).arg(i);
+    if (i % 10 == 0) {
+        m.reactions = {{QStringLiteral("👍"), 2}};
+        m.reactionUsers = {{QStringLiteral("👍"), {QStringLiteral("Ana"), QStringLiteral("Bea")}}};
+    }
+    return m;
+}
+
+QList<ChatMessage> chatMessages(int chat, int count = kPerChat)
+{
+    QList<ChatMessage> out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i)
+        out.append(sample(chat, i));
+    return out;
+}
+
+// A home of its own for the whole run.
+QTemporaryDir &home()
+{
+    static QTemporaryDir dir;
+    static const bool set = [] {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+        return true;
+    }();
+    Q_UNUSED(set);
+    return dir;
+}
+
+// Preferences plus the history, fed with kPerChat messages for each of kChats chats.
+struct Filled
+{
+    Filled()
+    {
+        home();
+        QFile::remove(PreferenceStore::defaultPath());
+        QDir(ChatHistory::defaultDirectory()).removeRecursively();
+        preferences = std::make_unique<PreferenceStore>();
+        preferences->load();
+        preferences->setWriteDelayMs(0);
+        MessageHistoryOptions options;
+        options.messages.saveDelayMs = 3'600'000; // saves are triggered by hand here
+        options.messages.maxSaveDelayMs = 3'600'000;
+        options.files.writeDelayMs = 3'600'000;
+        options.files.maxWriteDelayMs = 3'600'000;
+        store = std::make_unique<MessageHistoryStore>(*preferences, options);
+        for (int i = 0; i < kPerChat; ++i) {
+            for (int c = 0; c < kChats; ++c) {
+                const ChatMessage m = sample(c, i);
+                store->saveMessage(kHost, m);
+                store->messages().onMessage(m);
+            }
+        }
+        store->flush();
+    }
+    std::unique_ptr<PreferenceStore> preferences;
+    std::unique_ptr<MessageHistoryStore> store;
+};
+
+// The longest stretch the event loop went without coming back to a zero-delay timer.
+class LoopProbe
+{
+public:
+    LoopProbe()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start(0);
+    }
+    qint64 stopNs()
+    {
+        m_timer.stop();
+        return m_longest;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// One more line in every chat, so everything has something to save.
+void touchAll(Filled &f, int round)
+{
+    for (int c = 0; c < kChats; ++c) {
+        const ChatMessage m = sample(c, kPerChat + round);
+        f.store->saveMessage(kHost, m);
+        f.store->messages().onMessage(m);
+    }
+}
+
+// A full save as the timers run it: the synchronous part on the loop is the iteration time;
+// the longest loop stall over the whole save (encode results coming back, the preference
+// write being scheduled, ...) and the time until everything is on disk are counters.
+void BM_SaveAllHistory(benchmark::State &state)
+{
+    Filled f;
+    LoopProbe probe;
+    double longestMs = 0;
+    double syncMaxMs = 0;
+    double cycleMs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        touchAll(f, round++);
+        probe.start();
+        QElapsedTimer cycle;
+        cycle.start();
+        QElapsedTimer sync;
+        sync.start();
+        f.store->messages().saveHistory();
+        f.store->chatHistory().writeDirty();
+        const double syncMs = sync.nsecsElapsed() / 1e6;
+        state.SetIterationTime(syncMs / 1e3);
+        syncMaxMs = std::max(syncMaxMs, syncMs);
+        while (f.store->messages().savePending() || f.store->chatHistory().isWritePending() ||
+               f.preferences->isWritePending())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        cycleMs += cycle.nsecsElapsed() / 1e6;
+        longestMs = std::max(longestMs, probe.stopNs() / 1e6);
+    }
+    state.counters["sync_max_ms"] = syncMaxMs;
+    state.counters["loop_block_max_ms"] = std::max(longestMs, syncMaxMs);
+    state.counters["to_disk_ms"] = cycleMs / double(state.iterations());
+    state.counters["list_msgs"] = double(f.store->messages().messages().size());
+    state.counters["file_msgs"] = double(kChats * ChatHistory::kMaxMessagesPerChat);
+}
+BENCHMARK(BM_SaveAllHistory)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// The same save done entirely on the loop, for comparison: what the background thread spares.
+void BM_SaveAllHistoryOnTheLoop(benchmark::State &state)
+{
+    Filled f;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        touchAll(f, round++);
+        state.ResumeTiming();
+        f.store->messages().saveHistoryNow();
+        for (int c = 0; c < kChats; ++c) {
+            const QList<ChatMessage> list = QCoro::waitFor(
+                f.store->chatHistory().loadChat(ChatHistory::chatKey(kHost, chatName(c))));
+            AtomicFile::write(
+                ChatHistory::defaultDirectory() + QStringLiteral("/bench-") +
+                    ChatHistory::fileNameFor(ChatHistory::chatKey(kHost, chatName(c))),
+                ChatMessage::toJsonArray(list));
+        }
+        f.preferences->flush();
+    }
+}
+BENCHMARK(BM_SaveAllHistoryOnTheLoop)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeChat2000(benchmark::State &state)
+{
+    const QList<ChatMessage> list = chatMessages(1);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray json = ChatMessage::toJsonArray(list);
+        bytes = json.size();
+        benchmark::DoNotOptimize(json);
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_EncodeChat2000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseChat2000(benchmark::State &state)
+{
+    const QByteArray json = ChatMessage::toJsonArray(chatMessages(1));
+    for (auto _ : state) {
+        QList<ChatMessage> out;
+        for (const QJsonValue &v : QJsonDocument::fromJson(json).array())
+            out.append(*ChatMessage::fromJson(v.toObject()));
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations() * kPerChat);
+}
+BENCHMARK(BM_ParseChat2000)->Unit(benchmark::kMillisecond);
+
+// Every chat file read back by a fresh store (read and parse run in the background).
+void BM_LoadAllChatFiles(benchmark::State &state)
+{
+    Filled f;
+    qsizetype loaded = 0;
+    for (auto _ : state) {
+        ChatHistory files(ChatHistory::defaultDirectory());
+        loaded = 0;
+        for (int c = 0; c < kChats; ++c)
+            loaded +=
+                QCoro::waitFor(files.loadChat(ChatHistory::chatKey(kHost, chatName(c)))).size();
+    }
+    state.SetItemsProcessed(state.iterations() * loaded);
+    state.counters["msgs"] = double(loaded);
+}
+BENCHMARK(BM_LoadAllChatFiles)->Unit(benchmark::kMillisecond);
+
+// The saved list read back at start-up (on the loop).
+void BM_LoadSavedList(benchmark::State &state)
+{
+    Filled f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HistoryEnabledNotifier enabled(*f.preferences);
+        MessagesNotifier notifier(*f.preferences, enabled);
+        state.ResumeTiming();
+        notifier.loadHistory();
+        benchmark::DoNotOptimize(notifier.messages().size());
+    }
+    state.counters["msgs"] = double(f.store->messages().messages().size());
+}
+BENCHMARK(BM_LoadSavedList)->Unit(benchmark::kMillisecond);
+
+// The conversation search (limit 300) over every chat of the server, files already cached.
+void BM_SearchCached(benchmark::State &state)
+{
+    Filled f;
+    ChatHistorySearch q;
+    q.serverHost = kHost;
+    q.text = QStringLiteral("HOLA");
+    q.limit = 300;
+    qsizetype found = 0;
+    for (auto _ : state)
+        found = QCoro::waitFor(f.store->search(q)).size();
+    state.counters["found"] = double(found);
+    state.counters["searched"] = double(kChats * ChatHistory::kMaxMessagesPerChat);
+}
+BENCHMARK(BM_SearchCached)->Unit(benchmark::kMillisecond);
+
+// The same search by a store that has to read every file first.
+void BM_SearchCold(benchmark::State &state)
+{
+    Filled f;
+    ChatHistorySearch q;
+    q.serverHost = kHost;
+    q.text = QStringLiteral("hola");
+    q.nick = QStringLiteral("an");
+    q.limit = 300;
+    for (auto _ : state) {
+        MessageHistoryStore store(*f.preferences);
+        benchmark::DoNotOptimize(QCoro::waitFor(store.search(q)).size());
+    }
+}
+BENCHMARK(BM_SearchCold)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
