@@ -254,6 +254,17 @@ void IRCService::leaveChannelLocally(const QString &chat)
     channelListeners.notify(key);
 }
 
+bool IRCService::closePrivateChat(const QString &nick)
+{
+    const QString key = nick.trimmed().toLower();
+    if (key.isEmpty() || key.startsWith(u'#') || !m_channels.remove(key))
+        return false;
+    if (m_currentChannel == key)
+        m_currentChannel.reset();
+    channelListeners.notify(key);
+    return true;
+}
+
 void IRCService::forgetRestoreChannel(const QString &chat)
 {
     if (chat.startsWith(u'#'))

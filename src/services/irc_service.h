@@ -73,6 +73,8 @@ public:
     QCoro::Task<> disconnect(QString message = {});
 
     void setSaslPassword(const QString &password);
+    // The password identified again after a reconnect; an empty text forgets it.
+    void setIdentifyPassword(const QString &password);
     void identifyNick(const QString &password);
 
     // ==== Liveness, reconnect and restore (irc_service_liveness.cpp) ====
@@ -158,6 +160,8 @@ public:
     void addSystemMessage(const QString &chat, const QString &text);
     void setIdentifiedAccount(const std::optional<QString> &account);
     void leaveChannelLocally(const QString &chat);
+    // Takes a private conversation out of the chat map (stored history is not touched).
+    bool closePrivateChat(const QString &nick);
     void forgetRestoreChannel(const QString &chat);
     // Reads the chat's pins back from the history backend, once per chat.
     void loadPinnedMessages(const QString &chat);
@@ -579,6 +583,13 @@ private:
                          QString *echoId = nullptr);
     bool sendPrivateText(const QString &nick, const QString &text, bool awaitEcho,
                          QString *echoId = nullptr);
+    // Room the server takes on every line it relays for us (":nick!user@host "): a line that
+    // fills our own 510 bytes would reach the others cut short.
+    int relayPrefixReserve() const;
+    // The text as PRIVMSG lines that reach the others whole: cut at line breaks or spaces where
+    // possible, the reply marked on the first; false when one was not written.
+    bool sendText(const QString &target, const QString &text,
+                  const std::optional<QString> &replyTo = std::nullopt);
     // The CTCP ACTION lines of the text, split to fit; false when one was not written.
     bool writeAction(const QString &target, const QString &text);
     void echoAction(const QString &key, const QString &text);
@@ -607,8 +618,7 @@ private:
     // ==== Commands: private helpers and fields ====
     // A user's command line: false, and a system line in `chat` when that chat exists, when
     // it could not be written. `shown` is the line as it may be displayed.
-    bool sendUserCommand(const QString &line, const QString &chat = {},
-                         const QString &shown = {});
+    bool sendUserCommand(const QString &line, const QString &chat = {}, const QString &shown = {});
     // replyMs 0: the command waits for its end reply, up to serverReplyLimitMs.
     bool startServerInfo(const QString &command, const QString &line, int replyMs,
                          const QString &shown = {});

@@ -424,6 +424,13 @@ void IRCService::onJoin(const IrcLine &l)
         m_joinedChannels.insert(ch);
         m_pendingJoins.remove(ch);
         stopJoinAutoConfirm(ch);
+        // Lines typed while the JOIN was on its way go now, not at the next retry tick.
+        const bool waiting = std::any_of(m_offlineQueue.cbegin(), m_offlineQueue.cend(),
+                                         [&](const OfflineQueuedMessage &m) {
+                                             return m.isChannel && m.target == ch;
+                                         });
+        if (waiting)
+            QTimer::singleShot(0, this, &IRCService::flushOfflineQueue);
     }
     if (!looksLikeServerName(sender)) {
         const std::optional<QStringView> host = l.senderHost();

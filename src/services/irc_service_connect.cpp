@@ -323,6 +323,12 @@ void IRCService::setSaslPassword(const QString &password)
     m_saslPassword = p.isEmpty() ? std::nullopt : std::optional<QString>(p);
 }
 
+void IRCService::setIdentifyPassword(const QString &password)
+{
+    const QString p = password.trimmed();
+    m_nickServPassword = p.isEmpty() ? std::nullopt : std::optional<QString>(p);
+}
+
 void IRCService::identifyNick(const QString &password)
 {
     const QString p = password.trimmed();

@@ -17,7 +17,8 @@ void IRCService::onSocketData(const QString &chunk)
 void IRCService::handleData(const QString &data)
 {
     try {
-        rawDataListeners.notify(data);
+        // The debug window may show an operator password the server echoes back: masked.
+        rawDataListeners.notify(m_operatorSecrets.isEmpty() ? data : maskOperatorSecrets(data));
         m_lastActivityAt = m_clock();
         if (!data.contains(QLatin1String("\r\n"))) {
             if (!data.isEmpty())

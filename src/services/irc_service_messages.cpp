@@ -442,7 +442,7 @@ bool IRCService::takeServerInfoNotice(const QString &sender, const QString &targ
         m_serverReplyTimer.stop();
         const QStringList buffer = std::exchange(m_serverReplyBuffer, {});
         m_serverInfoRequest.reset();
-        serverReplyListeners.notify(buffer);
+        notifyServerReplyListeners(buffer);
     }
     return true;
 }

@@ -72,9 +72,90 @@ bool isOtherCtcp(const QString &text)
            !text.startsWith(QString(kCtcp) + QStringLiteral("ACTION "));
 }
 
+// Splits UTF-8 text into pieces of at most `firstBudget` bytes for the first and `budget` for
+// the others, never inside a character, ending a piece at a folded line break or else a space
+// in its second half. That separator is dropped: the receiver trims each line, and the cut
+// stands for it.
+QStringList splitAtWords(const QString &text, int firstBudget, int budget)
+{
+    static const QByteArray lineBreak = QString(QChar(0xE000)).toUtf8();
+    QStringList pieces;
+    QByteArray rest = text.toUtf8();
+    while (!rest.isEmpty()) {
+        const qsizetype limit = std::max(pieces.isEmpty() ? firstBudget : budget, 16);
+        if (rest.size() <= limit) {
+            pieces.append(QString::fromUtf8(rest));
+            break;
+        }
+        qsizetype end = limit;
+        while (end > 0 && (static_cast<uchar>(rest[end]) & 0xC0) == 0x80)
+            --end;
+        if (end == 0)
+            end = limit;
+        qsizetype cut = rest.lastIndexOf(lineBreak, end - lineBreak.size());
+        qsizetype skip = lineBreak.size();
+        if (cut < end / 2) {
+            cut = rest.lastIndexOf(' ', end);
+            skip = 1;
+        }
+        if (cut < end / 2) {
+            cut = end;
+            skip = 0;
+        }
+        pieces.append(QString::fromUtf8(rest.left(cut)));
+        rest.remove(0, cut + skip);
+    }
+    return pieces;
+}
+
 } // namespace
 
 // ---- Common steps ----
+
+int IRCService::relayPrefixReserve() const
+{
+    // Our host as the server shows it, when a channel listed us with it; else the longest one.
+    int host = 63;
+    for (const ChatChannel &c : m_channels) {
+        const std::optional<QString> listed = c.listedNick(m_nick);
+        const auto it = listed ? c.userHosts.constFind(*listed) : c.userHosts.constEnd();
+        if (it != c.userHosts.constEnd() && !it->isEmpty()) {
+            const QString h = it->mid(it->indexOf(u'@') + 1);
+            host = IrcCodec::utf8Length(h);
+            break;
+        }
+    }
+    // ":" nick "!" ident (with a "~" the server may add) "@" host " "
+    return 1 + IrcCodec::utf8Length(m_nick) + 1 + int(identFor(m_nick).size()) + 1 + 1 + host + 1;
+}
+
+bool IRCService::sendText(const QString &target, const QString &text,
+                          const std::optional<QString> &replyTo)
+{
+    const QString t = target.trimmed();
+    if (text.trimmed().isEmpty() || !isSingleToken(t))
+        return false;
+    const bool replying = replyTo && !replyTo->isEmpty();
+    // The first line also carries the reply, as the send path writes it.
+    QString marker;
+    if (replying)
+        marker = supportsMessageTags()
+                     ? QStringLiteral("@+draft/reply-msgid=") + escapeTagValue(*replyTo)
+                     : QStringLiteral(" [reply:%1]").arg(replyTo->trimmed());
+    const int reserve = relayPrefixReserve();
+    const QStringList pieces = splitAtWords(
+        foldLineBreaks(text), privmsgBudget(t, marker) - reserve, privmsgBudget(t, {}) - reserve);
+    bool ok = true;
+    bool firstLine = true;
+    for (const QString &piece : pieces) {
+        if (piece.trimmed().isEmpty())
+            continue;
+        if (!sendPrivmsg(t, piece, firstLine ? replyTo : std::nullopt))
+            ok = false;
+        firstLine = false;
+    }
+    return ok && !firstLine;
+}
 
 bool IRCService::isOnlineForSend() const
 {
@@ -132,7 +213,8 @@ bool IRCService::sendChannelText(const QString &target, const QString &text,
     }
     // A channel closed by hand takes nothing, not even into the queue (which would drop it).
     if (m_closedChannels.contains(ch.toLower()) && !isJoined(ch)) {
-        TLOG(QStringLiteral("⚠️ [IRCService] sendMessage abortado: canal cerrado manualmente: %1")
+        TLOG(QStringLiteral(
+                 "⚠️ [IRCService] sendMessage abortado: canal cerrado manualmente: %1")
                  .arg(ch));
         reportUnsent(ch, text);
         return false;
@@ -153,10 +235,9 @@ bool IRCService::sendChannelText(const QString &target, const QString &text,
     }
 
     QString sent = text;
-    if (text.startsWith(QString(kCtcp) + QStringLiteral("GIFT ")) && text.endsWith(kCtcp) &&
-        text.size() >= 2)
+    if (text.startsWith(QString(kCtcp) + QStringLiteral("GIFT ")) && text.endsWith(kCtcp))
         sent = QString(kZeroWidthSpace) + text.mid(1, text.size() - 2) + kZeroWidthSpace;
-    if (!sendPrivmsg(ch, sent, replyTo)) {
+    if (!sendText(ch, sent, replyTo)) {
         reportUnsent(ch, text);
         return false;
     }
@@ -205,11 +286,15 @@ bool IRCService::sendPrivateText(const QString &nick, const QString &text, bool 
         channelListeners.notify(key);
     }
     notePrivateActivity(n);
-    if (!sendPrivmsg(n, text)) {
+    if (!sendText(n, text)) {
         reportUnsent(key, text);
         return false;
     }
-    ChatMessage echo(ownEchoNick(), key, text, m_clock());
+    // A password to a service is shown, listened to and stored only masked.
+    const QString line = QStringLiteral("PRIVMSG ") + n + QStringLiteral(" :") + text;
+    const QString masked = IrcCodec::maskSecrets(line);
+    const QString shown = masked == line ? text : masked.mid(line.size() - text.size());
+    ChatMessage echo(ownEchoNick(), key, shown, m_clock());
     echo.messageId = generateMessageId();
     if (awaitEcho && hasCapability(QStringLiteral("echo-message"))) {
         echo.isPending = true;
@@ -233,7 +318,8 @@ bool IRCService::writeAction(const QString &target, const QString &text)
         return false;
     const QString open = QString(kCtcp) + QStringLiteral("ACTION ");
     // Each piece is framed on its own, so a long action arrives as several whole actions.
-    const QStringList chunks = splitUtf8(foldLineBreaks(text), privmsgBudget(t, open + kCtcp));
+    const int budget = privmsgBudget(t, open + kCtcp) - relayPrefixReserve();
+    const QStringList chunks = splitAtWords(foldLineBreaks(text), budget, budget);
     bool ok = !chunks.isEmpty();
     for (const QString &chunk : chunks) {
         if (!sendRaw(QStringLiteral("PRIVMSG ") + t + QStringLiteral(" :") + open + chunk + kCtcp))
@@ -327,7 +413,8 @@ bool IRCService::sendWhisper(const QString &channel, const QString &nick, const 
         !isSingleToken(c))
         return false;
     const QString tag = QStringLiteral("@+draft/channel-context=") + escapeTagValue(c) + u' ';
-    const QStringList chunks = splitUtf8(body, privmsgBudget(n, {}));
+    const int budget = privmsgBudget(n, {}) - relayPrefixReserve();
+    const QStringList chunks = splitAtWords(body, budget, budget);
     for (const QString &chunk : chunks) {
         if (!trySendRaw(tag + QStringLiteral("PRIVMSG ") + n + QStringLiteral(" :") + chunk))
             return false;
@@ -335,7 +422,8 @@ bool IRCService::sendWhisper(const QString &channel, const QString &nick, const 
     notePrivateActivity(n);
     // With echo-message the server's echo shows it in the channel.
     if (!hasCapability(QStringLiteral("echo-message")))
-        addSystemMessage(normalizeChannel(c), QStringLiteral("🤫 (susurro a %1) %2").arg(n, body));
+        addSystemMessage(normalizeChannel(c),
+                         QStringLiteral("🤫 (susurro a %1) %2").arg(n, body));
     return true;
 }
 
@@ -590,7 +678,8 @@ bool IRCService::scheduleDelayedSend(const QString &target, const QString &text,
     if (text.trimmed().isEmpty() || !isSingleToken(key) || key == QLatin1String("#"))
         return false;
     if (isChannel && m_closedChannels.contains(key) && !isJoined(key)) {
-        TLOG(QStringLiteral("⚠️ [IRCService] sendMessage abortado: canal cerrado manualmente: %1")
+        TLOG(QStringLiteral(
+                 "⚠️ [IRCService] sendMessage abortado: canal cerrado manualmente: %1")
                  .arg(key));
         return false;
     }
@@ -645,7 +734,7 @@ void IRCService::deliverDelayed(const QString &key, const QString &pendingId, co
             sendPrivateText(key, body, false);
         return;
     }
-    if (!sendPrivmsg(key, body)) {
+    if (!sendText(key, body)) {
         removePendingMessage(key, pendingId);
         reportUnsent(key, body);
         return;
@@ -717,7 +806,9 @@ bool IRCService::editMessage(const QString &target, const QString &messageId,
 
     c->messages[i] = edited;
     messageListeners.notify(edited);
-    sendTagMsg(tagTarget(key), {{QStringLiteral("+parlanet/edit"), messageId + u' ' + newText}});
+    // Line breaks travel folded, as in chat lines: a tag value keeps none of its own.
+    sendTagMsg(tagTarget(key),
+               {{QStringLiteral("+parlanet/edit"), messageId + u' ' + foldLineBreaks(newText)}});
     return true;
 }
 
@@ -742,7 +833,7 @@ bool IRCService::sendPendingFirst(const QString &key, bool confirmHere)
     if (!isOnlineForSend() || (key.startsWith(u'#') && !isJoined(key)))
         return false;
     const ChatMessage m = c->messages[first];
-    if (!sendPrivmsg(key, m.message)) {
+    if (!sendText(key, m.message)) {
         reportUnsent(key, m.message);
         return false;
     }

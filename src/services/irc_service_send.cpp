@@ -323,7 +323,7 @@ void IRCService::flushOfflineQueue()
                 continue;
             }
             writeNotice(item.target, item.text);
-        } else if (!sendPrivmsg(item.target, item.text, item.replyToMessageId)) {
+        } else if (!sendText(item.target, item.text, item.replyToMessageId)) {
             stayed.append(item);
             continue;
         }

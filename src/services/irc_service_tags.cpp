@@ -89,8 +89,8 @@ bool IRCService::sendGameData(const QString &target, const QString &kind,
     data.insert(QStringLiteral("gc"), kind == QLatin1String("+parlanet/game")
                                           ? QStringLiteral("g")
                                           : QStringLiteral("ga"));
-    data.insert(QStringLiteral("d"), payload.isObject() ? QJsonValue(payload.object())
-                                                        : QJsonValue(payload.array()));
+    data.insert(QStringLiteral("d"),
+                payload.isObject() ? QJsonValue(payload.object()) : QJsonValue(payload.array()));
     return sendTagMsg(tagTarget(target), {{QStringLiteral("+data"), dataText(data)}});
 }
 
@@ -233,7 +233,8 @@ void IRCService::applyTagMsg(const QString &sender, const QStringList &params,
         const qsizetype space = edit->indexOf(u' ');
         // Only the author's edit changes the message.
         if (space >= 1)
-            applyRemoteEdit(conversation, sender, edit->left(space), edit->mid(space + 1));
+            applyRemoteEdit(conversation, sender, edit->left(space),
+                            unfoldLineBreaks(edit->mid(space + 1)));
         return;
     }
     // Pins exist in channels only, and count from the author or a half-op or higher.

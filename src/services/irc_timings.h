@@ -78,9 +78,13 @@ struct IRCTimings
     int delayedSendUnitMs = 1000;    // the "second" of a delayed send's delay
     int pendingConfirmDelayMs = 500; // a delayed line just sent is flagged sent this much later
 
-    // server-information and operator commands
-    int serverReplyMs = 3000;        // REHASH, TIME, LUSERS, ADMIN, VERSION, DIE, RESTART, SQUIT
-    int serverConnectReplyMs = 5000; // CONNECT
-    int serverReplyLimitMs = 15000;  // a command that waits for an end reply that never comes
-    int serverResultTimeoutMs = 20000; // a result view that got no reply at all
+    // server-information and operator commands: REHASH, TIME, LUSERS, ADMIN, VERSION, DIE,
+    // RESTART and SQUIT deliver what came after serverReplyMs, CONNECT after
+    // serverConnectReplyMs; a command that waits for an end reply that never comes ends at
+    // serverReplyLimitMs; a result view that got no reply at all gives up at
+    // serverResultTimeoutMs.
+    int serverReplyMs = 3000;
+    int serverConnectReplyMs = 5000;
+    int serverReplyLimitMs = 15000;
+    int serverResultTimeoutMs = 20000;
 };

@@ -3,6 +3,7 @@
 #include "base/app_error.h"
 #include "base/log.h"
 #include "services/irc_service.h"
+#include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
 
 #include <QTest>
@@ -42,47 +43,9 @@ IRCTimings fastTimings()
     return t;
 }
 
-NetworkConfig peerNetwork(quint16 port)
-{
-    NetworkConfig n;
-    n.primaryServer = QStringLiteral("127.0.0.1");
-    n.secondServer = QStringLiteral("127.0.0.1");
-    n.mainHost = QStringLiteral("127.0.0.1");
-    n.tlsPort = port;
-    n.plainPort = port;
-    return n;
-}
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-// Runs a coroutine to its end; returns its error text, empty on success. (The error is caught
-// inside a coroutine: QCoro::waitFor never returns when the awaited task throws.)
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
 bool runBool(QCoro::Task<bool> task)
 {
     return QCoro::waitFor(std::move(task));
-}
-
-QStringList linesStartingWith(const QStringList &lines, const QString &prefix)
-{
-    QStringList out;
-    for (const QString &l : lines) {
-        if (l.startsWith(prefix))
-            out.append(l);
-    }
-    return out;
 }
 
 struct Refusal

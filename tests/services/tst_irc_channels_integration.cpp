@@ -3,6 +3,7 @@
 #include "base/app_error.h"
 #include "base/log.h"
 #include "services/irc_service.h"
+#include "support/irc_test_kit.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -10,32 +11,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-
-QString unique(const char *stem)
-{
-    return QString::fromLatin1(stem) +
-           QString::number(QRandomGenerator::global()->bounded(0x100000, 0xFFFFFF), 16);
-}
 
 std::unique_ptr<IRCService> makeService(const NetworkConfig &network)
 {
@@ -149,8 +124,8 @@ private Q_SLOTS:
             QFAIL("The local network is not running: start tests/network/start.sh and source its "
                   "env file (scripts/test does both).");
         network = NetworkConfig::load();
-        nickA = unique("ca");
-        nickB = unique("cb");
+        nickA = uniqueNick("ca");
+        nickB = uniqueNick("cb");
         a = connected(nickA);
         b = connected(nickB);
         QVERIFY(a->isRegistered());
@@ -183,7 +158,7 @@ private Q_SLOTS:
 
     void joinsPartsAndNames()
     {
-        const QString chat = QStringLiteral("#") + unique("union");
+        const QString chat = QStringLiteral("#") + uniqueNick("union");
         bothIn(chat);
         // a saw b arrive, with the host; b's list came from NAMES with hosts and signs.
         QTRY_VERIFY_WITH_TIMEOUT(hasLine(linesA, chat, nickB, QStringLiteral("→ se unió al canal")),
@@ -224,7 +199,7 @@ private Q_SLOTS:
 
     void topicsAndModes()
     {
-        const QString chat = QStringLiteral("#") + unique("temas");
+        const QString chat = QStringLiteral("#") + uniqueNick("temas");
         bothIn(chat);
         QStringList topicsB;
         const ListenerHandle h =
@@ -282,7 +257,7 @@ private Q_SLOTS:
 
     void kicks()
     {
-        const QString chat = QStringLiteral("#") + unique("fuera");
+        const QString chat = QStringLiteral("#") + uniqueNick("fuera");
         bothIn(chat);
         QList<std::pair<QString, QString>> kicked;
         const ListenerHandle h = b->kickedListeners.add([&](const QString &c, const QString &r) {
@@ -304,7 +279,7 @@ private Q_SLOTS:
 
     void refusalsAndKeys()
     {
-        const QString chat = QStringLiteral("#") + unique("puerta");
+        const QString chat = QStringLiteral("#") + uniqueNick("puerta");
         a->joinChannel(chat);
         QTRY_VERIFY_WITH_TIMEOUT(a->joinedChannels().contains(chat), kWait);
 
@@ -351,8 +326,8 @@ private Q_SLOTS:
 
     void nickChangesAndQuits()
     {
-        const QString chat = QStringLiteral("#") + unique("apodos");
-        const QString nickC = unique("cc");
+        const QString chat = QStringLiteral("#") + uniqueNick("apodos");
+        const QString nickC = uniqueNick("cc");
         auto c = connected(nickC);
         QVERIFY(c->isRegistered());
         a->joinChannel(chat);
@@ -360,7 +335,7 @@ private Q_SLOTS:
         c->joinChannel(chat);
         QTRY_VERIFY_WITH_TIMEOUT(lists(*a, chat, nickC), kWait);
 
-        const QString renamed = unique("cr");
+        const QString renamed = uniqueNick("cr");
         QStringList ownNicks;
         c->ownNickListeners.add([&](const QString &n) { ownNicks.append(n); });
         QVERIFY(c->sendRaw(QStringLiteral("NICK ") + renamed));

@@ -3,6 +3,7 @@
 #include "base/app_error.h"
 #include "base/log.h"
 #include "services/irc_service.h"
+#include "support/irc_test_kit.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -10,32 +11,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-
-QString uniqueNick(const char *stem)
-{
-    return QString::fromLatin1(stem) +
-           QString::number(QRandomGenerator::global()->bounded(0x100000, 0xFFFFFF), 16);
-}
 
 std::unique_ptr<IRCService> makeService(const NetworkConfig &network)
 {

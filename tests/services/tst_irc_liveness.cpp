@@ -3,6 +3,7 @@
 #include "base/app_error.h"
 #include "base/log.h"
 #include "services/irc_service.h"
+#include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
 
 #include <QTest>
@@ -10,21 +11,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
 
 // Real intervals divided by about a hundred.
 IRCTimings fastTimings()

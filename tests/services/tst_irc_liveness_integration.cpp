@@ -4,6 +4,7 @@
 #include "base/app_error.h"
 #include "base/log.h"
 #include "services/irc_service.h"
+#include "support/irc_test_kit.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,27 +15,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
-QString uniqueNick(const char *stem)
-{
-    return QString::fromLatin1(stem)
-        + QString::number(QRandomGenerator::global()->bounded(0x100000, 0xFFFFFF), 16);
-}
 
 // The reconnect schedule at a tenth: 0.2, 0.2, 0.4, 0.8, 1.6, then 3 s.
 IRCTimings tenthTimings()

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "services/irc_history_backend.h"
 #include "services/irc_service.h"
+#include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
 
 #include <QTest>
@@ -34,32 +35,6 @@ IRCTimings fastTimings()
     return t;
 }
 
-NetworkConfig peerNetwork(quint16 port)
-{
-    NetworkConfig n;
-    n.primaryServer = QStringLiteral("127.0.0.1");
-    n.secondServer = QStringLiteral("127.0.0.1");
-    n.mainHost = QStringLiteral("127.0.0.1");
-    n.tlsPort = port;
-    n.plainPort = port;
-    return n;
-}
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
 // The awaited results land in *out; the test waits for them while the peer keeps talking.
 QCoro::Task<> storeStatus(IRCService *svc, QString nick, std::optional<std::optional<int>> *out)
 {
@@ -69,16 +44,6 @@ QCoro::Task<> storeStatus(IRCService *svc, QString nick, std::optional<std::opti
 QCoro::Task<> storeEcho(IRCService *svc, QString chat, QString text, std::optional<bool> *out)
 {
     *out = co_await svc->waitForOwnEcho(chat, text);
-}
-
-QStringList linesStartingWith(const QStringList &lines, const QString &prefix)
-{
-    QStringList out;
-    for (const QString &l : lines) {
-        if (l.startsWith(prefix))
-            out.append(l);
-    }
-    return out;
 }
 
 ChatMessage message(const QString &nick, const QString &chat, const QString &text,

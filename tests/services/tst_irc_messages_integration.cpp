@@ -3,6 +3,7 @@
 // lines with its msgid, the nick service answers STATUS, and writing to a nick that left says so.
 #include "base/app_error.h"
 #include "services/irc_service.h"
+#include "support/irc_test_kit.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -11,35 +12,9 @@
 
 namespace {
 
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
 QCoro::Task<> storeStatus(IRCService *svc, QString nick, std::optional<std::optional<int>> *out)
 {
     *out = co_await svc->queryNickStatus(nick);
-}
-
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-
-QString uniqueNick(const char *stem)
-{
-    return QString::fromLatin1(stem) +
-           QString::number(QRandomGenerator::global()->bounded(0x100000, 0xFFFFFF), 16);
 }
 
 const QString kCtcp = QStringLiteral("\x01");

@@ -2,6 +2,7 @@
 // channels: the answers reach their listeners, each request with its own answer.
 #include "base/app_error.h"
 #include "services/irc_service.h"
+#include "support/irc_test_kit.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -9,32 +10,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-
-QString unique(const char *stem)
-{
-    return QString::fromLatin1(stem) +
-           QString::number(QRandomGenerator::global()->bounded(0x100000, 0xFFFFFF), 16);
-}
 
 QStringList nicksOf(const QList<WhoEntry> &entries)
 {
@@ -102,10 +77,10 @@ private Q_SLOTS:
                   "env file (scripts/test does both).");
         network = NetworkConfig::load();
 
-        anaNick = unique("qa");
-        bobNick = unique("qb");
-        both = unique("#qab");
-        anaOnly = unique("#qa");
+        anaNick = uniqueNick("qa");
+        bobNick = uniqueNick("qb");
+        both = uniqueNick("#qab");
+        anaOnly = uniqueNick("#qa");
         ana = connectAs(anaNick);
         bob = connectAs(bobNick);
         QVERIFY(ana->isRegistered());

@@ -3,6 +3,7 @@
 #include "base/app_error.h"
 #include "base/log.h"
 #include "services/irc_service.h"
+#include "support/irc_test_kit.h"
 #include "services/irc_socket.h"
 #include "support/scripted_irc_peer.h"
 
@@ -27,17 +28,6 @@ IRCTimings fastTimings()
     return t;
 }
 
-NetworkConfig peerNetwork(quint16 port)
-{
-    NetworkConfig n;
-    n.primaryServer = QStringLiteral("127.0.0.1");
-    n.secondServer = QStringLiteral("127.0.0.1");
-    n.mainHost = QStringLiteral("127.0.0.1");
-    n.tlsPort = port;
-    n.plainPort = port;
-    return n;
-}
-
 std::unique_ptr<IRCService> makeService(const NetworkConfig &network, Clock clock = systemClock())
 {
     IRCService::Options o;
@@ -47,33 +37,6 @@ std::unique_ptr<IRCService> makeService(const NetworkConfig &network, Clock cloc
     auto s = std::make_unique<IRCService>(o);
     s->autoJoinDefaultChannel = false;
     return s;
-}
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-// Runs a coroutine to its end; returns its error text, empty on success. (The error is caught
-// inside a coroutine: QCoro::waitFor never returns when the awaited task throws.)
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
-QStringList linesStartingWith(const QStringList &lines, const QString &prefix)
-{
-    QStringList out;
-    for (const QString &l : lines) {
-        if (l.startsWith(prefix))
-            out.append(l);
-    }
-    return out;
 }
 
 } // namespace
@@ -687,6 +650,23 @@ private Q_SLOTS:
         QTRY_COMPARE(changes.size(), 3);
         QCOMPARE(changes, (QList<std::optional<QString>>{QStringLiteral("cuenta"),
                                                          QStringLiteral("nueva"), std::nullopt}));
+    }
+
+    void closingAPrivateChatRemovesOnlyIt()
+    {
+        peer->autoRegister();
+        connectAndRegister();
+        peer->send(QStringLiteral(":Bob!b@h PRIVMSG Ana :hola"));
+        peer->send(QStringLiteral(":Bob!b@h PRIVMSG #sala :hola"));
+        QTRY_VERIFY(svc->chat(QStringLiteral("bob")) && svc->chat(QStringLiteral("#sala")));
+        QStringList told;
+        svc->channelListeners.add([&](const QString &c) { told.append(c); });
+        QVERIFY(svc->closePrivateChat(QStringLiteral(" Bob ")));
+        QVERIFY(!svc->chat(QStringLiteral("bob")));
+        QVERIFY(svc->chat(QStringLiteral("#sala")));
+        QCOMPARE(told, QStringList{"bob"});
+        QVERIFY(!svc->closePrivateChat(QStringLiteral("#sala")));
+        QVERIFY(!svc->closePrivateChat(QStringLiteral("nadie")));
     }
 
     void userQuitSendsQuitAndClearsState()
