@@ -10,6 +10,7 @@ PACKAGES=(
     qt6-svg-dev qt6-httpserver-dev qt6-declarative-dev
     qcoro-qt6-dev qtkeychain-qt6-dev libxkbcommon-dev
     libbenchmark-dev
+    fonts-dejavu-core fonts-noto-color-emoji
     inspircd anope znc openssl dbus-daemon
 )
 

@@ -1,3 +1,4 @@
+#include "app/app_root.h"
 #include "base/log.h"
 #include "models/network_config.h"
 #include "platform/dbus_notification_channel.h"
@@ -6,10 +7,9 @@
 #include "platform/system_lifecycle.h"
 #include "state/app_start.h"
 #include "state/app_state.h"
+#include "ui/theme.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QPixmapCache>
 
 int main(int argc, char *argv[])
@@ -33,17 +33,15 @@ int main(int argc, char *argv[])
     options.platform.connectivity = new NetworkConnectivity;
     options.platform.notifications = new DBusNotificationChannel;
     options.platform.credentials = new KeychainCredentialStore;
+    options.themes = UiTheme::themeList();
     AppState state(std::move(options));
     state.start();
 
-    // The top-level window with the login screen (themed StartUp::kThemePreset) takes this
-    // over; until then it only says what it is.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tertulix"));
-    auto *label = new QLabel(QStringLiteral("Tertulix — cliente de chat de Parlanet"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(960, 640);
+    // The top-level window: the login screen first, in the radio's theme.
+    AppRoot::Options rootOptions;
+    rootOptions.themePreset = StartUp::kThemePreset.toString();
+    AppRoot window(state, rootOptions);
+    window.resize(1000, 700);
     window.show();
     return app.exec();
 }

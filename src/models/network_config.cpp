@@ -40,6 +40,11 @@ void NetworkConfig::apply(const QJsonObject &obj)
     readPort(obj, "tlsPort", tlsPort);
     readPort(obj, "plainPort", plainPort);
     readText(obj, "trustedCaFile", trustedCaFile);
+    readText(obj, "thirdServer", thirdServer);
+    readText(obj, "zncServer", zncServer);
+    readPort(obj, "zncPort", zncPort);
+    if (const QJsonValue v = obj.value(QLatin1String("zncTls")); v.isBool())
+        zncTls = v.toBool();
     readText(obj, "nickServNick", nickServNick);
     readText(obj, "chanServNick", chanServNick);
     readText(obj, "hostServNick", hostServNick);
@@ -50,6 +55,7 @@ void NetworkConfig::apply(const QJsonObject &obj)
     readText(obj, "robotHost", robotHost);
     readText(obj, "webApiBase", webApiBase);
     readText(obj, "oembedEndpoint", oembedEndpoint);
+    readText(obj, "geoIpBase", geoIpBase);
 }
 
 NetworkConfig NetworkConfig::load()

@@ -15,6 +15,11 @@ struct NetworkConfig
     QString mainHost = QStringLiteral("parlanet.es");
     int tlsPort = 6697;
     int plainPort = 6667;
+    // The third server, and the bouncer in front of the network (ZNC).
+    QString thirdServer = QStringLiteral("irc3.parlanet.es");
+    QString zncServer = QStringLiteral("irc3.parlanet.es");
+    int zncPort = 2002;
+    bool zncTls = true;
     // A CA certificate (PEM) trusted besides the system's; empty for none.
     QString trustedCaFile;
 
@@ -35,6 +40,8 @@ struct NetworkConfig
     // oEmbed service.
     QString webApiBase = QStringLiteral("https://parlanet.es");
     QString oembedEndpoint = QStringLiteral("https://www.youtube.com/oembed");
+    // The IP-geolocation service that tells the country for the first server choice.
+    QString geoIpBase = QStringLiteral("https://geo.parlanet.es");
 
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);

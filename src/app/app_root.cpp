@@ -1,0 +1,89 @@
+#include "app_root.h"
+
+#include "app/chat_placeholder.h"
+#include "base/log.h"
+#include "screens/login/login_screen.h"
+#include "state/app_state.h"
+#include "ui/theme.h"
+
+#include <QStackedLayout>
+#include <QTimer>
+
+AppRoot::AppRoot(AppState &state, QWidget *parent)
+    : AppRoot(state, Options(), parent)
+{}
+
+AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_options(std::move(options))
+    , m_stack(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("appRoot"));
+    setWindowTitle(QStringLiteral("Tertulix"));
+    // The look follows the theme notifier from the first frame on.
+    UiTheme::follow(state.theme(), this);
+    if (!m_options.themePreset.isEmpty()) {
+        // After the saved theme's load, which the notifier queued when it was made.
+        const QString preset = m_options.themePreset;
+        QTimer::singleShot(0, this, [this, preset] { applyThemePreset(preset); });
+    }
+    connect(&LoginSession::of(state), &LoginSession::loginScreenRequested, this,
+            [this](LoginEntry entry) {
+                // A logout that ends after a server switch finds the login screen shown.
+                if (m_showsChat)
+                    showLogin(entry);
+            });
+    showLogin(m_options.firstEntry);
+}
+
+AppRoot::~AppRoot() = default;
+
+LoginScreen *AppRoot::loginScreen() const
+{
+    return m_showsChat ? nullptr : qobject_cast<LoginScreen *>(m_current.data());
+}
+
+bool AppRoot::applyThemePreset(const QString &preset)
+{
+    const std::optional<ColorTheme> theme = UiTheme::themeForPreset(preset);
+    if (!theme)
+        return false;
+    TLOG(QStringLiteral("🎨 [AppRoot] Tema de la app: %1").arg(theme->name));
+    m_state.theme().set(*theme);
+    return true;
+}
+
+QWidget *AppRoot::makeChatScreen()
+{
+    // The chat screen's place: `return new ChatScreen(m_state, this);` takes it over.
+    return new ChatPlaceholder(m_state, this);
+}
+
+void AppRoot::replaceWith(QWidget *screen)
+{
+    QWidget *old = m_current;
+    m_stack->addWidget(screen);
+    m_stack->setCurrentWidget(screen);
+    m_current = screen;
+    if (old) {
+        m_stack->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    Q_EMIT screenChanged();
+}
+
+void AppRoot::showLogin(LoginEntry entry)
+{
+    auto *login = new LoginScreen(m_state, entry, m_options.login, this);
+    connect(login, &LoginScreen::loggedIn, this, &AppRoot::showChat);
+    m_showsChat = false;
+    replaceWith(login);
+}
+
+void AppRoot::showChat()
+{
+    m_showsChat = true;
+    replaceWith(makeChatScreen());
+}

@@ -1,0 +1,285 @@
+#include "login_widgets.h"
+
+#include "ui/theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace LoginGlyphs {
+
+QIcon icon(const QString &glyph, const QColor &colour, int size)
+{
+    const qreal ratio = 2.0;
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f = UiTheme::font();
+    f.setPixelSize(size);
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+} // namespace LoginGlyphs
+
+// ---- ProgressLine ----
+
+ProgressLine::ProgressLine(int thickness, QWidget *parent)
+    : QWidget(parent)
+    , m_thickness(thickness)
+{
+    setFixedHeight(thickness);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ProgressLine::setValue(double value)
+{
+    m_value = qBound(0.0, value, 1.0);
+    update();
+}
+
+QSize ProgressLine::sizeHint() const
+{
+    return {200, m_thickness};
+}
+
+void ProgressLine::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    const qreal radius = r.height() / 2.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(UiTheme::withAlpha(palette().color(QPalette::WindowText), 0.12));
+    p.drawRoundedRect(r, radius, radius);
+    if (m_value > 0) {
+        QRectF filled = r;
+        filled.setWidth(qMax(r.height(), r.width() * m_value));
+        p.setBrush(palette().color(QPalette::Highlight));
+        p.drawRoundedRect(filled, radius, radius);
+    }
+}
+
+// ---- FadingLabel ----
+
+FadingLabel::FadingLabel(QWidget *parent)
+    : QWidget(parent)
+    , m_animation(new QVariantAnimation(this))
+{
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_progress = v.toDouble();
+        update();
+    });
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void FadingLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_previous = m_text;
+    m_text = text;
+    updateGeometry();
+    if (m_previous.isEmpty() || m_fadeMs <= 0) {
+        m_progress = 1.0;
+        update();
+        return;
+    }
+    m_animation->stop();
+    m_animation->setDuration(m_fadeMs);
+    m_progress = 0.0;
+    m_animation->start();
+}
+
+QSize FadingLabel::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(m_text) + 8, fm.height() + 4};
+}
+
+QSize FadingLabel::minimumSizeHint() const
+{
+    return {0, QFontMetrics(font()).height() + 4};
+}
+
+void FadingLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font());
+    const QColor colour = palette().color(foregroundRole());
+    if (m_progress < 1.0 && !m_previous.isEmpty()) {
+        p.setOpacity(1.0 - m_progress);
+        p.setPen(colour);
+        p.drawText(rect(), int(m_alignment | Qt::AlignVCenter), m_previous);
+    }
+    p.setOpacity(m_progress);
+    p.setPen(colour);
+    p.drawText(rect(), int(m_alignment | Qt::AlignVCenter), m_text);
+}
+
+// ---- ToggleSwitch ----
+
+ToggleSwitch::ToggleSwitch(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize ToggleSwitch::sizeHint() const
+{
+    return {40, 22};
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
+    const qreal r = track.height() / 2;
+    const QColor on = palette().color(QPalette::Highlight);
+    const QColor off = UiTheme::withAlpha(palette().color(QPalette::WindowText), 0.25);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isChecked() ? on : off);
+    p.drawRoundedRect(track, r, r);
+    const qreal d = rect().height() - 4;
+    const qreal x = isChecked() ? rect().width() - d - 2 : 2;
+    p.setBrush(Qt::white);
+    p.setPen(QPen(UiTheme::withAlpha(Qt::black, 0.15), 1));
+    p.drawEllipse(QRectF(x, 2, d, d));
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(UiTheme::withAlpha(on, 0.6), 1.5));
+        p.drawRoundedRect(track.adjusted(-1, -1, 1, 1), r + 1, r + 1);
+    }
+}
+
+// ---- ThemeSwatch ----
+
+ThemeSwatch::ThemeSwatch(const ColorTheme &theme, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_theme(theme)
+{
+    setFixedSize(40, 40);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(theme.name);
+    setAccessibleName(theme.name);
+}
+
+void ThemeSwatch::setCurrent(bool on)
+{
+    m_current = on;
+    update();
+}
+
+void ThemeSwatch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor first = UiTheme::color(m_theme.primary);
+    const QColor second = UiTheme::color(m_theme.secondary);
+    QRectF circle = QRectF(rect()).adjusted(3, 3, -3, -3);
+    if (m_current) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(UiTheme::withAlpha(first, 0.35));
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    QLinearGradient g(circle.topLeft(), circle.bottomRight());
+    g.setColorAt(0, first);
+    g.setColorAt(1, second);
+    p.setBrush(g);
+    p.setPen(m_current ? QPen(Qt::white, 3) : QPen(UiTheme::withAlpha(Qt::black, 0.12), 1));
+    p.drawEllipse(circle);
+    if (m_current) {
+        QPen pen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        const QPointF c = circle.center();
+        QPainterPath tick;
+        tick.moveTo(c + QPointF(-6, 0));
+        tick.lineTo(c + QPointF(-2, 4));
+        tick.lineTo(c + QPointF(6, -4));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    }
+}
+
+// ---- RoundedPanel ----
+
+RoundedPanel::RoundedPanel(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground, false);
+}
+
+void RoundedPanel::setLook(const QColor &fill, const QColor &border, int radius, double borderWidth)
+{
+    m_fill = fill;
+    m_border = border;
+    m_radius = radius;
+    m_borderWidth = borderWidth;
+    update();
+}
+
+void RoundedPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal half = m_border.isValid() && m_border.alpha() > 0 ? m_borderWidth / 2 : 0;
+    const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
+    p.setBrush(m_fill.isValid() ? m_fill : Qt::transparent);
+    p.setPen(half > 0 ? QPen(m_border, m_borderWidth) : Qt::NoPen);
+    p.drawRoundedRect(r, m_radius, m_radius);
+}
+
+// ---- LinkLabel ----
+
+LinkLabel::LinkLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setForegroundRole(QPalette::Link);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+// ---- BusySpinner ----
+
+BusySpinner::BusySpinner(int diameter, QWidget *parent)
+    : QWidget(parent)
+    , m_diameter(diameter)
+{
+    setFixedSize(diameter, diameter);
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        update();
+    });
+    timer->start(80);
+}
+
+void BusySpinner::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    p.setPen(QPen(UiTheme::withAlpha(palette().color(QPalette::WindowText), 0.15), 3));
+    p.drawEllipse(r);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(r, -m_angle * 16, 100 * 16);
+}

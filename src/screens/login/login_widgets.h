@@ -1,0 +1,142 @@
+#pragma once
+
+#include "state/theme_notifier.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QIcon>
+#include <QLabel>
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class QVariantAnimation;
+
+// Small painted widgets of the login screens.
+namespace LoginGlyphs {
+// A glyph (emoji or symbol) drawn into an icon of the given size, in the colour for symbols.
+QIcon icon(const QString &glyph, const QColor &colour, int size = 18);
+} // namespace LoginGlyphs
+
+// A thin progress bar with rounded ends; value 0..1.
+class ProgressLine : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProgressLine(int thickness, QWidget *parent = nullptr);
+    void setValue(double value);
+    double value() const { return m_value; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_thickness;
+    double m_value = 0;
+};
+
+// A label whose text cross-fades when it changes.
+class FadingLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FadingLabel(QWidget *parent = nullptr);
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    void setFadeMs(int ms) { m_fadeMs = ms; }
+    void setAlignment(Qt::Alignment a) { m_alignment = a; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QString m_previous;
+    double m_progress = 1.0;
+    int m_fadeMs = 300;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
+    QVariantAnimation *m_animation;
+};
+
+// An on/off switch in the primary colour.
+class ToggleSwitch : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit ToggleSwitch(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// One round theme swatch: a diagonal blend of the theme's two colours; the current one has a
+// white ring and a check mark.
+class ThemeSwatch : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    ThemeSwatch(const ColorTheme &theme, QWidget *parent = nullptr);
+    const ColorTheme &theme() const { return m_theme; }
+    void setCurrent(bool on);
+    bool isCurrent() const { return m_current; }
+    QSize sizeHint() const override { return {40, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ColorTheme m_theme;
+    bool m_current = false;
+};
+
+// A rounded panel filled with a colour and an optional border.
+class RoundedPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RoundedPanel(QWidget *parent = nullptr);
+    void setLook(const QColor &fill, const QColor &border, int radius, double borderWidth = 1.0);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
+    QColor m_border;
+    int m_radius = 8;
+    double m_borderWidth = 1.0;
+};
+
+// A label that acts as a link.
+class LinkLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit LinkLabel(const QString &text, QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A turning busy indicator.
+class BusySpinner : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BusySpinner(int diameter, QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_diameter;
+    int m_angle = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QNetworkAccessManager;
+
+// One suggestion of the login form's channel picker.
+struct ChannelDirectoryEntry
+{
+    QString name;
+    int users = 0;
+    QString description;
+
+    bool operator==(const ChannelDirectoryEntry &) const = default;
+};
+
+// The channels the login form suggests: a built-in list at once, the network's live directory
+// when it answers in time.
+namespace ChannelDirectory {
+
+const QList<ChannelDirectoryEntry> &defaults();
+
+// <base>/proxy/channels.php?t=<ms since the epoch>
+QUrl requestUrl(const QString &base, qint64 nowMs);
+// HTML tags removed, the common entities decoded, trimmed.
+QString cleanTopic(const QString &topic);
+// The entries of a directory answer, without "#opers" and "#services", most users first;
+// none when the answer has no usable non-empty "channels" list.
+std::optional<QList<ChannelDirectoryEntry>> parse(const QByteArray &body);
+// The entries whose lower-cased name or description holds the trimmed, lower-cased query, in
+// order; all of them for an empty query.
+QList<ChannelDirectoryEntry> filter(const QList<ChannelDirectoryEntry> &entries,
+                                    const QString &query);
+// The description as a picker row shows it: its first 60 characters and "..." when longer.
+QString shortDescription(const QString &description);
+
+// The live list, or the built-in one on any failure or after timeoutMs. Never throws.
+QCoro::Task<QList<ChannelDirectoryEntry>> fetch(QNetworkAccessManager &network, QString base,
+                                                int timeoutMs = 4000);
+
+} // namespace ChannelDirectory

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "state/theme_notifier.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QApplication;
+class QWidget;
+
+// The look every screen shares: the current colour theme as the application palette, the
+// app font and a small spacing scale. Widgets read colours from their palette (set here) or
+// from these helpers; they never hard-code a theme.
+namespace UiTheme {
+
+// Makes the theme current: palette, style sheet and font of the application.
+void apply(const ColorTheme &theme);
+const ColorTheme &current();
+bool isDark();
+
+QColor color(quint32 argb);
+QColor primary();
+QColor secondary();
+QColor accent();
+QColor background();
+QColor surface();
+QColor textPrimary();
+QColor textSecondary();
+QColor error();
+// A colour between the surface and the text, for borders and separators.
+QColor divider();
+// #111111 on a light colour (relative luminance above 0.5), white on a dark one.
+QColor contrastOn(const QColor &colour);
+// The colour with the given opacity (0..1).
+QColor withAlpha(const QColor &colour, double opacity);
+
+// The app font at the given point size.
+QFont font(qreal pointSize = 10.5, bool bold = false);
+// The app font at a size in logical pixels, with a weight.
+QFont fontPx(int pixels, QFont::Weight weight = QFont::Normal);
+// Spacing on a 4-pixel grid: spacing(2) == 8.
+constexpr int spacing(int units)
+{
+    return units * 4;
+}
+constexpr int cornerRadius()
+{
+    return 8;
+}
+
+// ---- The app's themes ----
+
+struct CatalogueTheme
+{
+    ColorTheme colors;
+    // Not offered in the pickers; still applied by name or preset.
+    bool hidden = false;
+};
+
+// The 27 themes in their order.
+const QList<CatalogueTheme> &catalogue();
+// Every theme's colours, for the app state's options (the theme notifier picks from them).
+QList<ColorTheme> themeList();
+// The themes the pickers offer: the catalogue without the hidden ones.
+QList<ColorTheme> selectableThemes();
+std::optional<ColorTheme> themeNamed(const QString &name);
+
+// Trimmed, lower case, accents folded, spaces, "-" and "_" removed.
+QString normalizeThemeName(const QString &name);
+// The catalogue theme a loose preset name means (an alias or a normalised name), or none.
+std::optional<ColorTheme> themeForPreset(const QString &preset);
+
+// Keeps the application's look on the notifier's theme from now on.
+void follow(ThemeNotifier &notifier, QObject *context);
+
+// Marks a push button as the filled primary action or as a flat link-like one.
+void setButtonRole(QWidget *button, const char *role);
+
+} // namespace UiTheme

@@ -1,0 +1,450 @@
+// The login screen's widgets driven as a user would, offscreen, with snapshots for review:
+// the modes and fields, errors, the connecting views, the channel picker, the bouncer
+// dialog, the themes, and the session dialogs.
+#include "app/app_root.h"
+#include "platform/credential_contract.h"
+#include "screens/login/connecting_views.h"
+#include "screens/login/login_channel_field.h"
+#include "screens/login/login_dialogs.h"
+#include "screens/login/login_screen.h"
+#include "screens/login/login_widgets.h"
+#include "screens/login/session_dialogs.h"
+#include "services/irc_service.h"
+#include "state/app_state.h"
+#include "state/login_session.h"
+#include "state/nick_rules.h"
+#include "state/preference_store.h"
+#include "support/scripted_irc_peer.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+int closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+LoginTimings fast()
+{
+    LoginTimings t;
+    t.registrationTimeoutMs = 3000;
+    t.candidatePauseMs = 10;
+    t.failurePauseMs = 300;
+    t.directoryTimeoutMs = 300;
+    t.geoIpTimeoutMs = 300;
+    t.probeServers = false;
+    return t;
+}
+
+template<typename T> T *findDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestLoginScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<AppState> m_app;
+    int m_closed = 0;
+
+    void makeApp(int tlsPort = 0)
+    {
+        m_app.reset();
+        AppState::Options o;
+        NetworkConfig n;
+        n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
+            QStringLiteral("127.0.0.1");
+        n.tlsPort = tlsPort ? tlsPort : m_closed;
+        n.plainPort = m_closed;
+        n.geoIpBase = n.webApiBase = QStringLiteral("http://127.0.0.1:%1").arg(m_closed);
+        o.irc.network = n;
+        o.irc.timings.retryDelayMs = 10;
+        o.irc.timings.connectTimeoutMs = 1000;
+        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
+        o.platform.credentials = new MemoryCredentialStore;
+        o.themes = UiTheme::themeList();
+        m_app = std::make_unique<AppState>(std::move(o));
+        UiTheme::apply(*UiTheme::themeNamed(QStringLiteral("Oscuro")));
+    }
+
+    std::unique_ptr<LoginScreen> makeScreen(LoginEntry entry = LoginEntry::AfterLogout,
+                                            QSize size = {1000, 700})
+    {
+        auto screen = std::make_unique<LoginScreen>(*m_app, entry, fast());
+        screen->resize(size);
+        screen->show();
+        if (!QTest::qWaitForWindowExposed(screen.get()))
+            qWarning("not exposed");
+        QTest::qWait(20);
+        return screen;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QCoreApplication::setApplicationVersion(QStringLiteral("8.2.0")); }
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        m_closed = closedPort();
+        makeApp();
+    }
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog *>(w))
+                w->close();
+        }
+        m_app.reset();
+        m_home.reset();
+    }
+
+    void modesAndFields()
+    {
+        auto screen = makeScreen();
+        // 1000 × 700 is compact height: the card stands alone at the right, no banner.
+        QVERIFY(screen->isCompactHeight());
+        QVERIFY(screen->cardStandsAlone());
+        QVERIFY(!screen->showsFullScreenView());
+        QCOMPARE(screen->connectButton()->text(), QStringLiteral("Entrar"));
+        QVERIFY(!screen->passwordRow()->isVisible());
+        QCOMPARE(screen->nickField()->placeholderText(), QStringLiteral("¿Cómo te llamas?"));
+        QVERIFY(NickRules::isRadioGuestNick(screen->nickField()->text()));
+        QCOMPARE(screen->versionLabel()->text(), QStringLiteral("v8.2.0"));
+        saveSnapshot(screen.get(), QStringLiteral("login_form_wide"));
+
+        QTest::mouseClick(screen->modeButton(1), Qt::LeftButton);
+        QVERIFY(screen->passwordRow()->isVisible());
+        QCOMPARE(screen->connectButton()->text(), QStringLiteral("Conectar"));
+        QVERIFY(screen->state().rememberIdentify());
+        QTest::keyClicks(screen->passwordField(), QStringLiteral("secreto"));
+        QCOMPARE(screen->state().password(), QStringLiteral("secreto"));
+        QCOMPARE(screen->passwordField()->echoMode(), QLineEdit::Password);
+        screen->revealAction()->trigger();
+        QCOMPARE(screen->passwordField()->echoMode(), QLineEdit::Normal);
+        screen->revealAction()->trigger();
+        QTest::qWait(50);
+        saveSnapshot(screen.get(), QStringLiteral("login_form_registered"));
+
+        QTest::mouseClick(screen->modeButton(0), Qt::LeftButton);
+        QCOMPARE(screen->state().password(), QString());
+        QVERIFY(!screen->passwordRow()->isVisible());
+        QTest::mouseClick(screen->modeButton(1), Qt::LeftButton);
+        QCOMPARE(screen->passwordField()->text(), QString());
+        // "Registrarse" leaves the mode as it was.
+        QTest::mouseClick(screen->modeButton(2), Qt::LeftButton);
+        QCOMPARE(screen->state().mode(), LoginMode::Registered);
+
+        const QString before = screen->nickField()->text();
+        screen->diceAction()->trigger();
+        QVERIFY(NickRules::isRadioGuestNick(screen->nickField()->text()));
+        QVERIFY(screen->nickField()->text() != before || NickRules::isRadioGuestNick(before));
+
+        // More options: gender, the reconnect switch (stored at once), host and port.
+        QVERIFY(!screen->moreOptions()->isVisible());
+        QTest::mouseClick(screen->moreOptionsButton(), Qt::LeftButton);
+        QVERIFY(screen->moreOptions()->isVisible());
+        QTest::mouseClick(screen->genderButton(1), Qt::LeftButton);
+        QCOMPARE(screen->state().gender(), QStringLiteral("F"));
+        QTest::mouseClick(screen->reconnectSwitch(), Qt::LeftButton);
+        QVERIFY(m_app->preferences().getBool(QStringLiteral("login_auto_reconnect_enabled")));
+        screen->hostField()->clear();
+        QTest::keyClicks(screen->hostField(), QStringLiteral("irc.example"));
+        QCOMPARE(screen->state().host(), QStringLiteral("irc.example"));
+        QTest::qWait(50);
+        saveSnapshot(screen.get(), QStringLiteral("login_form_more_options"));
+    }
+
+    void narrowWindowShowsTheBanner()
+    {
+        auto screen = makeScreen(LoginEntry::AfterLogout, {480, 860});
+        QVERIFY(screen->isNarrow());
+        QVERIFY(!screen->cardStandsAlone());
+        saveSnapshot(screen.get(), QStringLiteral("login_form_narrow"));
+        auto medium = makeScreen(LoginEntry::AfterLogout, {760, 900});
+        QVERIFY(!medium->isNarrow() && !medium->isCompactHeight());
+        QVERIFY(!medium->cardStandsAlone());
+        saveSnapshot(medium.get(), QStringLiteral("login_form_medium"));
+    }
+
+    void refusalShowsInTheErrorBox()
+    {
+        auto screen = makeScreen();
+        screen->nickField()->clear();
+        QTest::keyClicks(screen->nickField(), QStringLiteral("Ana Luz"));
+        screen->channelField()->lineEdit()->setText(QStringLiteral("#chat"));
+        QTest::mouseClick(screen->connectButton(), Qt::LeftButton);
+        QTRY_VERIFY(screen->errorBox()->isVisible());
+        QVERIFY(screen->errorLabel()->text().startsWith(
+            QStringLiteral("El nick no puede contener ñ, acentos")));
+        QVERIFY(screen->connectButton()->isVisible());
+        QTest::qWait(50);
+        // The whole message shows: the box grows with its lines.
+        QVERIFY(screen->errorLabel()->height() >=
+                screen->errorLabel()->heightForWidth(screen->errorLabel()->width()));
+        saveSnapshot(screen.get(), QStringLiteral("login_error"));
+    }
+
+    void startUpShowsTheFullScreenViewThenTheForm()
+    {
+        // Checked before the first frame's start-up runs.
+        auto screen = std::make_unique<LoginScreen>(*m_app, LoginEntry::AppStart, fast());
+        screen->resize(1000, 700);
+        screen->show();
+        QVERIFY(screen->showsFullScreenView());
+        QCOMPARE(screen->fullScreenView()->stepText(),
+                 QStringLiteral("Abriendo conexión segura..."));
+        QCOMPARE(screen->fullScreenView()->progress(), 0.2);
+        saveSnapshot(screen.get(), QStringLiteral("login_connecting_fullscreen"));
+        // The radio attempt fails (nothing listens): "Preparando interfaz..." with a full bar,
+        // then the form with the error.
+        QTRY_COMPARE_WITH_TIMEOUT(screen->state().connectStep(), 4, 10000);
+        if (screen->showsFullScreenView()) {
+            QCOMPARE(screen->fullScreenView()->stepText(),
+                     QStringLiteral("Preparando interfaz..."));
+            QCOMPARE(screen->fullScreenView()->progress(), 1.0);
+            QTest::qWait(350); // the cross-fade
+            saveSnapshot(screen.get(), QStringLiteral("login_connecting_fullscreen_failed"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->showsFullScreenView(), 5000);
+        QCOMPARE(screen->errorLabel()->text(),
+                 QStringLiteral("No se pudo conectar al servidor. Verifica el host y puerto."));
+        QVERIFY(screen->connectButton()->isVisible());
+        QVERIFY(screen->connectButton()->isEnabled());
+    }
+
+    void formConnectShowsOnlyTheInlineProgress()
+    {
+        ScriptedIrcPeer peer;
+        QVERIFY(peer.listen());
+        peer.setSilent(true);
+        auto screen = makeScreen();
+        QTest::mouseClick(screen->moreOptionsButton(), Qt::LeftButton);
+        screen->portField()->setText(QString::number(peer.port()));
+        screen->hostField()->setText(QStringLiteral("127.0.0.1"));
+        screen->channelField()->lineEdit()->setText(QStringLiteral("#chat"));
+        QTest::mouseClick(screen->connectButton(), Qt::LeftButton);
+        QTRY_COMPARE(screen->state().connectStep(), 2);
+        QVERIFY(!screen->showsFullScreenView());
+        QVERIFY(screen->inlineProgress()->isVisible());
+        QVERIFY(!screen->connectButton()->isVisible());
+        QCOMPARE(screen->inlineProgress()->stepText(), QStringLiteral("Registrando en la red..."));
+        QTest::qWait(350);
+        saveSnapshot(screen.get(), QStringLiteral("login_connecting_inline"));
+        // The registration time-out ends it with its message, the form usable again.
+        QTRY_VERIFY_WITH_TIMEOUT(screen->connectButton()->isVisible(), 10000);
+        QVERIFY(screen->errorBox()->isVisible());
+        QVERIFY(!m_app->irc().isConnected());
+    }
+
+    void channelPicker()
+    {
+        auto screen = makeScreen();
+        LoginChannelField *field = screen->channelField();
+        QTRY_COMPARE(screen->state().directory().size(), 8); // the built-in list
+        QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(field->openDialog());
+        ChannelPickerDialog *picker = field->openDialog();
+        QTRY_VERIFY(picker->isVisible());
+        QCOMPARE(picker->list()->count(), 8);
+        QCOMPARE(picker->countPill()->text(), QStringLiteral("8"));
+        saveSnapshot(picker, QStringLiteral("login_channel_picker"));
+        QTest::keyClicks(picker->searchField(), QStringLiteral("ayuda"));
+        QCOMPARE(picker->list()->count(), 1);
+        QTest::keyClicks(picker->searchField(), QStringLiteral("zz"));
+        QCOMPARE(picker->emptyText(), QStringLiteral("No se encontraron canales"));
+        picker->searchField()->clear();
+        field->lineEdit()->setText(QStringLiteral("#algo"));
+        const QRect row = picker->list()->visualItemRect(picker->list()->item(2));
+        QTest::mouseClick(picker->list()->viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_VERIFY(!field->openDialog());
+        QCOMPARE(field->lineEdit()->text(), QStringLiteral("#ayuda"));
+        QCOMPARE(screen->state().channel(), QStringLiteral("#ayuda"));
+    }
+
+    void bouncerPortAsksForTheLogin()
+    {
+        auto screen = makeScreen();
+        QTest::mouseClick(screen->moreOptionsButton(), Qt::LeftButton);
+        screen->portField()->setText(QStringLiteral("2002"));
+        screen->channelField()->lineEdit()->setText(QStringLiteral("#chat"));
+        QTest::mouseClick(screen->connectButton(), Qt::LeftButton);
+        QTRY_VERIFY(screen->zncDialog());
+        ZncCredentialsDialog *dialog = screen->zncDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->userField()->placeholderText(), QStringLiteral("usuario"));
+        QCOMPARE(dialog->passwordField()->echoMode(), QLineEdit::Password);
+        // "Conectar" needs both.
+        QTest::keyClicks(dialog->userField(), QStringLiteral("ana"));
+        QTest::mouseClick(dialog->connectButton(), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        saveSnapshot(dialog, QStringLiteral("login_znc_dialog"));
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!screen->state().connectGuard());
+        QVERIFY(!screen->state().connecting());
+        QVERIFY(!screen->errorBox()->isVisible());
+        QVERIFY(screen->connectButton()->isVisible());
+    }
+
+    void themeSwatchesAndDialog()
+    {
+        auto screen = makeScreen();
+        QCOMPARE(screen->swatches().size(), UiTheme::selectableThemes().size());
+        QCOMPARE(screen->swatches().size(), 24);
+        ThemeSwatch *light = nullptr;
+        for (ThemeSwatch *s : screen->swatches()) {
+            if (s->theme().name == QLatin1String("Vexaria Radio"))
+                light = s;
+        }
+        QVERIFY(light);
+        QTest::mouseClick(light, Qt::LeftButton);
+        QCOMPARE(m_app->theme().value().name, QStringLiteral("Vexaria Radio"));
+        QCOMPARE(m_app->preferences().getString(QStringLiteral("appTheme")),
+                 QStringLiteral("Vexaria Radio"));
+        UiTheme::apply(m_app->theme().value()); // what the app root does
+        QTRY_VERIFY(light->isCurrent());
+        QTest::qWait(20);
+        saveSnapshot(screen.get(), QStringLiteral("login_form_light"));
+
+        QTest::mouseClick(screen->allThemesLink(), Qt::LeftButton);
+        ThemePickerDialog *picker = nullptr;
+        QTRY_VERIFY((picker = findDialog<ThemePickerDialog>()));
+        QCOMPARE(picker->rowCount(), 24);
+        saveSnapshot(picker, QStringLiteral("login_theme_picker"));
+        picker->chooseRow(4); // "Oscuro"
+        QCOMPARE(m_app->theme().value().name, QStringLiteral("Oscuro"));
+    }
+
+    void appRootUsesTheThemeAndThePreset()
+    {
+        AppRoot::Options o;
+        o.firstEntry = LoginEntry::AfterLogout;
+        o.themePreset = QStringLiteral("VEXARIA-radio");
+        o.login = fast();
+        AppRoot root(*m_app, o);
+        root.resize(1000, 700);
+        root.show();
+        QTRY_COMPARE(m_app->theme().value().name, QStringLiteral("Vexaria Radio"));
+        QTRY_COMPARE(QApplication::palette().color(QPalette::Window), UiTheme::color(0xFFFAFAFA));
+        QVERIFY(!UiTheme::isDark());
+        QVERIFY(root.loginScreen());
+        QVERIFY(!root.applyThemePreset(QStringLiteral("Tema raro")));
+        QVERIFY(!root.applyThemePreset(QStringLiteral("  ")));
+        QVERIFY(root.applyThemePreset(QStringLiteral("Púrpura")));
+        QTRY_COMPARE(QApplication::palette().color(QPalette::Window), UiTheme::color(0xFF1E1B4B));
+        QVERIFY(UiTheme::isDark());
+        QCOMPARE(UiTheme::themeForPreset(QStringLiteral("vexaria_radio"))->name,
+                 QStringLiteral("Vexaria Radio"));
+        QCOMPARE(UiTheme::themeForPreset(QStringLiteral("Ámbar"))->name, QStringLiteral("Ámbar"));
+        QCOMPARE(UiTheme::themeForPreset(QStringLiteral("coralia"))->name,
+                 QStringLiteral("Coralia"));
+        QCOMPARE(UiTheme::normalizeThemeName(QStringLiteral(" Púrpura ")),
+                 QStringLiteral("purpura"));
+        for (const ColorTheme &t : UiTheme::selectableThemes())
+            QVERIFY(t.name != QLatin1String("Coralia"));
+        QCOMPARE(UiTheme::catalogue().size(), 27);
+    }
+
+    void channelConnectingScreen()
+    {
+        int retried = 0, disconnected = 0;
+        ChannelConnectingScreen view(
+            *UiTheme::themeNamed(QStringLiteral("Oscuro")), QStringLiteral("#ayuda"),
+            [&] { ++retried; }, [&] { ++disconnected; }, ChannelConnectingScreen::Timings{300});
+        view.resize(800, 560);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.titleText(), QStringLiteral("Conectando a #ayuda..."));
+        QCOMPARE(view.statusText(), QStringLiteral("Cargando canal"));
+        QVERIFY(!view.retryButton()->isVisible());
+        saveSnapshot(&view, QStringLiteral("channel_connecting"));
+        QTRY_VERIFY(view.slow());
+        QCOMPARE(view.statusText(), QStringLiteral("Tarda más de lo habitual"));
+        QVERIFY(view.retryButton()->isVisible());
+        saveSnapshot(&view, QStringLiteral("channel_connecting_slow"));
+        QTest::mouseClick(view.retryButton(), Qt::LeftButton);
+        QTest::mouseClick(view.disconnectButton(), Qt::LeftButton);
+        QCOMPARE(retried, 1);
+        QCOMPARE(disconnected, 1);
+        ChannelConnectingScreen unnamed(*UiTheme::themeNamed(QStringLiteral("Oscuro")), QString(),
+                                        {}, {});
+        QCOMPARE(unnamed.titleText(), QStringLiteral("Conectando a Conectando......"));
+    }
+
+    void nickIdentifyDialogPhases()
+    {
+        NickIdentifyFlow flow(m_app->irc(), [] { return QStringLiteral("Ana"); }, {200, 100});
+        NickIdentifyDialog *dialog = NickIdentifyDialog::open(flow, nullptr);
+        QVERIFY(dialog);
+        QVERIFY(!NickIdentifyDialog::open(flow, nullptr));
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->bodyText(),
+                 QStringLiteral("Ingresa tu contraseña para identificar el nick \"Ana\":"));
+        saveSnapshot(dialog, QStringLiteral("identify_form"));
+        QTest::mouseClick(dialog->identifyButton(), Qt::LeftButton);
+        QCOMPARE(dialog->fieldError()->text(), QStringLiteral("La contraseña es requerida"));
+        QCOMPARE(flow.phase(), NickIdentifyFlow::Form);
+        QTest::keyClicks(dialog->passwordField(), QStringLiteral("clave"));
+        QTest::keyClick(dialog->passwordField(), Qt::Key_Return);
+        QCOMPARE(flow.phase(), NickIdentifyFlow::Waiting);
+        QVERIFY(!dialog->identifyButton()->isVisible());
+        saveSnapshot(dialog, QStringLiteral("identify_waiting"));
+        QTRY_COMPARE(flow.phase(), NickIdentifyFlow::Failed);
+        QCOMPARE(dialog->bodyText(),
+                 QStringLiteral("No se recibió confirmación del servidor. Inténtalo de nuevo."));
+        saveSnapshot(dialog, QStringLiteral("identify_failed"));
+        flow.handleMessage(ChatMessage(
+            QStringLiteral("nick"), QStringLiteral("nick"),
+            QStringLiteral("Password accepted - you are now recognized."), Timestamp::now()));
+        QCOMPARE(flow.phase(), NickIdentifyFlow::Identified);
+        QVERIFY(dialog->continueButton()->isVisible());
+        saveSnapshot(dialog, QStringLiteral("identify_done"));
+        QPointer<NickIdentifyDialog> alive(dialog);
+        QTRY_VERIFY(!alive); // closes by itself
+        QVERIFY(!flow.isOpen());
+    }
+
+    void sessionDialogs()
+    {
+        LoginSession &session = LoginSession::of(*m_app);
+        ServerSwitchDialog dialog(session);
+        dialog.show();
+        QCOMPARE(dialog.profiles()->count(), 5);
+        QCOMPARE(dialog.profiles()->currentIndex(), -1);
+        QVERIFY(!dialog.switchButton()->isEnabled());
+        dialog.profiles()->setCurrentIndex(1);
+        QVERIFY(dialog.switchButton()->isEnabled());
+        saveSnapshot(&dialog, QStringLiteral("server_switch_dialog"));
+
+        bool quit = false;
+        ExitConfirmDialog exit(session, [&] { quit = true; });
+        exit.show();
+        saveSnapshot(&exit, QStringLiteral("exit_confirm_dialog"));
+        QTest::mouseClick(exit.exitButton(), Qt::LeftButton);
+        QTRY_VERIFY(quit);
+        QVERIFY(!m_app->preferences().getBool(QStringLiteral("login_auto_reconnect"), true));
+    }
+};
+
+QTEST_MAIN(TestLoginScreen)
+#include "tst_login_screen.moc"
