@@ -1,0 +1,65 @@
+#include "chat_colours.h"
+
+#include <cmath>
+
+namespace {
+
+QColor argb(quint32 v)
+{
+    return QColor::fromRgba(v);
+}
+
+double channel(double c)
+{
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+} // namespace
+
+double ChatColours::luminance(const QColor &c)
+{
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+QColor ChatColours::contrastText(const QColor &background)
+{
+    return luminance(background) > 0.5 ? QColor(0x11, 0x11, 0x11) : QColor(Qt::white);
+}
+
+QColor ChatColours::withAlpha(QColor c, double alpha)
+{
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+QColor ChatColours::mix(const QColor &a, const QColor &b, double t)
+{
+    auto lerp = [t](double x, double y) { return x + (y - x) * t; };
+    return QColor::fromRgbF(float(lerp(a.redF(), b.redF())), float(lerp(a.greenF(), b.greenF())),
+                            float(lerp(a.blueF(), b.blueF())), 1.0f);
+}
+
+ChatColours ChatColours::from(const ColorTheme &t)
+{
+    ChatColours c;
+    c.primary = argb(t.primary);
+    c.secondary = argb(t.secondary);
+    c.accent = argb(t.accent);
+    c.background = argb(t.background);
+    c.surface = argb(t.surface);
+    c.text = argb(t.textPrimary);
+    c.textSecondary = argb(t.textSecondary);
+    c.error = argb(t.error);
+    c.dark = luminance(c.background) < 0.5;
+    return c;
+}
+
+QColor ChatColours::panel() const
+{
+    return mix(surface, dark ? QColor(Qt::white) : QColor(Qt::black), 0.08);
+}
+
+QColor ChatColours::divider() const
+{
+    return withAlpha(text, dark ? 0.12 : 0.14);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "state/theme_notifier.h"
+
+#include <QColor>
+
+// The chat screen's colours, taken from the current colour theme.
+struct ChatColours
+{
+    QColor primary;
+    QColor secondary;
+    QColor accent;
+    QColor background;
+    QColor surface;
+    QColor text;
+    QColor textSecondary;
+    QColor error;
+    bool dark = true;
+
+    static ChatColours from(const ColorTheme &theme);
+    // The side panels: the surface mixed 8 % towards black (light) or white (dark).
+    QColor panel() const;
+    QColor divider() const;
+    // Readable text on the colour: #111111 on light backgrounds, white on dark ones.
+    static QColor contrastText(const QColor &background);
+    static double luminance(const QColor &c);
+    static QColor withAlpha(QColor c, double alpha);
+    static QColor mix(const QColor &a, const QColor &b, double t);
+};

@@ -1,0 +1,608 @@
+#include "chat_screen.h"
+
+#include "base/log.h"
+#include "models/app_defaults.h"
+#include "screens/chat/chat_area_view.h"
+#include "screens/chat/chat_screen_dialogs.h"
+#include "screens/chat/chat_sound_player.h"
+#include "screens/chat/chat_widgets.h"
+#include "screens/chat/column_divider.h"
+#include "screens/chat/member_panel.h"
+#include "screens/chat/sidebar_panel.h"
+#include "screens/chat/top_bar.h"
+#include "services/irc_service.h"
+#include "state/app_state.h"
+#include "state/chat_screen_state.h"
+#include "state/chat_view_state.h"
+#include "state/incoming_message_handler.h"
+#include "state/member_list.h"
+#include "state/messages_notifier.h"
+#include "state/sidebar_model.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+ChatScreen::ChatScreen(AppState &app, QWidget *parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_state(new ChatScreenState(app, this))
+    , m_incoming(nullptr)
+    , m_ownSound(new ChatSoundPlayer(this))
+    , m_topBar(new ChatTopBar(this))
+    , m_reconnect(new QWidget(this))
+    , m_reconnectSpinner(new SpinnerWidget(12, m_reconnect))
+    , m_reconnectText(new QLabel(QStringLiteral("Reconectando…"), m_reconnect))
+    , m_bodyStack(new QStackedWidget(this))
+    , m_mainRow(new QWidget(m_bodyStack))
+    , m_connecting(new QWidget(m_bodyStack))
+    , m_connectingText(new QLabel(m_connecting))
+    , m_sidebar(new SidebarPanel(m_mainRow))
+    , m_sidebarDivider(new ColumnDivider(m_mainRow))
+    , m_area(new ChatAreaView(m_mainRow))
+    , m_membersDivider(new ColumnDivider(m_mainRow))
+    , m_members(new MemberPanel(m_mainRow))
+    , m_showSidebar(new QPushButton(QStringLiteral("☰  Canales"), this))
+    , m_showMembers(new QPushButton(QStringLiteral("👥  Usuarios"), this))
+    , m_notice(new QLabel(this))
+    , m_noticeTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("chatScreen"));
+    setMinimumSize(800, 500);
+    m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
+    const QString version = QCoreApplication::applicationVersion();
+    m_versionLabel =
+        version.isEmpty() ? kAppVersionLabel.toString() : QStringLiteral("v") + version;
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(m_topBar);
+
+    m_reconnect->setObjectName(QStringLiteral("reconnectStrip"));
+    auto *rl = new QHBoxLayout(m_reconnect);
+    rl->setContentsMargins(12, 4, 12, 4);
+    rl->setSpacing(8);
+    rl->addStretch(1);
+    rl->addWidget(m_reconnectSpinner);
+    QFont rf = m_reconnectText->font();
+    rf.setPixelSize(12);
+    m_reconnectText->setFont(rf);
+    rl->addWidget(m_reconnectText);
+    rl->addStretch(1);
+    m_reconnect->setAttribute(Qt::WA_StyledBackground);
+    m_reconnect->hide();
+    root->addWidget(m_reconnect);
+
+    auto *row = new QHBoxLayout(m_mainRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_sidebar);
+    row->addWidget(m_sidebarDivider);
+    row->addWidget(m_area, 1);
+    row->addWidget(m_membersDivider);
+    row->addWidget(m_members);
+
+    auto *cl = new QVBoxLayout(m_connecting);
+    cl->addStretch(1);
+    auto *spinner = new SpinnerWidget(36, m_connecting);
+    auto *spinnerRow = new QHBoxLayout;
+    spinnerRow->addStretch(1);
+    spinnerRow->addWidget(spinner);
+    spinnerRow->addStretch(1);
+    cl->addLayout(spinnerRow);
+    cl->addSpacing(16);
+    QFont cf = m_connectingText->font();
+    cf.setPixelSize(16);
+    m_connectingText->setFont(cf);
+    m_connectingText->setAlignment(Qt::AlignCenter);
+    m_connectingText->setObjectName(QStringLiteral("connectingText"));
+    cl->addWidget(m_connectingText);
+    cl->addStretch(1);
+
+    m_bodyStack->addWidget(m_mainRow);
+    m_bodyStack->addWidget(m_connecting);
+    root->addWidget(m_bodyStack, 1);
+
+    for (QPushButton *b : {m_showSidebar, m_showMembers}) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->hide();
+    }
+    connect(m_showSidebar, &QPushButton::clicked, this, [this] { setSidebarVisible(true); });
+    connect(m_showMembers, &QPushButton::clicked, this, [this] { setUserListVisible(true); });
+
+    m_notice->setObjectName(QStringLiteral("chatNotice"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    m_notice->hide();
+    m_noticeTimer->setSingleShot(true);
+    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+
+    wireSidebar();
+    wireMembers();
+    wireState();
+    installShortcuts();
+    applyColours();
+    rebuild();
+}
+
+ChatScreen::~ChatScreen() = default;
+
+void ChatScreen::setSoundPlayer(MentionSoundPlayer *player)
+{
+    m_incoming->setSoundPlayer(player);
+}
+
+void ChatScreen::setConversationView(QWidget *messageList, QWidget *composer)
+{
+    m_area->setConversationView(messageList, composer);
+}
+
+void ChatScreen::wireSidebar()
+{
+    SidebarListView *list = m_sidebar->list();
+    connect(list, &SidebarListView::rowActivated, this,
+            [this](const QString &name) { m_state->selectConversation(name); });
+    connect(list, &SidebarListView::closeRequested, this,
+            [this](const QString &name, bool) { m_state->closeConversation(name); });
+    connect(list, &SidebarListView::starToggled, this,
+            [this](const QString &name) { m_state->toggleFavourite(name); });
+    connect(list, &SidebarListView::closeAllChannels, this,
+            [this] { m_state->closeAllChannels(); });
+    connect(list, &SidebarListView::closeAllPrivates, this, &ChatScreen::confirmCloseAllPrivates);
+    connect(list, &SidebarListView::mutePrivatesToggled, this, [this](bool on) {
+        m_app.irc().setIgnoreAllPrivates(on);
+        scheduleRebuild();
+    });
+    connect(list, &SidebarListView::rowDropped, this,
+            [this, list](SidebarSection section, const QString &dragged, const QString &target) {
+                const bool isPrivate = !dragged.startsWith(u'#');
+                QStringList names;
+                for (const QString &n :
+                     sidebarSectionNames(list->sidebarModel()->entries(), section)) {
+                    if (!n.startsWith(u'#') == isPrivate)
+                        names.append(n);
+                }
+                m_state->dropInSection(names, dragged, target);
+            });
+    connect(m_sidebar, &SidebarPanel::hideRequested, this, [this] { setSidebarVisible(false); });
+    connect(m_sidebar, &SidebarPanel::joinChannelRequested, this, &ChatScreen::openJoinDialog);
+    connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, [this] {
+        showNotice(QStringLiteral("Las multisalas privadas aún no están disponibles"), 3000);
+    });
+    connect(m_sidebar, &SidebarPanel::songRequestsRequested, this, [this] {
+        showNotice(QStringLiteral("Las peticiones de la radio aún no están disponibles"), 3000);
+    });
+    connect(m_sidebar, &SidebarPanel::djShowsRequested, this,
+            [] { QDesktopServices::openUrl(QUrl(NetworkConfig::current().webApiBase)); });
+    connect(m_sidebarDivider, &ColumnDivider::dragged, this, [this](double dx) {
+        m_sidebarWidthByHand = true;
+        m_sidebarWidth = sidebarWidthAfterDrag(m_sidebarWidth, dx);
+        rebuildNow();
+    });
+    connect(m_sidebarDivider, &ColumnDivider::resetRequested, this, [this] {
+        m_sidebarWidthByHand = false;
+        rebuildNow();
+    });
+    connect(m_membersDivider, &ColumnDivider::dragged, this, [this](double dx) {
+        m_userListWidthByHand = true;
+        m_userListWidth = userListWidthAfterDrag(m_userListWidth, dx);
+        rebuildNow();
+    });
+    connect(m_membersDivider, &ColumnDivider::resetRequested, this, [this] {
+        m_userListWidthByHand = false;
+        rebuildNow();
+    });
+
+    connect(m_topBar, &ChatTopBar::closePrivateRequested, this, [this] {
+        if (const auto open = m_state->openTarget())
+            m_state->closeConversation(*open);
+    });
+    connect(m_topBar, &ChatTopBar::channelListRequested, this, [this] {
+        Q_EMIT channelListRequested();
+        openJoinDialog();
+    });
+    connect(m_area, &ChatAreaView::joinChannelRequested, this, &ChatScreen::openJoinDialog);
+}
+
+void ChatScreen::wireMembers()
+{
+    connect(m_members, &MemberPanel::filterChanged, this, [this](const QString &text) {
+        m_memberFilter = text;
+        rebuildNow();
+    });
+    connect(m_members, &MemberPanel::hideRequested, this, [this] { setUserListVisible(false); });
+    connect(m_members, &MemberPanel::settingsRequested, this, [this] {
+        if (const auto open = m_state->openTarget())
+            Q_EMIT channelSettingsRequested(*open);
+    });
+}
+
+void ChatScreen::wireState()
+{
+    auto watch = [this](QObject *notifier) {
+        connect(static_cast<StateNotifier *>(notifier), &StateNotifier::changed, this,
+                &ChatScreen::scheduleRebuild);
+    };
+    for (QObject *n : std::initializer_list<QObject *>{
+             &m_state->currentTarget, &m_state->ownNick, &m_state->latency, &m_state->recents,
+             &m_state->favourites, &m_state->archived, &m_state->sidebarOrder, &m_state->settings,
+             &m_state->localLinesChanged, &m_app.channels(), &m_app.connectionState(),
+             &m_app.unseenCounts()})
+        watch(n);
+    connect(&m_app.messages(), &MessagesNotifier::changed, this, &ChatScreen::scheduleRebuild);
+    connect(&m_app.theme(), &StateNotifier::changed, this, [this] {
+        applyColours();
+        scheduleRebuild();
+    });
+    connect(m_state, &ChatScreenState::conversationsChanged, this, &ChatScreen::scheduleRebuild);
+    connect(m_state, &ChatScreenState::notice, this,
+            [this](const QString &text, int ms, ChatNoticeKind kind) {
+                showNotice(text, ms, int(kind));
+            });
+    connect(m_state, &ChatScreenState::kicked, this,
+            [this](const QString &channel, const QString &reason) {
+                QString text = QStringLiteral("Has sido expulsado de ") + channel;
+                if (!reason.trimmed().isEmpty())
+                    text += QStringLiteral(": ") + reason;
+                showNotice(text, 5000, int(ChatNoticeKind::error));
+            });
+    connect(m_state, &ChatScreenState::joinRefused, this,
+            [this](const QString &channel, const QString &text, const QString &numeric) {
+                QPointer<ChatScreen> self(this);
+                QTimer::singleShot(0, this, [self, channel, text, numeric] {
+                    auto *d = new JoinRefusedDialog(channel, text, numeric, self);
+                    QObject::connect(d, &JoinRefusedDialog::retryWithKey, self,
+                                     [self](const QString &ch, const QString &key) {
+                                         self->m_state->openChannel(ch, key);
+                                     });
+                    d->open();
+                });
+            });
+    connect(m_state, &ChatScreenState::invited, this,
+            [this](const QString &nick, const QString &channel) {
+                QPointer<ChatScreen> self(this);
+                QTimer::singleShot(0, this, [self, nick, channel] {
+                    auto *d = new InvitationDialog(nick, channel, self);
+                    QObject::connect(d, &InvitationDialog::accepted, self,
+                                     [self](const QString &ch, const std::optional<QString> &key) {
+                                         self->m_state->openChannel(ch, key);
+                                     });
+                    d->open();
+                });
+            });
+    connect(m_incoming, &IncomingMessageHandler::callInvitation, this,
+            &ChatScreen::offerCallInvitation);
+}
+
+void ChatScreen::installShortcuts()
+{
+    auto add = [this](const QKeySequence &keys, std::function<void()> action) {
+        auto *s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, std::move(action));
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { openJoinDialog(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+        Q_EMIT channelListRequested();
+        openJoinDialog();
+    });
+    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
+        if (const auto open = m_state->openTarget())
+            m_state->closeConversation(*open);
+    });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Slash),
+        [this] { (new ShortcutsHelpDialog(this))->open(); });
+}
+
+void ChatScreen::openJoinDialog()
+{
+    auto *d = new JoinChannelDialog(this);
+    connect(d, &JoinChannelDialog::joinRequested, this,
+            [this](const QString &channel, const std::optional<QString> &key) {
+                m_state->openChannel(channel, key);
+            });
+    d->open();
+}
+
+void ChatScreen::confirmCloseAllPrivates()
+{
+    auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Cerrar todos los privados"),
+                                QStringLiteral("Se cerrarán todas las conversaciones privadas. "
+                                               "¿Quieres borrar también su historial guardado? "
+                                               "Esta acción no se puede deshacer."),
+                                QMessageBox::NoButton, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *keep =
+        box->addButton(QStringLiteral("Cerrar y conservar historial"), QMessageBox::AcceptRole);
+    QPushButton *erase =
+        box->addButton(QStringLiteral("Cerrar y borrar historial"), QMessageBox::DestructiveRole);
+    box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    connect(box, &QMessageBox::buttonClicked, this, [this, keep, erase](QAbstractButton *b) {
+        if (b == keep)
+            m_state->closeAllPrivates(false);
+        else if (b == erase)
+            m_state->closeAllPrivates(true);
+    });
+    box->open();
+}
+
+void ChatScreen::offerCallInvitation(const QString &nick, const QString &link, bool audioOnly)
+{
+    // Another user's link is only offered; it opens when the user says so.
+    auto *box = new QMessageBox(
+        QMessageBox::Question,
+        audioOnly ? QStringLiteral("Audiollamada") : QStringLiteral("Videollamada"),
+        QStringLiteral("%1 te invita a una %2.\n%3")
+            .arg(nick, audioOnly ? QStringLiteral("audiollamada") : QStringLiteral("videollamada"),
+                 link),
+        QMessageBox::NoButton, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *openButton = box->addButton(QStringLiteral("Abrir"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Ahora no"), QMessageBox::RejectRole);
+    connect(box, &QMessageBox::buttonClicked, this, [openButton, link](QAbstractButton *b) {
+        if (b == openButton)
+            QDesktopServices::openUrl(QUrl(link));
+    });
+    box->open();
+}
+
+void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
+{
+    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00"};
+    m_notice->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
+                                           " border-radius: 8px; padding: 9px 16px; }")
+                                .arg(QLatin1String(colours[std::clamp(kind, 0, 3)])));
+    m_notice->setText(text);
+    const int w =
+        std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
+    m_notice->setFixedWidth(w);
+    m_notice->adjustSize();
+    m_notice->move((width() - m_notice->width()) / 2, height() - m_notice->height() - 28);
+    m_notice->show();
+    m_notice->raise();
+    m_noticeTimer->start(durationMs);
+}
+
+QString ChatScreen::noticeText() const
+{
+    return m_notice->isVisible() || m_noticeTimer->isActive() ? m_notice->text() : QString();
+}
+
+void ChatScreen::setSidebarVisible(bool on)
+{
+    m_sidebarVisible = on;
+    rebuildNow();
+}
+
+void ChatScreen::setUserListVisible(bool on)
+{
+    m_userListVisible = on;
+    rebuildNow();
+}
+
+void ChatScreen::applyColours()
+{
+    m_colours = ChatColours::from(m_app.theme().value());
+    const ChatColours &c = m_colours;
+    m_topBar->setColours(c);
+    m_sidebar->setColours(c);
+    m_members->setColours(c);
+    m_area->setColours(c);
+    m_sidebarDivider->setDark(c.dark);
+    m_membersDivider->setDark(c.dark);
+    const QColor onPrimary = ChatColours::contrastText(c.primary);
+    m_reconnect->setStyleSheet(
+        QStringLiteral("#reconnectStrip { background: %1; }")
+            .arg(ChatColours::withAlpha(c.primary, 0.85).name(QColor::HexArgb)));
+    m_reconnectText->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(onPrimary.name()));
+    m_reconnectSpinner->setColour(onPrimary);
+    m_connectingText->setStyleSheet(QStringLiteral("color: %1;").arg(c.text.name()));
+    const QString floating =
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 16px;"
+                       " padding: 7px 14px; font-weight: bold; }"
+                       "QPushButton:hover { background: %3; }")
+            .arg(onPrimary.name(), c.primary.name(), c.primary.lighter(115).name());
+    m_showSidebar->setStyleSheet(floating);
+    m_showMembers->setStyleSheet(floating);
+    update();
+}
+
+void ChatScreen::scheduleRebuild()
+{
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QPointer<ChatScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->rebuild();
+    });
+}
+
+void ChatScreen::rebuildNow()
+{
+    rebuild();
+}
+
+double ChatScreen::measure(const QString &text, int style) const
+{
+    const QString key = QString::number(style) + u'|' + text;
+    const auto it = m_widthCache.constFind(key);
+    if (it != m_widthCache.cend())
+        return *it;
+    QFont f = font();
+    f.setBold(true);
+    switch (WidthStyle(style)) {
+    case WidthStyle::name:
+        f.setPixelSize(13);
+        break;
+    case WidthStyle::badge:
+        f.setPixelSize(9);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        break;
+    case WidthStyle::member:
+        f.setPixelSize(12);
+        break;
+    }
+    const double w = QFontMetricsF(f).horizontalAdvance(text);
+    m_widthCache.insert(key, w);
+    return w;
+}
+
+void ChatScreen::rebuild()
+{
+    m_rebuildPending = false;
+    IRCService &irc = m_app.irc();
+    const bool connected = m_app.connectionState().value() || irc.isConnected();
+    const std::optional<QString> open = m_state->openTarget();
+    const QStringList names = m_state->conversationNames();
+    const QList<ChatMessage> &messages = m_app.messages().messages();
+
+    const ChatScreenBody body =
+        chatScreenBody(connected, m_state->initialChannelOpened(), !messages.isEmpty(), open);
+    if (body == ChatScreenBody::loginScreen && m_body != ChatScreenBody::loginScreen)
+        Q_EMIT loginScreenWanted();
+    m_body = body;
+    m_bodyStack->setCurrentWidget(body == ChatScreenBody::normal ? m_mainRow : m_connecting);
+    m_connectingText->setText(connectingLabel(open));
+    m_reconnect->setVisible(!connected);
+
+    const QString ownNick = m_state->ownNick.value();
+    const QMap<QString, int> &unread = m_app.unseenCounts().value();
+    m_topBar->refresh(ownNick, open, otherUnreadConversations(unread, open),
+                      m_state->latency.value(), m_versionLabel);
+
+    SidebarInput in;
+    in.conversations = names;
+    in.lastActivity = lastActivityOf(messages);
+    in.ownNick = ownNick;
+    in.openConversation = open;
+    in.unread = unread;
+    in.favourites = m_state->favourites.value();
+    in.archived = m_state->archived.value();
+    in.recents = m_state->recents.value();
+    in.order = m_state->sidebarOrder.value();
+    in.officialChannel = irc.network().defaultChannel;
+    m_sidebar->setEntries(buildSidebar(in));
+    m_sidebar->list()->setMutePrivates(irc.ignoreAllPrivateMessages);
+
+    m_area->showState(chatAreaState(open, names, !connected, irc.restoreChannels()), open);
+
+    ShownMessagesInput shownIn;
+    shownIn.open = open;
+    shownIn.messages = &messages;
+    const auto local = m_state->localLines().constFind(m_state->openKey());
+    shownIn.preloaded = local == m_state->localLines().cend() ? nullptr : &*local;
+    shownIn.blocked = m_state->settings.value().blockedUsers;
+    shownIn.now = Timestamp::now();
+    QList<ChatMessage> shown = assembleShownMessages(shownIn);
+    m_tracker.update(m_state->openKey(), int(shown.size()));
+    if (shown != m_shown) {
+        m_shown = std::move(shown);
+        m_area->plainList()->setMessages(m_shown);
+        Q_EMIT shownMessagesChanged();
+    }
+
+    const double screenWidth = width();
+    const MeasureText measureFn = [this](const QString &t, WidthStyle s) {
+        return measure(t, int(s));
+    };
+    const ColumnWidth sw = sidebarColumnWidth(screenWidth, m_sidebarWidthByHand, m_sidebarWidth,
+                                              names, measureFn, in.officialChannel);
+    if (sw.computed)
+        m_sidebarWidth = sw.width;
+    m_sidebar->setFixedWidth(int(sw.width));
+    m_sidebar->setVisible(m_sidebarVisible);
+    m_sidebarDivider->setVisible(m_sidebarVisible);
+
+    const bool membersShown = showsMemberColumn(open, m_userListVisible);
+    m_members->setVisible(membersShown);
+    m_membersDivider->setVisible(membersShown);
+    if (membersShown) {
+        const std::optional<QString> key = recordKeyFor(open, names);
+        const ChatChannel *channel = key ? irc.chat(*key) : nullptr;
+        MemberListInput mi;
+        mi.channel = channel;
+        mi.conversation = *open;
+        mi.isRobot = [&irc](const QString &nick, const std::optional<QString> &host) {
+            return irc.isBot(nick, host);
+        };
+        mi.filter = m_memberFilter;
+        MemberRowContext context;
+        context.ownNick = ownNick;
+        PreferenceStore &prefs = m_app.preferences();
+        if (prefs.contains(QStringLiteral("notification_nick_color_v1")))
+            context.ownColourIndex = prefs.getInt(QStringLiteral("notification_nick_color_v1"));
+        m_members->setMembers(buildMemberList(mi), channel ? int(channel->users.size()) : 0,
+                              context);
+        QList<std::pair<QString, QString>> widthRows;
+        if (channel) {
+            for (const QString &nick : channel->users)
+                widthRows.append({nick, channel->userPrefix(nick).value_or(QString())});
+        }
+        const ColumnWidth uw = userListColumnWidth(screenWidth, m_userListWidthByHand,
+                                                   m_userListWidth, widthRows, measureFn);
+        if (uw.computed)
+            m_userListWidth = uw.width;
+        m_members->setFixedWidth(int(uw.width));
+    }
+
+    m_showSidebar->setVisible(!m_sidebarVisible && body == ChatScreenBody::normal);
+    m_showMembers->setVisible(open && open->startsWith(u'#') && !m_userListVisible &&
+                              body == ChatScreenBody::normal);
+    placeFloatingButtons();
+}
+
+void ChatScreen::placeFloatingButtons()
+{
+    m_showSidebar->adjustSize();
+    m_showMembers->adjustSize();
+    m_showSidebar->move(8, 100);
+    m_showMembers->move(width() - 8 - m_showMembers->width(), 100);
+    m_showSidebar->raise();
+    m_showMembers->raise();
+    if (m_notice->isVisible())
+        m_notice->move((width() - m_notice->width()) / 2, height() - m_notice->height() - 28);
+}
+
+void ChatScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_firstShown)
+        return;
+    m_firstShown = true;
+    const PanelWidths start = initialPanelWidths(width());
+    m_sidebarWidth = start.left;
+    m_userListWidth = start.right;
+    QPointer<ChatScreen> self(this);
+    QTimer::singleShot(50, this, [self] {
+        if (self)
+            self->m_state->openInitialTarget();
+    });
+    scheduleRebuild();
+}
+
+void ChatScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFloatingButtons();
+    scheduleRebuild();
+}
+
+void ChatScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_colours.background);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "models/chat_message.h"
+#include "screens/chat/chat_colours.h"
+#include "state/chat_screen_layout.h"
+#include "state/chat_screen_messages.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class AppState;
+class ChatAreaView;
+class ChatScreenState;
+class ChatSoundPlayer;
+class ChatTopBar;
+class ColumnDivider;
+class IncomingMessageHandler;
+class MemberPanel;
+class MentionSoundPlayer;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class SidebarPanel;
+class SpinnerWidget;
+
+// The main window after login: the top bar, the conversations on the left, the open
+// conversation in the middle and the members of the open channel on the right. It registers on
+// the service's listeners (tied to itself), opens the initial conversation shortly after it is
+// first shown, and turns incoming messages into sounds, notifications and unseen counts.
+class ChatScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ChatScreen(AppState &state, QWidget *parent = nullptr);
+    ~ChatScreen() override;
+
+    ChatScreenState &screenState() { return *m_state; }
+    IncomingMessageHandler &incomingMessages() { return *m_incoming; }
+    // Replaces the built-in sounds (tests record them); null for none. Not owned.
+    void setSoundPlayer(MentionSoundPlayer *player);
+
+    // The message list and the composer of the open conversation go here; until they are
+    // given, a plain list shows the conversation's lines.
+    void setConversationView(QWidget *messageList, QWidget *composer);
+    // The open conversation's messages as the message list shows them.
+    const QList<ChatMessage> &shownMessages() const { return m_shown; }
+    NewMessageTracker &newMessageTracker() { return m_tracker; }
+
+    // Parts, for tests and the app's own wiring.
+    ChatTopBar *topBar() const { return m_topBar; }
+    SidebarPanel *sidebar() const { return m_sidebar; }
+    MemberPanel *memberPanel() const { return m_members; }
+    ChatAreaView *chatArea() const { return m_area; }
+    QWidget *reconnectStrip() const { return m_reconnect; }
+    ChatScreenBody body() const { return m_body; }
+    bool sidebarVisible() const { return m_sidebarVisible; }
+    bool userListVisible() const { return m_userListVisible; }
+    void setSidebarVisible(bool on);
+    void setUserListVisible(bool on);
+    double sidebarWidth() const { return m_sidebarWidth; }
+    double userListWidth() const { return m_userListWidth; }
+
+    // Recomputes everything now (the screen otherwise does it on the next turn of the loop).
+    void rebuildNow();
+    void openJoinDialog();
+    void showNotice(const QString &text, int durationMs, int kind = 0);
+    QString noticeText() const;
+
+Q_SIGNALS:
+    // Nothing is open and the connection is down before the first conversation: the app shows
+    // the login screen.
+    void loginScreenWanted();
+    void shownMessagesChanged();
+    void channelSettingsRequested(const QString &channel);
+    void channelListRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+    void applyColours();
+    void placeFloatingButtons();
+    void wireSidebar();
+    void wireMembers();
+    void wireState();
+    void installShortcuts();
+    void confirmCloseAllPrivates();
+    void offerCallInvitation(const QString &nick, const QString &link, bool audioOnly);
+    double measure(const QString &text, int style) const;
+
+    AppState &m_app;
+    ChatScreenState *m_state;
+    IncomingMessageHandler *m_incoming;
+    ChatSoundPlayer *m_ownSound;
+    ChatColours m_colours;
+
+    ChatTopBar *m_topBar;
+    QWidget *m_reconnect;
+    SpinnerWidget *m_reconnectSpinner;
+    QLabel *m_reconnectText;
+    QStackedWidget *m_bodyStack;
+    QWidget *m_mainRow;
+    QWidget *m_connecting;
+    QLabel *m_connectingText;
+    SidebarPanel *m_sidebar;
+    ColumnDivider *m_sidebarDivider;
+    ChatAreaView *m_area;
+    ColumnDivider *m_membersDivider;
+    MemberPanel *m_members;
+    QPushButton *m_showSidebar;
+    QPushButton *m_showMembers;
+    QLabel *m_notice;
+    QTimer *m_noticeTimer;
+
+    bool m_rebuildPending = false;
+    bool m_firstShown = false;
+    bool m_sidebarVisible = true;
+    bool m_userListVisible = true;
+    double m_sidebarWidth = 220;
+    bool m_sidebarWidthByHand = false;
+    double m_userListWidth = 290;
+    bool m_userListWidthByHand = false;
+    QString m_memberFilter;
+    QString m_versionLabel;
+    ChatScreenBody m_body = ChatScreenBody::normal;
+    QList<ChatMessage> m_shown;
+    NewMessageTracker m_tracker;
+    mutable QHash<QString, double> m_widthCache;
+};

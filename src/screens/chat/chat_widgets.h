@@ -1,0 +1,55 @@
+#pragma once
+
+#include "screens/chat/chat_colours.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QPainter;
+
+// A strip on a horizontal gradient from the theme's primary to its secondary colour.
+class GradientHeader : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit GradientHeader(QWidget *parent = nullptr);
+    void setColours(const ChatColours &colours);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ChatColours m_colours;
+};
+
+// A small turning ring.
+class SpinnerWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SpinnerWidget(int size, QWidget *parent = nullptr);
+    void setColour(const QColor &colour);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QColor m_colour = Qt::white;
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+namespace ChatPaint {
+
+// The red count pill; returns its width. Nothing is drawn for an empty text.
+int unreadBadge(QPainter &p, const QPoint &centreLeft, const QString &text, int height = 18);
+int unreadBadgeWidth(const QString &text, int height = 18);
+// A rounded label: text in the colour on the colour at low opacity.
+int pill(QPainter &p, const QPoint &centreLeft, const QString &text, const QColor &colour,
+         int pointSize = 7);
+// The initial of a nick on a circle of its colour.
+void avatar(QPainter &p, const QRect &rect, const QString &nick, const QColor &colour);
+
+} // namespace ChatPaint

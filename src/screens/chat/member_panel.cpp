@@ -1,0 +1,323 @@
+#include "member_panel.h"
+
+#include "screens/chat/chat_widgets.h"
+#include "state/role_badges.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString badgeFor(const MemberListEntry &e)
+{
+    static const RoleBadges badges;
+    if (e.isRobot)
+        return badges.robot;
+    if (e.roleSign == QLatin1String("~"))
+        return badges.owner;
+    if (e.roleSign == QLatin1String("&"))
+        return badges.owner;
+    if (e.roleSign == QLatin1String("!"))
+        return badges.admin;
+    if (e.roleSign == QLatin1String("@"))
+        return badges.op;
+    if (e.roleSign == QLatin1String("%"))
+        return badges.halfOp;
+    if (e.roleSign == QLatin1String("+"))
+        return badges.voice;
+    return {};
+}
+
+} // namespace
+
+void MemberListModel::setEntries(const QList<MemberListEntry> &entries)
+{
+    if (entries == m_entries)
+        return;
+    beginResetModel();
+    m_entries = entries;
+    endResetModel();
+}
+
+const MemberListEntry *MemberListModel::entry(int row) const
+{
+    return row >= 0 && row < m_entries.size() ? &m_entries.at(row) : nullptr;
+}
+
+int MemberListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant MemberListModel::data(const QModelIndex &index, int role) const
+{
+    const MemberListEntry *e = entry(index.row());
+    if (!e)
+        return {};
+    if (role == Qt::DisplayRole)
+        return e->text;
+    if (role == Qt::UserRole)
+        return e->kind == MemberListEntry::Kind::header;
+    return {};
+}
+
+class MemberDelegate : public QStyledItemDelegate
+{
+public:
+    MemberDelegate(MemberListModel *model, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_model(model)
+    {}
+
+    ChatColours colours;
+    MemberRowContext context;
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const MemberListEntry *e = m_model->entry(index.row());
+        if (!e)
+            return {};
+        return {100, e->kind == MemberListEntry::Kind::header ? 26 : 38};
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const MemberListEntry *e = m_model->entry(index.row());
+        if (!e)
+            return;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect r = option.rect;
+        if (e->kind == MemberListEntry::Kind::header) {
+            p->fillRect(r, ChatColours::withAlpha(colours.primary, 0.15));
+            QFont f = p->font();
+            f.setPointSizeF(8.5);
+            f.setBold(true);
+            p->setFont(f);
+            p->setPen(colours.textSecondary);
+            p->drawText(r.adjusted(12, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, e->text);
+            p->restore();
+            return;
+        }
+        if (option.state & QStyle::State_MouseOver)
+            p->fillRect(r, ChatColours::withAlpha(colours.text, 0.05));
+        const std::optional<quint32> role = roleColour(e->roleSign);
+        const QColor avatarColour = QColor::fromRgba(defaultNickColour(e->text));
+        const QRect av(r.left() + 12, r.center().y() - 13, 26, 26);
+        ChatPaint::avatar(*p, av, e->text, avatarColour);
+        if (role) {
+            // The role's colour rings the avatar.
+            p->setPen(QPen(QColor::fromRgba(*role), 2));
+            p->setBrush(Qt::NoBrush);
+            p->drawEllipse(av.adjusted(-1, -1, 1, 1));
+        }
+        const MemberNameStyle style =
+            memberNameStyle(e->text, e->roleSign, e->isRobot, false, context.ownNick,
+                            context.ownColourIndex, context.ownAuraEmoji);
+        QFont f = p->font();
+        f.setPointSizeF(9.5);
+        f.setBold(style.bold);
+        p->setFont(f);
+        const QFontMetrics fm(f);
+        int x = av.right() + 10;
+        const QString badge = badgeFor(*e);
+        QFont bf = f;
+        bf.setBold(false);
+        const int badgeWidth = badge.isEmpty() ? 0 : 22;
+        const int available = std::max(20, r.right() - 10 - x - badgeWidth - 28);
+        const QString shown = fm.elidedText(e->text, Qt::ElideRight, available);
+        p->setPen(style.colour ? QColor::fromRgba(*style.colour) : colours.text);
+        const int w = fm.horizontalAdvance(shown);
+        p->drawText(QRect(x, r.top(), w + 2, r.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+        x += w + 6;
+        if (!style.auraEmoji.isEmpty()) {
+            p->setFont(bf);
+            p->drawText(QRect(x, r.top(), 20, r.height()), Qt::AlignCenter, style.auraEmoji);
+            x += 22;
+        }
+        if (!badge.isEmpty()) {
+            p->setFont(bf);
+            p->drawText(QRect(r.right() - 10 - badgeWidth, r.top(), badgeWidth, r.height()),
+                        Qt::AlignCenter, badge);
+        }
+        if (!e->allSigns.isEmpty()) {
+            QFont sf = bf;
+            sf.setPointSizeF(8);
+            sf.setBold(true);
+            p->setFont(sf);
+            p->setPen(role ? QColor::fromRgba(*role) : colours.textSecondary);
+            p->drawText(QRect(x, r.top(), 30, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                        e->allSigns);
+        }
+        p->restore();
+    }
+
+private:
+    MemberListModel *m_model;
+};
+
+MemberPanel::MemberPanel(QWidget *parent)
+    : QWidget(parent)
+    , m_header(new GradientHeader(this))
+    , m_title(new QLabel(QStringLiteral("Usuarios"), m_header))
+    , m_count(new QLabel(m_header))
+    , m_hide(new QToolButton(m_header))
+    , m_settings(new QToolButton(m_header))
+    , m_searchRow(new QWidget(this))
+    , m_search(new QLineEdit(m_searchRow))
+    , m_clear(new QToolButton(m_searchRow))
+    , m_stack(new QStackedWidget(this))
+    , m_list(new QListView(m_stack))
+    , m_empty(new QLabel(QStringLiteral("Aún no hay usuarios"), m_stack))
+    , m_model(new MemberListModel(this))
+    , m_delegate(new MemberDelegate(m_model, this))
+{
+    setObjectName(QStringLiteral("memberPanel"));
+    auto *hl = new QHBoxLayout(m_header);
+    hl->setContentsMargins(14, 10, 6, 10);
+    hl->setSpacing(6);
+    QFont tf = m_title->font();
+    tf.setPointSizeF(10.5);
+    tf.setBold(true);
+    m_title->setFont(tf);
+    QFont cf = m_count->font();
+    cf.setPointSizeF(8.5);
+    cf.setBold(true);
+    m_count->setFont(cf);
+    m_count->setObjectName(QStringLiteral("memberCount"));
+    hl->addWidget(m_title);
+    hl->addWidget(m_count);
+    hl->addStretch(1);
+    m_hide->setText(QStringLiteral("›"));
+    m_hide->setToolTip(QStringLiteral("Ocultar lista de usuarios"));
+    m_settings->setText(QStringLiteral("⚙"));
+    m_settings->setToolTip(QStringLiteral("Configuración del canal"));
+    for (QToolButton *b : {m_hide, m_settings}) {
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        hl->addWidget(b);
+    }
+    connect(m_hide, &QToolButton::clicked, this, &MemberPanel::hideRequested);
+    connect(m_settings, &QToolButton::clicked, this, &MemberPanel::settingsRequested);
+
+    auto *sl = new QHBoxLayout(m_searchRow);
+    sl->setContentsMargins(10, 8, 10, 6);
+    sl->setSpacing(4);
+    m_search->setPlaceholderText(QStringLiteral("🔍 Buscar usuario..."));
+    m_search->setClearButtonEnabled(false);
+    sl->addWidget(m_search, 1);
+    m_clear->setText(QStringLiteral("✕"));
+    m_clear->setToolTip(QStringLiteral("Borrar"));
+    m_clear->setAutoRaise(true);
+    m_clear->setVisible(false);
+    sl->addWidget(m_clear);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) {
+        m_clear->setVisible(!t.isEmpty());
+        Q_EMIT filterChanged(t);
+    });
+    connect(m_clear, &QToolButton::clicked, this, &MemberPanel::clearFilter);
+
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setMouseTracking(true);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) {
+        const MemberListEntry *e = m_model->entry(i.row());
+        if (e && e->kind == MemberListEntry::Kind::member)
+            Q_EMIT memberActivated(e->text);
+    });
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setObjectName(QStringLiteral("membersEmpty"));
+    m_stack->addWidget(m_list);
+    m_stack->addWidget(m_empty);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(m_header);
+    v->addWidget(m_searchRow);
+    v->addWidget(m_stack, 1);
+}
+
+void MemberPanel::setColours(const ChatColours &c)
+{
+    m_colours = c;
+    static_cast<GradientHeader *>(m_header)->setColours(c);
+    m_delegate->colours = c;
+    const QColor onHeader = ChatColours::contrastText(c.primary);
+    m_title->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(onHeader.name()));
+    m_count->setStyleSheet(
+        QStringLiteral("color: %1; background: rgba(255,255,255,46); border-radius: 9px;"
+                       " padding: 1px 8px;")
+            .arg(onHeader.name()));
+    const QString tool =
+        QStringLiteral(
+            "QToolButton { color: %1; font-size: 16px; border: none; padding: 0 5px;"
+            " background: transparent; }"
+            "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 6px; }")
+            .arg(onHeader.name());
+    m_hide->setStyleSheet(tool);
+    m_settings->setStyleSheet(tool);
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 8px; padding: 5px 8px; }"
+                       "QLineEdit:focus { border: 1px solid %4; }")
+            .arg(c.text.name(), ChatColours::withAlpha(c.background, 0.6).name(QColor::HexArgb),
+                 c.divider().name(QColor::HexArgb), c.primary.name()));
+    m_clear->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }")
+                               .arg(c.textSecondary.name(QColor::HexArgb)));
+    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(c.textSecondary.name(QColor::HexArgb)));
+    m_list->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
+                       " min-height: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(ChatColours::withAlpha(c.text, 0.25).name(QColor::HexArgb)));
+    update();
+}
+
+void MemberPanel::setMembers(const QList<MemberListEntry> &entries, int memberCount,
+                             const MemberRowContext &context)
+{
+    m_delegate->context = context;
+    m_count->setText(QStringLiteral("👥 %1").arg(memberCount));
+    const bool any = memberCount > 0;
+    m_searchRow->setVisible(any);
+    m_stack->setCurrentWidget(any ? static_cast<QWidget *>(m_list) : m_empty);
+    const int scroll = m_list->verticalScrollBar()->value();
+    m_model->setEntries(entries);
+    m_list->verticalScrollBar()->setValue(scroll);
+    m_list->viewport()->update();
+}
+
+QString MemberPanel::filter() const
+{
+    return m_search->text();
+}
+
+void MemberPanel::clearFilter()
+{
+    m_search->clear();
+}
+
+void MemberPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_colours.panel());
+}

@@ -1,0 +1,579 @@
+#include "sidebar_panel.h"
+
+#include "screens/chat/chat_widgets.h"
+#include "state/member_list.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowHeight = 46;
+constexpr int kHeaderHeight = 30;
+constexpr int kActionHeight = 32;
+constexpr int kGapHeight = 8;
+
+QString headerIcon(SidebarSection s)
+{
+    switch (s) {
+    case SidebarSection::favourites:
+        return QStringLiteral("★");
+    case SidebarSection::channels:
+        return QStringLiteral("#");
+    case SidebarSection::privates:
+        return QStringLiteral("👤");
+    case SidebarSection::archived:
+        return QStringLiteral("🗄");
+    case SidebarSection::recents:
+        return QStringLiteral("🕘");
+    }
+    return {};
+}
+
+} // namespace
+
+void SidebarListModel::setEntries(const QList<SidebarEntry> &entries)
+{
+    if (entries == m_entries)
+        return;
+    beginResetModel();
+    m_entries = entries;
+    endResetModel();
+}
+
+const SidebarEntry *SidebarListModel::entry(int row) const
+{
+    return row >= 0 && row < m_entries.size() ? &m_entries.at(row) : nullptr;
+}
+
+int SidebarListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant SidebarListModel::data(const QModelIndex &index, int role) const
+{
+    const SidebarEntry *e = entry(index.row());
+    if (!e)
+        return {};
+    if (role == Qt::DisplayRole)
+        return e->kind == SidebarEntry::Kind::row ? e->name : e->label;
+    if (role == Qt::AccessibleTextRole && e->kind == SidebarEntry::Kind::row)
+        return e->unread > 0 ? QStringLiteral("%1, %2 sin leer").arg(e->name).arg(e->unread)
+                             : e->name;
+    return {};
+}
+
+class SidebarDelegate : public QStyledItemDelegate
+{
+public:
+    SidebarDelegate(SidebarListModel *model, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_model(model)
+    {}
+
+    ChatColours colours;
+    bool mutePrivates = false;
+    int draggedRow = -1;
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const SidebarEntry *e = m_model->entry(index.row());
+        if (!e)
+            return {0, 0};
+        switch (e->kind) {
+        case SidebarEntry::Kind::header:
+            return {100, kHeaderHeight};
+        case SidebarEntry::Kind::row:
+            return {100, kRowHeight};
+        case SidebarEntry::Kind::closeAllChannels:
+        case SidebarEntry::Kind::closeAllPrivates:
+            return {100, kActionHeight};
+        case SidebarEntry::Kind::roomsSection:
+            return {100, 0};
+        case SidebarEntry::Kind::gap:
+            return {100, kGapHeight};
+        }
+        return {100, 0};
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const SidebarEntry *e = m_model->entry(index.row());
+        if (!e)
+            return;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect r = option.rect;
+        const bool hover = option.state & QStyle::State_MouseOver;
+        switch (e->kind) {
+        case SidebarEntry::Kind::header:
+            paintHeader(*p, r, *e);
+            break;
+        case SidebarEntry::Kind::row:
+            if (index.row() == draggedRow)
+                p->setOpacity(0.35);
+            paintRow(*p, r, *e, hover);
+            break;
+        case SidebarEntry::Kind::closeAllChannels:
+        case SidebarEntry::Kind::closeAllPrivates:
+            paintAction(*p, r, *e, hover);
+            break;
+        default:
+            break;
+        }
+        p->restore();
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        const SidebarEntry *e = m_model->entry(index.row());
+        if (!e || event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QString tip;
+        if (e->kind == SidebarEntry::Kind::row) {
+            if (SidebarListView::starRect(option.rect).contains(event->pos()))
+                tip = e->starred ? QStringLiteral("Quitar de favoritos")
+                                 : QStringLiteral("Marcar como favorito");
+            else if (SidebarListView::closeRect(option.rect).contains(event->pos()))
+                tip = e->isPrivate ? QStringLiteral("Cerrar privado")
+                                   : QStringLiteral("Salir del canal");
+        } else if (e->kind == SidebarEntry::Kind::header &&
+                   e->section == SidebarSection::privates &&
+                   SidebarListView::switchRect(option.rect).contains(event->pos())) {
+            tip = QStringLiteral("Silenciar todos los privados");
+        }
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(event->globalPos(), tip, view);
+        return true;
+    }
+
+private:
+    void paintHeader(QPainter &p, const QRect &r, const SidebarEntry &e) const
+    {
+        QFont f = p.font();
+        f.setPointSizeF(8.5);
+        f.setBold(true);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+        p.setFont(f);
+        const QRect content = r.adjusted(14, 0, -10, 0);
+        QColor iconColour = colours.textSecondary;
+        if (e.section == SidebarSection::favourites)
+            iconColour = QColor(0xFF, 0xC1, 0x07);
+        p.setPen(iconColour);
+        p.drawText(QRect(content.left(), content.top(), 18, content.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, headerIcon(e.section));
+        p.setPen(colours.textSecondary);
+        QRect labelRect = content.adjusted(22, 0, 0, 0);
+        if (e.section == SidebarSection::privates)
+            labelRect.setRight(SidebarListView::switchRect(r).left() - 6);
+        p.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(f).elidedText(e.label, Qt::ElideRight, labelRect.width()));
+        if (e.section == SidebarSection::privates) {
+            const QRect sw = SidebarListView::switchRect(r);
+            p.setPen(Qt::NoPen);
+            p.setBrush(mutePrivates ? colours.primary
+                                    : ChatColours::withAlpha(colours.textSecondary, 0.35));
+            p.drawRoundedRect(sw, sw.height() / 2.0, sw.height() / 2.0);
+            const int d = sw.height() - 4;
+            const int x = mutePrivates ? sw.right() - d - 1 : sw.left() + 2;
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRect(x, sw.top() + 2, d, d));
+        }
+    }
+
+    void paintAction(QPainter &p, const QRect &r, const SidebarEntry &e, bool hover) const
+    {
+        const QRect box = r.adjusted(8, 2, -8, -2);
+        if (hover) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ChatColours::withAlpha(colours.text, 0.06));
+            p.drawRoundedRect(box, 8, 8);
+        }
+        QFont f = p.font();
+        f.setPointSizeF(9.5);
+        p.setFont(f);
+        p.setPen(colours.textSecondary);
+        const QString icon = e.kind == SidebarEntry::Kind::closeAllChannels ? QStringLiteral("⊘")
+                                                                            : QStringLiteral("✕");
+        p.drawText(QRect(box.left() + 8, box.top(), 20, box.height()), Qt::AlignCenter, icon);
+        p.drawText(box.adjusted(34, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, e.label);
+    }
+
+    void paintRow(QPainter &p, const QRect &r, const SidebarEntry &e, bool hover) const
+    {
+        const QRect box = r.adjusted(6, 2, -6, -2);
+        const ConversationRowHighlight h =
+            conversationRowHighlight(e.isPrivate, e.archived, e.selected, e.unread);
+        QColor bg = ChatColours::withAlpha(colours.accent, h.backgroundAlpha);
+        if (hover && h.backgroundAlpha == 0)
+            bg = ChatColours::withAlpha(colours.text, 0.05);
+        p.setBrush(bg);
+        if (h.borderWidth > 0)
+            p.setPen(QPen(ChatColours::withAlpha(colours.accent, h.borderAlpha), h.borderWidth));
+        else
+            p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+
+        const QRect lead(box.left() + 8, box.center().y() - 16, 32, 32);
+        if (e.isPrivate) {
+            ChatPaint::avatar(p, lead, e.name, QColor::fromRgba(defaultNickColour(e.name)));
+        } else {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ChatColours::withAlpha(colours.primary, 0.22));
+            p.drawRoundedRect(lead, 8, 8);
+            QFont tf = p.font();
+            tf.setPixelSize(18);
+            tf.setBold(true);
+            p.setFont(tf);
+            p.setPen(colours.primary.lighter(colours.dark ? 150 : 100));
+            p.drawText(lead, Qt::AlignCenter, QStringLiteral("#"));
+        }
+
+        const QRect close = SidebarListView::closeRect(r);
+        const QRect star = SidebarListView::starRect(r);
+        int right = star.left() - 4;
+        const QString badge = unreadBadgeText(e.unread);
+        if (!e.isPrivate && !badge.isEmpty()) {
+            const int w = ChatPaint::unreadBadgeWidth(badge);
+            ChatPaint::unreadBadge(p, QPoint(right - w, box.center().y()), badge);
+            right -= w + 6;
+        }
+
+        QFont nf = p.font();
+        nf.setPointSizeF(10);
+        nf.setBold(e.selected || e.unread > 0);
+        p.setFont(nf);
+        const QFontMetrics fm(nf);
+        const int textLeft = lead.right() + 10;
+        const int available = std::max(20, right - textLeft);
+        const QString officialText = QStringLiteral("✔ Canal Oficial");
+        QFont pillFont = nf;
+        pillFont.setPointSize(7);
+        pillFont.setBold(true);
+        const int pillWidth = QFontMetrics(pillFont).horizontalAdvance(
+                                  e.officialBadge ? officialText : QStringLiteral("PRIV")) +
+                              10;
+        const int privBadge = badge.isEmpty() ? 0 : ChatPaint::unreadBadgeWidth(badge) + 4;
+        int after = 0; // what follows the name
+        if (e.officialBadge)
+            after = pillWidth + 6;
+        else if (e.isPrivate)
+            after = pillWidth + 6 + privBadge;
+        const int nameWidth = fm.horizontalAdvance(e.name);
+        // The name comes first: on a narrow column the official badge gives way to it.
+        bool showOfficial = e.officialBadge && nameWidth + after <= available;
+        if (e.officialBadge && !showOfficial)
+            after = 0;
+        const QString shown =
+            fm.elidedText(e.name, Qt::ElideRight, std::max(20, available - after));
+        p.setPen(e.selected ? colours.text : ChatColours::withAlpha(colours.text, 0.92));
+        const QRect textRect(textLeft, box.top(), fm.horizontalAdvance(shown) + 1, box.height());
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
+        int x = textRect.right() + 6;
+        if (showOfficial) {
+            ChatPaint::pill(p, QPoint(x, box.center().y()), officialText, QColor(0x29, 0xB6, 0xF6),
+                            7);
+        } else if (e.isPrivate) {
+            x += ChatPaint::pill(p, QPoint(x, box.center().y()), QStringLiteral("PRIV"),
+                                 colours.accent, 7) +
+                 4;
+            ChatPaint::unreadBadge(p, QPoint(x, box.center().y()), badge);
+        }
+
+        QFont bf = p.font();
+        bf.setPixelSize(15);
+        bf.setBold(false);
+        p.setFont(bf);
+        p.setPen(e.starred ? QColor(0xFF, 0xC1, 0x07) : colours.textSecondary);
+        p.drawText(star, Qt::AlignCenter, e.starred ? QStringLiteral("★") : QStringLiteral("☆"));
+        p.setPen(colours.textSecondary);
+        bf.setPixelSize(12);
+        p.setFont(bf);
+        p.drawText(close, Qt::AlignCenter, QStringLiteral("✕"));
+    }
+
+    SidebarListModel *m_model;
+};
+
+SidebarListView::SidebarListView(QWidget *parent)
+    : QListView(parent)
+    , m_model(new SidebarListModel(this))
+    , m_delegate(new SidebarDelegate(m_model, this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(false);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_Hover);
+}
+
+void SidebarListView::setColours(const ChatColours &colours)
+{
+    m_delegate->colours = colours;
+    viewport()->update();
+}
+
+void SidebarListView::setMutePrivates(bool on)
+{
+    m_delegate->mutePrivates = on;
+    viewport()->update();
+}
+
+QRect SidebarListView::closeRect(const QRect &row)
+{
+    return QRect(row.right() - 6 - 30, row.center().y() - 13, 26, 26);
+}
+
+QRect SidebarListView::starRect(const QRect &row)
+{
+    const QRect c = closeRect(row);
+    return QRect(c.left() - 26, c.top(), 26, 26);
+}
+
+QRect SidebarListView::switchRect(const QRect &row)
+{
+    return QRect(row.right() - 12 - 30, row.center().y() - 8, 30, 16);
+}
+
+void SidebarListView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressRow = indexAt(event->pos()).row();
+    m_pressPos = event->pos();
+    m_dragRow = -1;
+    m_dropRow = -1;
+    QListView::mousePressEvent(event);
+}
+
+int SidebarListView::dropTargetAt(const QPoint &pos) const
+{
+    const SidebarEntry *dragged = m_model->entry(m_dragRow);
+    const int row = indexAt(pos).row();
+    const SidebarEntry *target = m_model->entry(row);
+    if (!dragged || !target || target->kind != SidebarEntry::Kind::row || !target->draggable)
+        return -1;
+    if (target->section != dragged->section || target->isPrivate != dragged->isPrivate ||
+        target->name == dragged->name)
+        return -1;
+    return row;
+}
+
+void SidebarListView::mouseMoveEvent(QMouseEvent *event)
+{
+    if ((event->buttons() & Qt::LeftButton) && m_pressRow >= 0) {
+        const SidebarEntry *e = m_model->entry(m_pressRow);
+        if (m_dragRow < 0 && e && e->draggable &&
+            (event->pos() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+            m_dragRow = m_pressRow;
+            m_delegate->draggedRow = m_dragRow;
+            setCursor(Qt::ClosedHandCursor);
+        }
+        if (m_dragRow >= 0) {
+            m_dropRow = dropTargetAt(event->pos());
+            viewport()->update();
+            return;
+        }
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void SidebarListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragRow >= 0) {
+        const SidebarEntry *dragged = m_model->entry(m_dragRow);
+        const SidebarEntry *target = m_model->entry(dropTargetAt(event->pos()));
+        const SidebarSection section = dragged ? dragged->section : SidebarSection::channels;
+        const QString from = dragged ? dragged->name : QString();
+        const QString to = target ? target->name : QString();
+        m_dragRow = -1;
+        m_dropRow = -1;
+        m_pressRow = -1;
+        m_delegate->draggedRow = -1;
+        unsetCursor();
+        viewport()->update();
+        if (!from.isEmpty() && !to.isEmpty())
+            Q_EMIT rowDropped(section, from, to);
+        return;
+    }
+    const QModelIndex index = indexAt(event->pos());
+    const bool sameRow = index.row() == m_pressRow;
+    m_pressRow = -1;
+    QListView::mouseReleaseEvent(event);
+    const SidebarEntry *e = m_model->entry(index.row());
+    if (!e || !sameRow || event->button() != Qt::LeftButton)
+        return;
+    const QRect r = visualRect(index);
+    switch (e->kind) {
+    case SidebarEntry::Kind::row:
+        if (starRect(r).contains(event->pos()))
+            Q_EMIT starToggled(e->name);
+        else if (closeRect(r).contains(event->pos()))
+            Q_EMIT closeRequested(e->name, e->isPrivate);
+        else
+            Q_EMIT rowActivated(e->name);
+        break;
+    case SidebarEntry::Kind::closeAllChannels:
+        Q_EMIT closeAllChannels();
+        break;
+    case SidebarEntry::Kind::closeAllPrivates:
+        Q_EMIT closeAllPrivates();
+        break;
+    case SidebarEntry::Kind::header:
+        if (e->section == SidebarSection::privates && switchRect(r).contains(event->pos()))
+            Q_EMIT mutePrivatesToggled(!m_delegate->mutePrivates);
+        break;
+    default:
+        break;
+    }
+}
+
+void SidebarListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (m_dropRow < 0)
+        return;
+    const QRect r = visualRect(m_model->index(m_dropRow));
+    QPainter p(viewport());
+    p.fillRect(QRect(r.left() + 8, r.top(), r.width() - 16, 3), m_delegate->colours.accent);
+    const SidebarEntry *dragged = m_model->entry(m_dragRow);
+    if (!dragged)
+        return;
+    // The dragged name follows the pointer in a bordered box.
+    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+    QFont f = font();
+    f.setBold(true);
+    p.setFont(f);
+    const QFontMetrics fm(f);
+    const QRect box(at.x() + 12, at.y() - 14, fm.horizontalAdvance(dragged->name) + 20, 28);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_delegate->colours.accent, 1.5));
+    p.setBrush(m_delegate->colours.surface);
+    p.drawRoundedRect(box, 8, 8);
+    p.setPen(m_delegate->colours.text);
+    p.drawText(box, Qt::AlignCenter, dragged->name);
+}
+
+bool SidebarListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::HoverMove || event->type() == QEvent::HoverLeave)
+        viewport()->update();
+    return QListView::viewportEvent(event);
+}
+
+SidebarPanel::SidebarPanel(QWidget *parent)
+    : QWidget(parent)
+    , m_header(new GradientHeader(this))
+    , m_title(new QLabel(QStringLiteral("Canales y Mensajes"), m_header))
+    , m_hide(new QToolButton(m_header))
+    , m_list(new SidebarListView(this))
+    , m_requests(new QPushButton(QStringLiteral("🎶  Peticiones"), this))
+    , m_dj(new QPushButton(QStringLiteral("📺  Shows privados del DJ"), this))
+    , m_join(new QPushButton(QStringLiteral("+  Unirse a un canal"), this))
+    , m_multi(new QPushButton(QStringLiteral("👥  Unirse multisala"), this))
+{
+    setObjectName(QStringLiteral("sidebarPanel"));
+    auto *hl = new QHBoxLayout(m_header);
+    hl->setContentsMargins(12, 10, 4, 10);
+    hl->setSpacing(4);
+    QFont tf = m_title->font();
+    tf.setPointSizeF(10.5);
+    tf.setBold(true);
+    m_title->setFont(tf);
+    hl->addWidget(m_title, 1);
+    m_hide->setText(QStringLiteral("‹"));
+    m_hide->setToolTip(QStringLiteral("Ocultar canales"));
+    m_hide->setAutoRaise(true);
+    m_hide->setCursor(Qt::PointingHandCursor);
+    hl->addWidget(m_hide);
+    connect(m_hide, &QToolButton::clicked, this, &SidebarPanel::hideRequested);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(m_header);
+    v->addWidget(m_list, 1);
+    auto *buttons = new QVBoxLayout;
+    buttons->setContentsMargins(10, 8, 10, 10);
+    buttons->setSpacing(6);
+    for (QPushButton *b : {m_requests, m_dj, m_join, m_multi}) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumHeight(30);
+        buttons->addWidget(b);
+    }
+    m_dj->setToolTip(QStringLiteral("Abre en el navegador los shows privados del DJ residente"));
+    v->addLayout(buttons);
+    connect(m_requests, &QPushButton::clicked, this, &SidebarPanel::songRequestsRequested);
+    connect(m_dj, &QPushButton::clicked, this, &SidebarPanel::djShowsRequested);
+    connect(m_join, &QPushButton::clicked, this, &SidebarPanel::joinChannelRequested);
+    connect(m_multi, &QPushButton::clicked, this, &SidebarPanel::multiRoomRequested);
+}
+
+void SidebarPanel::setColours(const ChatColours &c)
+{
+    m_colours = c;
+    static_cast<GradientHeader *>(m_header)->setColours(c);
+    const QColor onHeader = ChatColours::contrastText(c.primary);
+    m_title->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(onHeader.name()));
+    m_hide->setStyleSheet(
+        QStringLiteral(
+            "QToolButton { color: %1; font-size: 18px; font-weight: bold; border: none;"
+            " padding: 0 4px; background: transparent; }"
+            "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 6px; }")
+            .arg(onHeader.name()));
+    const QString outlined =
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2;"
+                       " border-radius: 8px; padding: 6px 10px; text-align: left; }"
+                       "QPushButton:hover { background: %3; }")
+            .arg(c.text.name(), ChatColours::withAlpha(c.primary, 0.5).name(QColor::HexArgb),
+                 ChatColours::withAlpha(c.primary, 0.12).name(QColor::HexArgb));
+    for (QPushButton *b : {m_requests, m_dj, m_multi})
+        b->setStyleSheet(outlined);
+    m_join->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px;"
+                       " padding: 6px 10px; text-align: left; font-weight: bold; }"
+                       "QPushButton:hover { background: %3; }")
+            .arg(ChatColours::contrastText(c.primary).name(), c.primary.name(),
+                 c.primary.lighter(115).name()));
+    m_list->setColours(c);
+    m_list->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
+                       " min-height: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(ChatColours::withAlpha(c.text, 0.25).name(QColor::HexArgb)));
+    update();
+}
+
+void SidebarPanel::setEntries(const QList<SidebarEntry> &entries)
+{
+    m_list->sidebarModel()->setEntries(entries);
+}
+
+void SidebarPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_colours.panel());
+}

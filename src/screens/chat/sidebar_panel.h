@@ -1,0 +1,107 @@
+#pragma once
+
+#include "screens/chat/chat_colours.h"
+#include "state/sidebar_model.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+// The rows of the conversation list.
+class SidebarListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setEntries(const QList<SidebarEntry> &entries);
+    const QList<SidebarEntry> &entries() const { return m_entries; }
+    const SidebarEntry *entry(int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    QList<SidebarEntry> m_entries;
+};
+
+// The scrolling conversation list with its own painting, its buttons inside the rows and the
+// drag-and-drop reordering within a section.
+class SidebarListView : public QListView
+{
+    Q_OBJECT
+public:
+    explicit SidebarListView(QWidget *parent = nullptr);
+
+    void setColours(const ChatColours &colours);
+    void setMutePrivates(bool on);
+    SidebarListModel *sidebarModel() const { return m_model; }
+
+    // Where a row's star and close buttons and the header's switch sit.
+    static QRect starRect(const QRect &row);
+    static QRect closeRect(const QRect &row);
+    static QRect switchRect(const QRect &row);
+
+Q_SIGNALS:
+    void rowActivated(const QString &name);
+    void closeRequested(const QString &name, bool isPrivate);
+    void starToggled(const QString &name);
+    void closeAllChannels();
+    void closeAllPrivates();
+    void mutePrivatesToggled(bool on);
+    void rowDropped(SidebarSection section, const QString &dragged, const QString &target);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    int dropTargetAt(const QPoint &pos) const;
+
+    SidebarListModel *m_model;
+    class SidebarDelegate *m_delegate;
+    int m_pressRow = -1;
+    QPoint m_pressPos;
+    int m_dragRow = -1;
+    int m_dropRow = -1;
+};
+
+// The left panel: its header, the conversation list and the column of buttons under it.
+class SidebarPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SidebarPanel(QWidget *parent = nullptr);
+
+    void setColours(const ChatColours &colours);
+    void setEntries(const QList<SidebarEntry> &entries);
+    SidebarListView *list() const { return m_list; }
+
+Q_SIGNALS:
+    void hideRequested();
+    void joinChannelRequested();
+    void multiRoomRequested();
+    void songRequestsRequested();
+    void djShowsRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ChatColours m_colours;
+    QWidget *m_header;
+    QLabel *m_title;
+    QToolButton *m_hide;
+    SidebarListView *m_list;
+    QPushButton *m_requests;
+    QPushButton *m_dj;
+    QPushButton *m_join;
+    QPushButton *m_multi;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/timestamp.h"
+#include "models/chat_message.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+// Which messages the open conversation shows: its live messages merged with the stored lines
+// preloaded for it, without blocked senders, without old nick-service chatter and without
+// duplicates.
+
+// The message id, else "<conversation>_<nick>_<text>_<ms>".
+QString messageIdentityKey(const ChatMessage &message);
+// A private message to or from the nick service ("nick" or "nickserv").
+bool isNickServMessage(const ChatMessage &message);
+// The nick service telling about registration (its sender is "nickserv" or holds "nick").
+bool isNickServRegistrationNotice(const ChatMessage &message);
+
+struct ShownMessagesInput
+{
+    std::optional<QString> open;
+    const QList<ChatMessage> *messages = nullptr;  // all, in stored order
+    const QList<ChatMessage> *preloaded = nullptr; // the open conversation's stored lines
+    QSet<QString> blocked;                         // lower-cased
+    Timestamp now;
+};
+
+QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &input);
+
+// Whether the user has scrolled away from the newest message and how many arrived since.
+struct NewMessageTracker
+{
+    static constexpr double kAwayOffset = 24;
+    static constexpr double kOlderHistoryMargin = 200;
+
+    QString lastShownTarget;
+    bool scrolledAway = false;
+    int seenCount = 0;
+    int newWhileAway = 0;
+
+    // After each assembly of the shown list.
+    void update(const QString &openKey, int shownCount);
+    // A scroll to `offset` from the newest end; true when the state changed.
+    bool onScroll(double offset);
+    // Whether a scroll at `offset` of `range` asks for older history of a channel.
+    static bool wantsOlderHistory(double offset, double range, const std::optional<QString> &open);
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct ChatChannel;
+
+// The members of the open channel by role, as the member panel lists them.
+
+// Rank by role sign: "~" 0, "&" 1, "@" 2, "+" 3, "%" 4, the radio's DJ 5, robots 6, everyone
+// else 7. A member with several signs counts with its highest one.
+int roleRank(const QString &roleSign, bool isRobot, bool isDj);
+// "👑 Dueños", "⚡ Ops", "🎙️ Voice", "🎵 Halfops", "🛡️ Admins", "🤖 Bots", "👤
+// Usuarios".
+QString roleGroupLabel(bool hasChannelRecord, const QString &roleSign, bool isRobot);
+// The colour (0xAARRGGBB) that marks a role ("&" and "@" gold, "+" sky blue, "%" orange); none for
+// others.
+std::optional<quint32> roleColour(const QString &roleSign);
+
+struct MemberListEntry
+{
+    enum class Kind { header, member };
+    Kind kind = Kind::member;
+    QString text;     // the header label or the nick as listed
+    QString roleSign; // the highest sign, "" for none
+    QString allSigns; // every sign the member holds, highest first
+    bool isRobot = false;
+    bool isDj = false;
+    bool operator==(const MemberListEntry &) const = default;
+};
+
+struct MemberListInput
+{
+    const ChatChannel *channel = nullptr; // none: no record for the open conversation
+    QString conversation;                 // the open conversation's name
+    // Whether a member (nick, host or none) is a known robot.
+    std::function<bool(const QString &, const std::optional<QString> &)> isRobot;
+    QString radioDjNick;
+    QString filter; // the panel's search text
+    QString radioChannel = QStringLiteral("#vexariaradio");
+};
+
+QList<MemberListEntry> buildMemberList(const MemberListInput &input);
+
+// How a member's name is drawn: colour (none: the list's text colour), bold, and the aura.
+struct MemberNameStyle
+{
+    std::optional<quint32> colour;
+    bool bold = false;
+    QString auraEmoji;
+    bool operator==(const MemberNameStyle &) const = default;
+};
+
+// The 40 nick colours, indexed 0 to 39.
+const QList<quint32> &nickPalette();
+
+// The nick's own colour when it has no style: FNV-1a (32-bit) over the UTF-16 code units of
+// the lower-cased nick, modulo 40; entry 0 for an empty nick.
+quint32 defaultNickColour(const QString &nick);
+
+// Own nick colour index (0..39) and aura emoji apply to the own row only; profiles by nick are
+// not known to this client yet, so other rows take the list colour.
+MemberNameStyle memberNameStyle(const QString &nick, const QString &roleSign, bool isRobot,
+                                bool isRadioListener, const QString &ownNick,
+                                std::optional<int> ownColourIndex, const QString &ownAuraEmoji);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "models/app_enums.h"
+
+#include <QString>
+#include <optional>
+
+class PreferenceStore;
+
+// The settings the message list and its rows read, taken from their preference keys. Read
+// again whenever one of the keys changes (isMessageListKey).
+struct MessageListSettings
+{
+    MessageFormat channelFormat = MessageFormat::compact;
+    MessageFormat privateFormat = MessageFormat::compact;
+    bool showTimestamp = true;
+    bool showInlineChannelAvatar = true;
+    double avatarScale = 1.0;
+    bool roundedAvatars = false; // "avatar_shape" == "rounded"
+    bool compactDensity = false;
+    bool threadsInChannels = true;
+    bool groupMessages = true;
+    bool collapseJoinPart = true;
+    double channelFontSize = 15;
+    double privateFontSize = 15;
+    double emojiSize = 40;
+    int textScaleIndex = 1; // "chat_font_size", 0..3
+    MessageTimestampPosition timePosition = MessageTimestampPosition::beforeNick;
+    ChannelAvatarPosition avatarPosition = ChannelAvatarPosition::left;
+    std::optional<int> ownNickColorIndex;
+    QString ownAura = QStringLiteral("none");
+
+    static MessageListSettings read(const PreferenceStore &preferences);
+    static bool isMessageListKey(const QString &key);
+
+    // "bubble" and "plain" exactly; anything else is compact.
+    static MessageFormat formatFromText(const QString &text);
+    MessageFormat formatFor(const QString &conversation) const;
+    // The chat text scale (0.85, 1.0, 1.15, 1.3) times the conversation's font size / 15.
+    double textFactorFor(const QString &conversation) const;
+    static double textScale(int index);
+
+    bool operator==(const MessageListSettings &) const = default;
+};

@@ -1,0 +1,213 @@
+// The chat screen's frame without a network: conversations, members, states and snapshots at
+// three window sizes.
+#include "models/chat_channel.h"
+#include "screens/chat/chat_area_view.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/member_panel.h"
+#include "screens/chat/sidebar_panel.h"
+#include "screens/chat/top_bar.h"
+#include "services/irc_service.h"
+#include "state/app_state.h"
+#include "state/chat_screen_state.h"
+#include "state/chat_view_state.h"
+#include "state/mention_sound_player.h"
+#include "state/messages_notifier.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class SilentPlayer : public MentionSoundPlayer
+{
+public:
+    QList<MentionSound> played;
+    void play(MentionSound s) override { played.append(s); }
+};
+
+ChatMessage line(const QString &nick, const QString &chat, const QString &text, int minutesAgo)
+{
+    return ChatMessage(nick, chat, text, Timestamp::now().addMillis(-minutesAgo * 60'000LL));
+}
+
+} // namespace
+
+class TestChatScreen : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+    int m_n = 0;
+
+    std::unique_ptr<AppState> makeApp()
+    {
+        AppStateOptions o;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/p%1.json").arg(++m_n);
+        return std::make_unique<AppState>(std::move(o));
+    }
+
+    // A session as it looks once joined: channels with members, privates, messages.
+    static void fill(AppState &app)
+    {
+        IRCService &irc = app.irc();
+        ChatChannel &sala = irc.ensureChat(QStringLiteral("#parlanet"));
+        const QList<std::pair<QString, QString>> members{
+            {"Lola", "@"},     {"Carmen", "~@"}, {"Dani", "&"},  {"Bea", "+"},
+            {"Hugo", "%"},     {"Irene", ""},    {"Juanjo", ""}, {"Pepa", "+"},
+            {"ChanServ", "@"}, {"Marta", ""},    {"Nacho", ""},  {"Olga_", ""}};
+        for (const auto &[nick, prefix] : members)
+            sala.addUser(nick, std::nullopt,
+                         prefix.isEmpty() ? std::nullopt : std::optional<QString>(prefix));
+        irc.ensureChat(QStringLiteral("#musica")).addUser(QStringLiteral("Lola"));
+        irc.ensureChat(QStringLiteral("#desarrollo-y-pruebas-largas"));
+        irc.ensureChat(QStringLiteral("ana"));
+        irc.ensureChat(QStringLiteral("beto"));
+        app.messages().setMessages({
+            line("Carmen", "#parlanet", "¡Buenos días a todos!", 30),
+            line("Bea", "#parlanet", "Hola Lola, ¿vienes luego a la radio?", 12),
+            line("Lola", "#parlanet", "Claro, a las ocho", 11),
+            line("Hugo", "#musica", "Nuevo disco de Rosalía", 20),
+            line("ana", "ana", "¿Tienes un momento?", 5),
+            line("beto", "beto", "Te paso el enlace luego", 50),
+        });
+        app.unseenCounts().increment(QStringLiteral("ana"));
+        app.unseenCounts().increment(QStringLiteral("#musica"));
+        app.unseenCounts().increment(QStringLiteral("#musica"));
+    }
+
+private Q_SLOTS:
+    void framesAConversation()
+    {
+        auto app = makeApp();
+        ChatScreen screen(*app);
+        // Without a connection nobody is joined: the first conversation is opened before the
+        // session's chats are put in place, so that it does not clear them as stale.
+        screen.screenState().openInitialTarget();
+        fill(*app);
+        SilentPlayer player;
+        screen.setSoundPlayer(&player);
+        screen.screenState().ownNick.set(QStringLiteral("Lola"));
+        screen.screenState().setCurrent(QStringLiteral("#parlanet"));
+        screen.resize(1280, 800);
+        screen.show();
+        screen.rebuildNow();
+
+        QCOMPARE(screen.topBar()->titleText(), QStringLiteral("#parlanet"));
+        // #musica and ana have unread messages besides the open channel.
+        QCOMPARE(screen.topBar()->badgeText(), QStringLiteral("2"));
+        QCOMPARE(screen.chatArea()->state(), ChatAreaState::conversation);
+        QCOMPARE(screen.chatArea()->plainList()->lines().size(), 3);
+        QVERIFY(screen.chatArea()->plainList()->lines().last().endsWith(
+            QStringLiteral("Lola: Claro, a las ocho")));
+
+        // Members by role, the owner with several signs among the owners.
+        QStringList members;
+        for (const MemberListEntry &e : screen.memberPanel()->model()->entries())
+            members.append(e.text);
+        QCOMPARE(members.mid(0, 4), (QStringList{"👑 Dueños", "Carmen", "Dani", "⚡ Ops"}));
+        QVERIFY(members.contains(QStringLiteral("🤖 Bots")));
+        QVERIFY(screen.memberPanel()->isVisible());
+        QVERIFY(screen.width() - screen.sidebar()->width() - screen.memberPanel()->width() > 300);
+
+        QApplication::processEvents();
+        saveSnapshot(&screen, QStringLiteral("chat_screen_1280x800"));
+        screen.resize(800, 500);
+        screen.rebuildNow();
+        QApplication::processEvents();
+        QVERIFY(screen.chatArea()->width() >= 250);
+        saveSnapshot(&screen, QStringLiteral("chat_screen_800x500"));
+        screen.resize(1920, 1080);
+        screen.rebuildNow();
+        QApplication::processEvents();
+        saveSnapshot(&screen, QStringLiteral("chat_screen_1920x1080"));
+
+        // Opening a private: no member column, a close button in the title.
+        screen.screenState().selectConversation(QStringLiteral("ana"));
+        screen.rebuildNow();
+        QVERIFY(!screen.memberPanel()->isVisible());
+        QVERIFY(screen.topBar()->closePrivateButton()->isVisible());
+        QCOMPARE(app->unseenCounts().count(QStringLiteral("ana")), 0);
+        QApplication::processEvents();
+        saveSnapshot(&screen, QStringLiteral("chat_screen_private_1280x800"));
+    }
+
+    void statesOfTheChatArea()
+    {
+        auto app = makeApp();
+        ChatScreen screen(*app);
+        screen.resize(1000, 640);
+        screen.screenState().ownNick.set(QStringLiteral("Lola"));
+        screen.rebuildNow();
+        // Never connected, nothing opened yet: the login screen is wanted.
+        QCOMPARE(screen.body(), ChatScreenBody::loginScreen);
+        QVERIFY(screen.reconnectStrip()->isVisibleTo(&screen));
+
+        // Messages known and the first conversation opened: the normal frame, with the strip.
+        app->messages().setMessages({line("ana", "#ayuda", "hola", 1)});
+        screen.screenState().openInitialTarget();
+        screen.screenState().setCurrent(QStringLiteral("#ayuda"));
+        screen.rebuildNow();
+        QCOMPARE(screen.body(), ChatScreenBody::normal);
+        QCOMPARE(screen.chatArea()->state(), ChatAreaState::notInChannel);
+        QCOMPARE(screen.chatArea()->noticeTitle(), QStringLiteral("Ya no estás en #ayuda"));
+        QApplication::processEvents();
+        saveSnapshot(&screen, QStringLiteral("chat_screen_not_in_channel"));
+
+        screen.screenState().setCurrent(std::nullopt);
+        screen.rebuildNow();
+        QCOMPARE(screen.chatArea()->state(), ChatAreaState::noConversation);
+        QCOMPARE(screen.topBar()->titleText(), QStringLiteral("Cliente IRC"));
+
+        // Hiding both columns leaves the floating buttons.
+        app->irc().ensureChat(QStringLiteral("#ayuda"));
+        screen.screenState().setCurrent(QStringLiteral("#ayuda"));
+        screen.setSidebarVisible(false);
+        screen.setUserListVisible(false);
+        QVERIFY(!screen.sidebar()->isVisibleTo(&screen));
+        QVERIFY(!screen.memberPanel()->isVisibleTo(&screen));
+        const QList<QPushButton *> buttons = screen.findChildren<QPushButton *>();
+        int floating = 0;
+        for (QPushButton *b : buttons) {
+            if ((b->text().contains(QStringLiteral("Canales")) ||
+                 b->text().contains(QStringLiteral("Usuarios"))) &&
+                b->isVisibleTo(&screen))
+                ++floating;
+        }
+        QCOMPARE(floating, 2);
+        QVERIFY(screen.memberPanel()->model()->entries().isEmpty());
+    }
+
+    void sidebarActions()
+    {
+        auto app = makeApp();
+        fill(*app);
+        ChatScreen screen(*app);
+        screen.resize(1280, 800);
+        screen.screenState().setCurrent(QStringLiteral("beto"));
+        screen.rebuildNow();
+        SidebarListView *list = screen.sidebar()->list();
+        QStringList rows;
+        for (const SidebarEntry &e : list->sidebarModel()->entries()) {
+            if (e.kind == SidebarEntry::Kind::row)
+                rows.append(e.name);
+        }
+        // Channels by newest activity; the private with the newest message first.
+        QCOMPARE(rows, (QStringList{"#parlanet", "#musica", "#desarrollo-y-pruebas-largas", "ana",
+                                    "beto"}));
+        Q_EMIT list->starToggled(QStringLiteral("#musica"));
+        screen.rebuildNow();
+        QCOMPARE(list->sidebarModel()->entries().first().label, QStringLiteral("FAVORITOS"));
+        Q_EMIT list->closeRequested(QStringLiteral("beto"), true);
+        screen.rebuildNow();
+        QVERIFY(!screen.screenState().conversationNames().contains(QStringLiteral("beto")));
+        QVERIFY(screen.screenState().openTarget().has_value());
+        QVERIFY(screen.screenState().openTarget() != QStringLiteral("beto"));
+    }
+};
+
+QTEST_MAIN(TestChatScreen)
+#include "tst_chat_screen.moc"
