@@ -1,9 +1,12 @@
 #include "app_root.h"
 
-#include "app/chat_placeholder.h"
 #include "base/log.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/composer_area.h"
 #include "screens/login/login_screen.h"
 #include "state/app_state.h"
+#include "state/chat_screen_state.h"
+#include "ui/message_list_view.h"
 #include "ui/theme.h"
 
 #include <QStackedLayout>
@@ -56,8 +59,42 @@ bool AppRoot::applyThemePreset(const QString &preset)
 
 QWidget *AppRoot::makeChatScreen()
 {
-    // The chat screen's place: `return new ChatScreen(m_state, this);` takes it over.
-    return new ChatPlaceholder(m_state, this);
+    auto *screen = new ChatScreen(m_state, this);
+    auto *list = new MessageListView(m_state);
+    auto *composer = new ComposerArea(m_state);
+    composer->setLogoutHandler([screen](const QString &reason) { screen->logout(reason); });
+    screen->setConversationView(list, composer);
+
+    // The list and the composer show the open conversation; a command can open another one.
+    ChatScreenState &chat = screen->screenState();
+    auto follow = [&chat, list, composer] {
+        const auto open = chat.currentTarget.value();
+        const QString key = open ? open->toLower() : QString();
+        if (list->conversation() != key)
+            list->setConversation(key);
+        if (composer->conversation() != key)
+            composer->setConversation(key);
+    };
+    connect(&chat.currentTarget, &StateNotifier::changed, screen, follow);
+    follow();
+    connect(composer, &ComposerArea::conversationRequested, screen,
+            [&chat](const QString &key) { chat.showConversation(key); });
+
+    connect(screen, &ChatScreen::loginScreenWanted, this, [this] {
+        if (m_showsChat)
+            showLogin(LoginEntry::AfterLogout);
+    });
+
+    // A password the secure store could not keep: the user is told once the chat shows.
+    LoginSession &session = LoginSession::of(m_state);
+    auto credentialNotice = [screen, &session] {
+        const QString text = session.credentialNotice.value();
+        if (!text.isEmpty())
+            screen->showNotice(text, 8000, 3);
+    };
+    connect(&session.credentialNotice, &StateNotifier::changed, screen, credentialNotice);
+    QTimer::singleShot(0, screen, credentialNotice);
+    return screen;
 }
 
 void AppRoot::replaceWith(QWidget *screen)

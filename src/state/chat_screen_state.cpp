@@ -292,6 +292,26 @@ void ChatScreenState::openPrivateChat(const QString &nick)
     Q_EMIT conversationsChanged();
 }
 
+void ChatScreenState::showConversation(const QString &name)
+{
+    if (name.trimmed().isEmpty()) {
+        setCurrent(std::nullopt);
+        return;
+    }
+    if (!name.startsWith(u'#')) {
+        openPrivateChat(name);
+        return;
+    }
+    // The composer's JOIN is already on its way: only select it, never a second JOIN.
+    if (irc().chat(name)) {
+        setCurrent(name);
+        recents.add(name);
+        m_app.unseenCounts().clear(name);
+        return;
+    }
+    openChannel(name);
+}
+
 void ChatScreenState::selectConversation(const QString &name)
 {
     if (name.startsWith(u'#')) {

@@ -105,6 +105,9 @@ public:
     void setCurrent(const std::optional<QString> &name);
     void openChannel(const QString &name, const std::optional<QString> &key = std::nullopt);
     void openPrivateChat(const QString &nick);
+    // A command of the composer opened this conversation (a channel it joins itself, or a
+    // private chat); empty: none is open.
+    void showConversation(const QString &name);
     // A tap on a sidebar row.
     void selectConversation(const QString &name);
     // The row's close button, Ctrl+W, the top bar's close button.

@@ -10,11 +10,14 @@
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
+#include "screens/login/session_dialogs.h"
 #include "services/irc_service.h"
+#include "state/app_start.h"
 #include "state/app_state.h"
 #include "state/chat_screen_state.h"
 #include "state/chat_view_state.h"
 #include "state/incoming_message_handler.h"
+#include "state/login_session.h"
 #include "state/member_list.h"
 #include "state/messages_notifier.h"
 #include "state/sidebar_model.h"
@@ -24,12 +27,14 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -213,6 +218,69 @@ void ChatScreen::wireSidebar()
         openJoinDialog();
     });
     connect(m_area, &ChatAreaView::joinChannelRequested, this, &ChatScreen::openJoinDialog);
+    connect(m_topBar, &ChatTopBar::overflowRequested, this, [this] {
+        QToolButton *button = m_topBar->overflowButton();
+        QMenu *menu = buildMainMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        connect(menu, &QMenu::triggered, this,
+                [this](QAction *a) { onMenuSelected(a->data().toString()); });
+        menu->popup(button->mapToGlobal(
+            QPoint(button->width() - menu->sizeHint().width(), button->height())));
+    });
+}
+
+QMenu *ChatScreen::buildMainMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("mainMenu"));
+    // Item heights follow the window class: denser from 600 px up.
+    const bool narrow = width() < 600;
+    QFont f = menu->font();
+    f.setPointSize(narrow ? 15 : 13);
+    menu->setFont(f);
+    menu->setStyleSheet(
+        QStringLiteral("QMenu::item { min-height: %1px; padding: 0 18px; }").arg(narrow ? 48 : 40));
+    auto add = [menu](const QString &value, const QString &label) {
+        QAction *a = menu->addAction(label);
+        a->setData(value);
+        return a;
+    };
+    add(QStringLiteral("server"), QStringLiteral("🖧  Servidor / Red"));
+    menu->addSeparator();
+    QAction *exit = add(QStringLiteral("exit"), QStringLiteral("⏻  Salir"));
+    QFont ef = f;
+    ef.setBold(true);
+    exit->setFont(ef);
+    return menu;
+}
+
+void ChatScreen::onMenuSelected(const QString &value)
+{
+    if (value == QLatin1String("server"))
+        showServerSwitch();
+    else if (value == QLatin1String("exit"))
+        showExitConfirm();
+}
+
+void ChatScreen::showServerSwitch()
+{
+    auto *dialog = new ServerSwitchDialog(LoginSession::of(m_app), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void ChatScreen::showExitConfirm()
+{
+    auto *dialog = new ExitConfirmDialog(LoginSession::of(m_app), m_quit, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void ChatScreen::logout(const QString &message)
+{
+    // The session outlives the screen, which the login screen replaces while this runs.
+    StartUp::runDetached(LoginSession::of(m_app).logout(message),
+                         QStringLiteral("ChatScreen.logout"));
 }
 
 void ChatScreen::wireMembers()
@@ -246,6 +314,11 @@ void ChatScreen::wireState()
         scheduleRebuild();
     });
     connect(m_state, &ChatScreenState::conversationsChanged, this, &ChatScreen::scheduleRebuild);
+    // The logout and the server switch remember the open conversation from the session.
+    connect(&m_state->currentTarget, &StateNotifier::changed, this, [this] {
+        if (const auto open = m_state->openTarget(); open && !open->isEmpty())
+            LoginSession::of(m_app).currentChannel.set(*open);
+    });
     connect(m_state, &ChatScreenState::notice, this,
             [this](const QString &text, int ms, ChatNoticeKind kind) {
                 showNotice(text, ms, int(kind));

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class AppState;
@@ -19,6 +20,7 @@ class IncomingMessageHandler;
 class MemberPanel;
 class MentionSoundPlayer;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -67,6 +69,17 @@ public:
     void openJoinDialog();
     void showNotice(const QString &text, int durationMs, int kind = 0);
     QString noticeText() const;
+
+    // The main menu of the "more" button, built anew on each opening; each entry's data is its
+    // value for onMenuSelected().
+    QMenu *buildMainMenu(QWidget *parent);
+    void onMenuSelected(const QString &value);
+    void showServerSwitch();
+    void showExitConfirm();
+    // Ends the session (QUIT with the message) and goes back to the login screen.
+    void logout(const QString &message = QStringLiteral("Goodbye"));
+    // How "Salir" ends the app (tests replace it); QCoreApplication::quit when unset.
+    void setQuitFunction(std::function<void()> quit) { m_quit = std::move(quit); }
 
 Q_SIGNALS:
     // Nothing is open and the connection is down before the first conversation: the app shows
@@ -132,4 +145,5 @@ private:
     QList<ChatMessage> m_shown;
     NewMessageTracker m_tracker;
     mutable QHash<QString, double> m_widthCache;
+    std::function<void()> m_quit;
 };

@@ -613,7 +613,10 @@ void ComposerArea::joinChannel(const QString &name, const std::optional<QString>
 
 void ComposerArea::logout(const QString &reason)
 {
-    QCoro::connect(quitSession(&m_state.irc(), reason), this, [] {});
+    if (m_logoutHandler)
+        m_logoutHandler(reason);
+    else
+        QCoro::connect(quitSession(&m_state.irc(), reason), this, [] {});
     Q_EMIT logoutRequested(reason);
 }
 

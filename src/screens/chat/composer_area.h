@@ -62,6 +62,11 @@ public:
 
     // The network staff check; the service's operator flag until the staff check exists.
     void setStaffCheck(std::function<bool()> check) { m_staffCheck = std::move(check); }
+    // How "/quit" ends the session (the chat screen's logout); unset, the QUIT alone is sent.
+    void setLogoutHandler(std::function<void(const QString &reason)> handler)
+    {
+        m_logoutHandler = std::move(handler);
+    }
     // Whether the call menu is offered.
     void setCallsShown(bool on);
 
@@ -141,6 +146,7 @@ private:
     bool m_formattingBarOpen = false;
     bool m_rewriting = false; // the composer itself is changing the text
     std::function<bool()> m_staffCheck;
+    std::function<void(const QString &)> m_logoutHandler;
 
     ComposerToolbar *m_toolbar = nullptr;
     ComposerFormatBar *m_formatBar = nullptr;

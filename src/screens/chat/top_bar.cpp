@@ -41,7 +41,7 @@ ChatTopBar::ChatTopBar(QWidget *parent)
     , m_favourites(actionButton(QStringLiteral("★"), QStringLiteral("Mis favoritos"), this))
     , m_theme(
           actionButton(QStringLiteral("◐"), QStringLiteral("Tema: Claro / Oscuro / Sistema"), this))
-    , m_overflow(actionButton(QStringLiteral("⋮"), QStringLiteral("Más opciones"), this))
+    , m_overflow(actionButton(QStringLiteral("⋮"), QStringLiteral("Configuración"), this))
 {
     setObjectName(QStringLiteral("chatTopBar"));
     setFixedHeight(58);

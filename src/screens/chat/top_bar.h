@@ -25,6 +25,8 @@ public:
     QString titleText() const;
     QString badgeText() const { return m_badgeText; }
     QToolButton *closePrivateButton() const { return m_closePrivate; }
+    // The main menu's "more" button.
+    QToolButton *overflowButton() const { return m_overflow; }
 
 Q_SIGNALS:
     void profileRequested();

@@ -3,9 +3,11 @@
 // the same through ZNC (no SASL there: identify), a network that is down, and the ways back
 // to the login screen.
 #include "app/app_root.h"
-#include "app/chat_placeholder.h"
 #include "base/app_error.h"
 #include "platform/credential_contract.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/composer_area.h"
+#include "screens/chat/top_bar.h"
 #include "screens/login/connecting_views.h"
 #include "screens/login/login_channel_field.h"
 #include "screens/login/login_dialogs.h"
@@ -13,6 +15,7 @@
 #include "screens/login/session_dialogs.h"
 #include "services/irc_service.h"
 #include "state/app_state.h"
+#include "state/chat_screen_state.h"
 #include "state/login_session.h"
 #include "state/nick_rules.h"
 #include "state/preference_store.h"
@@ -23,10 +26,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -225,13 +230,18 @@ private Q_SLOTS:
         waitForChat();
         QCOMPARE(m_app->irc().nick(), nick);
         QTRY_VERIFY_WITH_TIMEOUT(m_app->irc().isJoined(channel), 10000);
-        auto *chat = qobject_cast<ChatPlaceholder *>(m_root->currentScreen());
+        auto *chat = qobject_cast<ChatScreen *>(m_root->currentScreen());
         QVERIFY(chat);
-        QTRY_VERIFY(chat->header()->text().contains(nick));
+        QTRY_COMPARE(chat->screenState().openTarget().value_or(QString()).toLower(), channel);
+        QTRY_VERIFY(chat->topBar()->titleText().contains(channel, Qt::CaseInsensitive));
         QCOMPARE(m_app->preferences().getString(QStringLiteral("login_last_nick")), nick);
 
-        // "Desconectar": QUIT, the login form, and nothing connects by itself.
-        QTest::mouseClick(chat->logoutButton(), Qt::LeftButton);
+        // "/quit": QUIT, the login form, and nothing connects by itself.
+        auto *composer = chat->findChild<ComposerArea *>();
+        QVERIFY(composer);
+        QCOMPARE(composer->conversation(), channel.toLower());
+        composer->setInputText(QStringLiteral("/quit"));
+        composer->sendCurrentInput();
         QTRY_VERIFY_WITH_TIMEOUT(login(), 10000);
         QVERIFY(!m_app->irc().isConnected());
         QVERIFY(!m_app->preferences().getBool(QStringLiteral("login_auto_reconnect"), true));
@@ -373,9 +383,19 @@ private Q_SLOTS:
         int connects = 0;
         m_app->irc().connectedListeners.add(this, [&] { ++connects; });
 
-        auto *chat = qobject_cast<ChatPlaceholder *>(m_root->currentScreen());
+        auto *chat = qobject_cast<ChatScreen *>(m_root->currentScreen());
         QVERIFY(chat);
-        QTest::mouseClick(chat->serverButton(), Qt::LeftButton);
+        // The main menu's "Servidor / Red".
+        QTest::mouseClick(chat->topBar()->overflowButton(), Qt::LeftButton);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = chat->findChild<QMenu *>(QStringLiteral("mainMenu"))));
+        QAction *server = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->data().toString() == QLatin1String("server"))
+                server = a;
+        QVERIFY(server);
+        server->trigger();
+        menu->close();
         ServerSwitchDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = visibleDialog<ServerSwitchDialog>()));
         QVERIFY(!dialog->switchButton()->isEnabled());
