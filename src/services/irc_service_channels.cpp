@@ -353,19 +353,10 @@ const ChannelModeTable &IRCService::channelModeTable() const
 
 QString IRCService::joinRefusalText(const QString &numeric)
 {
-    if (numeric == QLatin1String("473"))
-        return QStringLiteral("Canal solo por invitación");
-    if (numeric == QLatin1String("471"))
-        return QStringLiteral("Canal lleno");
-    if (numeric == QLatin1String("474"))
-        return QStringLiteral("Baneado del canal");
-    if (numeric == QLatin1String("475"))
-        return QStringLiteral("Clave de canal incorrecta");
-    if (numeric == QLatin1String("477"))
-        return QStringLiteral("Nick registrado requerido");
+    // A 404 refusal names this channel; the other codes read as their join errors.
     if (numeric == QLatin1String("404"))
         return QStringLiteral("No puedes acceder a este canal");
-    return QStringLiteral("No puedes entrar al canal");
+    return joinErrorText(numeric);
 }
 
 // ---- Membership lines ----
@@ -425,10 +416,9 @@ void IRCService::onJoin(const IrcLine &l)
         m_pendingJoins.remove(ch);
         stopJoinAutoConfirm(ch);
         // Lines typed while the JOIN was on its way go now, not at the next retry tick.
-        const bool waiting = std::any_of(m_offlineQueue.cbegin(), m_offlineQueue.cend(),
-                                         [&](const OfflineQueuedMessage &m) {
-                                             return m.isChannel && m.target == ch;
-                                         });
+        const bool waiting = std::any_of(
+            m_offlineQueue.cbegin(), m_offlineQueue.cend(),
+            [&](const OfflineQueuedMessage &m) { return m.isChannel && m.target == ch; });
         if (waiting)
             QTimer::singleShot(0, this, &IRCService::flushOfflineQueue);
     }

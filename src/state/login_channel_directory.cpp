@@ -2,12 +2,12 @@
 
 #include "base/log.h"
 #include "services/web_request.h"
+#include "state/text_cleanup.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QUrlQuery>
 #include <algorithm>
 
@@ -42,16 +42,7 @@ QUrl requestUrl(const QString &base, qint64 nowMs)
 
 QString cleanTopic(const QString &topic)
 {
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QString text = topic;
-    text.remove(tag);
-    text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
-    return text.trimmed();
+    return TextCleanup::stripHtml(topic);
 }
 
 std::optional<QList<ChannelDirectoryEntry>> parse(const QByteArray &body)

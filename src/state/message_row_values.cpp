@@ -16,14 +16,6 @@ double channelLinear(int c)
     return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-const QString &nickClass()
-{
-    static const QString cls =
-        QStringLiteral("A-Za-z0-9\\x{C0}-\\x{D6}\\x{D8}-\\x{F6}\\x{F8}-\\x{FF}"
-                       "_\\[\\]\\\\\\^`\\{\\}\\|\\-");
-    return cls;
-}
-
 } // namespace
 
 double luminance(quint32 argb)
@@ -290,17 +282,6 @@ QString roleBadgeFor(const QString &prefix, bool isRobot, const QString &nick,
     if (prefix == QLatin1String("+"))
         return badges.voice;
     return badges.member;
-}
-
-bool matchesOwnNick(const QString &text, const QString &nick)
-{
-    if (nick.isEmpty() || text.isEmpty())
-        return false;
-    const QRegularExpression re(QStringLiteral("(?:^|[^") + nickClass() + QStringLiteral("])") +
-                                    QRegularExpression::escape(nick) + QStringLiteral("(?![") +
-                                    nickClass() + QStringLiteral("])"),
-                                QRegularExpression::CaseInsensitiveOption);
-    return re.match(text).hasMatch();
 }
 
 QString avatarLetter(const QString &nick)

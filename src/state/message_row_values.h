@@ -125,9 +125,6 @@ bool isRobotInChannel(const ChatChannel *record, const QString &nick,
 QString roleBadgeFor(const QString &prefix, bool isRobot, const QString &nick,
                      const QList<KnownRobot> &robots, const RoleBadges &badges);
 
-// The nick as a whole word of the text, ignoring case; nick characters bound words.
-bool matchesOwnNick(const QString &text, const QString &nick);
-
 // The letter an avatar shows: the first letter of the nick in upper case, "?" for none.
 QString avatarLetter(const QString &nick);
 

@@ -1,5 +1,6 @@
 #include "message_model.h"
 
+#include "state/mention_match.h"
 #include "state/message_row_values.h"
 
 #include <QTimer>
@@ -58,8 +59,8 @@ MessageRowItem MessageModel::makeItem(const ChatMessage &message, const MessageG
 {
     MessageRowItem it(message, group, key.isNull() ? MessageGrouping::messageKey(message) : key);
     it.values = MessageRows::computeValues(message, m_context);
-    it.mentionsUser = !message.isSystem && !it.values.isOwn &&
-                      MessageRows::matchesOwnNick(message.message, m_context.ownNick);
+    it.mentionsUser =
+        !message.isSystem && !it.values.isOwn && matchesOwnNick(message.message, m_context.ownNick);
     return it;
 }
 

@@ -49,16 +49,6 @@ QColor mix(const QColor &a, const QColor &b, double t)
                             a.blueF() + (b.blueF() - a.blueF()) * t, 1.0);
 }
 
-// A colour as a style sheet writes it.
-QString css(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 3));
-}
-
 ColorTheme make(const char *name, quint32 primary, quint32 secondary, quint32 accent,
                 quint32 background, quint32 surface, quint32 textPrimary, quint32 textSecondary,
                 quint32 error)
@@ -184,9 +174,18 @@ bool isDark()
     return luminance(background()) < 0.5;
 }
 
-QColor color(quint32 argb)
+QColor color(quint32 argb, double opacity)
 {
-    return QColor::fromRgba(argb);
+    return opacity == 1.0 ? QColor::fromRgba(argb) : withAlpha(QColor::fromRgba(argb), opacity);
+}
+
+QString css(const QColor &c)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'f', 3));
 }
 
 QColor primary()

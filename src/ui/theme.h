@@ -21,7 +21,8 @@ void apply(const ColorTheme &theme);
 const ColorTheme &current();
 bool isDark();
 
-QColor color(quint32 argb);
+// The colour of an 0xAARRGGBB value, its opacity multiplied by the given one (0..1).
+QColor color(quint32 argb, double opacity = 1.0);
 QColor primary();
 QColor secondary();
 QColor accent();
@@ -36,6 +37,8 @@ QColor divider();
 QColor contrastOn(const QColor &colour);
 // The colour with the given opacity (0..1).
 QColor withAlpha(const QColor &colour, double opacity);
+// A colour as a style sheet writes it: rgba(r,g,b,a).
+QString css(const QColor &colour);
 
 // The app font at the given point size.
 QFont font(qreal pointSize = 10.5, bool bold = false);

@@ -24,6 +24,8 @@ private Q_SLOTS:
                                     << "Lola" << true;
         QTest::newRow("second occurrence is whole") << "lolaa y lola"
                                                     << "Lola" << true;
+        QTest::newRow("nick character after") << "Lola_ dice"
+                                              << "Lola" << false;
         QTest::newRow("latin-1 letter after") << "lolaé"
                                               << "Lola" << false;
         QTest::newRow("brackets taken literally") << "hey [Ana]!"

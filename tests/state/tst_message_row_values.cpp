@@ -227,17 +227,10 @@ private Q_SLOTS:
         QCOMPARE(MessageRows::compactEmojiSize(text, robot), size);
     }
 
-    void receiptsAndMentions()
+    void receiptsAndAvatarLetters()
     {
         QCOMPARE(MessageRows::readReceiptText(1), QStringLiteral("Leído por 1 persona"));
         QCOMPARE(MessageRows::readReceiptText(2), QStringLiteral("Leído por 2 personas"));
-        QVERIFY(MessageRows::matchesOwnNick(QStringLiteral("hola Nacho, ¿qué tal?"),
-                                            QStringLiteral("nacho")));
-        QVERIFY(!MessageRows::matchesOwnNick(QStringLiteral("Nachos para todos"),
-                                             QStringLiteral("Nacho")));
-        QVERIFY(
-            !MessageRows::matchesOwnNick(QStringLiteral("Nacho_ dice"), QStringLiteral("Nacho")));
-        QVERIFY(!MessageRows::matchesOwnNick(QStringLiteral("hola"), QString()));
         QCOMPARE(MessageRows::avatarLetter(QStringLiteral("ana")), QStringLiteral("A"));
         QCOMPARE(MessageRows::avatarLetter(QString()), QStringLiteral("?"));
     }

@@ -1,5 +1,7 @@
 #include "chat_screen_dialogs.h"
 
+#include "services/irc_service.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -52,17 +54,7 @@ void JoinChannelDialog::submit()
 
 QString JoinRefusedDialog::titleFor(const QString &numeric)
 {
-    if (numeric == QLatin1String("404"))
-        return QStringLiteral("No puedes acceder al canal");
-    if (numeric == QLatin1String("473"))
-        return QStringLiteral("Canal solo por invitación");
-    if (numeric == QLatin1String("474"))
-        return QStringLiteral("Baneado del canal");
-    if (numeric == QLatin1String("475"))
-        return QStringLiteral("Clave de canal incorrecta");
-    if (numeric == QLatin1String("477"))
-        return QStringLiteral("Nick registrado requerido");
-    return QStringLiteral("No puedes entrar al canal");
+    return IRCService::joinErrorText(numeric);
 }
 
 JoinRefusedDialog::JoinRefusedDialog(const QString &channel, const QString &serverText,

@@ -13,6 +13,7 @@
 #include "state/irc_format.h"
 #include "state/message_row_values.h"
 #include "state/preference_store.h"
+#include "ui/theme.h"
 #include "ui/toast_notice.h"
 
 #include <QEvent>
@@ -28,22 +29,6 @@ namespace {
 constexpr int kRefocusAfterSendMs = 50;
 constexpr int kNarrowWidth = 600;
 const QString kRadioChannel = QStringLiteral("#vexariaradio");
-
-QColor argb(quint32 v, double opacity = 1.0)
-{
-    QColor c = QColor::fromRgba(v);
-    c.setAlphaF(float(c.alphaF() * opacity));
-    return c;
-}
-
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 3));
-}
 
 // The user's QUIT; the service outlives the composer, the wait ends with it.
 QCoro::Task<> quitSession(QPointer<IRCService> irc, QString reason)
@@ -214,7 +199,7 @@ void ComposerArea::refreshInputRow()
     const ColorTheme &t = m_state.theme().value();
     m_notice->setIcon(
         ComposerIcons::icon(on ? ComposerIcons::Glyph::bell : ComposerIcons::Glyph::speechBubble,
-                            on ? argb(t.accent) : argb(t.textSecondary), 22));
+                            on ? UiTheme::color(t.accent) : UiTheme::color(t.textSecondary), 22));
     m_notice->setToolTip(on ? QStringLiteral("Cambiar a PRIVMSG")
                             : QStringLiteral("Cambiar a NOTICE"));
     m_notice->setAccessibleName(m_notice->toolTip());
@@ -253,7 +238,7 @@ void ComposerArea::applyTheme()
 {
     const ColorTheme &t = m_state.theme().value();
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, argb(t.background));
+    pal.setColor(QPalette::Window, UiTheme::color(t.background));
     setPalette(pal);
     setAutoFillBackground(true);
     m_toolbar->setTheme(t);
@@ -266,7 +251,8 @@ void ComposerArea::applyTheme()
     m_send->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none;"
                                          " border-radius: 20px; }"
                                          "QToolButton:pressed { background: %2; }")
-                              .arg(rgba(argb(t.primary)), rgba(argb(t.primary, 0.8))));
+                              .arg(UiTheme::css(UiTheme::color(t.primary)),
+                                   UiTheme::css(UiTheme::color(t.primary, 0.8))));
     m_songRequest->setIcon(
         ComposerIcons::icon(ComposerIcons::Glyph::musicQueue, QColor(Qt::white), 24));
     m_songRequest->setStyleSheet(QStringLiteral("QToolButton { background: #1A1A1A; color: white;"
@@ -275,11 +261,13 @@ void ComposerArea::applyTheme()
     m_input->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2;"
                                           " border: 1px solid %3; border-radius: 8px; }"
                                           "QPlainTextEdit:focus { border: 1px solid %4; }")
-                               .arg(rgba(argb(t.surface)), rgba(argb(t.textPrimary)),
-                                    rgba(argb(t.textSecondary, 0.35)), rgba(argb(t.primary))));
+                               .arg(UiTheme::css(UiTheme::color(t.surface)),
+                                    UiTheme::css(UiTheme::color(t.textPrimary)),
+                                    UiTheme::css(UiTheme::color(t.textSecondary, 0.35)),
+                                    UiTheme::css(UiTheme::color(t.primary))));
     QPalette inputPal = m_input->palette();
-    inputPal.setColor(QPalette::PlaceholderText, argb(t.textSecondary));
-    inputPal.setColor(QPalette::Text, argb(t.textPrimary));
+    inputPal.setColor(QPalette::PlaceholderText, UiTheme::color(t.textSecondary));
+    inputPal.setColor(QPalette::Text, UiTheme::color(t.textPrimary));
     m_input->setPalette(inputPal);
     refreshInputRow();
 }

@@ -3,6 +3,7 @@
 #include "screens/chat/composer_icons.h"
 #include "state/irc_format.h"
 #include "state/message_row_values.h"
+#include "ui/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,22 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 3));
-}
-
-QColor alpha(quint32 argb, double opacity)
-{
-    QColor c = QColor::fromRgba(argb);
-    c.setAlphaF(float(c.alphaF() * opacity));
-    return c;
-}
 
 struct FormatButton
 {
@@ -115,13 +100,15 @@ void ComposerFormatBar::setState(const ComposerFormatting &formatting, const Col
 {
     for (const auto &[code, b] : m_buttons) {
         const bool armed = formatting.isArmed(code);
-        const QColor bg = armed ? alpha(theme.accent, 0.55) : alpha(theme.surface, 0.40);
-        b->setStyleSheet(
-            QStringLiteral("QToolButton { background: %1; color: %2; border: none;"
-                           " border-radius: 4px; }"
-                           "QToolButton:hover { background: %3; }")
-                .arg(rgba(bg), rgba(QColor::fromRgba(theme.textPrimary)),
-                     rgba(armed ? alpha(theme.accent, 0.7) : alpha(theme.textPrimary, 0.12))));
+        const QColor bg =
+            armed ? UiTheme::color(theme.accent, 0.55) : UiTheme::color(theme.surface, 0.40);
+        b->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none;"
+                                        " border-radius: 4px; }"
+                                        "QToolButton:hover { background: %3; }")
+                             .arg(UiTheme::css(bg),
+                                  UiTheme::css(QColor::fromRgba(theme.textPrimary)),
+                                  UiTheme::css(armed ? UiTheme::color(theme.accent, 0.7)
+                                                     : UiTheme::color(theme.textPrimary, 0.12))));
         b->setProperty("armed", armed);
         if (code == IrcFormat::kColor) {
             const QColor tint =
@@ -156,7 +143,7 @@ ComposerColorDialog::ComposerColorDialog(const ColorTheme &theme, QWidget *paren
     auto *grid = new QGridLayout(gridHolder);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(8);
-    const QColor border = alpha(theme.textPrimary, 0.60);
+    const QColor border = UiTheme::color(theme.textPrimary, 0.60);
     for (int n = 0; n < 16; ++n) {
         const quint32 argb = IrcFormat::pickerPalette()[size_t(n)];
         const QColor fill = QColor::fromRgba(argb);
@@ -171,7 +158,7 @@ ComposerColorDialog::ComposerColorDialog(const ColorTheme &theme, QWidget *paren
         b->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2;"
                                         " border: 1px solid %3; border-radius: 4px;"
                                         " font-weight: bold; font-size: 11px; }")
-                             .arg(fill.name(), ink.name(), rgba(border)));
+                             .arg(fill.name(), ink.name(), UiTheme::css(border)));
         connect(b, &QToolButton::clicked, this, [this, label] {
             Q_EMIT colorChosen(label);
             accept();

@@ -1,17 +1,12 @@
 #include "composer_suggestions.h"
 
+#include "ui/theme.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
-
-QColor argb(quint32 v, double opacity = 1.0)
-{
-    QColor c = QColor::fromRgba(v);
-    c.setAlphaF(float(c.alphaF() * opacity));
-    return c;
-}
 
 QFont px(const QFont &base, int size, bool bold = false, bool italic = false)
 {
@@ -71,22 +66,22 @@ QSize ComposerSuggestionList::sizeHint() const
 void ComposerSuggestionList::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), argb(m_theme.surface));
+    p.fillRect(rect(), UiTheme::color(m_theme.surface));
     const QFont commandFont = px(font(), 14, true);
     const QFont descriptionFont = px(font(), 12);
     const QFont usageFont = px(font(), 11, false, true);
     for (int i = 0; i < m_entries.size(); ++i) {
         const QRect r = rowRect(i);
         if (i == m_selected)
-            p.fillRect(r, argb(m_theme.primary, 0.20));
+            p.fillRect(r, UiTheme::color(m_theme.primary, 0.20));
         if (i > 0)
-            p.fillRect(QRect(0, r.top() - 1, width(), 1), argb(m_theme.primary, 0.10));
+            p.fillRect(QRect(0, r.top() - 1, width(), 1), UiTheme::color(m_theme.primary, 0.10));
         const CommandEntry &e = m_entries[i];
         int x = 12;
         const int right = r.right() - 12;
         const QString command = u'/' + e.command;
         p.setFont(commandFont);
-        p.setPen(argb(m_theme.primary));
+        p.setPen(UiTheme::color(m_theme.primary));
         const int cw = QFontMetrics(commandFont).horizontalAdvance(command);
         p.drawText(QRect(x, r.top(), cw, r.height()), Qt::AlignVCenter | Qt::AlignLeft, command);
         x += cw + 8;
@@ -95,12 +90,12 @@ void ComposerSuggestionList::paintEvent(QPaintEvent *)
         const int usageW = std::min(um.horizontalAdvance(e.usage), std::max(0, (right - x) / 2));
         const int descW = std::max(0, right - x - (usageW > 0 ? usageW + 8 : 0));
         p.setFont(descriptionFont);
-        p.setPen(argb(m_theme.textSecondary));
+        p.setPen(UiTheme::color(m_theme.textSecondary));
         p.drawText(QRect(x, r.top(), descW, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(descriptionFont).elidedText(e.description, Qt::ElideRight, descW));
         if (usageW > 0) {
             p.setFont(usageFont);
-            p.setPen(argb(m_theme.textSecondary, 0.6));
+            p.setPen(UiTheme::color(m_theme.textSecondary, 0.6));
             p.drawText(QRect(right - usageW, r.top(), usageW, r.height()),
                        Qt::AlignVCenter | Qt::AlignRight,
                        um.elidedText(e.usage, Qt::ElideRight, usageW));

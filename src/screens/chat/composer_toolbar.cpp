@@ -1,6 +1,7 @@
 #include "composer_toolbar.h"
 
 #include "screens/chat/composer_icons.h"
+#include "ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,26 +9,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
-
-namespace {
-
-QColor argb(quint32 v, double opacity = 1.0)
-{
-    QColor c = QColor::fromRgba(v);
-    c.setAlphaF(float(c.alphaF() * opacity));
-    return c;
-}
-
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 3));
-}
-
-} // namespace
 
 // ---- Font size control ----
 
@@ -117,22 +98,23 @@ void ComposerFontSizeControl::refresh()
     auto style = [&](QToolButton *b, int size, bool enabled) {
         b->setEnabled(enabled);
         b->setFixedSize(box);
-        const QColor ink = enabled ? argb(m_theme.primary) : argb(m_theme.textSecondary, 0.3);
+        const QColor ink =
+            enabled ? UiTheme::color(m_theme.primary) : UiTheme::color(m_theme.textSecondary, 0.3);
         b->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: bold; font-size: "
                                         "%2px; border: none; border-radius: %3px;"
                                         " background: transparent; }"
                                         "QToolButton:pressed { background: %4; }")
-                             .arg(rgba(ink))
+                             .arg(UiTheme::css(ink))
                              .arg(size)
                              .arg(std::min(24, box.height() / 2))
-                             .arg(rgba(argb(m_theme.primary, 0.15))));
+                             .arg(UiTheme::css(UiTheme::color(m_theme.primary, 0.15))));
     };
     style(m_smaller, m_narrow ? 15 : 12, m_index > 0);
     style(m_larger, m_narrow ? 17 : 14, m_index < 3);
     m_label->setText(labelFor(m_index));
     m_label->setAccessibleName(QStringLiteral("Tamaño de letra: ") + sizeNameFor(m_index));
     m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; background: transparent;")
-                               .arg(rgba(argb(m_theme.textSecondary))));
+                               .arg(UiTheme::css(UiTheme::color(m_theme.textSecondary))));
 }
 
 // ---- Toolbar ----
@@ -242,9 +224,9 @@ void ComposerToolbar::refresh()
 {
     using ComposerIcons::Glyph;
     const bool channel = m_conversation.startsWith(u'#');
-    const QColor primary = argb(m_theme.primary);
-    m_formatting->setIcon(
-        ComposerIcons::icon(Glyph::bold, m_formattingOpen ? argb(m_theme.secondary) : primary, 22));
+    const QColor primary = UiTheme::color(m_theme.primary);
+    m_formatting->setIcon(ComposerIcons::icon(
+        Glyph::bold, m_formattingOpen ? UiTheme::color(m_theme.secondary) : primary, 22));
     m_nickFormat->setIcon(ComposerIcons::icon(Glyph::palette, primary, 22));
     m_emoji->setIcon(ComposerIcons::icon(Glyph::emojiFace, primary, 22));
     m_gif->setIcon(ComposerIcons::icon(Glyph::gif, primary, 22));
@@ -258,7 +240,7 @@ void ComposerToolbar::refresh()
                                : QStringLiteral("Llamada con ") + m_conversation);
     m_call->setAccessibleName(m_call->toolTip());
     m_callMenu->clear();
-    const QColor ink = argb(m_theme.textPrimary);
+    const QColor ink = UiTheme::color(m_theme.textPrimary);
     QAction *video = m_callMenu->addAction(
         ComposerIcons::icon(channel ? Glyph::videoCamera : Glyph::videoCall, ink, 20),
         channel ? QStringLiteral("Videoconferencia") : QStringLiteral("Videollamada"));

@@ -1,6 +1,7 @@
 #include "help_dialog.h"
 
 #include "screens/chat/composer_icons.h"
+#include "ui/theme.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -12,13 +13,6 @@
 
 namespace {
 
-QColor argb(quint32 v, double opacity = 1.0)
-{
-    QColor c = QColor::fromRgba(v);
-    c.setAlphaF(float(c.alphaF() * opacity));
-    return c;
-}
-
 QWidget *rowWidget(const CommandEntry &e, const ColorTheme &theme, QWidget *parent)
 {
     auto *row = new QWidget(parent);
@@ -26,7 +20,8 @@ QWidget *rowWidget(const CommandEntry &e, const ColorTheme &theme, QWidget *pare
     h->setContentsMargins(8, 6, 12, 6);
     h->setSpacing(10);
     auto *chevron = new QLabel(row);
-    chevron->setPixmap(ComposerIcons::pixmap(ComposerIcons::Glyph::chevron, argb(theme.primary), 18,
+    chevron->setPixmap(ComposerIcons::pixmap(ComposerIcons::Glyph::chevron,
+                                             UiTheme::color(theme.primary), 18,
                                              row->devicePixelRatioF()));
     chevron->setFixedSize(18, 18);
     h->addWidget(chevron, 0, Qt::AlignVCenter);
@@ -42,7 +37,7 @@ QWidget *rowWidget(const CommandEntry &e, const ColorTheme &theme, QWidget *pare
     description->setFont(df);
     description->setWordWrap(true);
     QPalette pal = description->palette();
-    pal.setColor(QPalette::WindowText, argb(theme.textSecondary));
+    pal.setColor(QPalette::WindowText, UiTheme::color(theme.textSecondary));
     description->setPalette(pal);
     texts->addWidget(title);
     texts->addWidget(description);

@@ -37,25 +37,6 @@ QString badgeFor(const MemberListEntry &e)
 
 } // namespace
 
-void MemberListModel::setEntries(const QList<MemberListEntry> &entries)
-{
-    if (entries == m_entries)
-        return;
-    beginResetModel();
-    m_entries = entries;
-    endResetModel();
-}
-
-const MemberListEntry *MemberListModel::entry(int row) const
-{
-    return row >= 0 && row < m_entries.size() ? &m_entries.at(row) : nullptr;
-}
-
-int MemberListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_entries.size());
-}
-
 QVariant MemberListModel::data(const QModelIndex &index, int role) const
 {
     const MemberListEntry *e = entry(index.row());

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "screens/chat/chat_colours.h"
+#include "screens/chat/entry_list_model.h"
 #include "state/member_list.h"
 
-#include <QAbstractListModel>
 #include <QListView>
 #include <QWidget>
 
@@ -12,21 +12,12 @@ class QLineEdit;
 class QStackedWidget;
 class QToolButton;
 
-class MemberListModel : public QAbstractListModel
+class MemberListModel : public EntryListModel<MemberListEntry>
 {
-    Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using EntryListModel::EntryListModel;
 
-    void setEntries(const QList<MemberListEntry> &entries);
-    const QList<MemberListEntry> &entries() const { return m_entries; }
-    const MemberListEntry *entry(int row) const;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-
-private:
-    QList<MemberListEntry> m_entries;
 };
 
 // What the member rows need besides the entry.

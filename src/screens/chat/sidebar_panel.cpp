@@ -42,25 +42,6 @@ QString headerIcon(SidebarSection s)
 
 } // namespace
 
-void SidebarListModel::setEntries(const QList<SidebarEntry> &entries)
-{
-    if (entries == m_entries)
-        return;
-    beginResetModel();
-    m_entries = entries;
-    endResetModel();
-}
-
-const SidebarEntry *SidebarListModel::entry(int row) const
-{
-    return row >= 0 && row < m_entries.size() ? &m_entries.at(row) : nullptr;
-}
-
-int SidebarListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_entries.size());
-}
-
 QVariant SidebarListModel::data(const QModelIndex &index, int role) const
 {
     const SidebarEntry *e = entry(index.row());

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "screens/chat/chat_colours.h"
+#include "screens/chat/entry_list_model.h"
 #include "state/sidebar_model.h"
 
-#include <QAbstractListModel>
 #include <QListView>
 #include <QWidget>
 
@@ -12,21 +12,12 @@ class QPushButton;
 class QToolButton;
 
 // The rows of the conversation list.
-class SidebarListModel : public QAbstractListModel
+class SidebarListModel : public EntryListModel<SidebarEntry>
 {
-    Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using EntryListModel::EntryListModel;
 
-    void setEntries(const QList<SidebarEntry> &entries);
-    const QList<SidebarEntry> &entries() const { return m_entries; }
-    const SidebarEntry *entry(int row) const;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-
-private:
-    QList<SidebarEntry> m_entries;
 };
 
 // The scrolling conversation list with its own painting, its buttons inside the rows and the
