@@ -9,13 +9,14 @@ namespace {
 
 constexpr int kPadH = 14;
 constexpr int kPadV = 12;
+const QString kHint = QStringLiteral("Mensaje... (Shift+Enter: nueva línea)");
 
 } // namespace
 
 ComposerInputField::ComposerInputField(QWidget *parent)
     : QPlainTextEdit(parent)
 {
-    setPlaceholderText(QStringLiteral("Mensaje... (Shift+Enter: nueva línea)"));
+    setPlaceholderText(kHint);
     setTabChangesFocus(false);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -47,6 +48,9 @@ void ComposerInputField::keyPressEvent(QKeyEvent *event)
 void ComposerInputField::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
+    // A wrapped hint would be cut by the one-line field on a narrow window: shorten it instead.
+    const int room = viewport()->width() - 2 * int(document()->documentMargin()) - 4;
+    setPlaceholderText(fontMetrics().elidedText(kHint, Qt::ElideRight, std::max(room, 0)));
     updateHeight();
 }
 
