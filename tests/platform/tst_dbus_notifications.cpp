@@ -5,6 +5,7 @@
 #include "platform/dbus_notification_channel.h"
 #include "state/system_notifier.h"
 #include "support/private_session_bus.h"
+#include "support/test_kit.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -15,21 +16,6 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
 
 } // namespace
 

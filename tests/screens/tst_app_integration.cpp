@@ -16,6 +16,8 @@
 #include "state/chat_screen_state.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
+#include "support/widget_test_kit.h"
 #include "ui/message_list_view.h"
 #include "ui/message_model.h"
 #include "ui/theme.h"
@@ -32,41 +34,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        co_return errorText(e);
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
-QString unique(const char *stem)
-{
-    return QString::fromLatin1(stem) +
-           QString::number(QRandomGenerator::global()->bounded(0x100000, 0xFFFFFF), 16);
-}
-
-int closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
-void typeInto(QLineEdit *field, const QString &text)
-{
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
 
 bool listShows(const MessageListView *list, const QString &nick, const QString &text)
 {
@@ -86,15 +53,6 @@ QAction *menuEntry(ChatScreen *screen, const QString &value)
     for (QAction *a : menu->actions()) {
         if (a->data().toString() == value)
             return a;
-    }
-    return nullptr;
-}
-
-template<typename T> T *visibleDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
-            return d;
     }
     return nullptr;
 }
@@ -155,9 +113,9 @@ private Q_SLOTS:
         o.themes = UiTheme::themeList();
         m_app = std::make_unique<AppState>(std::move(o));
 
-        m_me = unique("app");
-        m_them = unique("otro");
-        m_channel = QStringLiteral("#") + unique("tertulia");
+        m_me = uniqueNick("app");
+        m_them = uniqueNick("otro");
+        m_channel = QStringLiteral("#") + uniqueNick("tertulia");
         IRCService::Options other;
         other.network = m_network;
         m_other = std::make_unique<IRCService>(other);

@@ -5,27 +5,13 @@
 #include "state/command_dispatcher.h"
 #include "state/composer_actions.h"
 #include "support/scripted_irc_peer.h"
+#include "support/test_kit.h"
 
 #include <QTest>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
 
 const QString kCtcp(QChar(0x01));
 

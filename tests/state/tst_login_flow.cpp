@@ -11,6 +11,7 @@
 #include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -19,29 +20,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        co_return errorText(e);
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
-// A loopback port with nothing behind it.
-int closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
 
 LoginTimings fastTimings()
 {

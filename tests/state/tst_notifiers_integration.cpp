@@ -5,6 +5,7 @@
 #include "state/app_state.h"
 #include "state/preference_store.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -12,28 +13,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-// waitFor never returns when the task throws, so the error is caught first.
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
-QString uniqueName(const char *stem)
-{
-    return QString::fromLatin1(stem) +
-           QString::number(QRandomGenerator::global()->bounded(0x100000, 0xFFFFFF), 16);
-}
 
 struct PresenceCall
 {
@@ -59,7 +38,7 @@ class TestNotifiersIntegration : public QObject
         o.irc.network = m_network;
         o.irc.timings.reconnectFirstDelayMs = 200;
         o.preferencesPath =
-            m_home.configPath() + QStringLiteral("/prefs-%1.json").arg(uniqueName("p"));
+            m_home.configPath() + QStringLiteral("/prefs-%1.json").arg(uniqueNick("p"));
         o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
         auto state = std::make_unique<AppState>(std::move(o));
         state->irc().autoJoinDefaultChannel = false;
@@ -117,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(!connection.value());
         QVERIFY(!presence.refreshTimerActive());
 
-        const QString nick = uniqueName("tp");
+        const QString nick = uniqueNick("tp");
         connect(state->irc(), nick);
         QVERIFY(connection.value());
         QCOMPARE(connectedTold, 1);
@@ -162,9 +141,9 @@ private Q_SLOTS:
         CountsNotifier &unseen = state->unseenCounts();
         QVERIFY(channels.value().isEmpty());
 
-        const QString nickA = uniqueName("ta");
-        const QString nickB = uniqueName("tb");
-        const QString channel = QStringLiteral("#tx") + uniqueName("c");
+        const QString nickA = uniqueNick("ta");
+        const QString nickB = uniqueNick("tb");
+        const QString channel = QStringLiteral("#tx") + uniqueNick("c");
         auto other = makeService();
         connect(service, nickA);
         connect(*other, nickB);

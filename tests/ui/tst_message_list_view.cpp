@@ -8,6 +8,7 @@
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
 #include "ui/message_delegate.h"
 #include "ui/message_list_view.h"
 #include "ui/message_model.h"
@@ -23,22 +24,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-// waitFor never returns when the task throws, so the error is caught first.
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
 
 const QString kChannel = QStringLiteral("#tertulia");
 

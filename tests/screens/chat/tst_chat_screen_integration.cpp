@@ -17,6 +17,7 @@
 #include "state/preference_store.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,27 +28,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
-QString unique(const char *stem)
-{
-    return QString::fromLatin1(stem) +
-           QString::number(QRandomGenerator::global()->bounded(0x100000, 0xFFFFFF), 16);
-}
 
 bool ircd(const QString &action)
 {
@@ -153,8 +133,8 @@ class TestChatScreenIntegration : public QObject
     Session makeSession(const IRCTimings &timings = IRCTimings{})
     {
         Session s;
-        s.nick = unique("tx");
-        s.channel = QStringLiteral("#") + unique("sala");
+        s.nick = uniqueNick("tx");
+        s.channel = QStringLiteral("#") + uniqueNick("sala");
         NetworkConfig net = network;
         net.defaultChannel = s.channel;
         s.notifications = new FakeNotifications;
@@ -213,7 +193,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(headerOf(screen, s.nick), QStringLiteral("⚡ Ops"), 10000);
         QVERIFY(!screen.reconnectStrip()->isVisibleTo(&screen));
 
-        const QString otherNick = unique("otro");
+        const QString otherNick = uniqueNick("otro");
         auto other = otherClient(otherNick);
         QVERIFY(other);
         other->joinChannel(s.channel);
@@ -262,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(irc.sendRaw(QStringLiteral("MODE %1 +v %2").arg(s.channel, otherNick)));
         QTRY_COMPARE_WITH_TIMEOUT(headerOf(screen, otherNick), QStringLiteral("🎙️ Voice"),
                                   10000);
-        const QString renamed = unique("nuevo");
+        const QString renamed = uniqueNick("nuevo");
         QVERIFY(other->changeNick(renamed));
         QTRY_COMPARE_WITH_TIMEOUT(headerOf(screen, renamed), QStringLiteral("🎙️ Voice"),
                                   10000);

@@ -9,6 +9,7 @@
 #include "state/irc_format.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
 #include "ui/message_delegate.h"
 #include "ui/message_list_view.h"
 #include "ui/message_model.h"
@@ -22,27 +23,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
-QString unique(const char *stem)
-{
-    return QString::fromLatin1(stem) +
-           QString::number(QRandomGenerator::global()->bounded(0x100000, 0xFFFFFF), 16);
-}
 
 QString ch(char16_t c)
 {
@@ -157,9 +137,9 @@ private Q_SLOTS:
             m_state->theme().set(*dark);
         }
 
-        m_me = unique("tc");
-        m_them = unique("tb");
-        m_channel = QStringLiteral("#") + unique("tcmp");
+        m_me = uniqueNick("tc");
+        m_them = uniqueNick("tb");
+        m_channel = QStringLiteral("#") + uniqueNick("tcmp");
         connect(m_state->irc(), m_me);
         m_other = makeService();
         connect(*m_other, m_them);
@@ -280,8 +260,8 @@ private Q_SLOTS:
         // Two more users come in: their joins fold into one line.
         auto c = makeService();
         auto d = makeService();
-        connect(*c, unique("tj"));
-        connect(*d, unique("tk"));
+        connect(*c, uniqueNick("tj"));
+        connect(*d, uniqueNick("tk"));
         c->joinChannel(m_channel);
         QTRY_VERIFY_WITH_TIMEOUT(c->isJoined(m_channel), 10000);
         d->joinChannel(m_channel);

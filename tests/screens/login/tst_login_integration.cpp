@@ -20,6 +20,8 @@
 #include "state/nick_rules.h"
 #include "state/preference_store.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
+#include "support/widget_test_kit.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -37,57 +39,8 @@
 
 namespace {
 
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-
-QString unique(const char *stem)
-{
-    return QString::fromLatin1(stem) +
-           QString::number(QRandomGenerator::global()->bounded(0x100000, 0xFFFFFF), 16);
-}
-
 // ZNC paces the lines it sends to the server; after a busy test run its queue can hold many.
 constexpr int kBouncerWaitMs = 90000;
-
-int closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
-QCoro::Task<QString> errorOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        co_return errorText(e);
-    }
-    co_return QString();
-}
-
-QString run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(errorOf(std::move(task)));
-}
-
-void typeInto(QLineEdit *field, const QString &text)
-{
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
-template<typename T> T *visibleDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
-            return d;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -222,8 +175,8 @@ private Q_SLOTS:
     {
         showRoot(LoginEntry::AfterLogout);
         QVERIFY(!login()->showsFullScreenView());
-        const QString nick = unique("inv");
-        const QString channel = QStringLiteral("#") + unique("sala");
+        const QString nick = uniqueNick("inv");
+        const QString channel = QStringLiteral("#") + uniqueNick("sala");
         fillForm(nick, channel.toUpper());
         QTest::mouseClick(login()->connectButton(), Qt::LeftButton);
         QVERIFY(login()->inlineProgress()->isVisible());
@@ -253,8 +206,8 @@ private Q_SLOTS:
 
     void registeredNickWithSaslComesBackAfterARestart()
     {
-        const QString nick = unique("reg");
-        const QString password = QStringLiteral("clave-") + unique("p");
+        const QString nick = uniqueNick("reg");
+        const QString password = QStringLiteral("clave-") + uniqueNick("p");
         registerAccount(nick, password);
         showRoot(LoginEntry::AfterLogout);
         QTest::mouseClick(login()->modeButton(1), Qt::LeftButton);
@@ -361,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(!m_app->irc().isConnected());
 
         // The form works: a new attempt shows the same message and frees the form again.
-        fillForm(unique("caido"), QStringLiteral("#chat"));
+        fillForm(uniqueNick("caido"), QStringLiteral("#chat"));
         QVERIFY(login()->connectButton()->isEnabled());
         QTest::mouseClick(login()->connectButton(), Qt::LeftButton);
         QVERIFY(login()->inlineProgress()->isVisible());
@@ -375,7 +328,7 @@ private Q_SLOTS:
     void serverSwitchReturnsThroughTheLoginScreen()
     {
         showRoot(LoginEntry::AfterLogout);
-        const QString nick = unique("sw");
+        const QString nick = uniqueNick("sw");
         fillForm(nick, QStringLiteral("#cambio"));
         QTest::mouseClick(login()->connectButton(), Qt::LeftButton);
         waitForChat();

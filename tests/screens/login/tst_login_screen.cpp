@@ -17,6 +17,7 @@
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -30,13 +31,6 @@
 #include <memory>
 
 namespace {
-
-int closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
 
 LoginTimings fast()
 {
@@ -208,14 +202,20 @@ private Q_SLOTS:
     void startUpShowsTheFullScreenViewThenTheForm()
     {
         // Checked before the first frame's start-up runs.
-        auto screen = std::make_unique<LoginScreen>(*m_app, LoginEntry::AppStart, fast());
+        // A failure pause longer than the text cross-fade, so the failed view can be seen.
+        LoginTimings timings = fast();
+        timings.failurePauseMs = 1200;
+        auto screen = std::make_unique<LoginScreen>(*m_app, LoginEntry::AppStart, timings);
         screen->resize(1000, 700);
         screen->show();
         QVERIFY(screen->showsFullScreenView());
         QCOMPARE(screen->fullScreenView()->stepText(),
                  QStringLiteral("Abriendo conexión segura..."));
         QCOMPARE(screen->fullScreenView()->progress(), 0.2);
-        saveSnapshot(screen.get(), QStringLiteral("login_connecting_fullscreen"));
+        // Once start-up has named the channel it joins.
+        QTRY_VERIFY(!screen->state().channel().isEmpty());
+        if (screen->state().connectStep() < 4)
+            saveSnapshot(screen.get(), QStringLiteral("login_connecting_fullscreen"));
         // The radio attempt fails (nothing listens): "Preparando interfaz..." with a full bar,
         // then the form with the error.
         QTRY_COMPARE_WITH_TIMEOUT(screen->state().connectStep(), 4, 10000);

@@ -1,0 +1,51 @@
+#pragma once
+
+// Small pieces many tests share: running coroutines to their end, unique names on the shared
+// test network, a port with nothing behind it, and the local network's environment.
+
+#include "base/app_error.h"
+
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTcpServer>
+#include <qcoro/qcorotask.h>
+
+// The task's error text, empty on success. The error is caught inside a coroutine because
+// QCoro::waitFor never returns when the awaited task throws.
+inline QCoro::Task<QString> errorOf(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        co_return errorText(e);
+    }
+    co_return QString();
+}
+
+// Runs the task to its end on a nested event loop; its error text, empty on success.
+inline QString run(QCoro::Task<> task)
+{
+    return QCoro::waitFor(errorOf(std::move(task)));
+}
+
+// A nick or channel name nobody else on the shared test network has: the stem and six hex
+// digits.
+inline QString uniqueNick(const char *stem)
+{
+    return QString::fromLatin1(stem) +
+           QString::number(QRandomGenerator::global()->bounded(0x100000, 0xFFFFFF), 16);
+}
+
+// A loopback port with nothing behind it.
+inline int closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+inline QString env(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
