@@ -12,6 +12,7 @@ PACKAGES=(
     libbenchmark-dev
     fonts-dejavu-core fonts-noto-color-emoji
     inspircd anope znc openssl dbus-daemon
+    gnome-keyring
 )
 
 as_root() {
