@@ -194,6 +194,10 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(m_root->size(), QSize(800, 500));
         QVERIFY(!saveSnapshot(m_root.get(), QStringLiteral("app_chat_800x500")).isEmpty());
+        m_root->resize(1920, 1080);
+        QTest::qWait(200);
+        QCOMPARE(m_root->size(), QSize(1920, 1080));
+        QVERIFY(!saveSnapshot(m_root.get(), QStringLiteral("app_chat_1920x1080")).isEmpty());
         m_root->resize(1280, 800);
     }
 
