@@ -65,18 +65,22 @@ QWidget *AppRoot::makeChatScreen()
     composer->setLogoutHandler([screen](const QString &reason) { screen->logout(reason); });
     screen->setConversationView(list, composer);
 
-    // The list and the composer show the open conversation; a command can open another one.
+    // The list shows what the screen works out for the open conversation (stored history
+    // included); the composer writes to it; a command can open another one.
     ChatScreenState &chat = screen->screenState();
-    auto follow = [&chat, list, composer] {
-        const auto open = chat.currentTarget.value();
-        const QString key = open ? open->toLower() : QString();
-        if (list->conversation() != key)
-            list->setConversation(key);
+    auto follow = [&chat, composer] {
+        const QString key = chat.openKey();
         if (composer->conversation() != key)
             composer->setConversation(key);
     };
     connect(&chat.currentTarget, &StateNotifier::changed, screen, follow);
     follow();
+    auto show = [screen, list] {
+        list->showConversation(screen->shownKey(), screen->shownMessages());
+    };
+    connect(screen, &ChatScreen::shownMessagesChanged, list, show);
+    show();
+    connect(list, &MessageListView::scrolled, screen, &ChatScreen::onScroll);
     connect(composer, &ComposerArea::conversationRequested, screen,
             [&chat](const QString &key) { chat.showConversation(key); });
 

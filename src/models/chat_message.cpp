@@ -1,5 +1,6 @@
 #include "chat_message.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 ChatMessage::ChatMessage(QString nick, QString channel, QString message, Timestamp timestamp)
@@ -55,6 +56,12 @@ QString generateMessageId()
     const qint64 ms = Timestamp::now().millis();
     const qint64 us = Timestamp::now().micros();
     return QLatin1String("msg_") + QString::number(ms) + QLatin1Char('_') + QString::number(us);
+}
+
+bool isLocalMessageId(const std::optional<QString> &id)
+{
+    static const QRegularExpression re(QStringLiteral("^msg_\\d+_\\d+$"));
+    return !id || id->isEmpty() || re.match(*id).hasMatch();
 }
 
 QStringList withoutDuplicates(const QStringList &nicks)

@@ -44,13 +44,6 @@ QString boolText(bool b)
     return b ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// Ids we made ourselves ("msg_<ms>_<µs>"); a server's msgid replaces them on our echoes.
-bool isLocalMessageId(const std::optional<QString> &id)
-{
-    static const QRegularExpression re(QStringLiteral("^msg_\\d+_\\d+$"));
-    return !id || id->isEmpty() || re.match(*id).hasMatch();
-}
-
 QString echoForm(const QString &text)
 {
     QString s = IRCService::unfoldLineBreaks(text);

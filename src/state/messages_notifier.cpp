@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "services/irc_service.h"
+#include "state/chat_view_state.h"
 #include "state/history_enabled_notifier.h"
 #include "state/preference_store.h"
 #include "state/stored_message.h"
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
 
@@ -48,6 +50,7 @@ MessagesNotifier::MessagesNotifier(PreferenceStore &preferences, HistoryEnabledN
     , m_wasEnabled(enabled.value())
     , m_saveTimer(timings.saveDelayMs, timings.maxSaveDelayMs, [this] { saveHistory(); })
 {
+    m_olderHistoryTimeoutMs = timings.olderHistoryTimeoutMs;
     connect(&m_enabled, &HistoryEnabledNotifier::changed, this, [this](bool on) {
         const bool was = m_wasEnabled;
         m_wasEnabled = on;
@@ -104,6 +107,16 @@ void MessagesNotifier::onMessage(const ChatMessage &incoming)
                 return replaceAt(i);
         }
     }
+    if (message.messageId && !isLocalMessageId(message.messageId)) {
+        // Our line already shown under our own id, now confirmed with the server's.
+        for (qsizetype i = 0; i < m_messages.size(); ++i) {
+            const ChatMessage &m = m_messages.at(i);
+            if (m.messageId && isLocalMessageId(m.messageId) && m.nick == message.nick &&
+                m.timestamp == message.timestamp && m.message == message.message &&
+                sameChannel(m.channel, message.channel))
+                return replaceAt(i);
+        }
+    }
     if (!message.isPending) {
         // The server's echo confirms our local line.
         const QString text = message.message.trimmed();
@@ -146,6 +159,8 @@ void MessagesNotifier::mergeHistoryBatch(const QString &target, const QList<Chat
 {
     const QString lower = target.toLower();
     m_requestsUnderWay.remove(lower);
+    if (m_loadingMarks)
+        m_loadingMarks->remove(lower);
     Q_EMIT historyBatchDone(target);
     QSet<QString> held;
     for (const ChatMessage &m : std::as_const(m_messages)) {
@@ -350,4 +365,37 @@ bool MessagesNotifier::isHistoryRequestUnderWay(const QString &target) const
 bool MessagesNotifier::isHistoryExhausted(const QString &target) const
 {
     return m_exhausted.contains(target.toLower());
+}
+
+void MessagesNotifier::requestOlderHistory(const QString &channel, TextSetNotifier *loading)
+{
+    const QString lower = channel.trimmed().toLower();
+    if (!m_service || !m_service->hasCapability(QStringLiteral("draft/chathistory")) ||
+        lower.isEmpty() || m_requestsUnderWay.contains(lower) || m_exhausted.contains(lower))
+        return;
+    const ChatMessage *oldest = nullptr;
+    for (const ChatMessage &m : std::as_const(m_messages)) {
+        if (sameChannel(m.channel, lower) && (!oldest || m.timestamp < oldest->timestamp))
+            oldest = &m;
+    }
+    if (!oldest || !oldest->messageId || oldest->messageId->isEmpty()) {
+        m_exhausted.insert(lower);
+        return;
+    }
+    const QString before = *oldest->messageId;
+    m_requestsUnderWay.insert(lower);
+    if (loading) {
+        m_loadingMarks = loading;
+        loading->add(lower);
+    }
+    const quint64 seq = ++m_lastHistoryRequest;
+    m_historyRequestSeq.insert(lower, seq);
+    // Without an answer the loading mark goes; the request may be made again.
+    QTimer::singleShot(m_olderHistoryTimeoutMs, this, [this, lower, seq] {
+        if (m_historyRequestSeq.value(lower) != seq || !m_requestsUnderWay.remove(lower))
+            return;
+        if (m_loadingMarks)
+            m_loadingMarks->remove(lower);
+    });
+    m_service->requestChatHistoryBefore(lower, before);
 }

@@ -6,12 +6,14 @@
 #include "state/serial_worker.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 
+class TextSetNotifier;
 class HistoryEnabledNotifier;
 class IRCService;
 class PreferenceStore;
@@ -21,6 +23,8 @@ struct MessagesTimings
     int saveDelayMs = 1000;
     // Busy chats still get saved this long after the first unsaved change.
     int maxSaveDelayMs = 5000;
+    // An older-history request without an answer stops showing as loading after this.
+    int olderHistoryTimeoutMs = 12000;
 };
 
 // Every chat message the client has seen, of all targets, oldest first in arrival order, and
@@ -82,6 +86,10 @@ public:
     void markHistoryRequested(const QString &target);
     bool isHistoryRequestUnderWay(const QString &target) const;
     bool isHistoryExhausted(const QString &target) const;
+    // Asks the server for the channel's messages before its oldest stored one (when it offers
+    // chat history and nothing is under way or known to be the end); while it runs the channel
+    // is in `loading` (when given).
+    void requestOlderHistory(const QString &channel, TextSetNotifier *loading = nullptr);
 
 Q_SIGNALS:
     void changed();
@@ -100,6 +108,11 @@ private:
     QList<ChatMessage> m_messages;
     QSet<QString> m_requestsUnderWay;
     QSet<QString> m_exhausted;
+    QPointer<TextSetNotifier> m_loadingMarks;
+    int m_olderHistoryTimeoutMs = 12000;
+    // Which request a time-out belongs to, so an old one never ends a newer request.
+    QHash<QString, quint64> m_historyRequestSeq;
+    quint64 m_lastHistoryRequest = 0;
     QPointer<IRCService> m_service;
     QList<ListenerHandle> m_handles;
     // Each save takes the next number; a background result older than the newest is dropped.

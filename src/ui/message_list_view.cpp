@@ -140,12 +140,34 @@ MessageListView::MessageListView(AppState &state, const QString &conversation, Q
                     Q_EMIT messageMenuRequested(item->message, globalPos);
             });
 
+    // Reported once the loop turns, so a reset followed by the jump to the bottom reads as
+    // where the list ends up, not as a trip to the oldest end.
+    auto reportScroll = [this] {
+        if (m_scrollReportPending)
+            return;
+        m_scrollReportPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_scrollReportPending = false;
+            const QScrollBar *bar = m_view->verticalScrollBar();
+            Q_EMIT scrolled(double(bar->maximum() - bar->value()), double(bar->maximum()));
+        });
+    };
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, reportScroll);
+    connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, reportScroll);
+
     m_error = new QLabel(QStringLiteral("Error cargando mensajes"), this);
     m_error->setAlignment(Qt::AlignCenter);
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(m_view);
     m_stack->addWidget(m_error);
+
+    m_loading = new QLabel(QStringLiteral("Cargando mensajes anteriores…"), this);
+    m_loading->setAlignment(Qt::AlignCenter);
+    m_loading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_loading->hide();
+    connect(&m_state.historyLoadingTargets(), &StateNotifier::changed, this,
+            &MessageListView::updateLoadingMark);
 
     m_settings = MessageListSettings::read(m_state.preferences());
     connectSources();
@@ -193,9 +215,11 @@ void MessageListView::connectSources()
         scheduleSync();
     });
     irc.channelListeners.add(this, [this](const QString &chat) {
-        if (!m_fed && sameChat(chat, m_key)) {
+        // Member prefixes colour the rows, whoever feeds the messages.
+        if (sameChat(chat, m_key)) {
             refreshContext();
-            scheduleSync();
+            if (!m_fed)
+                scheduleSync();
         }
     });
     irc.ownNickListeners.add(this, [this](const QString &) { refreshContext(); });
@@ -226,6 +250,7 @@ void MessageListView::setConversation(const QString &key)
         showError(true);
     }
     m_view->stickToBottom();
+    updateLoadingMark();
 }
 
 void MessageListView::showMessages(const QList<ChatMessage> &messages)
@@ -237,6 +262,52 @@ void MessageListView::showMessages(const QList<ChatMessage> &messages)
     m_model->resetMessages(messages);
     showError(false);
     m_view->stickToBottom();
+    updateLoadingMark();
+}
+
+void MessageListView::showConversation(const QString &key, const QList<ChatMessage> &messages)
+{
+    if (!m_fed || key != m_key) {
+        m_fed = true;
+        m_extras.clear();
+        m_key = key;
+        refreshContext(true, false);
+        m_model->resetMessages(messages);
+        showError(false);
+        m_view->stickToBottom();
+        updateLoadingMark();
+        return;
+    }
+    try {
+        m_model->setMessages(messages);
+        showError(false);
+    } catch (const std::exception &e) {
+        TLOG(QStringLiteral("❌ [MessageList] Error cargando mensajes: %1")
+                 .arg(QString::fromUtf8(e.what())));
+        showError(true);
+    }
+}
+
+bool MessageListView::showsLoadingMark() const
+{
+    return !m_loading->isHidden();
+}
+
+void MessageListView::updateLoadingMark()
+{
+    const bool on = !m_key.isEmpty() && m_state.historyLoadingTargets().contains(m_key);
+    if (on) {
+        const int w = m_loading->sizeHint().width() + 24;
+        m_loading->setGeometry((width() - w) / 2, 6, w, m_loading->sizeHint().height() + 8);
+        m_loading->raise();
+    }
+    m_loading->setVisible(on);
+}
+
+void MessageListView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateLoadingMark();
 }
 
 bool MessageListView::showsError() const
@@ -354,6 +425,10 @@ void MessageListView::applyBackground()
     errorPal.setColor(QPalette::WindowText, QColor::fromRgba(theme.textSecondary));
     m_error->setPalette(errorPal);
     m_error->setAutoFillBackground(true);
+    m_loading->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 0 8px; }")
+            .arg(QColor::fromRgba(theme.surface).name(),
+                 QColor::fromRgba(theme.textSecondary).name(QColor::HexArgb)));
 }
 
 void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRow)

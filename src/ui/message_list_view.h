@@ -71,6 +71,9 @@ public:
 
     // Shows these messages instead of the service's (a stored history, a preview).
     void showMessages(const QList<ChatMessage> &messages);
+    // Shows the conversation `key` with the messages its screen worked out (live and stored
+    // lines, filtered), and follows later lists of the same conversation row by row.
+    void showConversation(const QString &key, const QList<ChatMessage> &messages);
 
     MessageModel *model() const { return m_model; }
     MessageRowsView *rowsView() const { return m_view; }
@@ -79,15 +82,20 @@ public:
 
     // Shows "Error cargando mensajes" in place of the list (the list itself could not be built).
     bool showsError() const;
+    // The mark at the top while older messages of this channel are on their way.
+    bool showsLoadingMark() const;
 
 Q_SIGNALS:
     // A click on a sender's name or avatar: the screen opens the user's options.
     void userOptionsRequested(const QString &nick);
     // A right click on a row: the screen opens the message menu there.
     void messageMenuRequested(const ChatMessage &message, const QPoint &globalPos);
+    // The rows scrolled: `offset` pixels from the newest end, of `range` in all.
+    void scrolled(double offset, double range);
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void connectSources();
@@ -97,6 +105,7 @@ private:
     // force: apply even when nothing changed (a new conversation).
     void refreshContext(bool force = false, bool rebuildRows = true);
     void applyBackground();
+    void updateLoadingMark();
     void showError(bool on);
     void onRowClicked(const QModelIndex &index, const QPointF &inRow);
 
@@ -105,6 +114,7 @@ private:
     bool m_fed = false;          // showing messages handed in, not the service's
     QList<ChatMessage> m_extras; // lines the service told but did not keep in the chat
     bool m_syncPending = false;
+    bool m_scrollReportPending = false;
     MessageListSettings m_settings;
     QMap<QString, QString> m_prefixes; // of the record the rows were worked out with
     std::optional<quint32> m_background;
@@ -113,5 +123,6 @@ private:
     MessageDelegate *m_delegate = nullptr;
     MessageRowsView *m_view = nullptr;
     QLabel *m_error = nullptr;
+    QLabel *m_loading = nullptr;
     QStackedLayout *m_stack = nullptr;
 };

@@ -14,6 +14,8 @@
 #include "services/irc_service.h"
 #include "state/app_state.h"
 #include "state/chat_screen_state.h"
+#include "state/messages_notifier.h"
+#include "state/preference_store.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
@@ -158,6 +160,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
         LoginScreen *login = m_root->loginScreen();
         QVERIFY(login);
+        // What the history holds of the channel shows in the window; a blocked nick's does not.
+        const Timestamp yesterday = Timestamp::now().addMicros(-86'400'000'000LL);
+        m_app->preferences().setStringList(QStringLiteral("privacy_blocked_users"),
+                                           {QStringLiteral("Pesado")});
+        m_app->messages().onMessage(
+            ChatMessage(m_them, m_channel, QStringLiteral("de ayer"), yesterday));
+        m_app->messages().onMessage(ChatMessage(QStringLiteral("pesado"), m_channel,
+                                                QStringLiteral("spam de ayer"), yesterday));
         typeInto(login->nickField(), m_me);
         typeInto(login->channelField()->lineEdit(), m_channel);
         QTest::qWait(100);
@@ -172,6 +182,8 @@ private Q_SLOTS:
         QVERIFY(composer());
         QTRY_COMPARE(list()->conversation(), m_channel);
         QCOMPARE(composer()->conversation(), m_channel);
+        QTRY_VERIFY(listShows(list(), m_them, QStringLiteral("de ayer")));
+        QVERIFY(!listShows(list(), QStringLiteral("pesado"), QStringLiteral("spam de ayer")));
         QTRY_VERIFY_WITH_TIMEOUT(m_app->irc().chat(m_channel)->listedNick(m_them), 10000);
     }
 
@@ -181,6 +193,18 @@ private Q_SLOTS:
         send(QStringLiteral("hola a todos"));
         QTRY_VERIFY_WITH_TIMEOUT(theyGot(m_channel, QStringLiteral("hola a todos")), 10000);
         QTRY_VERIFY(listShows(list(), m_me, QStringLiteral("hola a todos")));
+        // Our line shows once, also after its echo has lent it the server's id.
+        auto shownTimes = [this](const QString &text) {
+            int n = 0;
+            for (const ChatMessage &m : list()->model()->messages())
+                n += m.nick == m_me && m.message == text;
+            return n;
+        };
+        QTRY_VERIFY(std::any_of(list()->model()->messages().cbegin(),
+                                list()->model()->messages().cend(), [this](const ChatMessage &m) {
+                                    return m.nick == m_me && !isLocalMessageId(m.messageId);
+                                }));
+        QCOMPARE(shownTimes(QStringLiteral("hola a todos")), 1);
 
         QVERIFY(m_other->sendMessage(m_channel, QStringLiteral("¿qué tal por aquí?")));
         QTRY_VERIFY_WITH_TIMEOUT(listShows(list(), m_them, QStringLiteral("¿qué tal por aquí?")),

@@ -2,8 +2,11 @@
 // damaged files and entries, interrupted and killed saves, search, reactions, pins, masking
 // of passwords, the history switch and deletions.
 #include "services/irc_service.h"
+#include "state/chat_view_state.h"
 #include "state/message_history_store.h"
 #include "state/preference_store.h"
+#include "support/irc_test_kit.h"
+#include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -364,6 +367,27 @@ private Q_SLOTS:
         QCOMPARE(n.messages().last(), echo);
     }
 
+    void ownLineConfirmedWithTheServersIdStaysOne()
+    {
+        TempHome home;
+        Instance app;
+        MessagesNotifier &n = app.store->messages();
+        // Shown at once under our own id; the echo lends it the server's.
+        const ChatMessage shown = message(QStringLiteral("#sala"), QStringLiteral("ana"),
+                                          QStringLiteral("hola"), kBaseMs, generateMessageId());
+        n.onMessage(shown);
+        ChatMessage confirmed = shown;
+        confirmed.messageId = QStringLiteral("srv-1");
+        n.onMessage(confirmed);
+        QCOMPARE(n.messages(), QList<ChatMessage>{confirmed});
+        // The same words again later are a new line.
+        const ChatMessage again =
+            message(QStringLiteral("#sala"), QStringLiteral("ana"), QStringLiteral("hola"),
+                    kBaseMs + 1, QStringLiteral("srv-2"));
+        n.onMessage(again);
+        QCOMPARE(n.messages().size(), 2);
+    }
+
     void giftLinesAndPendingRemovals()
     {
         TempHome home;
@@ -410,6 +434,69 @@ private Q_SLOTS:
         // Nothing new: the server has no more.
         n.mergeHistoryBatch(QStringLiteral("#s"), {live});
         QVERIFY(n.isHistoryExhausted(QStringLiteral("#S")));
+    }
+
+    void olderHistoryIsAskedOnceBeforeTheOldestMessage()
+    {
+        TempHome home;
+        MessageHistoryOptions options;
+        options.messages.olderHistoryTimeoutMs = 300;
+        Instance app(options);
+        MessagesNotifier &n = app.store->messages();
+        TextSetNotifier loading;
+        ScriptedIrcPeer peer;
+        QVERIFY(peer.listen());
+        peer.autoRegister(QStringLiteral("peer.test"), true,
+                          {QStringLiteral("batch"), QStringLiteral("draft/chathistory")});
+        IRCService::Options o;
+        o.network = peerNetwork(peer.port());
+        IRCService service(o);
+        service.autoJoinDefaultChannel = false;
+        app.store->attach(&service);
+        n.onMessage(message(QStringLiteral("#s"), QStringLiteral("ana"), QStringLiteral("nuevo"),
+                            kBaseMs + 50, QStringLiteral("m5")));
+        n.onMessage(message(QStringLiteral("#S"), QStringLiteral("bea"), QStringLiteral("viejo"),
+                            kBaseMs + 10, QStringLiteral("m1")));
+        n.onMessage(message(QStringLiteral("#sinid"), QStringLiteral("bea"), QStringLiteral("x"),
+                            kBaseMs + 10));
+
+        // Without a server that keeps history nothing is asked.
+        n.requestOlderHistory(QStringLiteral("#s"), &loading);
+        QVERIFY(!loading.contains(QStringLiteral("#s")));
+
+        QCOMPARE(run(service.connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"),
+                                     peer.port(), false)),
+                 QString());
+        QCOMPARE(run(service.waitForRegistration()), QString());
+        QTRY_VERIFY(service.hasCapability(QStringLiteral("draft/chathistory")));
+        peer.takeNewLines();
+
+        n.requestOlderHistory(QStringLiteral("#S"), &loading);
+        QCOMPARE(peer.waitForLine(QStringLiteral("CHATHISTORY")),
+                 std::optional<QString>(QStringLiteral("CHATHISTORY BEFORE #s msgid=m1 100")));
+        QVERIFY(loading.contains(QStringLiteral("#s")));
+        // Under way: asked once however often the user scrolls there.
+        n.requestOlderHistory(QStringLiteral("#s"), &loading);
+        // No answer: the mark goes and the request can be made again.
+        QTRY_VERIFY(!loading.contains(QStringLiteral("#s")));
+        QVERIFY(!n.isHistoryRequestUnderWay(QStringLiteral("#s")));
+        n.requestOlderHistory(QStringLiteral("#s"), &loading);
+        QVERIFY(loading.contains(QStringLiteral("#s")));
+        n.mergeHistoryBatch(QStringLiteral("#s"), {});
+        QVERIFY(!loading.contains(QStringLiteral("#s")));
+        QVERIFY(n.isHistoryExhausted(QStringLiteral("#s")));
+
+        // An oldest message without an id leaves nothing to anchor on: the channel has no more.
+        n.requestOlderHistory(QStringLiteral("#sinid"), &loading);
+        QVERIFY(n.isHistoryExhausted(QStringLiteral("#sinid")));
+        QVERIFY(!loading.contains(QStringLiteral("#sinid")));
+
+        QVERIFY(service.sendRaw(QStringLiteral("PING fin")));
+        QVERIFY(peer.waitForLine(QStringLiteral("PING fin")));
+        // The retry came while the service still waited for its first answer: one line only.
+        QCOMPARE(linesStartingWith(peer.received(), QStringLiteral("CHATHISTORY")),
+                 QStringList{QStringLiteral("CHATHISTORY BEFORE #s msgid=m1 100")});
+        run(service.disconnect(QStringLiteral("fin")));
     }
 
     // ---- Damage ----

@@ -4,6 +4,8 @@
 #include "base/app_error.h"
 #include "services/irc_service.h"
 #include "state/app_state.h"
+#include "state/chat_screen_messages.h"
+#include "state/chat_view_state.h"
 #include "state/irc_format.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
@@ -373,6 +375,64 @@ private Q_SLOTS:
         add(2);
         QTRY_COMPARE(list.model()->rowCount(), 202);
         QCOMPARE(bar->value(), where);
+    }
+
+    void followsAConversationHandedIn()
+    {
+        auto state = makeState();
+        const QDateTime t0(QDate::currentDate(), QTime(8, 0));
+        QList<ChatMessage> many;
+        for (int i = 0; i < 200; ++i)
+            many << msg(QStringLiteral("Ana"), QStringLiteral("mensaje %1").arg(i),
+                        t0.addSecs(i * 30));
+        MessageListView list(*state);
+        QList<std::pair<double, double>> reports;
+        connect(&list, &MessageListView::scrolled, this, [&](double offset, double range) {
+            reports.append({offset, range});
+        });
+        list.resize(600, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.showConversation(kChannel, many);
+        QScrollBar *bar = list.rowsView()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_VERIFY(!reports.isEmpty());
+        // Opening a conversation lands at its newest end: never a trip to the oldest one.
+        for (const auto &[offset, range] : reports)
+            QVERIFY2(offset < range - NewMessageTracker::kOlderHistoryMargin || range == 0,
+                     qPrintable(QStringLiteral("%1 of %2").arg(offset).arg(range)));
+        QCOMPARE(reports.last().first, 0.0);
+
+        // The service's own lines do not mix in; a later list of the same conversation adds
+        // its row without a reset.
+        ChatMessage fromService =
+            msg(QStringLiteral("Luis"), QStringLiteral("otro"), t0.addSecs(9000));
+        state->irc().messageListeners.notify(fromService);
+        QCoreApplication::processEvents();
+        QCOMPARE(list.model()->rowCount(), 200);
+        QSignalSpy reset(list.model(), &QAbstractItemModel::modelReset);
+        many << msg(QStringLiteral("Irene"), QStringLiteral("nuevo"), t0.addSecs(8000));
+        list.showConversation(kChannel, many);
+        QCOMPARE(list.model()->rowCount(), 201);
+        QCOMPARE(reset.count(), 0);
+
+        // Scrolled to the top: the report says so.
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QTest::qWait(50);
+        reports.clear();
+        bar->setValue(0);
+        QTRY_VERIFY(!reports.isEmpty());
+        QCOMPARE(reports.last().first, double(bar->maximum()));
+        QCOMPARE(reports.last().second, double(bar->maximum()));
+
+        // The loading mark shows for this conversation only.
+        QVERIFY(!list.showsLoadingMark());
+        state->historyLoadingTargets().add(QStringLiteral("#otro"));
+        QVERIFY(!list.showsLoadingMark());
+        state->historyLoadingTargets().add(kChannel);
+        QVERIFY(list.showsLoadingMark());
+        state->historyLoadingTargets().remove(kChannel);
+        QVERIFY(!list.showsLoadingMark());
     }
 
     void snapshotsOfABusyConversation_data()

@@ -509,6 +509,15 @@ void ChatScreen::rebuildNow()
     rebuild();
 }
 
+void ChatScreen::onScroll(double offset, double range)
+{
+    if (m_tracker.onScroll(offset))
+        scheduleRebuild();
+    const std::optional<QString> open = m_state->openTarget();
+    if (isVisible() && NewMessageTracker::wantsOlderHistory(offset, range, open))
+        m_app.messages().requestOlderHistory(*open, &m_app.historyLoadingTargets());
+}
+
 double ChatScreen::measure(const QString &text, int style) const
 {
     const QString key = QString::number(style) + u'|' + text;
@@ -582,8 +591,9 @@ void ChatScreen::rebuild()
     shownIn.now = Timestamp::now();
     QList<ChatMessage> shown = assembleShownMessages(shownIn);
     m_tracker.update(m_state->openKey(), int(shown.size()));
-    if (shown != m_shown) {
+    if (shown != m_shown || m_state->openKey() != m_shownKey) {
         m_shown = std::move(shown);
+        m_shownKey = m_state->openKey();
         m_area->plainList()->setMessages(m_shown);
         Q_EMIT shownMessagesChanged();
     }

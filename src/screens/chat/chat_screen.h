@@ -46,8 +46,10 @@ public:
     // The message list and the composer of the open conversation go here; until they are
     // given, a plain list shows the conversation's lines.
     void setConversationView(QWidget *messageList, QWidget *composer);
-    // The open conversation's messages as the message list shows them.
+    // The open conversation's messages as the message list shows them, and that
+    // conversation's key ("" for none).
     const QList<ChatMessage> &shownMessages() const { return m_shown; }
+    QString shownKey() const { return m_shownKey; }
     NewMessageTracker &newMessageTracker() { return m_tracker; }
 
     // Parts, for tests and the app's own wiring.
@@ -66,6 +68,10 @@ public:
 
     // Recomputes everything now (the screen otherwise does it on the next turn of the loop).
     void rebuildNow();
+    // The message list scrolled to `offset` from its newest end, of `range` in all: tracks
+    // whether the user left the newest messages, and near the oldest end of a channel asks
+    // for older history.
+    void onScroll(double offset, double range);
     void openJoinDialog();
     void showNotice(const QString &text, int durationMs, int kind = 0);
     QString noticeText() const;
@@ -143,6 +149,7 @@ private:
     QString m_versionLabel;
     ChatScreenBody m_body = ChatScreenBody::normal;
     QList<ChatMessage> m_shown;
+    QString m_shownKey;
     NewMessageTracker m_tracker;
     mutable QHash<QString, double> m_widthCache;
     std::function<void()> m_quit;
