@@ -145,6 +145,9 @@ void ChatScreenState::registerServiceListeners()
         Q_EMIT notice(QStringLiteral("Te has identificado como operador IRC exitosamente"), 5000,
                       ChatNoticeKind::warning);
     });
+    s.typingListeners.add(this, [this](const QString &chat, const QString &nick, bool active) {
+        m_app.typingByTarget().nickTyping(chat, nick, active);
+    });
     s.connectedListeners.add(this, [this] { ownNick.set(irc().nick()); });
     s.disconnectedListeners.add(this, [this] { Q_EMIT conversationsChanged(); });
 }

@@ -1,6 +1,8 @@
 #include "chat_view_state.h"
 
 #include "services/irc_service.h"
+
+#include <algorithm>
 #include "state/preference_store.h"
 
 #include <QStringList>
@@ -72,6 +74,48 @@ void TypingByTarget::setTyping(const QString &target, const QString &text, int c
         m_clearTimers.insert(key, timer);
     }
     set(std::move(next));
+}
+
+void TypingByTarget::nickTyping(const QString &target, const QString &nick, bool active,
+                                int forgetAfterMs)
+{
+    const QString key = target.toLower();
+    if (key.isEmpty() || nick.isEmpty())
+        return;
+    QList<std::pair<QString, QTimer *>> &typers = m_typers[key];
+    const auto it = std::find_if(typers.begin(), typers.end(), [&](const auto &t) {
+        return t.first.compare(nick, Qt::CaseInsensitive) == 0;
+    });
+    if (!active) {
+        if (it != typers.end()) {
+            it->second->deleteLater();
+            typers.erase(it);
+        }
+    } else if (it != typers.end()) {
+        it->second->start(forgetAfterMs);
+    } else {
+        auto *timer = new QTimer(this);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, this,
+                         [this, key, nick] { nickTyping(key, nick, false); });
+        timer->start(forgetAfterMs);
+        typers.append({nick, timer});
+    }
+    if (typers.isEmpty())
+        m_typers.remove(key);
+    nameTypers(key);
+}
+
+void TypingByTarget::nameTypers(const QString &key)
+{
+    QStringList nicks;
+    for (const auto &t : m_typers.value(key))
+        nicks.append(t.first);
+    QString text = nicks.isEmpty() ? QString() : nicks.takeLast();
+    if (!nicks.isEmpty())
+        text = nicks.join(QStringLiteral(", ")) + QStringLiteral(" y ") + text;
+    if (value().value(key) != text)
+        setTyping(key, text);
 }
 
 bool TypingByTarget::hasClearTimer(const QString &target) const

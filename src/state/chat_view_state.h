@@ -69,9 +69,18 @@ public:
     void setTyping(const QString &target, const QString &text, int clearAfterMs = 0);
     bool hasClearTimer(const QString &target) const;
 
+    // Someone's typing notice: while active the nick is named for the target (with the others
+    // typing there: "Ana", "Ana y Luis", "Ana, Luis y Bea") until `forgetAfterMs` pass without a
+    // new notice or a "done" arrives.
+    void nickTyping(const QString &target, const QString &nick, bool active,
+                    int forgetAfterMs = 3000);
+
 private:
     void stopTimer(const QString &key);
+    void nameTypers(const QString &key);
     QHash<QString, QTimer *> m_clearTimers;
+    // target -> nicks typing there, oldest first, each with the timer that forgets it
+    QHash<QString, QList<std::pair<QString, QTimer *>>> m_typers;
 };
 
 // Lower-cased channel names with automatic translation, kept under the preference

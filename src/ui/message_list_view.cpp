@@ -162,13 +162,6 @@ MessageListView::MessageListView(AppState &state, const QString &conversation, Q
     m_stack->addWidget(m_view);
     m_stack->addWidget(m_error);
 
-    m_loading = new QLabel(QStringLiteral("Cargando mensajes anteriores…"), this);
-    m_loading->setAlignment(Qt::AlignCenter);
-    m_loading->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_loading->hide();
-    connect(&m_state.historyLoadingTargets(), &StateNotifier::changed, this,
-            &MessageListView::updateLoadingMark);
-
     m_settings = MessageListSettings::read(m_state.preferences());
     connectSources();
     refreshContext(true);
@@ -250,7 +243,6 @@ void MessageListView::setConversation(const QString &key)
         showError(true);
     }
     m_view->stickToBottom();
-    updateLoadingMark();
 }
 
 void MessageListView::showMessages(const QList<ChatMessage> &messages)
@@ -262,7 +254,6 @@ void MessageListView::showMessages(const QList<ChatMessage> &messages)
     m_model->resetMessages(messages);
     showError(false);
     m_view->stickToBottom();
-    updateLoadingMark();
 }
 
 void MessageListView::showConversation(const QString &key, const QList<ChatMessage> &messages)
@@ -275,8 +266,7 @@ void MessageListView::showConversation(const QString &key, const QList<ChatMessa
         m_model->resetMessages(messages);
         showError(false);
         m_view->stickToBottom();
-        updateLoadingMark();
-        return;
+            return;
     }
     try {
         m_model->setMessages(messages);
@@ -286,28 +276,6 @@ void MessageListView::showConversation(const QString &key, const QList<ChatMessa
                  .arg(QString::fromUtf8(e.what())));
         showError(true);
     }
-}
-
-bool MessageListView::showsLoadingMark() const
-{
-    return !m_loading->isHidden();
-}
-
-void MessageListView::updateLoadingMark()
-{
-    const bool on = !m_key.isEmpty() && m_state.historyLoadingTargets().contains(m_key);
-    if (on) {
-        const int w = m_loading->sizeHint().width() + 24;
-        m_loading->setGeometry((width() - w) / 2, 6, w, m_loading->sizeHint().height() + 8);
-        m_loading->raise();
-    }
-    m_loading->setVisible(on);
-}
-
-void MessageListView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    updateLoadingMark();
 }
 
 bool MessageListView::showsError() const
@@ -425,10 +393,6 @@ void MessageListView::applyBackground()
     errorPal.setColor(QPalette::WindowText, QColor::fromRgba(theme.textSecondary));
     m_error->setPalette(errorPal);
     m_error->setAutoFillBackground(true);
-    m_loading->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 0 8px; }")
-            .arg(QColor::fromRgba(theme.surface).name(),
-                 QColor::fromRgba(theme.textSecondary).name(QColor::HexArgb)));
 }
 
 void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRow)

@@ -82,8 +82,6 @@ public:
 
     // Shows "Error cargando mensajes" in place of the list (the list itself could not be built).
     bool showsError() const;
-    // The mark at the top while older messages of this channel are on their way.
-    bool showsLoadingMark() const;
 
 Q_SIGNALS:
     // A click on a sender's name or avatar: the screen opens the user's options.
@@ -95,7 +93,6 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void connectSources();
@@ -105,7 +102,6 @@ private:
     // force: apply even when nothing changed (a new conversation).
     void refreshContext(bool force = false, bool rebuildRows = true);
     void applyBackground();
-    void updateLoadingMark();
     void showError(bool on);
     void onRowClicked(const QModelIndex &index, const QPointF &inRow);
 
@@ -123,6 +119,5 @@ private:
     MessageDelegate *m_delegate = nullptr;
     MessageRowsView *m_view = nullptr;
     QLabel *m_error = nullptr;
-    QLabel *m_loading = nullptr;
     QStackedLayout *m_stack = nullptr;
 };

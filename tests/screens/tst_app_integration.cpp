@@ -4,8 +4,11 @@
 #include "app/app_root.h"
 #include "base/app_error.h"
 #include "platform/credential_contract.h"
+#include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_widgets.h"
 #include "screens/chat/composer_area.h"
+#include "screens/chat/composer_input_field.h"
 #include "screens/chat/top_bar.h"
 #include "screens/login/login_channel_field.h"
 #include "screens/login/login_dialogs.h"
@@ -74,6 +77,7 @@ class TestAppIntegration : public QObject
     QString m_them;
     QString m_channel;
     QList<ChatMessage> m_theyGot;
+    QStringList m_theySawTyping; // "<chat> <nick> <active>"
 
     ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
     MessageListView *list() const { return chat()->findChild<MessageListView *>(); }
@@ -125,6 +129,10 @@ private Q_SLOTS:
         QCOMPARE(run(m_other->connect(m_network.mainHost, m_them, m_network.plainPort, false)),
                  QString());
         QCOMPARE(run(m_other->waitForRegistration()), QString());
+        m_other->typingListeners.add(
+            this, [this](const QString &chat, const QString &nick, bool active) {
+                m_theySawTyping.append(QStringLiteral("%1 %2 %3").arg(chat, nick).arg(active));
+            });
         m_other->messageListeners.add(this, [this](const ChatMessage &m) {
             if (m.nick == m_me)
                 m_theyGot.append(m);
@@ -190,6 +198,18 @@ private Q_SLOTS:
     void bothWaysInTheOpenChannel()
     {
         QVERIFY(chat());
+        // Typing is seen on the other side, and theirs here.
+        QTest::keyClicks(composer()->input(), QStringLiteral("hola"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_theySawTyping.contains(QStringLiteral("%1 %2 1").arg(m_channel, m_me)), 10000);
+        m_other->sendTypingActive(m_channel);
+        QTRY_COMPARE_WITH_TIMEOUT(chat()->chatArea()->typingStrip()->text(),
+                                  m_them + QStringLiteral(" está escribiendo..."), 10000);
+        m_other->sendTypingDone(m_channel);
+        QTRY_VERIFY_WITH_TIMEOUT(!chat()->chatArea()->typingStrip()->isShowing(), 10000);
+        composer()->input()->clear();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_theySawTyping.contains(QStringLiteral("%1 %2 0").arg(m_channel, m_me)), 10000);
         send(QStringLiteral("hola a todos"));
         QTRY_VERIFY_WITH_TIMEOUT(theyGot(m_channel, QStringLiteral("hola a todos")), 10000);
         QTRY_VERIFY(listShows(list(), m_me, QStringLiteral("hola a todos")));

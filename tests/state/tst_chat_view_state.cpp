@@ -80,6 +80,26 @@ private Q_SLOTS:
         QVERIFY(typing.value().isEmpty());
     }
 
+    void typingNoticesNameWhoIsTyping()
+    {
+        TypingByTarget typing;
+        typing.nickTyping(QStringLiteral("#Sala"), QStringLiteral("Ana"), true, 5000);
+        QCOMPARE(typing.value().value(QStringLiteral("#sala")), QStringLiteral("Ana"));
+        typing.nickTyping(QStringLiteral("#sala"), QStringLiteral("Luis"), true, 5000);
+        typing.nickTyping(QStringLiteral("#sala"), QStringLiteral("ana"), true, 5000);
+        typing.nickTyping(QStringLiteral("#sala"), QStringLiteral("Bea"), true, 80);
+        QCOMPARE(typing.value().value(QStringLiteral("#sala")), QStringLiteral("Ana, Luis y Bea"));
+        // "done" takes one nick out; silence forgets another.
+        typing.nickTyping(QStringLiteral("#sala"), QStringLiteral("LUIS"), false);
+        QCOMPARE(typing.value().value(QStringLiteral("#sala")), QStringLiteral("Ana y Bea"));
+        QTRY_COMPARE(typing.value().value(QStringLiteral("#sala")), QStringLiteral("Ana"));
+        typing.nickTyping(QStringLiteral("#sala"), QStringLiteral("Ana"), false);
+        QVERIFY(!typing.value().contains(QStringLiteral("#sala")));
+        // A "done" from someone not typing changes nothing.
+        typing.nickTyping(QStringLiteral("eva"), QStringLiteral("Eva"), false);
+        QVERIFY(typing.value().isEmpty());
+    }
+
     void autoTranslateChannelsAreStored()
     {
         const QString path = m_home.configPath() + QStringLiteral("/translate.json");

@@ -424,15 +424,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!reports.isEmpty());
         QCOMPARE(reports.last().first, double(bar->maximum()));
         QCOMPARE(reports.last().second, double(bar->maximum()));
-
-        // The loading mark shows for this conversation only.
-        QVERIFY(!list.showsLoadingMark());
-        state->historyLoadingTargets().add(QStringLiteral("#otro"));
-        QVERIFY(!list.showsLoadingMark());
-        state->historyLoadingTargets().add(kChannel);
-        QVERIFY(list.showsLoadingMark());
-        state->historyLoadingTargets().remove(kChannel);
-        QVERIFY(!list.showsLoadingMark());
     }
 
     void snapshotsOfABusyConversation_data()

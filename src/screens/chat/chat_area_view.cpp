@@ -1,5 +1,7 @@
 #include "chat_area_view.h"
 
+#include "screens/chat/chat_widgets.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -63,8 +65,10 @@ ChatAreaView::ChatAreaView(QWidget *parent)
           new QLabel(QStringLiteral("Selecciona un canal para comenzar a chatear"), m_prompt))
     , m_conversation(new QWidget(this))
     , m_conversationLayout(new QVBoxLayout(m_conversation))
+    , m_historyStrip(new ChatAreaStrip(ChatAreaStrip::Look::plain, 150, m_conversation))
     , m_plain(new ConversationPlainList(m_conversation))
     , m_divider(new QWidget(m_conversation))
+    , m_typingStrip(new ChatAreaStrip(ChatAreaStrip::Look::bar, 180, m_conversation))
     , m_notice(new QWidget(this))
     , m_noticeIcon(new QLabel(QStringLiteral("⛔"), m_notice))
     , m_noticeTitle(new QLabel(m_notice))
@@ -93,9 +97,11 @@ ChatAreaView::ChatAreaView(QWidget *parent)
 
     m_conversationLayout->setContentsMargins(0, 0, 0, 0);
     m_conversationLayout->setSpacing(0);
+    m_conversationLayout->addWidget(m_historyStrip);
     m_conversationLayout->addWidget(m_plain, 1);
     m_divider->setFixedHeight(1);
     m_conversationLayout->addWidget(m_divider);
+    m_conversationLayout->addWidget(m_typingStrip);
 
     auto *nv = new QVBoxLayout(m_notice);
     nv->setContentsMargins(24, 24, 24, 24);
@@ -149,6 +155,8 @@ void ChatAreaView::setColours(const ChatColours &c)
     m_divider->setStyleSheet(
         QStringLiteral("background: %1;").arg(c.divider().name(QColor::HexArgb)));
     m_plain->setColours(c);
+    m_historyStrip->setColours(c);
+    m_typingStrip->setColours(c);
     m_join->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px;"
                        " padding: 9px 18px; font-weight: bold; }"
@@ -174,6 +182,15 @@ void ChatAreaView::showState(ChatAreaState state, const std::optional<QString> &
     }
 }
 
+QString ChatAreaView::typingText(const QString &names)
+{
+    if (names.isEmpty())
+        return {};
+    // Nicks hold no blanks: " y " only joins several of them.
+    return names + (names.contains(QLatin1String(" y ")) ? QStringLiteral(" están escribiendo...")
+                                                         : QStringLiteral(" está escribiendo..."));
+}
+
 QString ChatAreaView::noticeTitle() const
 {
     return m_noticeTitle->text();
@@ -186,7 +203,7 @@ void ChatAreaView::setConversationView(QWidget *messageList, QWidget *composer)
             m_messageList->deleteLater();
         m_plain->hide();
         m_messageList = messageList;
-        m_conversationLayout->insertWidget(0, messageList, 1);
+        m_conversationLayout->insertWidget(m_conversationLayout->indexOf(m_plain), messageList, 1);
     }
     if (composer) {
         if (m_composer)

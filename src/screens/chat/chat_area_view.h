@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QStackedWidget>
 
+class ChatAreaStrip;
 class QLabel;
 class QPushButton;
 class QStringListModel;
@@ -44,6 +45,11 @@ public:
     // Puts the real message list and composer in place of the plain list (either may be null).
     void setConversationView(QWidget *messageList, QWidget *composer);
     ConversationPlainList *plainList() const { return m_plain; }
+    // Above the messages while older ones load; under them, who is typing.
+    ChatAreaStrip *historyStrip() const { return m_historyStrip; }
+    ChatAreaStrip *typingStrip() const { return m_typingStrip; }
+    // "Ana está escribiendo...", "Ana y Luis están escribiendo..."; empty for nobody.
+    static QString typingText(const QString &names);
     QString noticeTitle() const;
 
 Q_SIGNALS:
@@ -56,9 +62,11 @@ private:
     QLabel *m_promptText;
     QWidget *m_conversation;
     QVBoxLayout *m_conversationLayout;
+    ChatAreaStrip *m_historyStrip;
     ConversationPlainList *m_plain;
     QWidget *m_messageList = nullptr;
     QWidget *m_divider;
+    ChatAreaStrip *m_typingStrip;
     QWidget *m_composer = nullptr;
     QWidget *m_notice;
     QLabel *m_noticeIcon;

@@ -309,6 +309,9 @@ void ChatScreen::wireState()
              &m_app.unseenCounts()})
         watch(n);
     connect(&m_app.messages(), &MessagesNotifier::changed, this, &ChatScreen::scheduleRebuild);
+    connect(&m_app.typingByTarget(), &StateNotifier::changed, this, &ChatScreen::scheduleRebuild);
+    connect(&m_app.historyLoadingTargets(), &StateNotifier::changed, this,
+            &ChatScreen::scheduleRebuild);
     connect(&m_app.theme(), &StateNotifier::changed, this, [this] {
         applyColours();
         scheduleRebuild();
@@ -581,6 +584,13 @@ void ChatScreen::rebuild()
     m_sidebar->list()->setMutePrivates(irc.ignoreAllPrivateMessages);
 
     m_area->showState(chatAreaState(open, names, !connected, irc.restoreChannels()), open);
+    const QString openKey = m_state->openKey();
+    m_area->historyStrip()->setText(
+        !openKey.isEmpty() && m_app.historyLoadingTargets().contains(openKey)
+            ? QStringLiteral("Cargando mensajes anteriores…")
+            : QString());
+    m_area->typingStrip()->setText(
+        ChatAreaView::typingText(m_app.typingByTarget().value().value(openKey)));
 
     ShownMessagesInput shownIn;
     shownIn.open = open;

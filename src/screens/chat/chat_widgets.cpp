@@ -1,9 +1,13 @@
 #include "chat_widgets.h"
 
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 
 GradientHeader::GradientHeader(QWidget *parent)
     : QWidget(parent)
@@ -62,6 +66,74 @@ void SpinnerWidget::paintEvent(QPaintEvent *)
     p.setPen(pen);
     const QRectF r = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
     p.drawArc(r, -m_angle * 16, 270 * 16);
+}
+
+ChatAreaStrip::ChatAreaStrip(Look look, int fadeMs, QWidget *parent)
+    : QWidget(parent)
+    , m_look(look)
+    , m_content(new QWidget(this))
+    , m_spinner(new SpinnerWidget(12, m_content))
+    , m_label(new QLabel(m_content))
+    , m_opacity(new QGraphicsOpacityEffect(m_content))
+    , m_fade(new QPropertyAnimation(m_opacity, "opacity", this))
+{
+    setFixedHeight(kHeight);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_content);
+    m_content->setObjectName(QStringLiteral("stripContent"));
+    m_content->setAttribute(Qt::WA_StyledBackground);
+    auto *row = new QHBoxLayout(m_content);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(8);
+    if (look == Look::plain)
+        row->addStretch(1);
+    row->addWidget(m_spinner, 0, Qt::AlignVCenter);
+    row->addWidget(m_label, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    QFont f = m_label->font();
+    f.setPixelSize(11);
+    f.setItalic(look == Look::bar);
+    m_label->setFont(f);
+    m_opacity->setOpacity(0);
+    m_content->setGraphicsEffect(m_opacity);
+    m_fade->setDuration(fadeMs);
+    m_fade->setEasingCurve(QEasingCurve::InOutCubic);
+    m_content->hide();
+    connect(m_fade, &QPropertyAnimation::finished, this, [this] {
+        if (m_text.isEmpty())
+            m_content->hide();
+    });
+}
+
+void ChatAreaStrip::setColours(const ChatColours &c)
+{
+    m_spinner->setColour(c.accent);
+    const QString label = QStringLiteral("color: %1; background: transparent;")
+                              .arg(c.textSecondary.name(QColor::HexArgb));
+    m_label->setStyleSheet(label);
+    if (m_look == Look::bar)
+        m_content->setStyleSheet(
+            QStringLiteral("#stripContent { background: %1; border-top: 1px solid %2; }")
+                .arg(ChatColours::withAlpha(c.surface, 0.5).name(QColor::HexArgb),
+                     ChatColours::withAlpha(c.accent, 0.2).name(QColor::HexArgb)));
+}
+
+void ChatAreaStrip::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    const bool was = !m_text.isEmpty();
+    m_text = text;
+    if (!text.isEmpty())
+        m_label->setText(text);
+    if (was == !text.isEmpty())
+        return;
+    m_content->show();
+    m_fade->stop();
+    m_fade->setStartValue(m_opacity->opacity());
+    m_fade->setEndValue(text.isEmpty() ? 0.0 : 1.0);
+    m_fade->start();
 }
 
 namespace ChatPaint {

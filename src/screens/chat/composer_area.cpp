@@ -59,6 +59,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     : QWidget(parent)
     , m_state(state)
     , m_actions(state.irc())
+    , m_typing(state.irc(), &state.preferences())
 {
     m_dispatcher =
         std::make_unique<CommandDispatcher>(m_actions, static_cast<CommandHost &>(*this));
@@ -174,6 +175,8 @@ void ComposerArea::setConversation(const QString &key)
         refreshInputRow();
         return;
     }
+    if (!m_key.isEmpty())
+        m_typing.stopTyping(m_key);
     // The unsent text stays with its conversation.
     if (!m_key.isEmpty()) {
         const QString text = m_input->text();
@@ -449,6 +452,7 @@ void ComposerArea::onTextChanged()
     // Typing ends history browsing: later edits are new input.
     m_history.resetBrowsing();
     updateSuggestions();
+    m_typing.onInputChanged(currentTarget(), m_input->text());
 }
 
 // ---- Suggestions ----
@@ -525,6 +529,8 @@ void ComposerArea::sendCurrentInput()
     m_rewriting = true;
     m_input->setText(QString(), 0);
     m_rewriting = false;
+    // The message itself ends the typing state; no "done" goes out.
+    m_typing.stopTyping(std::nullopt);
     m_suggestions->setEntries({});
     m_suggestions->hide();
     // The line as typed is what Up brings back; one carrying a password is never kept.

@@ -4,6 +4,7 @@
 #include "state/command_dispatcher.h"
 #include "state/composer_actions.h"
 #include "state/composer_state.h"
+#include "state/typing_notices.h"
 
 #include <QHash>
 #include <QPointer>
@@ -138,6 +139,7 @@ private:
 
     AppState &m_state;
     ComposerActions m_actions;
+    TypingNotices m_typing;
     std::unique_ptr<CommandDispatcher> m_dispatcher;
     QString m_key;
     ComposerFormatting m_formatting;

@@ -3,6 +3,7 @@
 #include "models/chat_channel.h"
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_widgets.h"
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
@@ -133,6 +134,42 @@ private Q_SLOTS:
         QCOMPARE(app->unseenCounts().count(QStringLiteral("ana")), 0);
         QApplication::processEvents();
         saveSnapshot(&screen, QStringLiteral("chat_screen_private_1280x800"));
+    }
+
+    void stripsFollowTheOpenConversation()
+    {
+        auto app = makeApp();
+        ChatScreen screen(*app);
+        screen.screenState().openInitialTarget();
+        fill(*app);
+        screen.screenState().setCurrent(QStringLiteral("#parlanet"));
+        screen.resize(1000, 640);
+        screen.show();
+        screen.rebuildNow();
+        ChatAreaStrip *typing = screen.chatArea()->typingStrip();
+        ChatAreaStrip *history = screen.chatArea()->historyStrip();
+        QVERIFY(!typing->isShowing());
+        QVERIFY(!history->isShowing());
+        const int typingHeight = typing->height();
+
+        // Others typing elsewhere are not named here.
+        app->typingByTarget().nickTyping(QStringLiteral("ana"), QStringLiteral("ana"), true);
+        app->typingByTarget().nickTyping(QStringLiteral("#PARLANET"), QStringLiteral("Bea"), true);
+        QTRY_COMPARE(typing->text(), QStringLiteral("Bea está escribiendo..."));
+        app->typingByTarget().nickTyping(QStringLiteral("#parlanet"), QStringLiteral("Hugo"), true);
+        QTRY_COMPARE(typing->text(), QStringLiteral("Bea y Hugo están escribiendo..."));
+        app->historyLoadingTargets().add(QStringLiteral("#parlanet"));
+        QTRY_COMPARE(history->text(), QStringLiteral("Cargando mensajes anteriores…"));
+        QTest::qWait(250); // faded in
+        saveSnapshot(&screen, QStringLiteral("chat_screen_strips"));
+
+        // Another conversation: its own state; nobody typing keeps the strip's height.
+        screen.screenState().setCurrent(QStringLiteral("ana"));
+        QTRY_COMPARE(typing->text(), QStringLiteral("ana está escribiendo..."));
+        QVERIFY(!history->isShowing());
+        app->typingByTarget().nickTyping(QStringLiteral("ana"), QStringLiteral("ana"), false);
+        QTRY_VERIFY(!typing->isShowing());
+        QCOMPARE(typing->height(), typingHeight);
     }
 
     void statesOfTheChatArea()
