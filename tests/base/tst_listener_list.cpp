@@ -1,5 +1,6 @@
 #include "base/listener_list.h"
 #include "base/timestamp.h"
+#include "support/test_kit.h"
 
 #include <QObject>
 #include <QTest>
@@ -38,9 +39,8 @@ private Q_SLOTS:
     void guardedThrowIsLoggedAndTheRestRun()
     {
         ListenerList<QString> list(true, QStringLiteral("⚠️ [T] fallo: <error>"));
-        QStringList logged;
-        Log::setEnabled(true);
-        Log::setSink([&](const QString &l) { logged.append(l); });
+        LogCapture capture;
+        QStringList &logged = capture.lines();
         int after = 0;
         list.add([](const QString &) { throw std::runtime_error("boom"); });
         list.add([&](const QString &) { ++after; });

@@ -206,9 +206,8 @@ private Q_SLOTS:
 
     void withoutABusNothingFails()
     {
-        QStringList logged;
-        Log::setEnabled(true);
-        Log::setSink([&](const QString &line) { logged.append(line); });
+        LogCapture capture;
+        QStringList &logged = capture.lines();
         DBusNotificationChannel ch(QDBusConnection(QStringLiteral("never-connected")));
         SystemNotifier notifier(&ch);
         QCoro::waitFor(notifier.initialize());

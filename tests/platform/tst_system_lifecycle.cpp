@@ -1,5 +1,6 @@
 #include "base/log.h"
 #include "platform/system_lifecycle.h"
+#include "support/test_kit.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -235,9 +236,8 @@ private Q_SLOTS:
 
     void oneWakeSeenByLogindAndClockIsReportedOnce()
     {
-        QStringList logged;
-        Log::setEnabled(true);
-        Log::setSink([&](const QString &line) { logged.append(line); });
+        LogCapture capture;
+        QStringList &logged = capture.lines();
 
         FakeClocks clocks;
         SystemLifecycle lifecycle(connection(QStringLiteral("lifecycle")), testTimings(),

@@ -190,9 +190,8 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(std::optional<QString>, storedKey);
         connectAndRegister();
-        QStringList logged;
-        Log::setEnabled(true);
-        Log::setSink([&](const QString &l) { logged.append(l); });
+        LogCapture capture;
+        QStringList &logged = capture.lines();
         svc->joinChannel(channel, key);
         if (line.isEmpty()) {
             QVERIFY(svc->sendRaw(QStringLiteral("PING centinela")));
@@ -530,9 +529,8 @@ private Q_SLOTS:
 
         // We are kicked: the chat goes and the listeners hear the reason.
         svc->kickedListeners.add([](const QString &, const QString &) { throw AppError("roto"); });
-        QStringList logged;
-        Log::setEnabled(true);
-        Log::setSink([&](const QString &l) { logged.append(l); });
+        LogCapture capture;
+        QStringList &logged = capture.lines();
         peer->send(QStringLiteral(":op!o@h KICK #d Anita :fuera de aquí"));
         QTRY_VERIFY(!svc->chat(QStringLiteral("#d")));
         QCOMPARE(kicks, (QList<std::pair<QString, QString>>{{"#d", "fuera de aquí"}}));
@@ -719,9 +717,8 @@ private Q_SLOTS:
 
         svc->inviteListeners.clear();
         svc->inviteListeners.add([](const QString &, const QString &) { throw AppError("roto"); });
-        QStringList logged;
-        Log::setEnabled(true);
-        Log::setSink([&](const QString &l) { logged.append(l); });
+        LogCapture capture;
+        QStringList &logged = capture.lines();
         peer->send(QStringLiteral(":bob!b@h INVITE Ana #x"));
         QTRY_VERIFY(logged.contains(
             QStringLiteral("⚠️ [IRCService] Error en listener de INVITE: roto")));

@@ -70,9 +70,8 @@ private Q_SLOTS:
         const QString password = QStringLiteral("clave-") + uniqueNick("p");
         registerAccount(nick, password);
 
-        QStringList logged;
-        Log::setEnabled(true);
-        Log::setSink([&](const QString &l) { logged.append(l); });
+        LogCapture capture;
+        QStringList &logged = capture.lines();
         auto s = makeService(network);
         QList<std::optional<QString>> accounts;
         QObject::connect(s.get(), &IRCService::accountChanged, s.get(),

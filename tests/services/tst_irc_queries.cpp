@@ -518,9 +518,8 @@ private Q_SLOTS:
         svc->historyBatchListeners.add([&](const QString &c, const QList<ChatMessage> &m) {
             batches.append({c, m});
         });
-        QStringList logged;
-        Log::setEnabled(true);
-        Log::setSink([&](const QString &l) { logged.append(l); });
+        LogCapture capture;
+        QStringList &logged = capture.lines();
 
         peer->send(QStringLiteral(":peer.test BATCH +n1 netsplit a.test b.test"));
         peer->send(QStringLiteral(":peer.test BATCH +m1 metadata"));
@@ -595,9 +594,8 @@ private Q_SLOTS:
     void metadataLogLines()
     {
         connectWith({"draft/metadata-2"});
-        QStringList logged;
-        Log::setEnabled(true);
-        Log::setSink([&](const QString &l) { logged.append(l); });
+        LogCapture capture;
+        QStringList &logged = capture.lines();
         peer->send(QStringLiteral(":peer.test 770 Ana :avatar color"));
         peer->send(QStringLiteral(":peer.test 762 Ana Bob :End of metadata"));
         peer->send(QStringLiteral(":peer.test FAIL METADATA KEY_NO_PERMISSION Bob secret :No"));

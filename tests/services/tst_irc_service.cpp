@@ -692,9 +692,8 @@ private Q_SLOTS:
 
     void passwordsNeverReachTheLog()
     {
-        QStringList logged;
-        Log::setEnabled(true);
-        Log::setSink([&](const QString &l) { logged.append(l); });
+        LogCapture capture;
+        QStringList &logged = capture.lines();
         peer->onLine(QStringLiteral("AUTHENTICATE PLAIN"), [](ScriptedIrcPeer &p, const QString &) {
             p.send(QStringLiteral("AUTHENTICATE +"));
         });

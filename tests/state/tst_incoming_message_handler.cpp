@@ -10,6 +10,7 @@
 #include "state/preference_store.h"
 #include "state/system_notifier.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
 
 #include <QTest>
 #include <stdexcept>
@@ -331,9 +332,8 @@ private Q_SLOTS:
 
         // A failing cuack is logged and the rest goes on.
         player.failCuack = true;
-        QStringList logged;
-        Log::setEnabled(true);
-        Log::setSink([&](const QString &l) { logged.append(l); });
+        LogCapture capture;
+        QStringList &logged = capture.lines();
         handler.onIncomingMessage(msg("ana", "#otro", "lola, mira"));
         Log::setSink({});
         Log::setEnabled(false);

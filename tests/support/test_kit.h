@@ -4,10 +4,12 @@
 // test network, a port with nothing behind it, and the local network's environment.
 
 #include "base/app_error.h"
+#include "base/log.h"
 
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 #include <qcoro/qcorotask.h>
 
@@ -49,3 +51,27 @@ inline QString env(const char *name)
 {
     return qEnvironmentVariable(name);
 }
+
+// Turns the log on and collects its lines while it lives. The sink ends with it, also when a
+// failed check leaves the test early, so nothing logged later writes into a dead list.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        Log::setEnabled(true);
+        Log::setSink([this](const QString &line) { m_lines.append(line); });
+    }
+    ~LogCapture()
+    {
+        Log::setSink({});
+        Log::setEnabled(false);
+    }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    QStringList &lines() { return m_lines; }
+
+private:
+    QStringList m_lines;
+};
