@@ -224,6 +224,10 @@ void IRCService::on001(const IrcLine &l)
     TLOG(QStringLiteral("✅ [IRC] Welcome message received (001) - connected as %1 to %2")
              .arg(confirmed, m_currentHost));
     m_isRegistered = true;
+    // A session the user started again gets the whole reconnect schedule back; without this, one
+    // long outage would leave every later loss without an automatic reconnect.
+    if (!m_reconnecting)
+        m_reconnectAttempts = 0;
     if (!confirmed.isEmpty() && confirmed != m_nick) {
         m_nick = confirmed;
         notifyOwnNick(confirmed);

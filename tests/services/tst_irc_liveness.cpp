@@ -231,6 +231,16 @@ private Q_SLOTS:
         QVERIFY(scheduled[4].contains(QStringLiteral("#5 en 0.16s")));
         QVERIFY(scheduled[5].contains(QStringLiteral("#6 en 0.3s")));
         QVERIFY(scheduled[1].contains(QStringLiteral("motivo: retry_after_failure")));
+
+        // The user connects again by hand: a later loss is reconnected as the first one was.
+        auto second = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(second->listen());
+        second->autoRegister();
+        peer = std::move(second);
+        connectAndRegister();
+        QCOMPARE(svc->reconnectAttempts(), 0);
+        peer->close();
+        QTRY_VERIFY_WITH_TIMEOUT(svc->reconnectAttempts() > 0, 5000);
     }
 
     void resumeRevalidation_data()
