@@ -1,12 +1,11 @@
 #include "base/log.h"
 #include "platform/system_lifecycle.h"
+#include "support/private_session_bus.h"
 #include "support/test_kit.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -16,53 +15,6 @@ const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
 const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kMarkerPath = QStringLiteral("/org/tertulix/test");
 const QString kMarkerInterface = QStringLiteral("org.tertulix.Test");
-
-// A bus of our own: a dbus-daemon that lives as long as the test and lets anyone own any name.
-class PrivateBus
-{
-public:
-    ~PrivateBus()
-    {
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.kill();
-            m_daemon.waitForFinished();
-        }
-    }
-
-    QString start()
-    {
-        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        const QByteArray xml = "<busconfig>\n"
-                               "  <type>session</type>\n"
-                               "  <listen>unix:dir=@DIR@</listen>\n"
-                               "  <auth>EXTERNAL</auth>\n"
-                               "  <policy context=\"default\">\n"
-                               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                               "    <allow eavesdrop=\"true\"/>\n"
-                               "    <allow own=\"*\"/>\n"
-                               "  </policy>\n"
-                               "</busconfig>\n";
-        file.write(QByteArray(xml).replace("@DIR@", m_dir.path().toUtf8()));
-        file.close();
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                        QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted())
-            return {};
-        while (!m_daemon.canReadLine()) {
-            if (!m_daemon.waitForReadyRead())
-                return {};
-        }
-        return QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-};
 
 struct FakeClocks
 {
@@ -103,7 +55,7 @@ class TestSystemLifecycle : public QObject
 {
     Q_OBJECT
 private:
-    PrivateBus m_bus;
+    PrivateSessionBus m_bus;
     QString m_address;
 
     QDBusConnection connection(const QString &name)

@@ -47,30 +47,6 @@ IRCTimings fastTimings()
     return t;
 }
 
-struct Captured
-{
-    QStringList lines;
-    Captured()
-    {
-        Log::setEnabled(true);
-        Log::setSink([this](const QString &l) { lines.append(l); });
-    }
-    ~Captured()
-    {
-        Log::setSink({});
-        Log::setEnabled(false);
-    }
-    QStringList matching(const QString &piece) const
-    {
-        QStringList out;
-        for (const QString &l : lines) {
-            if (l.contains(piece))
-                out.append(l);
-        }
-        return out;
-    }
-};
-
 } // namespace
 
 class TestIRCLiveness : public QObject
@@ -201,7 +177,7 @@ private Q_SLOTS:
     void silentServerIsCaughtByTheWatchdog()
     {
         makeService();
-        Captured log;
+        LogCapture log;
         connectAndRegister();
         peer->setSilent(true);
         QVERIFY(peer->waitForConnectionCount(2, 3000));
@@ -212,7 +188,7 @@ private Q_SLOTS:
     void reconnectingGivesUpAfterTheLastAttempt()
     {
         makeService();
-        Captured log;
+        LogCapture log;
         connectAndRegister();
         int disconnected = 0;
         svc->disconnectedListeners.add([&] { ++disconnected; });
@@ -257,7 +233,7 @@ private Q_SLOTS:
         QFETCH(QString, expectedLog);
         QFETCH(bool, reconnects);
         makeService(true, 60000); // the watchdog would see the jump too; keep it out
-        Captured log;
+        LogCapture log;
         bool marker = false;
         svc->rawDataListeners.add([&](const QString &l) { marker = marker || l.contains(u"marca"); });
         connectAndRegister();
@@ -270,12 +246,12 @@ private Q_SLOTS:
         svc->revalidateConnection(QStringLiteral("app_resumed"));
         svc->revalidateConnection(QStringLiteral("app_resumed"));
         svc->revalidateConnection(QStringLiteral("app_resumed"));
-        QTRY_VERIFY2(!log.matching(expectedLog).isEmpty(), qPrintable(log.lines.join(u'\n')));
+        QTRY_VERIFY2(!log.matching(expectedLog).isEmpty(), qPrintable(log.lines().join(u'\n')));
         QCOMPARE(log.matching(QStringLiteral("tras app_resumed")).size(), 1);
         if (reconnects) {
             QTRY_VERIFY2(!log.matching(QStringLiteral("motivo: resume_probe_timeout:app_resumed"))
                               .isEmpty(),
-                         qPrintable(log.lines.join(u'\n')));
+                         qPrintable(log.lines().join(u'\n')));
         } else {
             QTest::qWait(150);
             QVERIFY(log.matching(QStringLiteral("Programando reconexión")).isEmpty());
@@ -285,7 +261,7 @@ private Q_SLOTS:
     void networkChangesRevalidate()
     {
         makeService();
-        Captured log;
+        LogCapture log;
         auto revalidations = [&] { return log.matching(QStringLiteral("📶 [IRCService] Cambio de red")).size(); };
         svc->onNetworkChanged({"wifi"}); // the first report is the baseline
         QCOMPARE(revalidations(), 0);

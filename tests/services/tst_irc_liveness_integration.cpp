@@ -50,30 +50,6 @@ bool ircd(const QString &action)
     return true;
 }
 
-struct Captured
-{
-    QStringList lines;
-    Captured()
-    {
-        Log::setEnabled(true);
-        Log::setSink([this](const QString &l) { lines.append(l); });
-    }
-    ~Captured()
-    {
-        Log::setSink({});
-        Log::setEnabled(false);
-    }
-    QStringList matching(const QString &piece) const
-    {
-        QStringList out;
-        for (const QString &l : lines) {
-            if (l.contains(piece))
-                out.append(l);
-        }
-        return out;
-    }
-};
-
 } // namespace
 
 class TestIRCLivenessIntegration : public QObject
@@ -131,7 +107,7 @@ private Q_SLOTS:
         other->joinChannel(channel);
         QTRY_VERIFY_WITH_TIMEOUT(s->isSelfInChannel(channel) && other->isSelfInChannel(channel), 10000);
 
-        Captured log;
+        LogCapture log;
         QVERIFY(ircd(QStringLiteral("stop")));
         QTRY_VERIFY_WITH_TIMEOUT(!s->isConnected(), 10000);
         // Typed while the server is down.
@@ -186,7 +162,7 @@ private Q_SLOTS:
         auto s = makeService(tenthTimings());
         QCOMPARE(run(s->connect(host, uniqueNick("ts"), tlsPort, true)), QString());
         QCOMPARE(run(s->waitForRegistration()), QString());
-        Captured log;
+        LogCapture log;
         // Read at the time: a restart of the server changes it.
         QFile pidFile(qEnvironmentVariable("TERTULIX_TESTNET_DIR") + QStringLiteral("/inspircd.pid"));
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
@@ -199,7 +175,7 @@ private Q_SLOTS:
             },
             15000);
         ::kill(pid, SIGCONT);
-        QVERIFY2(caught, qPrintable(log.lines.join(u'\n')));
+        QVERIFY2(caught, qPrintable(log.lines().join(u'\n')));
         QVERIFY(!log.matching(QStringLiteral("motivo: heartbeat_")).isEmpty());
         // The server answers again: the client comes back by itself.
         QTRY_VERIFY_WITH_TIMEOUT(s->isRegistered(), 30000);
@@ -211,7 +187,7 @@ private Q_SLOTS:
         auto s = makeService(tenthTimings());
         QCOMPARE(run(s->connect(host, uniqueNick("tq"), tlsPort, true)), QString());
         QCOMPARE(run(s->waitForRegistration()), QString());
-        Captured log;
+        LogCapture log;
         QCOMPARE(run(s->disconnect(QStringLiteral("hasta luego"))), QString());
         QTest::qWait(1000);
         QVERIFY(!s->isConnected());

@@ -9,6 +9,7 @@
 #include "state/mention_sound_player.h"
 #include "state/preference_store.h"
 #include "state/system_notifier.h"
+#include "support/recording_alerts.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
 
@@ -16,39 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-class FakeNotifications : public NotificationChannel
-{
-public:
-    QStringList shown; // "title|body|subtitle"
-    QList<int> badges;
-    QCoro::Task<> initialize() override { co_return; }
-    QCoro::Task<> showNotification(std::optional<QString> title, std::optional<QString> body,
-                                   std::optional<QString> subtitle) override
-    {
-        shown.append(title.value_or(QString()) + u'|' + body.value_or(QString()) + u'|' +
-                     subtitle.value_or(QString()));
-        co_return;
-    }
-    QCoro::Task<> updateBadge(int count) override
-    {
-        badges.append(count);
-        co_return;
-    }
-};
-
-class RecordingPlayer : public MentionSoundPlayer
-{
-public:
-    QList<MentionSound> played;
-    bool failCuack = false;
-    void play(MentionSound sound) override
-    {
-        if (sound == MentionSound::cuack && failCuack)
-            throw std::runtime_error("sin altavoz");
-        played.append(sound);
-    }
-};
 
 ChatMessage msg(const QString &nick, const QString &target, const QString &text)
 {
@@ -300,7 +268,7 @@ private Q_SLOTS:
     // The handler on the app's real state: counts, badge, notification, recents and sounds.
     void appliedToTheAppState()
     {
-        auto *channel = new FakeNotifications;
+        auto *channel = new RecordingNotifications;
         AppStateOptions o;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/applied.json");
         o.platform.notifications = channel;

@@ -71,6 +71,16 @@ public:
     LogCapture &operator=(const LogCapture &) = delete;
 
     QStringList &lines() { return m_lines; }
+    // The lines holding `piece`.
+    QStringList matching(const QString &piece) const
+    {
+        QStringList out;
+        for (const QString &l : m_lines) {
+            if (l.contains(piece))
+                out.append(l);
+        }
+        return out;
+    }
 
 private:
     QStringList m_lines;

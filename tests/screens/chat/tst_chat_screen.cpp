@@ -13,6 +13,7 @@
 #include "state/chat_view_state.h"
 #include "state/mention_sound_player.h"
 #include "state/messages_notifier.h"
+#include "support/recording_alerts.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 
@@ -22,13 +23,6 @@
 #include <QToolButton>
 
 namespace {
-
-class SilentPlayer : public MentionSoundPlayer
-{
-public:
-    QList<MentionSound> played;
-    void play(MentionSound s) override { played.append(s); }
-};
 
 ChatMessage line(const QString &nick, const QString &chat, const QString &text, int minutesAgo)
 {
@@ -89,7 +83,7 @@ private Q_SLOTS:
         // session's chats are put in place, so that it does not clear them as stale.
         screen.screenState().openInitialTarget();
         fill(*app);
-        SilentPlayer player;
+        RecordingPlayer player;
         screen.setSoundPlayer(&player);
         screen.screenState().ownNick.set(QStringLiteral("Lola"));
         screen.screenState().setCurrent(QStringLiteral("#parlanet"));

@@ -15,6 +15,7 @@
 #include "state/mention_sound_player.h"
 #include "state/messages_notifier.h"
 #include "state/preference_store.h"
+#include "support/recording_alerts.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
@@ -42,33 +43,6 @@ bool ircd(const QString &action)
     }
     return true;
 }
-
-class FakeNotifications : public NotificationChannel
-{
-public:
-    QStringList shown; // "title|body|subtitle"
-    QList<int> badges;
-    QCoro::Task<> initialize() override { co_return; }
-    QCoro::Task<> showNotification(std::optional<QString> title, std::optional<QString> body,
-                                   std::optional<QString> subtitle) override
-    {
-        shown.append(title.value_or(QString()) + u'|' + body.value_or(QString()) + u'|' +
-                     subtitle.value_or(QString()));
-        co_return;
-    }
-    QCoro::Task<> updateBadge(int count) override
-    {
-        badges.append(count);
-        co_return;
-    }
-};
-
-class RecordingPlayer : public MentionSoundPlayer
-{
-public:
-    QList<MentionSound> played;
-    void play(MentionSound sound) override { played.append(sound); }
-};
 
 // The member panel's rows as "[header]" and nicks.
 QStringList memberRows(const ChatScreen &screen)
@@ -125,7 +99,7 @@ class TestChatScreenIntegration : public QObject
     struct Session
     {
         std::unique_ptr<AppState> app;
-        FakeNotifications *notifications = nullptr;
+        RecordingNotifications *notifications = nullptr;
         QString nick;
         QString channel;
     };
@@ -137,7 +111,7 @@ class TestChatScreenIntegration : public QObject
         s.channel = QStringLiteral("#") + uniqueNick("sala");
         NetworkConfig net = network;
         net.defaultChannel = s.channel;
-        s.notifications = new FakeNotifications;
+        s.notifications = new RecordingNotifications;
         AppStateOptions o;
         o.irc.network = net;
         o.irc.timings = timings;
