@@ -595,15 +595,15 @@ void ChatScreen::rebuild()
     ShownMessagesInput shownIn;
     shownIn.open = open;
     shownIn.messages = &messages;
-    const auto local = m_state->localLines().constFind(m_state->openKey());
+    const auto local = m_state->localLines().constFind(openKey);
     shownIn.preloaded = local == m_state->localLines().cend() ? nullptr : &*local;
     shownIn.blocked = m_state->settings.value().blockedUsers;
     shownIn.now = Timestamp::now();
     QList<ChatMessage> shown = assembleShownMessages(shownIn);
-    m_tracker.update(m_state->openKey(), int(shown.size()));
-    if (shown != m_shown || m_state->openKey() != m_shownKey) {
+    m_tracker.update(openKey, int(shown.size()));
+    if (shown != m_shown || openKey != m_shownKey) {
         m_shown = std::move(shown);
-        m_shownKey = m_state->openKey();
+        m_shownKey = openKey;
         m_area->plainList()->setMessages(m_shown);
         Q_EMIT shownMessagesChanged();
     }
