@@ -247,27 +247,30 @@ void MessageListView::setConversation(const QString &key)
 
 void MessageListView::showMessages(const QList<ChatMessage> &messages)
 {
+    feed(messages.isEmpty() ? m_key : messages.first().channel, messages);
+}
+
+void MessageListView::showConversation(const QString &key, const QList<ChatMessage> &messages)
+{
+    if (!m_fed || key != m_key)
+        feed(key, messages);
+    else
+        applyMessages(messages);
+}
+
+void MessageListView::feed(const QString &key, const QList<ChatMessage> &messages)
+{
     m_fed = true;
     m_extras.clear();
-    m_key = messages.isEmpty() ? m_key : messages.first().channel;
+    m_key = key;
     refreshContext(true, false);
     m_model->resetMessages(messages);
     showError(false);
     m_view->stickToBottom();
 }
 
-void MessageListView::showConversation(const QString &key, const QList<ChatMessage> &messages)
+void MessageListView::applyMessages(const QList<ChatMessage> &messages)
 {
-    if (!m_fed || key != m_key) {
-        m_fed = true;
-        m_extras.clear();
-        m_key = key;
-        refreshContext(true, false);
-        m_model->resetMessages(messages);
-        showError(false);
-        m_view->stickToBottom();
-            return;
-    }
     try {
         m_model->setMessages(messages);
         showError(false);
@@ -324,14 +327,7 @@ void MessageListView::sync()
     m_syncPending = false;
     if (m_fed)
         return;
-    try {
-        m_model->setMessages(sourceMessages());
-        showError(false);
-    } catch (const std::exception &e) {
-        TLOG(QStringLiteral("❌ [MessageList] Error cargando mensajes: %1")
-                 .arg(QString::fromUtf8(e.what())));
-        showError(true);
-    }
+    applyMessages(sourceMessages());
 }
 
 void MessageListView::refreshContext(bool force, bool rebuildRows)

@@ -98,6 +98,10 @@ private:
     void connectSources();
     void scheduleSync();
     void sync();
+    // Shows these messages as the conversation `key`, from the newest end.
+    void feed(const QString &key, const QList<ChatMessage> &messages);
+    // The model takes these messages row by row; a failure shows the error instead.
+    void applyMessages(const QList<ChatMessage> &messages);
     QList<ChatMessage> sourceMessages() const;
     // force: apply even when nothing changed (a new conversation).
     void refreshContext(bool force = false, bool rebuildRows = true);
