@@ -1,10 +1,10 @@
 // Message history: save, load and search with 2000 messages per chat over several chats, and
 // how long a save holds up the event loop. The stores cap what they keep (500 per chat file,
 // 1500 to 2000 in the saved list), so the raw encode/parse of 2000 are measured separately.
-#include "state/atomic_file.h"
-#include "state/chat_history.h"
-#include "state/message_history_store.h"
-#include "state/preference_store.h"
+#include "state/app/atomic_file.h"
+#include "state/app/preference_store.h"
+#include "state/history/chat_history.h"
+#include "state/history/message_history_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Line parsing and dispatch of the IRC service. One item = one line.
-#include "services/irc_line.h"
-#include "services/irc_service.h"
+#include "services/irc/irc_line.h"
+#include "services/irc/irc_service.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

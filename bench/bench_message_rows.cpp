@@ -1,13 +1,13 @@
 // Message rows: laying out 1000 mixed rows at a fixed width, painting one screenful into an
 // image, and switching the list to a conversation of 1000 messages (model reset, first layout
 // and paint). One item = one row laid out, one screen painted, one switch.
-#include "services/irc_service.h"
-#include "state/app_state.h"
-#include "state/irc_format.h"
-#include "ui/message_delegate.h"
-#include "ui/message_list_view.h"
-#include "ui/message_model.h"
-#include "ui/message_row_layout.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/messages/irc_format.h"
+#include "ui/message/message_delegate.h"
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,11 +2,11 @@
 
 #include "base/log.h"
 #include "screens/chat/chat_screen.h"
-#include "screens/chat/composer_area.h"
+#include "screens/composer/composer_area.h"
 #include "screens/login/login_screen.h"
-#include "state/app_state.h"
-#include "state/chat_screen_state.h"
-#include "ui/message_list_view.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
+#include "ui/message/message_list_view.h"
 #include "ui/theme.h"
 
 #include <QStackedLayout>

@@ -5,8 +5,8 @@
 #include "platform/keychain_credential_store.h"
 #include "platform/network_connectivity.h"
 #include "platform/system_lifecycle.h"
-#include "state/app_start.h"
-#include "state/app_state.h"
+#include "state/app/app_start.h"
+#include "state/app/app_state.h"
 #include "ui/theme.h"
 
 #include <QApplication>

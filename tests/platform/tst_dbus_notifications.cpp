@@ -3,7 +3,7 @@
 #include "base/app_error.h"
 #include "base/log.h"
 #include "platform/dbus_notification_channel.h"
-#include "state/system_notifier.h"
+#include "state/app/system_notifier.h"
 #include "support/private_session_bus.h"
 #include "support/test_kit.h"
 

@@ -4,7 +4,7 @@
 // were asked to do.
 
 #include "base/platform_sources.h"
-#include "state/mention_sound_player.h"
+#include "state/chat/mention_sound_player.h"
 
 #include <QList>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "models/chat_message.h"
 #include "screens/chat/chat_colours.h"
-#include "state/chat_screen_layout.h"
+#include "state/chat/chat_screen_layout.h"
 
 #include <QListView>
 #include <QStackedWidget>

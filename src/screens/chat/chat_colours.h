@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/theme_notifier.h"
+#include "state/settings/theme_notifier.h"
 
 #include <QColor>
 

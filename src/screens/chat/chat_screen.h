@@ -2,8 +2,8 @@
 
 #include "models/chat_message.h"
 #include "screens/chat/chat_colours.h"
-#include "state/chat_screen_layout.h"
-#include "state/chat_screen_messages.h"
+#include "state/chat/chat_screen_layout.h"
+#include "state/chat/chat_screen_messages.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "chat_screen_dialogs.h"
 
-#include "services/irc_service.h"
+#include "services/irc/irc_service.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

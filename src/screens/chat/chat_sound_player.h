@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/mention_sound_player.h"
+#include "state/chat/mention_sound_player.h"
 
 #include <QObject>
 #include <QString>

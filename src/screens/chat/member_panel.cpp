@@ -1,7 +1,7 @@
 #include "member_panel.h"
 
 #include "screens/chat/chat_widgets.h"
-#include "state/role_badges.h"
+#include "state/messages/role_badges.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "screens/chat/chat_colours.h"
 #include "screens/chat/entry_list_model.h"
-#include "state/member_list.h"
+#include "state/chat/member_list.h"
 
 #include <QListView>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "sidebar_panel.h"
 
 #include "screens/chat/chat_widgets.h"
-#include "state/member_list.h"
+#include "state/chat/member_list.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

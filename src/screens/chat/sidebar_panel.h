@@ -2,7 +2,7 @@
 
 #include "screens/chat/chat_colours.h"
 #include "screens/chat/entry_list_model.h"
-#include "state/sidebar_model.h"
+#include "state/chat/sidebar_model.h"
 
 #include <QListView>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "top_bar.h"
 
-#include "state/chat_screen_layout.h"
-#include "state/member_list.h"
-#include "state/sidebar_model.h"
+#include "state/chat/chat_screen_layout.h"
+#include "state/chat/member_list.h"
+#include "state/chat/sidebar_model.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "connecting_views.h"
 
 #include "screens/login/login_widgets.h"
-#include "state/login_flow.h"
+#include "state/login/login_flow.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>

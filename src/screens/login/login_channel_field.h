@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/login_channel_directory.h"
+#include "state/login/login_channel_directory.h"
 
 #include <QPointer>
 #include <QWidget>

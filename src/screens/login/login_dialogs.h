@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/login_channel_directory.h"
-#include "state/theme_notifier.h"
+#include "state/login/login_channel_directory.h"
+#include "state/settings/theme_notifier.h"
 
 #include <QDialog>
 #include <QList>

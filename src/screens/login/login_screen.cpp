@@ -4,8 +4,8 @@
 #include "screens/login/login_channel_field.h"
 #include "screens/login/login_dialogs.h"
 #include "screens/login/login_widgets.h"
-#include "state/app_start.h"
-#include "state/app_state.h"
+#include "state/app/app_start.h"
+#include "state/app/app_state.h"
 #include "ui/theme.h"
 
 #include <QAction>

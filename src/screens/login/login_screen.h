@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/login_session.h"
-#include "state/login_state.h"
+#include "state/login/login_session.h"
+#include "state/login/login_state.h"
 
 #include <QPointer>
 #include <QWidget>

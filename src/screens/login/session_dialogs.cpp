@@ -1,7 +1,7 @@
 #include "session_dialogs.h"
 
 #include "screens/login/login_widgets.h"
-#include "state/login_session.h"
+#include "state/login/login_session.h"
 #include "ui/theme.h"
 
 #include <QAction>

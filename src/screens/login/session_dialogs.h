@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/server_profile.h"
-#include "state/login_identify.h"
+#include "state/login/login_identify.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,0 +1,641 @@
+#include "screens/composer/composer_area.h"
+
+#include "base/log.h"
+#include "screens/composer/composer_format_bar.h"
+#include "screens/composer/composer_icons.h"
+#include "screens/composer/composer_input_field.h"
+#include "screens/composer/composer_suggestions.h"
+#include "screens/composer/composer_toolbar.h"
+#include "screens/composer/help_dialog.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/app/preference_store.h"
+#include "state/composer/command_table.h"
+#include "state/messages/irc_format.h"
+#include "state/messages/message_row_values.h"
+#include "ui/theme.h"
+#include "ui/toast_notice.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+constexpr int kRefocusAfterSendMs = 50;
+constexpr int kNarrowWidth = 600;
+const QString kRadioChannel = QStringLiteral("#vexariaradio");
+
+// The user's QUIT; the service outlives the composer, the wait ends with it.
+QCoro::Task<> quitSession(QPointer<IRCService> irc, QString reason)
+{
+    if (!irc)
+        co_return;
+    try {
+        auto quitting = irc->disconnect(reason);
+        co_await std::move(quitting);
+    } catch (const std::exception &e) {
+        TLOG(QStringLiteral("⚠️ [Composer] Error al desconectar: %1")
+                 .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+bool isCtrl(const QKeyEvent *e)
+{
+    return e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+}
+
+} // namespace
+
+ComposerArea::ComposerArea(AppState &state, QWidget *parent)
+    : ComposerArea(state, QString(), parent)
+{}
+
+ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_actions(state.irc())
+    , m_typing(state.irc(), &state.preferences())
+{
+    m_dispatcher =
+        std::make_unique<CommandDispatcher>(m_actions, static_cast<CommandHost &>(*this));
+    m_staffCheck = [this] { return m_state.irc().isOperator(); };
+
+    m_toolbar = new ComposerToolbar(this);
+    m_formatBar = new ComposerFormatBar(this);
+    m_suggestions = new ComposerSuggestionList(this);
+    m_input = new ComposerInputField(this);
+    m_notice = new QToolButton(this);
+    m_send = new QToolButton(this);
+    m_songRequest = new QToolButton(this);
+
+    auto *inputColumn = new QVBoxLayout;
+    inputColumn->setContentsMargins(0, 0, 0, 0);
+    inputColumn->setSpacing(0);
+    inputColumn->addWidget(m_formatBar);
+    inputColumn->addWidget(m_suggestions);
+    inputColumn->addWidget(m_input);
+
+    auto *inputRow = new QHBoxLayout;
+    inputRow->setContentsMargins(8, 0, 8, 0);
+    inputRow->setSpacing(0);
+    inputRow->addLayout(inputColumn, 1);
+    inputRow->addSpacing(8);
+    // Level with the text field, whatever shows above it in the column.
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 3);
+    buttons->setSpacing(0);
+    buttons->addWidget(m_notice);
+    buttons->addWidget(m_send);
+    buttons->addSpacing(4);
+    buttons->addWidget(m_songRequest);
+    inputRow->addLayout(buttons);
+    inputRow->setAlignment(buttons, Qt::AlignBottom);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 8);
+    column->setSpacing(4);
+    column->addWidget(m_toolbar);
+    column->addLayout(inputRow);
+
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_notice->setAutoRaise(true);
+    m_notice->setIconSize(QSize(22, 22));
+    m_notice->setFocusPolicy(Qt::NoFocus);
+    m_send->setToolTip(QStringLiteral("Enviar mensaje"));
+    m_send->setAccessibleName(QStringLiteral("Enviar mensaje"));
+    m_send->setFixedSize(40, 40);
+    m_send->setContentsMargins(0, 0, 0, 0);
+    m_send->setIconSize(QSize(20, 20));
+    m_send->setFocusPolicy(Qt::NoFocus);
+    m_songRequest->setText(QStringLiteral("Pedir canción"));
+    m_songRequest->setToolTip(QStringLiteral("Pedir canción al DJ de Vexaria Radio"));
+    m_songRequest->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_songRequest->setIconSize(QSize(24, 24));
+    m_songRequest->setFixedHeight(40);
+    m_songRequest->setFocusPolicy(Qt::NoFocus);
+    m_suggestions->hide();
+    m_formatBar->hide();
+
+    m_input->keyHandler = [this](QKeyEvent *e) { return handleKey(e); };
+    connect(m_input, &QPlainTextEdit::textChanged, this, &ComposerArea::onTextChanged);
+    connect(m_send, &QToolButton::clicked, this, &ComposerArea::sendCurrentInput);
+    connect(m_notice, &QToolButton::clicked, this, &ComposerArea::toggleNoticeMode);
+    connect(m_songRequest, &QToolButton::clicked, this,
+            [this] { Q_EMIT songRequestRequested(m_key); });
+    connect(m_suggestions, &ComposerSuggestionList::entryClicked, this,
+            &ComposerArea::acceptSuggestion);
+    connect(m_formatBar, &ComposerFormatBar::toggleRequested, this, &ComposerArea::toggleFormat);
+    connect(m_formatBar, &ComposerFormatBar::colorRequested, this, [this] { openColorPicker(); });
+    connect(m_formatBar, &ComposerFormatBar::clearRequested, this, &ComposerArea::clearFormatting);
+
+    connect(m_toolbar, &ComposerToolbar::formattingBarToggleRequested, this,
+            [this] { setFormattingBarOpen(!m_formattingBarOpen); });
+    connect(m_toolbar, &ComposerToolbar::nickFormatRequested, this,
+            &ComposerArea::nickFormatRequested);
+    connect(m_toolbar, &ComposerToolbar::emojiPanelRequested, this,
+            &ComposerArea::emojiPanelRequested);
+    connect(m_toolbar, &ComposerToolbar::gifPanelRequested, this, &ComposerArea::gifPanelRequested);
+    connect(m_toolbar, &ComposerToolbar::gamesMenuRequested, this,
+            [this] { Q_EMIT gamesMenuRequested(m_key); });
+    connect(m_toolbar, &ComposerToolbar::callRequested, this,
+            [this](const QString &value) { Q_EMIT callRequested(value, m_key); });
+    connect(m_toolbar->fontSize(), &ComposerFontSizeControl::indexRequested, this, [this](int i) {
+        if (i >= 0 && i < 4)
+            m_state.preferences().setInt(QString::fromLatin1(kTextScalePreference), i);
+    });
+
+    PreferenceStore &prefs = m_state.preferences();
+    m_state.privateAsNotice().set(prefs.getBool(QString::fromLatin1(kNoticePreference), false));
+    connect(&prefs, &PreferenceStore::changed, this, [this](const QString &key) {
+        if (key == QLatin1String(kTextScalePreference) ||
+            key == QLatin1String(kSimpleModePreference) || key == QLatin1String(kNoticePreference))
+            refreshInputRow();
+    });
+    connect(&m_state.privateAsNotice(), &StateNotifier::changed, this,
+            &ComposerArea::refreshInputRow);
+    connect(&m_state.theme(), &StateNotifier::changed, this, &ComposerArea::applyTheme);
+
+    applyTheme();
+    setConversation(conversation);
+}
+
+ComposerArea::~ComposerArea() = default;
+
+// ---- Conversation ----
+
+void ComposerArea::setConversation(const QString &key)
+{
+    if (key.compare(m_key, Qt::CaseInsensitive) == 0 && !key.isEmpty()) {
+        m_key = key;
+        refreshInputRow();
+        return;
+    }
+    if (!m_key.isEmpty())
+        m_typing.stopTyping(m_key);
+    // The unsent text stays with its conversation.
+    if (!m_key.isEmpty()) {
+        const QString text = m_input->text();
+        if (text.trimmed().isEmpty())
+            m_drafts.remove(m_key.toLower());
+        else
+            m_drafts.insert(m_key.toLower(), text);
+    }
+    m_key = key;
+    m_history.resetBrowsing();
+    m_rewriting = true;
+    m_input->setText(m_drafts.value(key.toLower()));
+    m_rewriting = false;
+    updateSuggestions();
+    refreshInputRow();
+}
+
+void ComposerArea::refreshInputRow()
+{
+    const bool isPrivate = !m_key.isEmpty() && !m_key.startsWith(u'#');
+    const bool on = noticeMode();
+    m_notice->setVisible(isPrivate);
+    const ColorTheme &t = m_state.theme().value();
+    m_notice->setIcon(
+        ComposerIcons::icon(on ? ComposerIcons::Glyph::bell : ComposerIcons::Glyph::speechBubble,
+                            on ? UiTheme::color(t.accent) : UiTheme::color(t.textSecondary), 22));
+    m_notice->setToolTip(on ? QStringLiteral("Cambiar a PRIVMSG")
+                            : QStringLiteral("Cambiar a NOTICE"));
+    m_notice->setAccessibleName(m_notice->toolTip());
+    m_songRequest->setVisible(m_key.toLower() == kRadioChannel);
+    m_toolbar->setConversation(m_key);
+    m_toolbar->setSimpleMode(
+        m_state.preferences().getBool(QString::fromLatin1(kSimpleModePreference), false));
+    const int scale = m_state.preferences().getInt(QString::fromLatin1(kTextScalePreference), 1);
+    m_toolbar->fontSize()->setIndex(scale >= 0 && scale <= 3 ? scale : 1);
+    m_toolbar->fontSize()->setNarrow(window()->width() < kNarrowWidth);
+    m_toolbar->setFormattingBarOpen(m_formattingBarOpen);
+}
+
+bool ComposerArea::noticeMode() const
+{
+    return m_state.privateAsNotice().value();
+}
+
+void ComposerArea::toggleNoticeMode()
+{
+    const bool on = !noticeMode();
+    // The state first, then its preference.
+    m_state.privateAsNotice().set(on);
+    m_state.preferences().setBool(QString::fromLatin1(kNoticePreference), on);
+    ToastNotice::show(
+        this, on ? QStringLiteral("Modo NOTICE activado") : QStringLiteral("Modo PRIVMSG activado"),
+        1000, ToastNotice::Placement::bottom);
+}
+
+void ComposerArea::setCallsShown(bool on)
+{
+    m_toolbar->setCallsShown(on);
+}
+
+void ComposerArea::applyTheme()
+{
+    const ColorTheme &t = m_state.theme().value();
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, UiTheme::color(t.background));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    m_toolbar->setTheme(t);
+    m_suggestions->setTheme(t);
+    m_formatBar->setState(m_formatting, t);
+    // #111111 on a light primary, white on a dark one.
+    const QColor onPrimary =
+        MessageRows::luminance(t.primary) > 0.5 ? QColor(0x11, 0x11, 0x11) : QColor(Qt::white);
+    m_send->setIcon(ComposerIcons::icon(ComposerIcons::Glyph::send, onPrimary, 20));
+    m_send->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none;"
+                                         " border-radius: 20px; }"
+                                         "QToolButton:pressed { background: %2; }")
+                              .arg(UiTheme::css(UiTheme::color(t.primary)),
+                                   UiTheme::css(UiTheme::color(t.primary, 0.8))));
+    m_songRequest->setIcon(
+        ComposerIcons::icon(ComposerIcons::Glyph::musicQueue, QColor(Qt::white), 24));
+    m_songRequest->setStyleSheet(QStringLiteral("QToolButton { background: #1A1A1A; color: white;"
+                                                " font-weight: bold; border: none;"
+                                                " border-radius: 20px; padding: 0 14px; }"));
+    m_input->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2;"
+                                          " border: 1px solid %3; border-radius: 8px; }"
+                                          "QPlainTextEdit:focus { border: 1px solid %4; }")
+                               .arg(UiTheme::css(UiTheme::color(t.surface)),
+                                    UiTheme::css(UiTheme::color(t.textPrimary)),
+                                    UiTheme::css(UiTheme::color(t.textSecondary, 0.35)),
+                                    UiTheme::css(UiTheme::color(t.primary))));
+    QPalette inputPal = m_input->palette();
+    inputPal.setColor(QPalette::PlaceholderText, UiTheme::color(t.textSecondary));
+    inputPal.setColor(QPalette::Text, UiTheme::color(t.textPrimary));
+    m_input->setPalette(inputPal);
+    refreshInputRow();
+}
+
+void ComposerArea::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_toolbar->fontSize()->setNarrow(window()->width() < kNarrowWidth);
+}
+
+void ComposerArea::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange)
+        refreshInputRow();
+}
+
+// ---- Formatting ----
+
+void ComposerArea::setFormattingBarOpen(bool open)
+{
+    m_formattingBarOpen = open;
+    m_formatBar->setVisible(open);
+    m_toolbar->setFormattingBarOpen(open);
+}
+
+void ComposerArea::toggleFormat(char16_t code)
+{
+    m_formatting.toggle(code);
+    m_formatBar->setState(m_formatting, m_state.theme().value());
+    m_input->setFocus();
+}
+
+void ComposerArea::setFormatColor(const std::optional<QString> &code)
+{
+    m_formatting.color = code;
+    m_formatBar->setState(m_formatting, m_state.theme().value());
+    m_input->setFocus();
+}
+
+void ComposerArea::clearFormatting()
+{
+    m_formatting.clear();
+    m_formatBar->setState(m_formatting, m_state.theme().value());
+    const QTextCursor c = m_input->textCursor();
+    const ClearedText cleared = clearFormattingCodes(m_input->text(), c.anchor());
+    if (cleared.changed) {
+        m_rewriting = true;
+        m_input->setText(cleared.text, cleared.caret);
+        m_rewriting = false;
+    }
+    m_input->setFocus();
+}
+
+ComposerColorDialog *ComposerArea::openColorPicker()
+{
+    auto *dialog = new ComposerColorDialog(m_state.theme().value(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ComposerColorDialog::colorChosen, this,
+            [this](const QString &code) { setFormatColor(code); });
+    connect(dialog, &ComposerColorDialog::noColorChosen, this,
+            [this] { setFormatColor(std::nullopt); });
+    connect(dialog, &QDialog::rejected, this, [this] { m_input->setFocus(); });
+    dialog->open();
+    return dialog;
+}
+
+HelpDialog *ComposerArea::openCommandHelp()
+{
+    auto *dialog = new HelpDialog(isIrcOperator(), m_state.theme().value(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+// ---- Keys ----
+
+bool ComposerArea::handleKey(QKeyEvent *e)
+{
+    const int key = e->key();
+    const bool ctrl = isCtrl(e);
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    if (ctrl && !shift) {
+        switch (key) {
+        case Qt::Key_B:
+            toggleFormat(IrcFormat::kBold);
+            return true;
+        case Qt::Key_I:
+            toggleFormat(IrcFormat::kItalic);
+            return true;
+        case Qt::Key_U:
+            toggleFormat(IrcFormat::kUnderline);
+            return true;
+        case Qt::Key_S:
+            toggleFormat(IrcFormat::kStrikethrough);
+            return true;
+        case Qt::Key_R:
+            toggleFormat(IrcFormat::kReverse);
+            return true;
+        case Qt::Key_M:
+            toggleFormat(IrcFormat::kMonospace);
+            return true;
+        case Qt::Key_K:
+            openColorPicker();
+            return true;
+        default:
+            break;
+        }
+    }
+    if (ctrl && shift && key == Qt::Key_K) {
+        // The screen's jump-to-chat shortcut.
+        e->ignore();
+        return false;
+    }
+
+    const bool listOpen = m_suggestions->isVisible() && !m_suggestions->entries().isEmpty();
+    if (listOpen) {
+        if (key == Qt::Key_Down || (key == Qt::Key_Tab && !shift)) {
+            moveSelection(+1);
+            return true;
+        }
+        if (key == Qt::Key_Up || key == Qt::Key_Backtab || (key == Qt::Key_Tab && shift)) {
+            moveSelection(-1);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            m_suggestions->setEntries({});
+            m_suggestions->hide();
+            return true;
+        }
+    }
+
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (e->modifiers() &
+            (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)) {
+            m_input->textCursor().insertText(QStringLiteral("\n"));
+            m_input->ensureCursorVisible();
+            return true;
+        }
+        if (listOpen) {
+            acceptSuggestion(std::max(0, m_suggestions->selected()));
+            return true;
+        }
+        if (m_input->text().trimmed().isEmpty())
+            return true;
+        sendCurrentInput();
+        return true;
+    }
+
+    if (key == Qt::Key_Up && !listOpen && !ctrl && !shift) {
+        const QTextCursor c = m_input->textCursor();
+        // In a text of several lines Up first moves through it.
+        if (c.blockNumber() != 0 && !m_history.isBrowsing())
+            return false;
+        if (const auto entry = m_history.older(m_key, m_input->text())) {
+            m_rewriting = true;
+            m_input->setText(*entry);
+            m_rewriting = false;
+            updateSuggestions();
+        }
+        return true;
+    }
+    if (key == Qt::Key_Down && !listOpen && !ctrl && !shift && m_history.isBrowsing()) {
+        if (const auto entry = m_history.newer(m_key)) {
+            m_rewriting = true;
+            m_input->setText(*entry);
+            m_rewriting = false;
+            updateSuggestions();
+        }
+        return true;
+    }
+    return false;
+}
+
+void ComposerArea::onTextChanged()
+{
+    if (m_rewriting)
+        return;
+    // Typing ends history browsing: later edits are new input.
+    m_history.resetBrowsing();
+    updateSuggestions();
+    m_typing.onInputChanged(currentTarget(), m_input->text());
+}
+
+// ---- Suggestions ----
+
+void ComposerArea::updateSuggestions()
+{
+    const auto prefix = CommandTable::suggestionPrefix(m_input->text());
+    if (!prefix) {
+        m_suggestions->setEntries({});
+        m_suggestions->hide();
+        return;
+    }
+    const QList<CommandEntry> list = CommandTable::suggestions(*prefix, isIrcOperator());
+    m_suggestions->setEntries(list);
+    m_suggestions->setVisible(!list.isEmpty());
+}
+
+void ComposerArea::moveSelection(int step)
+{
+    const int n = int(m_suggestions->entries().size());
+    if (n == 0)
+        return;
+    int s = m_suggestions->selected();
+    if (step > 0)
+        s = s < 0 ? 0 : (s + 1) % n;
+    else
+        s = s <= 0 ? n - 1 : s - 1;
+    m_suggestions->setSelected(s);
+}
+
+void ComposerArea::acceptSuggestion(int index)
+{
+    const QList<CommandEntry> &entries = m_suggestions->entries();
+    if (index < 0 || index >= entries.size())
+        return;
+    const QString text = CommandTable::applySuggestion(m_input->text(), entries[index].command);
+    m_rewriting = true;
+    m_input->setText(text);
+    m_rewriting = false;
+    m_suggestions->setEntries({});
+    m_suggestions->hide();
+    refocusInputSoon();
+}
+
+void ComposerArea::setInputText(const QString &text)
+{
+    m_rewriting = true;
+    m_input->setText(text);
+    m_rewriting = false;
+    m_history.resetBrowsing();
+    updateSuggestions();
+}
+
+void ComposerArea::refocusInputSoon()
+{
+    for (int ms : {60, 250, 500, 900}) {
+        QTimer::singleShot(ms, this, [this] {
+            if (m_input->isEnabled() && m_input->isVisible() && !m_input->hasFocus())
+                m_input->setFocus();
+        });
+    }
+}
+
+// ---- Sending ----
+
+void ComposerArea::sendCurrentInput()
+{
+    if (m_key.isEmpty())
+        return;
+    const QString typed = m_input->text();
+    const SendPlan plan = planSend(typed, m_formatting);
+    if (plan.kind == SendPlan::Kind::nothing)
+        return;
+    m_rewriting = true;
+    m_input->setText(QString(), 0);
+    m_rewriting = false;
+    // The message itself ends the typing state; no "done" goes out.
+    m_typing.stopTyping(std::nullopt);
+    m_suggestions->setEntries({});
+    m_suggestions->hide();
+    // The line as typed is what Up brings back; one carrying a password is never kept.
+    if (plan.recordInHistory)
+        m_history.record(m_key, typed.trimmed());
+    else
+        m_history.resetBrowsing();
+    m_drafts.remove(m_key.toLower());
+    QTimer::singleShot(kRefocusAfterSendMs, this, [this] { m_input->setFocus(); });
+    if (plan.kind == SendPlan::Kind::command)
+        m_dispatcher->handleSlashCommand(plan.text, 0);
+    else
+        sendText(plan.text);
+}
+
+void ComposerArea::sendText(const QString &text)
+{
+    if (m_key.isEmpty() || text.isEmpty())
+        return;
+    const QString name = m_key.toLower();
+    if (name.startsWith(u'#'))
+        m_actions.sendChannelMessage(name, text);
+    else if (noticeMode())
+        m_actions.sendPrivateNotice(name, text);
+    else
+        m_actions.sendPrivateMessage(name, text);
+}
+
+// ---- CommandHost ----
+
+std::optional<QString> ComposerArea::currentTarget() const
+{
+    if (m_key.isEmpty())
+        return std::nullopt;
+    return m_key;
+}
+
+bool ComposerArea::isIrcOperator() const
+{
+    return !m_state.irc().nick().isEmpty() && m_staffCheck && m_staffCheck();
+}
+
+void ComposerArea::showToast(const QString &text, int durationMs)
+{
+    ToastNotice::show(this, text, durationMs);
+}
+
+void ComposerArea::showNoOperatorRights()
+{
+    ToastNotice::show(this, QStringLiteral("No tienes permiso para usar herramientas de IRCop"),
+                      3000, ToastNotice::Placement::bottom);
+}
+
+void ComposerArea::openConversation(const std::optional<QString> &name)
+{
+    const QString key = name.value_or(QString());
+    setConversation(key);
+    Q_EMIT conversationRequested(key);
+}
+
+void ComposerArea::joinChannel(const QString &name, const std::optional<QString> &key)
+{
+    if (name.trimmed().isEmpty())
+        return;
+    QString channel = name.trimmed();
+    if (channel.startsWith(u':'))
+        channel.remove(0, 1);
+    const QString normalized = IRCService::normalizeChannel(channel);
+    if (!m_state.irc().chat(normalized))
+        m_actions.joinChannel(normalized, key && !key->isEmpty() ? key : std::nullopt);
+    openConversation(normalized);
+    setInputText(QString());
+}
+
+void ComposerArea::logout(const QString &reason)
+{
+    if (m_logoutHandler)
+        m_logoutHandler(reason);
+    else
+        QCoro::connect(quitSession(&m_state.irc(), reason), this, [] {});
+    Q_EMIT logoutRequested(reason);
+}
+
+void ComposerArea::showWhoisDialog(const QString &nick)
+{
+    Q_EMIT whoisDialogRequested(nick);
+}
+
+void ComposerArea::showWhoList(const QString &target, const QList<WhoEntry> &entries)
+{
+    Q_EMIT whoListReady(target, entries);
+}
+
+void ComposerArea::showChannelList(const std::optional<QString> &pattern,
+                                   const QList<ChannelListEntry> &entries)
+{
+    Q_EMIT channelListReady(pattern.value_or(QString()), entries);
+}
+
+void ComposerArea::showChannelUsers(const QString &channel)
+{
+    Q_EMIT channelUsersRequested(channel);
+}
+
+void ComposerArea::requestChannelSummary()
+{
+    Q_EMIT channelSummaryRequested(m_key);
+}

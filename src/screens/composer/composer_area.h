@@ -1,0 +1,160 @@
+#pragma once
+
+#include "services/irc/irc_records.h"
+#include "state/composer/command_dispatcher.h"
+#include "state/composer/composer_actions.h"
+#include "state/composer/composer_state.h"
+#include "state/composer/typing_notices.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppState;
+class ComposerColorDialog;
+class ComposerFormatBar;
+class ComposerInputField;
+class ComposerSuggestionList;
+class ComposerToolbar;
+class HelpDialog;
+class QToolButton;
+
+// The composer block under the open conversation: the toolbar row (formatting, nick format,
+// emoji, GIF, games, calls, font size) above the input row (formatting bar, command
+// suggestions and the text field, the NOTICE switch of private chats, the send button, the
+// song request of the radio channel). Sending goes through the AppState's IRC service: text as
+// a chat message wrapped in the armed formatting, or a slash command through the dispatcher.
+//
+// To show it: construct with the AppState, put it under the message list and call
+// setConversation() with the open conversation's chat key whenever it changes. What belongs to
+// the chat screen (opening another conversation, the WHO and channel lists, WHOIS, the panels
+// of the toolbar, logging out) is asked for through the signals below.
+class ComposerArea : public QWidget, private CommandHost
+{
+    Q_OBJECT
+public:
+    explicit ComposerArea(AppState &state, QWidget *parent = nullptr);
+    ComposerArea(AppState &state, const QString &conversation, QWidget *parent = nullptr);
+    ~ComposerArea() override;
+
+    void setConversation(const QString &key);
+    QString conversation() const { return m_key; }
+
+    // The send action (Enter or the send button).
+    void sendCurrentInput();
+    // Replaces the text (caret at its end) and ends history browsing.
+    void setInputText(const QString &text);
+    // Asks for the keyboard focus at 60, 250, 500 and 900 ms.
+    void refocusInputSoon();
+
+    void setFormattingBarOpen(bool open);
+    bool formattingBarOpen() const { return m_formattingBarOpen; }
+    const ComposerFormatting &formatting() const { return m_formatting; }
+    void toggleFormat(char16_t code);
+    void setFormatColor(const std::optional<QString> &code);
+    void clearFormatting();
+    ComposerColorDialog *openColorPicker();
+    // The "Comandos disponibles" dialog (also /help, /ayuda, /comandos).
+    HelpDialog *openCommandHelp();
+
+    // The network staff check; the service's operator flag until the staff check exists.
+    void setStaffCheck(std::function<bool()> check) { m_staffCheck = std::move(check); }
+    // How "/quit" ends the session (the chat screen's logout); unset, the QUIT alone is sent.
+    void setLogoutHandler(std::function<void(const QString &reason)> handler)
+    {
+        m_logoutHandler = std::move(handler);
+    }
+    // Whether the call menu is offered.
+    void setCallsShown(bool on);
+
+    const InputHistory &inputHistory() const { return m_history; }
+    CommandDispatcher &dispatcher() { return *m_dispatcher; }
+
+    ComposerInputField *input() const { return m_input; }
+    ComposerFormatBar *formatBar() const { return m_formatBar; }
+    ComposerSuggestionList *suggestions() const { return m_suggestions; }
+    ComposerToolbar *toolbar() const { return m_toolbar; }
+    QToolButton *sendButton() const { return m_send; }
+    QToolButton *noticeSwitch() const { return m_notice; }
+    QToolButton *songRequestButton() const { return m_songRequest; }
+
+    static constexpr const char *kNoticePreference = "use_notice_for_private";
+    static constexpr const char *kTextScalePreference = "chat_font_size";
+    static constexpr const char *kSimpleModePreference = "simple_mode_enabled";
+
+Q_SIGNALS:
+    // A command opened another conversation (empty: none is open now).
+    void conversationRequested(const QString &key);
+    // "/quit": the session ends (the QUIT is already on its way); back to the login screen.
+    void logoutRequested(const QString &reason);
+    void whoisDialogRequested(const QString &nick);
+    void whoListReady(const QString &target, const QList<WhoEntry> &entries);
+    // pattern: empty when none was typed.
+    void channelListReady(const QString &pattern, const QList<ChannelListEntry> &entries);
+    void channelUsersRequested(const QString &channel);
+    void channelSummaryRequested(const QString &channel);
+    void nickFormatRequested();
+    void emojiPanelRequested();
+    void gifPanelRequested();
+    void gamesMenuRequested(const QString &channel);
+    // value: "video" or "voice".
+    void callRequested(const QString &value, const QString &conversation);
+    void songRequestRequested(const QString &conversation);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // ---- CommandHost ----
+    std::optional<QString> currentTarget() const override;
+    bool isIrcOperator() const override;
+    void showToast(const QString &text, int durationMs) override;
+    void showNoOperatorRights() override;
+    void openConversation(const std::optional<QString> &name) override;
+    void joinChannel(const QString &name, const std::optional<QString> &key) override;
+    void logout(const QString &reason) override;
+    void showWhoisDialog(const QString &nick) override;
+    void showWhoList(const QString &target, const QList<WhoEntry> &entries) override;
+    void showChannelList(const std::optional<QString> &pattern,
+                         const QList<ChannelListEntry> &entries) override;
+    void showChannelUsers(const QString &channel) override;
+    void showCommandHelp() override { openCommandHelp(); }
+    void requestChannelSummary() override;
+
+    bool handleKey(QKeyEvent *event);
+    void sendText(const QString &text);
+    void onTextChanged();
+    void updateSuggestions();
+    void acceptSuggestion(int index);
+    void moveSelection(int step);
+    void toggleNoticeMode();
+    void applyTheme();
+    void refreshInputRow();
+    bool noticeMode() const;
+
+    AppState &m_state;
+    ComposerActions m_actions;
+    TypingNotices m_typing;
+    std::unique_ptr<CommandDispatcher> m_dispatcher;
+    QString m_key;
+    ComposerFormatting m_formatting;
+    InputHistory m_history;
+    QHash<QString, QString> m_drafts; // lower-cased conversation -> unsent text
+    bool m_formattingBarOpen = false;
+    bool m_rewriting = false; // the composer itself is changing the text
+    std::function<bool()> m_staffCheck;
+    std::function<void(const QString &)> m_logoutHandler;
+
+    ComposerToolbar *m_toolbar = nullptr;
+    ComposerFormatBar *m_formatBar = nullptr;
+    ComposerSuggestionList *m_suggestions = nullptr;
+    ComposerInputField *m_input = nullptr;
+    QToolButton *m_notice = nullptr;
+    QToolButton *m_send = nullptr;
+    QToolButton *m_songRequest = nullptr;
+};

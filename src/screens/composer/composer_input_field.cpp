@@ -1,0 +1,87 @@
+#include "screens/composer/composer_input_field.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+
+constexpr int kPadH = 14;
+constexpr int kPadV = 12;
+const QString kHint = QStringLiteral("Mensaje... (Shift+Enter: nueva línea)");
+
+} // namespace
+
+ComposerInputField::ComposerInputField(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setPlaceholderText(kHint);
+    setTabChangesFocus(false);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    document()->setDocumentMargin(0);
+    setViewportMargins(kPadH, kPadV, kPadH, kPadV);
+    connect(document(), &QTextDocument::contentsChanged, this, &ComposerInputField::updateHeight);
+    updateHeight();
+}
+
+void ComposerInputField::setText(const QString &text, int caret)
+{
+    setPlainText(text);
+    QTextCursor c = textCursor();
+    c.setPosition(caret < 0 ? int(text.size()) : std::clamp(caret, 0, int(text.size())));
+    setTextCursor(c);
+}
+
+void ComposerInputField::keyPressEvent(QKeyEvent *event)
+{
+    if (keyHandler && keyHandler(event)) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void ComposerInputField::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    // A wrapped hint would be cut by the one-line field on a narrow window: shorten it instead.
+    const int room = viewport()->width() - 2 * int(document()->documentMargin()) - 4;
+    setPlaceholderText(fontMetrics().elidedText(kHint, Qt::ElideRight, std::max(room, 0)));
+    updateHeight();
+}
+
+void ComposerInputField::updateHeight()
+{
+    // Visual lines, wrapped ones included, and the height they take as laid out.
+    int lines = 0;
+    qreal height = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *layout = b.layout();
+        const int n = std::max(1, layout ? layout->lineCount() : 1);
+        for (int i = 0; i < n && lines < kMaxVisibleLines; ++i, ++lines)
+            height += layout && i < layout->lineCount() ? layout->lineAt(i).height()
+                                                        : fontMetrics().height();
+    }
+    lines = std::clamp(lines, 1, kMaxVisibleLines);
+    const int contentHeight = int(std::ceil(std::max<qreal>(height, fontMetrics().height())));
+    if (lines != m_lines || contentHeight != m_contentHeight) {
+        m_lines = lines;
+        m_contentHeight = contentHeight;
+        updateGeometry();
+    }
+    setFixedHeight(sizeHint().height());
+}
+
+QSize ComposerInputField::sizeHint() const
+{
+    return QSize(240, m_contentHeight + 2 * kPadV + 2 * frameWidth() + 4);
+}
+
+QSize ComposerInputField::minimumSizeHint() const
+{
+    return QSize(80, sizeHint().height());
+}

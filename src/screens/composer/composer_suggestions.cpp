@@ -1,0 +1,114 @@
+#include "screens/composer/composer_suggestions.h"
+
+#include "ui/theme.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+QFont px(const QFont &base, int size, bool bold = false, bool italic = false)
+{
+    QFont f = base;
+    f.setPixelSize(size);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+} // namespace
+
+ComposerSuggestionList::ComposerSuggestionList(QWidget *parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ComposerSuggestionList::setEntries(const QList<CommandEntry> &entries)
+{
+    m_entries = entries;
+    m_selected = -1;
+    updateGeometry();
+    setFixedHeight(sizeHint().height());
+    update();
+}
+
+void ComposerSuggestionList::setSelected(int index)
+{
+    m_selected = index;
+    update();
+}
+
+void ComposerSuggestionList::setTheme(const ColorTheme &theme)
+{
+    m_theme = theme;
+    update();
+}
+
+int ComposerSuggestionList::rowHeight() const
+{
+    return 8 + QFontMetrics(px(font(), 14, true)).height() + 8;
+}
+
+QRect ComposerSuggestionList::rowRect(int index) const
+{
+    return QRect(0, index * (rowHeight() + 1), width(), rowHeight());
+}
+
+QSize ComposerSuggestionList::sizeHint() const
+{
+    const int n = int(m_entries.size());
+    return QSize(300, n == 0 ? 0 : n * rowHeight() + (n - 1));
+}
+
+void ComposerSuggestionList::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), UiTheme::color(m_theme.surface));
+    const QFont commandFont = px(font(), 14, true);
+    const QFont descriptionFont = px(font(), 12);
+    const QFont usageFont = px(font(), 11, false, true);
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const QRect r = rowRect(i);
+        if (i == m_selected)
+            p.fillRect(r, UiTheme::color(m_theme.primary, 0.20));
+        if (i > 0)
+            p.fillRect(QRect(0, r.top() - 1, width(), 1), UiTheme::color(m_theme.primary, 0.10));
+        const CommandEntry &e = m_entries[i];
+        int x = 12;
+        const int right = r.right() - 12;
+        const QString command = u'/' + e.command;
+        p.setFont(commandFont);
+        p.setPen(UiTheme::color(m_theme.primary));
+        const int cw = QFontMetrics(commandFont).horizontalAdvance(command);
+        p.drawText(QRect(x, r.top(), cw, r.height()), Qt::AlignVCenter | Qt::AlignLeft, command);
+        x += cw + 8;
+        // The usage may shrink; the description takes the rest.
+        const QFontMetrics um(usageFont);
+        const int usageW = std::min(um.horizontalAdvance(e.usage), std::max(0, (right - x) / 2));
+        const int descW = std::max(0, right - x - (usageW > 0 ? usageW + 8 : 0));
+        p.setFont(descriptionFont);
+        p.setPen(UiTheme::color(m_theme.textSecondary));
+        p.drawText(QRect(x, r.top(), descW, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(descriptionFont).elidedText(e.description, Qt::ElideRight, descW));
+        if (usageW > 0) {
+            p.setFont(usageFont);
+            p.setPen(UiTheme::color(m_theme.textSecondary, 0.6));
+            p.drawText(QRect(right - usageW, r.top(), usageW, r.height()),
+                       Qt::AlignVCenter | Qt::AlignRight,
+                       um.elidedText(e.usage, Qt::ElideRight, usageW));
+        }
+    }
+}
+
+void ComposerSuggestionList::mousePressEvent(QMouseEvent *event)
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (rowRect(i).contains(event->position().toPoint())) {
+            Q_EMIT entryClicked(i);
+            return;
+        }
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "state/composer/command_table.h"
+#include "state/settings/theme_notifier.h"
+
+#include <QList>
+#include <QWidget>
+
+// The command suggestions above the composer field while a command word is typed: "/" and the
+// command in bold, its description and its usage, one row each with a thin line between.
+class ComposerSuggestionList : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ComposerSuggestionList(QWidget *parent = nullptr);
+
+    void setEntries(const QList<CommandEntry> &entries);
+    const QList<CommandEntry> &entries() const { return m_entries; }
+    // -1: none selected.
+    void setSelected(int index);
+    int selected() const { return m_selected; }
+    void setTheme(const ColorTheme &theme);
+
+    int rowHeight() const;
+    QRect rowRect(int index) const;
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void entryClicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QList<CommandEntry> m_entries;
+    int m_selected = -1;
+    ColorTheme m_theme;
+};

@@ -1,0 +1,370 @@
+#include "services/irc/irc_line.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr QChar kFoldChar(0xE000);
+
+// Appends the space-separated words of s (empty words kept) to out.
+template<typename Out> void splitWords(QStringView s, Out &out)
+{
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype sp = s.indexOf(u' ', start);
+        if (sp < 0) {
+            out.append(s.mid(start));
+            return;
+        }
+        out.append(s.mid(start, sp - start));
+        start = sp + 1;
+    }
+}
+
+} // namespace
+
+std::optional<IrcLine> IrcLine::parse(const QString &line)
+{
+    IrcLine l;
+    l.m_raw = line;
+    QStringView rest(l.m_raw);
+
+    if (rest.startsWith(u'@')) {
+        const qsizetype sp = rest.indexOf(u' ');
+        if (sp < 0)
+            return std::nullopt;
+        const QStringView section = rest.mid(1, sp - 1);
+        qsizetype start = 0;
+        while (start <= section.size()) {
+            qsizetype semi = section.indexOf(u';', start);
+            if (semi < 0)
+                semi = section.size();
+            const QStringView item = section.mid(start, semi - start);
+            if (!item.isEmpty()) {
+                Tag t;
+                const qsizetype eq = item.indexOf(u'=');
+                if (eq < 0) {
+                    t.key = item;
+                } else {
+                    t.key = item.left(eq);
+                    t.rawValue = item.mid(eq + 1);
+                    t.hasValue = true;
+                }
+                l.m_tags.append(t);
+            }
+            start = semi + 1;
+        }
+        rest = rest.mid(sp + 1);
+    }
+
+    l.m_afterTags = rest;
+    QVarLengthArray<QStringView, 20> words;
+    splitWords(rest, words);
+
+    if (rest.startsWith(u':')) {
+        if (words.size() < 2)
+            return std::nullopt;
+        l.m_hasPrefix = true;
+        l.m_prefix = words[0].mid(1);
+        const qsizetype bang = l.m_prefix.indexOf(u'!');
+        l.m_nick = bang < 0 ? l.m_prefix : l.m_prefix.left(bang);
+        const qsizetype at = l.m_prefix.indexOf(u'@');
+        if (at >= 0) {
+            l.m_hasHost = true;
+            l.m_host = l.m_prefix.mid(at + 1);
+        }
+        l.m_body = rest.mid(words[0].size() + 1);
+        l.m_command = words[1];
+        for (qsizetype i = 2; i < words.size(); ++i)
+            l.m_params.append(words[i]);
+    } else {
+        if (words.isEmpty() || words[0].isEmpty())
+            return std::nullopt;
+        l.m_body = rest;
+        l.m_command = words[0];
+        for (qsizetype i = 1; i < words.size(); ++i)
+            l.m_params.append(words[i]);
+    }
+    return l;
+}
+
+bool IrcLine::hasTag(QStringView key) const
+{
+    for (const Tag &t : m_tags) {
+        if (t.key == key)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> IrcLine::tag(QStringView key) const
+{
+    for (qsizetype i = m_tags.size() - 1; i >= 0; --i) {
+        const Tag &t = m_tags[i];
+        if (t.key != key)
+            continue;
+        if (!t.hasValue)
+            return std::nullopt;
+        return IrcCodec::unescapeTagValue(t.rawValue);
+    }
+    return std::nullopt;
+}
+
+QHash<QString, std::optional<QString>> IrcLine::tagMap() const
+{
+    QHash<QString, std::optional<QString>> map;
+    for (const Tag &t : m_tags) {
+        if (t.hasValue)
+            map.insert(t.key.toString(), IrcCodec::unescapeTagValue(t.rawValue));
+        else
+            map.insert(t.key.toString(), std::nullopt);
+    }
+    return map;
+}
+
+std::optional<QStringView> IrcLine::senderHost() const
+{
+    if (!m_hasHost)
+        return std::nullopt;
+    return m_host;
+}
+
+QStringList IrcLine::params(qsizetype from) const
+{
+    QStringList out;
+    for (qsizetype i = from; i < m_params.size(); ++i)
+        out.append(m_params[i].toString());
+    return out;
+}
+
+QStringView IrcLine::afterCommand() const
+{
+    const qsizetype skip = m_command.size() + 1;
+    if (skip >= m_body.size())
+        return {};
+    return m_body.mid(skip).trimmed();
+}
+
+QStringView IrcLine::trailingAfterParam(qsizetype index) const
+{
+    if (index < 0 || index >= m_params.size())
+        return {};
+    const QStringView p = m_params[index];
+    const qsizetype end = (p.data() - m_raw.constData()) + p.size();
+    QStringView after = QStringView(m_raw).mid(end);
+    if (!after.startsWith(u' '))
+        return {};
+    after = after.mid(1);
+    if (after.startsWith(u':'))
+        after = after.mid(1);
+    return after;
+}
+
+namespace IrcCodec {
+
+QString unescapeTagValue(QStringView value)
+{
+    if (!value.contains(u'\\'))
+        return value.toString();
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c != u'\\') {
+            out.append(c);
+            continue;
+        }
+        if (i + 1 >= value.size())
+            break; // a lone backslash at the end is dropped
+        const QChar n = value[++i];
+        switch (n.unicode()) {
+        case ':':
+            out.append(u';');
+            break;
+        case 's':
+            out.append(u' ');
+            break;
+        case '\\':
+            out.append(u'\\');
+            break;
+        case 'r':
+        case 'n':
+            break; // never turned into a real line break
+        default:
+            out.append(n);
+        }
+    }
+    return out;
+}
+
+QString escapeTagValue(QStringView value)
+{
+    QString out;
+    out.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\':
+            out.append(QLatin1String("\\\\"));
+            break;
+        case ';':
+            out.append(QLatin1String("\\:"));
+            break;
+        case ' ':
+            out.append(QLatin1String("\\s"));
+            break;
+        case '\r':
+            out.append(QLatin1String("\\r"));
+            break;
+        case '\n':
+            out.append(QLatin1String("\\n"));
+            break;
+        case 0:
+            break; // cannot travel in a tag
+        default:
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QString foldLineBreaks(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(u'\n', kFoldChar);
+    return out;
+}
+
+QString unfoldLineBreaks(const QString &text)
+{
+    if (!text.contains(kFoldChar))
+        return text;
+    QString out = text;
+    out.replace(kFoldChar, u'\n');
+    return out;
+}
+
+QString joinTrailing(const QStringList &words)
+{
+    if (words.isEmpty())
+        return {};
+    QString joined = words.join(u' ');
+    if (joined.startsWith(u':'))
+        joined.remove(0, 1);
+    return joined;
+}
+
+QString normalizeChannel(const QString &name)
+{
+    if (name.isEmpty())
+        return name;
+    QString n = name.trimmed();
+    while (n.startsWith(u':'))
+        n = n.mid(1).trimmed();
+    while (n.startsWith(QLatin1String("##")))
+        n.remove(0, 1);
+    if (!n.startsWith(u'#'))
+        n.prepend(u'#');
+    n = n.toLower();
+    if (n.startsWith(u'#') && !n.contains(QLatin1String(":#")))
+        return n;
+    n.replace(QLatin1String(":#"), QLatin1String("#"));
+    n.replace(QLatin1String("::"), QLatin1String(":"));
+    if (n.startsWith(u':'))
+        n.remove(0, 1);
+    if (!n.startsWith(u'#'))
+        n.prepend(u'#');
+    return n.toLower();
+}
+
+int utf8Length(QStringView text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            n += 1;
+        else if (c < 0x800)
+            n += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                 QChar::isLowSurrogate(text[i + 1].unicode())) {
+            n += 4;
+            ++i;
+        } else
+            n += 3;
+    }
+    return n;
+}
+
+QStringList splitUtf8(const QString &text, int maxBytes)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (maxBytes <= 0 || bytes.size() <= maxBytes)
+        return {text};
+    QStringList out;
+    const qsizetype length = bytes.size();
+    qsizetype start = 0;
+    while (start < length) {
+        qsizetype end = std::min<qsizetype>(start + maxBytes, length);
+        while (end > start && end < length && (static_cast<uchar>(bytes[end]) & 0xC0) == 0x80)
+            --end;
+        if (end == start)
+            end = std::min<qsizetype>(start + maxBytes, length);
+        out.append(QString::fromUtf8(bytes.constData() + start, end - start));
+        start = end;
+    }
+    return out;
+}
+
+bool hasLineBreakOrNul(QStringView line)
+{
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u == '\r' || u == '\n' || u == 0)
+            return true;
+    }
+    return false;
+}
+
+QString maskSecrets(const QString &line)
+{
+    // Each rule's first group is kept and the rest of the line becomes "***".
+    static const QList<QRegularExpression> rules = [] {
+        const auto ci = QRegularExpression::CaseInsensitiveOption;
+        const QString tags = QStringLiteral("(?:@\\S+ )?");
+        const QString toService = tags + QStringLiteral("(?:PRIVMSG|NOTICE) \\S+ :");
+        const QString alias = QStringLiteral("(?:NS |NICKSERV |MSG \\S+ )?");
+        QList<QRegularExpression> r;
+        r.append(QRegularExpression(
+            QStringLiteral("^(") + tags + QStringLiteral("(?:QUOTE )?PASS )."), ci));
+        r.append(
+            QRegularExpression(QStringLiteral("^(") + tags +
+                                   QStringLiteral("AUTHENTICATE )(?!(?:PLAIN|EXTERNAL|\\+|\\*)$)."),
+                               ci));
+        r.append(
+            QRegularExpression(QStringLiteral("^(") + tags + QStringLiteral("OPER \\S+ )."), ci));
+        // A channel key is the channel's password.
+        r.append(
+            QRegularExpression(QStringLiteral("^(") + tags + QStringLiteral("JOIN \\S+ )\\S"), ci));
+        for (const QString &lead : {toService, alias}) {
+            r.append(QRegularExpression(QStringLiteral("^(") + lead +
+                                            QStringLiteral("(?:IDENTIFY|ID|REGISTER|SETPASS) )\\S"),
+                                        ci));
+            r.append(QRegularExpression(
+                QStringLiteral("^(") + lead +
+                    QStringLiteral("(?:RECOVER|GHOST|RELEASE|GROUP|DROP) \\S+ )\\S"),
+                ci));
+            r.append(QRegularExpression(
+                QStringLiteral("^(") + lead + QStringLiteral("SET PASSWORD )\\S"), ci));
+        }
+        return r;
+    }();
+    for (const QRegularExpression &re : rules) {
+        const QRegularExpressionMatch m = re.match(line);
+        if (m.hasMatch())
+            return m.captured(1) + QStringLiteral("***");
+    }
+    return line;
+}
+
+} // namespace IrcCodec

@@ -1,0 +1,227 @@
+#include "state/app/app_state.h"
+
+#include "base/log.h"
+#include "base/platform_sources.h"
+#include "state/app/app_start.h"
+#include "state/app/system_notifier.h"
+#include "state/composer/scheduled_messages_store.h"
+#include "state/radio/radio_notifiers.h"
+#include "state/settings/reduce_motion_notifier.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QTimer>
+
+namespace {
+
+template<typename T, typename Make> T &lazy(std::unique_ptr<T> &slot, Make make)
+{
+    if (!slot)
+        slot = make();
+    return *slot;
+}
+
+} // namespace
+
+AppState::AppState(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_platform(m_options.platform)
+{
+    for (QObject *object :
+         std::initializer_list<QObject *>{m_platform.lifecycle, m_platform.connectivity,
+                                          m_platform.notifications, m_platform.credentials}) {
+        if (object)
+            object->setParent(this);
+    }
+}
+
+AppState::~AppState() = default;
+
+void AppState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+
+    StartUp::installMessageHandler();
+    startLoadingPreferences();
+    StartUp::runDetached(systemNotifier().initialize(), QStringLiteral("SystemNotifier"));
+
+    IRCService &service = irc();
+    service.observeLifecycle(m_platform.lifecycle);
+    if (m_platform.lifecycle) {
+        connect(m_platform.lifecycle, &LifecycleSource::exitRequested, this, [this] {
+            TLOG(QStringLiteral("👋 [AppState] El sistema pide salir."));
+            if (m_options.onExitRequested)
+                m_options.onExitRequested();
+            else
+                QCoreApplication::quit();
+        });
+    }
+    service.listenNetworkChanges(m_platform.connectivity);
+}
+
+void AppState::startLoadingPreferences()
+{
+    QTimer::singleShot(0, this, [this] { preferences(); });
+}
+
+IRCService &AppState::irc()
+{
+    return lazy(m_irc, [this] { return std::make_unique<IRCService>(m_options.irc); });
+}
+
+PreferenceStore &AppState::preferences()
+{
+    PreferenceStore &store = lazy(m_preferences, [this] {
+        return m_options.preferencesPath.isEmpty()
+                   ? std::make_unique<PreferenceStore>()
+                   : std::make_unique<PreferenceStore>(m_options.preferencesPath);
+    });
+    if (!store.isLoaded())
+        store.load();
+    return store;
+}
+
+MessageHistoryStore &AppState::history()
+{
+    if (!m_history) {
+        PreferenceStore &prefs = preferences();
+        m_history = std::make_unique<MessageHistoryStore>(prefs, m_options.history);
+        m_history->attach(&irc());
+        m_history->start();
+    }
+    return *m_history;
+}
+
+ScheduledMessagesStore &AppState::scheduledMessages()
+{
+    if (!m_scheduled) {
+        m_scheduled = std::make_unique<ScheduledMessagesStore>(preferences());
+        m_scheduled->load();
+    }
+    return *m_scheduled;
+}
+
+QNetworkAccessManager &AppState::network()
+{
+    return lazy(m_network, [] { return std::make_unique<QNetworkAccessManager>(); });
+}
+
+ChannelsNotifier &AppState::channels()
+{
+    return lazy(m_channels, [this] { return std::make_unique<ChannelsNotifier>(irc()); });
+}
+
+ConnectionStateNotifier &AppState::connectionState()
+{
+    return lazy(m_connectionState,
+                [this] { return std::make_unique<ConnectionStateNotifier>(irc()); });
+}
+
+UsersNotifier &AppState::users()
+{
+    return lazy(m_users, [this] { return std::make_unique<UsersNotifier>(irc()); });
+}
+
+PresenceService &AppState::presenceService()
+{
+    return lazy(m_presenceService, [] { return std::make_unique<PresenceService>(); });
+}
+
+PresenceNotifier &AppState::presence()
+{
+    return lazy(m_presence, [this] {
+        return std::make_unique<PresenceNotifier>(irc(), presenceService(), m_options.presence);
+    });
+}
+
+CountsNotifier &AppState::unseenCounts()
+{
+    return lazy(m_unseenCounts, [] { return std::make_unique<CountsNotifier>(); });
+}
+
+AwayStateNotifier &AppState::awayState()
+{
+    return lazy(m_awayState, [this] { return std::make_unique<AwayStateNotifier>(irc()); });
+}
+
+TypingByTarget &AppState::typingByTarget()
+{
+    return lazy(m_typing, [] { return std::make_unique<TypingByTarget>(); });
+}
+
+TextSetNotifier &AppState::historyLoadingTargets()
+{
+    return lazy(m_historyLoading, [] { return std::make_unique<TextSetNotifier>(); });
+}
+
+FlagNotifier &AppState::privateAsNotice()
+{
+    return lazy(m_privateAsNotice, [] { return std::make_unique<FlagNotifier>(false); });
+}
+
+AutoTranslateChannels &AppState::autoTranslateChannels()
+{
+    return lazy(m_autoTranslate,
+                [this] { return std::make_unique<AutoTranslateChannels>(preferences()); });
+}
+
+ScreenRegions &AppState::screenRegions()
+{
+    return lazy(m_screenRegions, [] { return std::make_unique<ScreenRegions>(); });
+}
+
+ReduceMotionNotifier &AppState::reduceMotion()
+{
+    return lazy(m_reduceMotion, [this] {
+        return std::make_unique<ReduceMotionNotifier>(preferences(), m_options.systemReducesMotion);
+    });
+}
+
+RadioStatusNotifier &AppState::radioStatus()
+{
+    return lazy(m_radioStatus, [] { return std::make_unique<RadioStatusNotifier>(); });
+}
+
+ThemeNotifier &AppState::theme()
+{
+    return lazy(m_theme, [this] {
+        return std::make_unique<ThemeNotifier>(preferences(), m_options.themes);
+    });
+}
+
+SongSocialNotifier &AppState::songSocial()
+{
+    return lazy(m_songSocial,
+                [this] { return std::make_unique<SongSocialNotifier>(irc(), radioStatus()); });
+}
+
+SystemNotifier &AppState::systemNotifier()
+{
+    return lazy(m_systemNotifier,
+                [this] { return std::make_unique<SystemNotifier>(m_platform.notifications); });
+}
+
+KeepAliveService &AppState::keepAlive()
+{
+    return lazy(m_keepAlive,
+                [this] { return std::make_unique<KeepAliveService>(m_options.keepAlive); });
+}
+
+VoiceRoomList &AppState::voiceRooms()
+{
+    return lazy(m_voiceRooms, [this] {
+        return std::make_unique<VoiceRoomList>(irc().network().webApiBase, &network(),
+                                               m_options.voiceRooms);
+    });
+}
+
+VideoPreviewClient &AppState::videoPreviews()
+{
+    return lazy(m_videoPreviews, [this] {
+        return std::make_unique<VideoPreviewClient>(network(), irc().network().oembedEndpoint,
+                                                    m_options.videoPreviews);
+    });
+}

@@ -1,0 +1,116 @@
+#include "state/app/irc_notifiers.h"
+
+#include "base/log.h"
+#include "services/irc/irc_service.h"
+
+#include <exception>
+
+ChannelsNotifier::ChannelsNotifier(IRCService &service, QObject *parent)
+    : ValueNotifier({}, parent)
+    , m_service(service)
+{
+    QMap<QString, ChatChannel> initial;
+    for (auto it = service.channels().cbegin(); it != service.channels().cend(); ++it)
+        initial.insert(it.key(), it.value().copy());
+    set(std::move(initial));
+    service.channelListeners.add(this, [this](const QString &) { rebuild(); });
+}
+
+void ChannelsNotifier::rebuild()
+{
+    QMap<QString, ChatChannel> fresh;
+    for (auto it = m_service.channels().cbegin(); it != m_service.channels().cend(); ++it)
+        fresh.insert(it.key(), it.value().copy());
+    set(std::move(fresh));
+}
+
+const ChatChannel *ChannelsNotifier::chat(const QString &key) const
+{
+    const auto it = value().constFind(key);
+    return it == value().cend() ? nullptr : &*it;
+}
+
+ConnectionStateNotifier::ConnectionStateNotifier(IRCService &service, QObject *parent)
+    : ValueNotifier(service.isConnected(), parent)
+{
+    service.connectedListeners.add(this, [this] {
+        set(true);
+        afterConnected.notify();
+    });
+    service.disconnectedListeners.add(this, [this] {
+        set(false);
+        afterDisconnected.notify();
+    });
+}
+
+UsersNotifier::UsersNotifier(IRCService &service, QObject *parent)
+    : ValueNotifier({}, parent)
+{
+    service.userInfoListeners.add(this, [this](const IRCUser &user) {
+        QHash<QString, IRCUser> next = value();
+        next.insert(user.nick.toLower(), user);
+        set(std::move(next));
+    });
+}
+
+std::optional<IRCUser> UsersNotifier::user(const QString &nick) const
+{
+    const auto it = value().constFind(nick.toLower());
+    if (it == value().cend())
+        return std::nullopt;
+    return *it;
+}
+
+void PresenceService::publish(const QString &nick, const QString &status, qint64 epochSeconds)
+{
+    if (m_publisher)
+        m_publisher(nick, status, epochSeconds);
+}
+
+PresenceNotifier::PresenceNotifier(IRCService &service, PresenceService &presence,
+                                   const PresenceTimings &timings, QObject *parent)
+    : ValueNotifier({}, parent)
+    , m_service(service)
+    , m_presence(&presence)
+{
+    m_refreshTimer.setInterval(timings.refreshMs);
+    QObject::connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshDue.notify(); });
+    service.connectedListeners.add(this, [this] { onConnected(); });
+    service.disconnectedListeners.add(this, [this] { onDisconnected(); });
+    if (service.isConnected())
+        m_refreshTimer.start();
+}
+
+PresenceNotifier::~PresenceNotifier()
+{
+    m_refreshTimer.stop();
+}
+
+void PresenceNotifier::markPublished(const QString &status)
+{
+    m_published = true;
+    m_lastStatus = status;
+}
+
+void PresenceNotifier::onConnected()
+{
+    m_refreshTimer.start();
+}
+
+void PresenceNotifier::onDisconnected()
+{
+    m_refreshTimer.stop();
+    const QString nick = m_service.nick();
+    if (!m_published || nick.isEmpty())
+        return;
+    m_published = false;
+    m_lastStatus = QStringLiteral("offline");
+    try {
+        if (m_presence)
+            m_presence->publish(nick, m_lastStatus, m_service.now().millis() / 1000);
+    } catch (const std::exception &e) {
+        TLOG(QStringLiteral("⚠️ [Presence] No se pudo publicar la desconexión: %1")
+                 .arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+    }
+}

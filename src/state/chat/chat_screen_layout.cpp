@@ -1,0 +1,162 @@
+#include "state/chat/chat_screen_layout.h"
+
+#include <algorithm>
+
+double clampWidth(double value, double lo, double hi)
+{
+    if (lo > hi)
+        return hi;
+    return std::clamp(value, lo, hi);
+}
+
+PanelWidths initialPanelWidths(double w)
+{
+    if (w < 600)
+        return {180, 280};
+    if (w < 900)
+        return {200, 300};
+    if (w < 1200)
+        return {220, 330};
+    return {250, 360};
+}
+
+ColumnWidth sidebarColumnWidth(double screenWidth, bool setByHand, double handWidth,
+                               const QStringList &names, const MeasureText &measure,
+                               const QString &officialChannel)
+{
+    const double upper = std::clamp(0.28 * screenWidth, 200.0, 380.0);
+    if (setByHand)
+        return {clampWidth(handWidth, 150, upper), false};
+    double widest = 0;
+    for (const QString &name : names) {
+        double n = measure(name, WidthStyle::name);
+        if (name.toLower() == officialChannel.toLower())
+            n += measure(QStringLiteral("Canal Oficial"), WidthStyle::badge) + 16 + 12;
+        if (!name.startsWith(u'#'))
+            n += measure(QStringLiteral("PRIV"), WidthStyle::badge) + 4 + 12 + 26;
+        else
+            n += 26;
+        widest = std::max(widest, n);
+    }
+    return {clampWidth(widest + 152, 210, upper), true};
+}
+
+ColumnWidth userListColumnWidth(double screenWidth, bool setByHand, double handWidth,
+                                const QList<std::pair<QString, QString>> &members,
+                                const MeasureText &measure)
+{
+    const double upper = std::clamp(0.3 * screenWidth, 220.0, 420.0);
+    if (setByHand)
+        return {clampWidth(handWidth, 150, upper), false};
+    double widest = 0;
+    for (const auto &[nick, signs] : members) {
+        double n = measure(nick, WidthStyle::member);
+        if (!signs.isEmpty())
+            n += measure(signs, WidthStyle::badge) + 8;
+        widest = std::max(widest, n);
+    }
+    return {clampWidth(widest + 209, 230, upper), true};
+}
+
+double sidebarWidthAfterDrag(double width, double dx)
+{
+    return std::clamp(width + dx, 150.0, 400.0);
+}
+
+double userListWidthAfterDrag(double width, double dx)
+{
+    return std::clamp(width - dx, 150.0, 520.0);
+}
+
+std::optional<QString> recordKeyFor(const std::optional<QString> &open,
+                                    const QStringList &conversationKeys)
+{
+    if (!open)
+        return std::nullopt;
+    for (const QString &k : conversationKeys) {
+        if (k.compare(*open, Qt::CaseInsensitive) == 0)
+            return k;
+    }
+    return std::nullopt;
+}
+
+ChatAreaState chatAreaState(const std::optional<QString> &open, const QStringList &conversationKeys,
+                            bool reconnecting, const QStringList &rejoinChannels)
+{
+    if (!open || open->isEmpty())
+        return ChatAreaState::noConversation;
+    if (recordKeyFor(open, conversationKeys))
+        return ChatAreaState::conversation;
+    if (reconnecting) {
+        // The chat map is empty until the link is back; what will be rejoined stays shown, and
+        // so does a private conversation, which needs no membership.
+        if (!open->startsWith(u'#'))
+            return ChatAreaState::conversation;
+        for (const QString &c : rejoinChannels) {
+            if (c.compare(*open, Qt::CaseInsensitive) == 0)
+                return ChatAreaState::conversation;
+        }
+    }
+    return ChatAreaState::notInChannel;
+}
+
+ChatScreenBody chatScreenBody(bool connected, bool initialChannelOpened, bool hasMessages,
+                              const std::optional<QString> &open)
+{
+    if (connected)
+        return ChatScreenBody::normal;
+    if (initialChannelOpened && hasMessages)
+        return ChatScreenBody::normal;
+    if ((!open || open->isEmpty()) && !initialChannelOpened)
+        return ChatScreenBody::loginScreen;
+    return ChatScreenBody::connecting;
+}
+
+QString connectingLabel(const std::optional<QString> &open)
+{
+    return open && !open->isEmpty() ? *open : QStringLiteral("Conectando...");
+}
+
+int otherUnreadConversations(const QMap<QString, int> &unread, const std::optional<QString> &open)
+{
+    const QString o = open.value_or(QString()).toLower();
+    int n = 0;
+    for (auto it = unread.cbegin(); it != unread.cend(); ++it) {
+        if (it.value() > 0 && it.key().toLower() != o)
+            ++n;
+    }
+    return n;
+}
+
+QString conversationTitle(const std::optional<QString> &open)
+{
+    return open && !open->isEmpty() ? *open : QStringLiteral("Cliente IRC");
+}
+
+bool showsPrivateCloseButton(const std::optional<QString> &open)
+{
+    return open && !open->isEmpty() && !open->startsWith(u'#');
+}
+
+double titleMaxWidth(double available, const std::optional<QString> &open)
+{
+    const double w = showsPrivateCloseButton(open) ? available - 48 : available;
+    return std::max(0.0, w);
+}
+
+double nickLineMaxWidth(double available)
+{
+    return available > 0 ? available : 200;
+}
+
+double chatTextScale(double platformScale, int fontSizeIndex)
+{
+    static constexpr double factors[] = {0.85, 1.0, 1.15, 1.3};
+    const int i = std::clamp(fontSizeIndex, 0, 3);
+    return std::clamp(platformScale * factors[i], 0.8, 2.4);
+}
+
+bool showsMemberColumn(const std::optional<QString> &open, bool userListVisible)
+{
+    return userListVisible && open && open->startsWith(u'#');
+}

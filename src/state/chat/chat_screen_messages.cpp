@@ -1,0 +1,144 @@
+#include "state/chat/chat_screen_messages.h"
+
+#include <QStringList>
+
+QString messageIdentityKey(const ChatMessage &m)
+{
+    if (m.messageId && !m.messageId->isEmpty())
+        return *m.messageId;
+    return m.channel + u'_' + m.nick + u'_' + m.message + u'_' +
+           QString::number(m.timestamp.millis());
+}
+
+bool isNickServMessage(const ChatMessage &m)
+{
+    if (m.channel.startsWith(u'#'))
+        return false;
+    const QString chat = m.channel.toLower();
+    const QString nick = m.nick.toLower();
+    auto isService = [](const QString &n) {
+        return n == QLatin1String("nick") || n == QLatin1String("nickserv");
+    };
+    return isService(chat) || isService(nick);
+}
+
+bool isNickServRegistrationNotice(const ChatMessage &m)
+{
+    const QString sender = m.nick.toLower();
+    if (sender != QLatin1String("nickserv") && !sender.contains(QLatin1String("nick")))
+        return false;
+    static const QStringList phrases{
+        QStringLiteral("no está registrado"), QStringLiteral("no esta registrado"),
+        QStringLiteral("registrar"),          QStringLiteral("register"),
+        QStringLiteral("está registrado"),    QStringLiteral("esta registrado"),
+        QStringLiteral("protegido"),          QStringLiteral("identify"),
+        QStringLiteral("registrado"),         QStringLiteral("confirmada"),
+        QStringLiteral("expirará"),           QStringLiteral("dirección de email"),
+        QStringLiteral("instrucciones")};
+    const QString text = m.message.toLower();
+    for (const QString &p : phrases) {
+        if (text.contains(p))
+            return true;
+    }
+    return false;
+}
+
+QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
+{
+    if (!in.open)
+        return {};
+    const QString key = in.open->trimmed().toLower();
+    if (key.isEmpty())
+        return {};
+    QList<ChatMessage> conversation;
+    if (in.messages) {
+        for (const ChatMessage &m : *in.messages) {
+            if (m.channel.trimmed().toLower() == key)
+                conversation.append(m);
+        }
+    }
+    qsizetype newestNotice = -1;
+    for (qsizetype i = conversation.size() - 1; i >= 0; --i) {
+        const ChatMessage &m = conversation.at(i);
+        if (isNickServMessage(m) && isNickServRegistrationNotice(m)) {
+            newestNotice = i;
+            break;
+        }
+    }
+    QList<ChatMessage> kept;
+    for (qsizetype i = 0; i < conversation.size(); ++i) {
+        const ChatMessage &m = conversation.at(i);
+        if (in.blocked.contains(m.nick.toLower()))
+            continue;
+        if (isNickServMessage(m) && i != newestNotice) {
+            const qint64 minutes = m.timestamp.microsTo(in.now) / 60'000'000;
+            if (minutes > 2)
+                continue;
+        }
+        kept.append(m);
+    }
+    QList<ChatMessage> preloaded;
+    if (in.preloaded) {
+        for (const ChatMessage &m : *in.preloaded) {
+            if (in.blocked.contains(m.nick.toLower()) || isNickServMessage(m))
+                continue;
+            preloaded.append(m);
+        }
+    }
+    // The last live message with a key wins, placed where its key first appears.
+    QHash<QString, qsizetype> lastKept;
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        lastKept.insert(messageIdentityKey(kept.at(i)), i);
+    QList<ChatMessage> shown;
+    QSet<QString> seen;
+    auto place = [&](const ChatMessage &m) {
+        const QString k = messageIdentityKey(m);
+        if (seen.contains(k))
+            return;
+        seen.insert(k);
+        const auto it = lastKept.constFind(k);
+        shown.append(it != lastKept.cend() ? kept.at(*it) : m);
+    };
+    for (const ChatMessage &m : preloaded)
+        place(m);
+    for (const ChatMessage &m : kept)
+        place(m);
+    return shown;
+}
+
+void NewMessageTracker::update(const QString &openKey, int shownCount)
+{
+    if (openKey != lastShownTarget) {
+        lastShownTarget = openKey;
+        scrolledAway = false;
+        newWhileAway = 0;
+    }
+    if (scrolledAway) {
+        if (seenCount < shownCount)
+            newWhileAway = shownCount - seenCount;
+    } else {
+        seenCount = shownCount;
+    }
+}
+
+bool NewMessageTracker::onScroll(double offset)
+{
+    if (offset > kAwayOffset) {
+        if (scrolledAway)
+            return false;
+        scrolledAway = true;
+        return true;
+    }
+    if (scrolledAway || newWhileAway > 0) {
+        scrolledAway = false;
+        newWhileAway = 0;
+        return true;
+    }
+    return false;
+}
+
+bool NewMessageTracker::wantsOlderHistory(double offset, double range,
+                                          const std::optional<QString> &open)
+{
+    return range > 0 && offset >= range - kOlderHistoryMargin && open && open->startsWith(u'#');
+}

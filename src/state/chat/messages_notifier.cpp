@@ -1,0 +1,401 @@
+#include "state/chat/messages_notifier.h"
+
+#include "base/log.h"
+#include "services/irc/irc_service.h"
+#include "state/app/preference_store.h"
+#include "state/chat/chat_view_state.h"
+#include "state/history/history_enabled_notifier.h"
+#include "state/history/stored_message.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr QChar kCtcp(0x01);
+constexpr qint64 kEchoWindowSeconds = 5;
+
+bool isGiftCtcp(const QString &text)
+{
+    return text.size() >= 7 && text.startsWith(kCtcp + QStringLiteral("GIFT ")) &&
+           text.endsWith(kCtcp);
+}
+
+bool sameChannel(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Two messages without ids are the same when chat, sender, text and millisecond agree.
+QString dedupKey(const ChatMessage &m)
+{
+    if (m.messageId)
+        return *m.messageId;
+    return m.channel + QLatin1Char('_') + m.nick + QLatin1Char('_') + m.message + QLatin1Char('_') +
+           QString::number(m.timestamp.millis());
+}
+
+} // namespace
+
+MessagesNotifier::MessagesNotifier(PreferenceStore &preferences, HistoryEnabledNotifier &enabled,
+                                   MessagesTimings timings, QObject *parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_enabled(enabled)
+    , m_wasEnabled(enabled.value())
+    , m_saveTimer(timings.saveDelayMs, timings.maxSaveDelayMs, [this] { saveHistory(); })
+{
+    m_olderHistoryTimeoutMs = timings.olderHistoryTimeoutMs;
+    connect(&m_enabled, &HistoryEnabledNotifier::changed, this, [this](bool on) {
+        const bool was = m_wasEnabled;
+        m_wasEnabled = on;
+        if (!was && on)
+            loadHistory();
+    });
+}
+
+MessagesNotifier::~MessagesNotifier()
+{
+    if (m_service) {
+        m_service->messageListeners.removeAll(this);
+        m_service->messageRemovedListeners.removeAll(this);
+        m_service->historyBatchListeners.removeAll(this);
+    }
+    if (savePending())
+        saveHistoryNow();
+}
+
+void MessagesNotifier::attach(IRCService *service)
+{
+    m_service = service;
+    if (!service)
+        return;
+    service->messageListeners.add(this, [this](const ChatMessage &m) { onMessage(m); });
+    service->messageRemovedListeners.add(
+        this, [this](const QString &target, const QString &id) { removePending(target, id); });
+    service->historyBatchListeners.add(
+        this, [this](const QString &target, const QList<ChatMessage> &messages) {
+            mergeHistoryBatch(target, messages);
+        });
+}
+
+void MessagesNotifier::start()
+{
+    if (m_enabled.value())
+        loadHistory();
+}
+
+void MessagesNotifier::onMessage(const ChatMessage &incoming)
+{
+    if (isGiftCtcp(incoming.message))
+        return;
+    const ChatMessage message = StoredMessage::masked(incoming);
+    // Changed in place: the list only detaches while a save still holds its snapshot.
+    auto replaceAt = [&](qsizetype i) {
+        m_messages[i] = message;
+        commit(true);
+    };
+
+    if (message.pendingId) {
+        for (qsizetype i = 0; i < m_messages.size(); ++i) {
+            if (m_messages.at(i).pendingId == message.pendingId)
+                return replaceAt(i);
+        }
+    }
+    if (message.messageId && !isLocalMessageId(message.messageId)) {
+        // Our line already shown under our own id, now confirmed with the server's.
+        for (qsizetype i = 0; i < m_messages.size(); ++i) {
+            const ChatMessage &m = m_messages.at(i);
+            if (m.messageId && isLocalMessageId(m.messageId) && m.nick == message.nick &&
+                m.timestamp == message.timestamp && m.message == message.message &&
+                sameChannel(m.channel, message.channel))
+                return replaceAt(i);
+        }
+    }
+    if (!message.isPending) {
+        // The server's echo confirms our local line.
+        const QString text = message.message.trimmed();
+        for (qsizetype i = 0; i < m_messages.size(); ++i) {
+            const ChatMessage &m = m_messages.at(i);
+            if (!m.isPending || m.nick != message.nick || !sameChannel(m.channel, message.channel))
+                continue;
+            const qint64 apart = m.timestamp.microsTo(message.timestamp) / 1'000'000;
+            if (std::abs(apart) < kEchoWindowSeconds && m.message.trimmed() == text)
+                return replaceAt(i);
+        }
+    }
+    if (message.messageId) {
+        for (qsizetype i = 0; i < m_messages.size(); ++i) {
+            if (m_messages.at(i).messageId == message.messageId)
+                return replaceAt(i);
+        }
+    }
+    if (m_messages.size() >= kMaxMessages)
+        m_messages.remove(0, m_messages.size() + 1 - kTrimmedSize);
+    m_messages.append(message);
+    commit(true);
+    Q_EMIT messageAppended(message);
+}
+
+void MessagesNotifier::removePending(const QString &target, const QString &pendingId)
+{
+    Q_UNUSED(target);
+    for (qsizetype i = 0; i < m_messages.size(); ++i) {
+        const ChatMessage &m = m_messages.at(i);
+        if (m.isPending && m.pendingId == pendingId) {
+            m_messages.removeAt(i);
+            commit(true);
+            return;
+        }
+    }
+}
+
+void MessagesNotifier::mergeHistoryBatch(const QString &target, const QList<ChatMessage> &batch)
+{
+    const QString lower = target.toLower();
+    m_requestsUnderWay.remove(lower);
+    if (m_loadingMarks)
+        m_loadingMarks->remove(lower);
+    Q_EMIT historyBatchDone(target);
+    QSet<QString> held;
+    for (const ChatMessage &m : std::as_const(m_messages)) {
+        if (m.messageId)
+            held.insert(*m.messageId);
+    }
+    QList<ChatMessage> fresh;
+    for (const ChatMessage &m : batch) {
+        if (!m.messageId || !held.contains(*m.messageId))
+            fresh.append(StoredMessage::masked(m));
+    }
+    if (fresh.isEmpty()) {
+        m_exhausted.insert(lower);
+        return;
+    }
+    sortByTime(fresh);
+    fresh.append(m_messages);
+    m_messages = std::move(fresh);
+    commit(false);
+}
+
+void MessagesNotifier::setMessages(QList<ChatMessage> messages)
+{
+    m_messages = std::move(messages);
+    commit(true);
+}
+
+void MessagesNotifier::commit(bool scheduleSave)
+{
+    if (scheduleSave)
+        m_saveTimer.poke();
+    Q_EMIT changed();
+}
+
+qsizetype MessagesNotifier::removeChat(const QString &name)
+{
+    const qsizetype removed =
+        m_messages.removeIf([&name](const ChatMessage &m) { return sameChannel(m.channel, name); });
+    if (removed > 0)
+        commit(false);
+    return removed;
+}
+
+bool MessagesNotifier::applyReaction(const QString &chat, const QString &messageId,
+                                     const QString &emoji, const QString &nick, bool added)
+{
+    for (qsizetype i = m_messages.size() - 1; i >= 0; --i) {
+        const ChatMessage &m = m_messages.at(i);
+        if (m.messageId != messageId || !sameChannel(m.channel, chat))
+            continue;
+        std::optional<ChatMessage> updated = StoredMessage::withReaction(m, emoji, nick, added);
+        if (!updated)
+            return false;
+        m_messages[i] = std::move(*updated);
+        commit(true);
+        return true;
+    }
+    return false;
+}
+
+QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages)
+{
+    // Indices per lower-cased channel, groups in order of first appearance.
+    QHash<QString, qsizetype> groupOf;
+    QList<QList<qsizetype>> groups;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const QString key = messages[i].channel.toLower();
+        auto it = groupOf.find(key);
+        if (it == groupOf.end()) {
+            it = groupOf.insert(key, groups.size());
+            groups.emplaceBack();
+        }
+        groups[*it].append(i);
+    }
+    QByteArray out;
+    out.reserve(2 + messages.size() * 320);
+    out.append('[');
+    bool first = true;
+    for (QList<qsizetype> &group : groups) {
+        std::stable_sort(group.begin(), group.end(), [&messages](qsizetype a, qsizetype b) {
+            return messages[a].timestamp < messages[b].timestamp;
+        });
+        for (qsizetype k = std::max<qsizetype>(0, group.size() - kSavedPerChat); k < group.size();
+             ++k) {
+            if (!first)
+                out.append(',');
+            first = false;
+            messages[group[k]].writeJson(out);
+        }
+    }
+    out.append(']');
+    return out;
+}
+
+void MessagesNotifier::saveHistory()
+{
+    m_saveTimer.cancel();
+    if (!m_enabled.value())
+        return;
+    const quint64 seq = ++m_saveSeq;
+    ++m_encodesInFlight;
+    // The list is implicitly shared: the loop pays a reference count, the thread the rest.
+    m_worker.run(
+        [snapshot = m_messages]() -> std::optional<QString> {
+            try {
+                return QString::fromUtf8(encodeForStorage(snapshot));
+            } catch (const std::exception &) {
+                return std::nullopt;
+            }
+        },
+        [this, seq](const std::optional<QString> &text) {
+            --m_encodesInFlight;
+            if (!text) {
+                TLOG(QStringLiteral("⚠️ [MessagesNotifier] Error guardando historial: sin "
+                                    "memoria para codificar"));
+                return;
+            }
+            // A newer save (or a clear) has already written something more recent.
+            if (seq != m_saveSeq || !m_enabled.value())
+                return;
+            m_preferences.setString(QLatin1String(kKey), *text);
+        });
+}
+
+void MessagesNotifier::saveHistoryNow()
+{
+    m_saveTimer.cancel();
+    if (!m_enabled.value())
+        return;
+    ++m_saveSeq;
+    try {
+        m_preferences.setString(QLatin1String(kKey),
+                                QString::fromUtf8(encodeForStorage(m_messages)));
+    } catch (const std::exception &e) {
+        TLOG(QStringLiteral("⚠️ [MessagesNotifier] Error guardando historial: %1")
+                 .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void MessagesNotifier::loadHistory()
+{
+    const QString text = m_preferences.getString(QLatin1String(kKey));
+    if (text.isEmpty())
+        return;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        TLOG(QStringLiteral("⚠️ [MessagesNotifier] Error cargando historial: %1")
+                 .arg(error.error != QJsonParseError::NoError
+                          ? error.errorString()
+                          : QStringLiteral("no es una lista JSON")));
+        return;
+    }
+    QList<ChatMessage> loaded;
+    QSet<QString> seen;
+    int skipped = 0;
+    QString firstError;
+    const QJsonArray items = doc.array();
+    loaded.reserve(items.size() + m_messages.size());
+    for (const QJsonValue &item : items) {
+        QString why = QStringLiteral("no es un objeto");
+        std::optional<ChatMessage> m =
+            item.isObject() ? ChatMessage::fromJson(item.toObject(), &why) : std::nullopt;
+        if (!m) {
+            if (skipped++ == 0)
+                firstError = why;
+            continue;
+        }
+        if (!seen.contains(dedupKey(*m))) {
+            seen.insert(dedupKey(*m));
+            loaded.append(std::move(*m));
+        }
+    }
+    if (skipped > 0) {
+        TLOG(QStringLiteral("⚠️ [MessagesNotifier] %1 mensajes no válidos omitidos: %2")
+                 .arg(skipped)
+                 .arg(firstError));
+    }
+    // What arrived before the load stays, after the saved messages.
+    for (const ChatMessage &m : std::as_const(m_messages)) {
+        if (!seen.contains(dedupKey(m))) {
+            seen.insert(dedupKey(m));
+            loaded.append(m);
+        }
+    }
+    m_messages = std::move(loaded);
+    commit(false);
+    TLOG(QStringLiteral("✅ [MessagesNotifier] Historial cargado: %1 mensajes únicos")
+             .arg(m_messages.size()));
+}
+
+void MessagesNotifier::markHistoryRequested(const QString &target)
+{
+    m_requestsUnderWay.insert(target.toLower());
+}
+
+bool MessagesNotifier::isHistoryRequestUnderWay(const QString &target) const
+{
+    return m_requestsUnderWay.contains(target.toLower());
+}
+
+bool MessagesNotifier::isHistoryExhausted(const QString &target) const
+{
+    return m_exhausted.contains(target.toLower());
+}
+
+void MessagesNotifier::requestOlderHistory(const QString &channel, TextSetNotifier *loading)
+{
+    const QString lower = channel.trimmed().toLower();
+    if (!m_service || !m_service->hasCapability(QStringLiteral("draft/chathistory")) ||
+        lower.isEmpty() || m_requestsUnderWay.contains(lower) || m_exhausted.contains(lower))
+        return;
+    const ChatMessage *oldest = nullptr;
+    for (const ChatMessage &m : std::as_const(m_messages)) {
+        if (sameChannel(m.channel, lower) && (!oldest || m.timestamp < oldest->timestamp))
+            oldest = &m;
+    }
+    if (!oldest || !oldest->messageId || oldest->messageId->isEmpty()) {
+        m_exhausted.insert(lower);
+        return;
+    }
+    const QString before = *oldest->messageId;
+    m_requestsUnderWay.insert(lower);
+    if (loading) {
+        m_loadingMarks = loading;
+        loading->add(lower);
+    }
+    const quint64 seq = ++m_lastHistoryRequest;
+    m_historyRequestSeq.insert(lower, seq);
+    // Without an answer the loading mark goes; the request may be made again.
+    QTimer::singleShot(m_olderHistoryTimeoutMs, this, [this, lower, seq] {
+        if (m_historyRequestSeq.value(lower) != seq || !m_requestsUnderWay.remove(lower))
+            return;
+        if (m_loadingMarks)
+            m_loadingMarks->remove(lower);
+    });
+    m_service->requestChatHistoryBefore(lower, before);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "base/listener_list.h"
+#include "models/chat_message.h"
+#include "state/app/debounce.h"
+#include "state/app/serial_worker.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class TextSetNotifier;
+class HistoryEnabledNotifier;
+class IRCService;
+class PreferenceStore;
+
+struct MessagesTimings
+{
+    int saveDelayMs = 1000;
+    // Busy chats still get saved this long after the first unsaved change.
+    int maxSaveDelayMs = 5000;
+    // An older-history request without an answer stops showing as loading after this.
+    int olderHistoryTimeoutMs = 12000;
+};
+
+// Every chat message the client has seen, of all targets, oldest first in arrival order, and
+// its copy under the preference "all_messages_history": a JSON array grouped by lower-cased
+// channel (groups in order of first appearance), each group sorted by time and cut to its
+// newest 500.
+//
+// Saving: a change restarts a 1 s timer; when it fires the event loop only takes an
+// implicitly shared copy of the list. Grouping, sorting and encoding (ChatMessage::writeJson)
+// run on a background thread; the text comes back to the loop and goes to the preference
+// store, which writes its file in the background too. saveHistoryNow() does it all at once.
+//
+// Password commands in a message's text are masked before the message enters the list.
+class MessagesNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kKey = "all_messages_history";
+    static constexpr int kMaxMessages = 2000;
+    static constexpr int kTrimmedSize = 1500;
+    static constexpr int kSavedPerChat = 500;
+
+    // Both must outlive the notifier. Nothing is read until start().
+    MessagesNotifier(PreferenceStore &preferences, HistoryEnabledNotifier &enabled,
+                     MessagesTimings timings = {}, QObject *parent = nullptr);
+    // Saves what is pending.
+    ~MessagesNotifier() override;
+
+    // Feeds the list from the service's message, removed-message and history-batch listeners
+    // (tied to this object's lifetime).
+    void attach(IRCService *service);
+    // Loads the saved history when history is on.
+    void start();
+
+    const QList<ChatMessage> &messages() const { return m_messages; }
+
+    void onMessage(const ChatMessage &message);
+    void removePending(const QString &target, const QString &pendingId);
+    void mergeHistoryBatch(const QString &target, const QList<ChatMessage> &messages);
+    // Sets the list and restarts the save timer.
+    void setMessages(QList<ChatMessage> messages);
+    // Removes every message of the chat (case ignored); returns how many went.
+    qsizetype removeChat(const QString &name);
+    // A reaction for a message no longer held by the service; true when one changed.
+    bool applyReaction(const QString &chat, const QString &messageId, const QString &emoji,
+                       const QString &nick, bool added);
+
+    // Saves without waiting for the timer: the encoding runs in the background.
+    void saveHistory();
+    // Encodes and hands the text to the preference store now, on the calling thread.
+    void saveHistoryNow();
+    bool savePending() const { return m_saveTimer.isPending() || m_encodesInFlight > 0; }
+    void loadHistory();
+
+    // The stored form of a list (grouped, sorted, capped). Pure; safe on any thread.
+    static QByteArray encodeForStorage(const QList<ChatMessage> &messages);
+
+    // Chat-history requests to the server, by lower-cased target.
+    void markHistoryRequested(const QString &target);
+    bool isHistoryRequestUnderWay(const QString &target) const;
+    bool isHistoryExhausted(const QString &target) const;
+    // Asks the server for the channel's messages before its oldest stored one (when it offers
+    // chat history and nothing is under way or known to be the end); while it runs the channel
+    // is in `loading` (when given).
+    void requestOlderHistory(const QString &channel, TextSetNotifier *loading = nullptr);
+
+Q_SIGNALS:
+    void changed();
+    // A message appended at the end (not a replacement), e.g. for the radio's DJ detector.
+    void messageAppended(const ChatMessage &message);
+    // The server's history for the target has arrived (for the loading indicator).
+    void historyBatchDone(const QString &target);
+
+private:
+    // Tells the watchers; with scheduleSave, (re)starts the save timer.
+    void commit(bool scheduleSave);
+
+    PreferenceStore &m_preferences;
+    HistoryEnabledNotifier &m_enabled;
+    bool m_wasEnabled;
+    QList<ChatMessage> m_messages;
+    QSet<QString> m_requestsUnderWay;
+    QSet<QString> m_exhausted;
+    QPointer<TextSetNotifier> m_loadingMarks;
+    int m_olderHistoryTimeoutMs = 12000;
+    // Which request a time-out belongs to, so an old one never ends a newer request.
+    QHash<QString, quint64> m_historyRequestSeq;
+    quint64 m_lastHistoryRequest = 0;
+    QPointer<IRCService> m_service;
+    QList<ListenerHandle> m_handles;
+    // Each save takes the next number; a background result older than the newest is dropped.
+    quint64 m_saveSeq = 0;
+    int m_encodesInFlight = 0;
+    Debounce m_saveTimer;
+    SerialWorker m_worker;
+};

@@ -1,0 +1,186 @@
+#include "state/chat/sidebar_model.h"
+
+#include <algorithm>
+
+bool isOwnNickPseudoChannel(const QString &name, const QString &ownNick)
+{
+    if (ownNick.isEmpty() || !name.startsWith(u'#'))
+        return false;
+    QString bare = name.toLower();
+    bare.remove(u'#');
+    return bare == ownNick.toLower();
+}
+
+QStringList sidebarSorted(QStringList names, const QStringList &order,
+                          const QHash<QString, Timestamp> &lastActivity)
+{
+    auto position = [&](const QString &n) { return order.indexOf(n.toLower()); };
+    std::stable_sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
+        const qsizetype pa = position(a);
+        const qsizetype pb = position(b);
+        if (pa >= 0 && pb >= 0)
+            return pa < pb;
+        if (pa >= 0 || pb >= 0)
+            return pa >= 0;
+        const auto ta = lastActivity.constFind(a.toLower());
+        const auto tb = lastActivity.constFind(b.toLower());
+        const bool hasA = ta != lastActivity.cend();
+        const bool hasB = tb != lastActivity.cend();
+        if (hasA && hasB)
+            return *tb < *ta;
+        return hasA && !hasB;
+    });
+    return names;
+}
+
+namespace {
+
+SidebarEntry header(SidebarSection section, const QString &label)
+{
+    SidebarEntry e;
+    e.kind = SidebarEntry::Kind::header;
+    e.section = section;
+    e.label = label;
+    return e;
+}
+
+SidebarEntry gap()
+{
+    return SidebarEntry{};
+}
+
+SidebarEntry action(SidebarEntry::Kind kind, const QString &label)
+{
+    SidebarEntry e;
+    e.kind = kind;
+    e.label = label;
+    return e;
+}
+
+} // namespace
+
+QList<SidebarEntry> buildSidebar(const SidebarInput &in)
+{
+    QStringList channels;
+    QStringList privates;
+    for (const QString &n : in.conversations) {
+        if (n.startsWith(u'#')) {
+            if (!isOwnNickPseudoChannel(n, in.ownNick))
+                channels.append(n);
+        } else {
+            privates.append(n);
+        }
+    }
+    channels = sidebarSorted(channels, in.order, in.lastActivity);
+    privates = sidebarSorted(privates, in.order, in.lastActivity);
+
+    QStringList archivedPrivates, activePrivates;
+    for (const QString &p : privates)
+        (in.archived.contains(p.toLower()) ? archivedPrivates : activePrivates).append(p);
+    QStringList favChannels, otherChannels, favPrivates, otherPrivates;
+    for (const QString &c : channels)
+        (in.favourites.contains(c.toLower()) ? favChannels : otherChannels).append(c);
+    for (const QString &p : activePrivates)
+        (in.favourites.contains(p.toLower()) ? favPrivates : otherPrivates).append(p);
+
+    QSet<QString> openNames;
+    for (const QString &n : channels + privates)
+        openNames.insert(n.toLower());
+    QStringList recents;
+    for (const QString &r : in.recents) {
+        if (!openNames.contains(r.toLower()))
+            recents.append(r);
+    }
+
+    const QString open = in.openConversation.value_or(QString()).toLower();
+    const QString official = in.officialChannel.toLower();
+    auto row = [&](const QString &name, SidebarSection section, bool archived, bool draggable) {
+        SidebarEntry e;
+        e.kind = SidebarEntry::Kind::row;
+        e.section = section;
+        e.name = name;
+        const QString lower = name.toLower();
+        e.isPrivate = !name.startsWith(u'#');
+        e.archived = archived;
+        e.selected = lower == open;
+        e.starred = in.favourites.contains(lower);
+        e.officialBadge = !e.isPrivate && (lower == official || u'#' + lower == official);
+        e.unread = in.unread.value(lower);
+        e.draggable = draggable;
+        return e;
+    };
+
+    QList<SidebarEntry> out;
+    if (!favChannels.isEmpty() || !favPrivates.isEmpty()) {
+        out.append(header(SidebarSection::favourites, QStringLiteral("FAVORITOS")));
+        const bool dragChannels = favChannels.size() >= 2;
+        const bool dragPrivates = favPrivates.size() >= 2;
+        for (const QString &c : favChannels)
+            out.append(row(c, SidebarSection::favourites, false, dragChannels));
+        for (const QString &p : favPrivates)
+            out.append(row(p, SidebarSection::favourites, false, dragPrivates));
+        out.append(gap());
+    }
+    if (!otherChannels.isEmpty()) {
+        out.append(header(SidebarSection::channels, QStringLiteral("CANALES")));
+        for (const QString &c : otherChannels)
+            out.append(row(c, SidebarSection::channels, false, otherChannels.size() >= 2));
+        out.append(gap());
+    }
+    if (!channels.isEmpty()) {
+        out.append(action(SidebarEntry::Kind::closeAllChannels,
+                          QStringLiteral("Cerrar todos los canales")));
+        out.append(gap());
+    }
+    out.append(header(SidebarSection::privates, QStringLiteral("MENSAJES PRIVADOS")));
+    for (const QString &p : otherPrivates)
+        out.append(row(p, SidebarSection::privates, false, otherPrivates.size() >= 2));
+    if (!archivedPrivates.isEmpty()) {
+        out.append(gap());
+        out.append(header(SidebarSection::archived, QStringLiteral("PRIVADOS ARCHIVADOS")));
+        for (const QString &p : archivedPrivates)
+            out.append(row(p, SidebarSection::archived, true, false));
+    }
+    if (!privates.isEmpty()) {
+        out.append(gap());
+        out.append(action(SidebarEntry::Kind::closeAllPrivates,
+                          QStringLiteral("Cerrar todos los privados")));
+    }
+    out.append(action(SidebarEntry::Kind::roomsSection, QString()));
+    if (!recents.isEmpty()) {
+        out.append(gap());
+        out.append(header(SidebarSection::recents, QStringLiteral("RECIENTES")));
+        for (const QString &r : recents)
+            out.append(row(r, SidebarSection::recents, false, false));
+    }
+    return out;
+}
+
+QStringList sidebarSectionNames(const QList<SidebarEntry> &entries, SidebarSection section)
+{
+    QStringList out;
+    for (const SidebarEntry &e : entries) {
+        if (e.kind == SidebarEntry::Kind::row && e.section == section)
+            out.append(e.name);
+    }
+    return out;
+}
+
+ConversationRowHighlight conversationRowHighlight(bool isPrivate, bool archived, bool selected,
+                                                  int unread)
+{
+    if (selected)
+        return {isPrivate ? 0.20 : 0.30, 2, 1.0};
+    if (!isPrivate)
+        return {};
+    if (unread > 0)
+        return {archived ? 0.18 : 0.15, 2, 0.60};
+    return {archived ? 0.08 : 0.05, 1, 0.30};
+}
+
+QString unreadBadgeText(int count)
+{
+    if (count <= 0)
+        return {};
+    return count >= 100 ? QStringLiteral("99+") : QString::number(count);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "services/irc/irc_records.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+class ComposerActions;
+
+// The command word (lower-cased) and the arguments: the text after "/" split on every single
+// space, so two spaces give an empty argument.
+struct CommandWords
+{
+    QString word;
+    QStringList args;
+};
+CommandWords splitCommand(const QString &text);
+
+// The argument splitter of /msg, /me and /ame over the raw text: mode 0 gives the text after
+// the command word, mode 1 the word after it and the rest; none when that part is empty.
+std::optional<QString> commandRest(const QString &text);
+std::optional<std::pair<QString, QString>> commandWordAndRest(const QString &text);
+
+// What the commands need of the chat screen: its notices, the open conversation and the
+// screens that show results. Implemented by the composer area (and by tests).
+class CommandHost
+{
+public:
+    virtual ~CommandHost() = default;
+
+    virtual std::optional<QString> currentTarget() const = 0;
+    // The network staff check; false while it has no answer.
+    virtual bool isIrcOperator() const = 0;
+
+    virtual void showToast(const QString &text, int durationMs) = 0;
+    // The snack-bar notice "No tienes permiso para usar herramientas de IRCop" (3 s).
+    virtual void showNoOperatorRights() = 0;
+
+    // Makes the conversation the open one (none: no conversation open).
+    virtual void openConversation(const std::optional<QString> &name) = 0;
+    // Joins (or opens, when already there) the channel and makes it the open conversation.
+    virtual void joinChannel(const QString &name, const std::optional<QString> &key) = 0;
+    // Ends the session with the reason and returns to the login screen.
+    virtual void logout(const QString &reason) = 0;
+
+    virtual void showWhoisDialog(const QString &nick) = 0;
+    virtual void showWhoList(const QString &target, const QList<WhoEntry> &entries) = 0;
+    virtual void showChannelList(const std::optional<QString> &pattern,
+                                 const QList<ChannelListEntry> &entries) = 0;
+    virtual void showChannelUsers(const QString &channel) = 0;
+    virtual void showCommandHelp() = 0;
+    virtual void requestChannelSummary() = 0;
+};
+
+// The slash-command dispatcher: parses the command word, walks the built-in chain and runs the
+// handler, answering through the host's notices. Commands whose handlers are not here yet
+// (moderation, operator, whisper, games, translator) answer as an unknown command does.
+// Result listeners (WHO, LIST) are tied to this object and end with it.
+class CommandDispatcher : public QObject
+{
+    Q_OBJECT
+public:
+    CommandDispatcher(ComposerActions &actions, CommandHost &host, QObject *parent = nullptr);
+
+    // text: the whole input, leading "/" included.
+    void handleSlashCommand(const QString &text, int depth = 0);
+
+    // The built-in chain's command words handled here, in chain order.
+    static const QStringList &handledWords();
+
+    static constexpr int kNoticeMs = 2000;
+    static constexpr int kUsageExampleMs = 3000;
+    static constexpr int kResultMs = 4000;
+
+private:
+    void toast(const QString &text, int ms = kNoticeMs) { m_host.showToast(text, ms); }
+    bool inChannel() const;
+    bool requireConnection();
+    void openPrivate(const QString &nick);
+    void leaveChannel(const QString &name);
+    void unknownCommand(const QString &word);
+
+    void query(const QStringList &a);
+    void msg(const QString &raw);
+    void whois(const QStringList &a);
+    void nick(const QStringList &a);
+    void ignore(const QStringList &a, bool on);
+    void topic(const QStringList &a);
+    void welcome(const QStringList &a);
+    void who(const QStringList &a);
+    void list(const QStringList &a);
+    void names(const QStringList &a);
+    void away(const QStringList &a);
+    void back();
+    void me(const QString &raw);
+    void ame(const QString &raw);
+    void notice(const QStringList &a);
+    void join(const QStringList &a);
+    void part(const QStringList &a);
+    void invite(const QStringList &a);
+    void quit(const QStringList &a);
+    void raw(const QStringList &a);
+
+    bool isBotNick(const QString &nick) const;
+
+    ComposerActions &m_actions;
+    CommandHost &m_host;
+};

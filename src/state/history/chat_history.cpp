@@ -1,0 +1,232 @@
+// The per-chat files: keys and names, changes and the write-behind.
+#include "state/history/chat_history.h"
+
+#include "base/log.h"
+#include "state/app/atomic_file.h"
+#include "state/history/stored_message.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+// Characters encodeURIComponent leaves alone besides letters, digits and "-._~".
+constexpr char kUriComponentSafe[] = "!*'()";
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+} // namespace
+
+QString ChatHistory::defaultDirectory()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return base.isEmpty() ? QString() : base + QStringLiteral("/chat_history");
+}
+
+ChatHistory::ChatHistory(QString directory, ChatHistoryTimings timings, QObject *parent)
+    : QObject(parent)
+    , m_directoryPath(std::move(directory))
+    , m_writeTimer(timings.writeDelayMs, timings.maxWriteDelayMs, [this] { writeDirty(); })
+{}
+
+ChatHistory::~ChatHistory()
+{
+    flush();
+    // Nothing should be left; a waiting coroutine must still get a result, never a
+    // cancelled future.
+    for (const std::shared_ptr<PendingLoad> &load : std::as_const(m_loading)) {
+        load->promise.addResult(QList<ChatMessage>());
+        load->promise.finish();
+    }
+    m_loading.clear();
+}
+
+QString ChatHistory::chatKey(const QString &serverHost, const QString &target)
+{
+    return serverHost + QLatin1Char('|') + target;
+}
+
+QString ChatHistory::fileNameFor(const QString &key)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(key, kUriComponentSafe)) +
+           QStringLiteral(".json");
+}
+
+std::optional<QString> ChatHistory::keyFromFileName(const QString &fileName)
+{
+    static const QLatin1String kSuffix(".json");
+    if (!fileName.endsWith(kSuffix) || fileName.size() == kSuffix.size())
+        return std::nullopt;
+    const QByteArray encoded = fileName.chopped(kSuffix.size()).toUtf8();
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] != '%')
+            continue;
+        if (i + 2 >= encoded.size() || !isHexDigit(encoded[i + 1]) || !isHexDigit(encoded[i + 2]))
+            return std::nullopt;
+        i += 2;
+    }
+    // Stateless: a sequence cut at the end is an error, not something to wait for.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString key = utf8(QByteArray::fromPercentEncoding(encoded));
+    if (utf8.hasError())
+        return std::nullopt;
+    return key;
+}
+
+QString ChatHistory::directory()
+{
+    if (m_directoryReady)
+        return m_directoryPath;
+    if (m_directoryPath.isEmpty() || !QDir().mkpath(m_directoryPath))
+        return {};
+    m_directoryReady = true;
+    return m_directoryPath;
+}
+
+QString ChatHistory::pathFor(const QString &key)
+{
+    const QString dir = directory();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + fileNameFor(key);
+}
+
+void ChatHistory::keepNewest(QList<ChatMessage> &messages)
+{
+    if (messages.size() > kMaxMessagesPerChat)
+        messages.remove(0, messages.size() - kMaxMessagesPerChat);
+}
+
+void ChatHistory::appendMessage(const ChatMessage &message, const QString &serverHost)
+{
+    if (serverHost.isEmpty() || message.isPending)
+        return;
+    change(chatKey(serverHost, message.channel), [message](QList<ChatMessage> &list) {
+        // A message the server sends again (same id) replaces its stored copy.
+        if (message.messageId && !message.messageId->isEmpty()) {
+            for (ChatMessage &m : list) {
+                if (m.messageId == message.messageId) {
+                    if (m == message)
+                        return false;
+                    m = message;
+                    return true;
+                }
+            }
+        }
+        list.append(message);
+        return true;
+    });
+}
+
+void ChatHistory::updateMessage(const ChatMessage &message, const QString &serverHost,
+                                bool appendWhenMissing)
+{
+    if (serverHost.isEmpty() || !message.messageId || message.messageId->isEmpty())
+        return;
+    change(chatKey(serverHost, message.channel),
+           [message, appendWhenMissing](QList<ChatMessage> &list) {
+               for (ChatMessage &m : list) {
+                   if (m.messageId == message.messageId) {
+                       if (m == message)
+                           return false;
+                       m = message;
+                       return true;
+                   }
+               }
+               if (!appendWhenMissing)
+                   return false;
+               const auto at =
+                   std::upper_bound(list.begin(), list.end(), message, ChatMessage::earlierThan);
+               list.insert(at, message);
+               return true;
+           });
+}
+
+void ChatHistory::applyReaction(const QString &serverHost, const QString &target,
+                                const QString &messageId, const QString &emoji, const QString &nick,
+                                bool added)
+{
+    if (serverHost.isEmpty() || messageId.isEmpty())
+        return;
+    change(chatKey(serverHost, target), [=](QList<ChatMessage> &list) {
+        for (ChatMessage &m : list) {
+            if (m.messageId != messageId)
+                continue;
+            std::optional<ChatMessage> updated = StoredMessage::withReaction(m, emoji, nick, added);
+            if (!updated)
+                return false;
+            m = std::move(*updated);
+            return true;
+        }
+        return false;
+    });
+}
+
+void ChatHistory::change(const QString &key, Change change)
+{
+    if (!m_cache.contains(key)) {
+        const std::shared_ptr<PendingLoad> load = startLoad(key);
+        // Without a folder the "read" ends at once and the chat is already cached.
+        if (!m_cache.contains(key)) {
+            load->changes.append(std::move(change));
+            return;
+        }
+    }
+    QList<ChatMessage> &list = m_cache[key];
+    if (change(list)) {
+        keepNewest(list);
+        changed(key);
+    }
+}
+
+void ChatHistory::changed(const QString &key)
+{
+    m_dirty.insert(key);
+    m_writeTimer.poke();
+}
+
+void ChatHistory::writeDirty()
+{
+    m_writeTimer.cancel();
+    // Taken out first: a write that fails leaves nothing dirty.
+    const QSet<QString> keys = std::exchange(m_dirty, {});
+    const QString dir = directory();
+    if (dir.isEmpty())
+        return;
+    for (const QString &key : keys) {
+        const auto it = m_cache.constFind(key);
+        if (it == m_cache.cend())
+            continue;
+        const QString name = fileNameFor(key);
+        ++*m_writesInFlight;
+        // The list is implicitly shared: handing it over costs a reference count.
+        m_worker.run(
+            [path = dir + QLatin1Char('/') + name, snapshot = *it, count = m_writesInFlight] {
+                QString error = AtomicFile::write(path, ChatMessage::toJsonArray(snapshot));
+                --*count;
+                return error;
+            },
+            [name](const QString &error) {
+                if (!error.isEmpty())
+                    TLOG(QStringLiteral("⚠️ [ChatHistory] No se pudo escribir %1: %2")
+                             .arg(name, error));
+            });
+    }
+}
+
+void ChatHistory::flush()
+{
+    m_worker.waitForIdle();
+    // Their results are ready; finish them here rather than wait for the loop.
+    const auto loading = m_loading;
+    for (auto it = loading.cbegin(); it != loading.cend(); ++it) {
+        if (!(*it)->finished && (*it)->read.isFinished())
+            finishLoad(it.key(), *it, (*it)->read.result());
+    }
+    writeDirty();
+    m_worker.waitForIdle();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "models/app_enums.h"
+#include "models/chat_channel.h"
+#include "models/chat_message.h"
+#include "state/messages/message_list_settings.h"
+#include "state/messages/role_badges.h"
+#include "state/settings/theme_notifier.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// What a message row decides before it is drawn: who sent it and how the sender is shown,
+// which colours, which texts. Pure functions over the message and its context; the widgets
+// only lay these out. Colours are 0xAARRGGBB.
+
+// A nick the user keeps as a robot, with its icon (may be empty) and host.
+struct KnownRobot
+{
+    QString nick;
+    QString icon;
+    std::optional<QString> host;
+};
+
+// The theme roles the rows use.
+struct MessageRowTheme
+{
+    quint32 primary = 0xFF7C4DFF;
+    quint32 secondary = 0xFF448AFF;
+    quint32 accent = 0xFFFF4081;
+    quint32 background = 0xFF121212;
+    quint32 surface = 0xFF1E1E1E;
+    quint32 text = 0xFFFFFFFF;
+    quint32 textSecondary = 0xB3FFFFFF;
+
+    static MessageRowTheme from(const ColorTheme &theme);
+    bool isLight() const;
+    bool operator==(const MessageRowTheme &) const = default;
+};
+
+struct MessageRowContext
+{
+    QString ownNick;
+    // The conversation's record (members, prefixes, hosts); null when there is none.
+    const ChatChannel *record = nullptr;
+    QList<KnownRobot> robots;
+    QString networkDomain;
+    RoleBadges badges;
+    MessageRowTheme theme;
+    MessageListSettings settings;
+};
+
+struct MessageRowValues
+{
+    bool isOwn = false;
+    bool isChannel = false;
+    bool isRobot = false;
+    QString rolePrefix; // the sender's highest sign in the conversation, empty without one
+    quint32 nickColour = 0xFF6BCB77;
+    QString roleBadge;
+    QString timeText; // "HH:mm"
+    // A robot or a sender with a prefix: bigger, bolder name and the badge before it.
+    bool prominent() const { return isRobot || !rolePrefix.isEmpty(); }
+};
+
+// The icons the system line draws.
+enum class SystemLineIcon { personAdded, personOff, infoOutline, personRemoved };
+
+struct SystemLineStyle
+{
+    SystemCategory kind = SystemCategory::other;
+    quint32 base = 0;
+    quint32 second = 0;
+    quint32 shade700 = 0; // icon and nick
+    quint32 shade600 = 0; // text
+    SystemLineIcon icon = SystemLineIcon::personRemoved;
+};
+
+namespace MessageRows {
+
+// sRGB relative luminance, 0..1.
+double luminance(quint32 argb);
+// A background of luminance 0.5 or more is light.
+bool isLightBackground(quint32 argb);
+// WCAG contrast ratio of two opaque colours, 1..21.
+double contrastRatio(quint32 a, quint32 b);
+// The colour made darker (on a light background) or lighter (on a dark one) until it reaches
+// the ratio; unchanged when it already does. Names in gold or sky blue stay readable on white.
+quint32 readableOn(quint32 colour, quint32 background, double ratio = 3.0);
+
+MessageRowValues computeValues(const ChatMessage &message, const MessageRowContext &context);
+
+MessageFormat formatFor(const ChatMessage &message, const MessageListSettings &settings);
+
+// The sender's name colour in a format.
+quint32 nameColour(MessageFormat format, const MessageRowValues &values,
+                   const MessageRowContext &context);
+// The colour of the sender's inline avatar (plain and compact; bubble uses nickColour).
+quint32 avatarColour(const MessageRowValues &values, const MessageRowContext &context);
+
+// The system line's colours and icon, chosen from the unchanged text ("se unió", "ya no está
+// conectado") and, for other lines, the sender.
+SystemLineStyle systemLineStyle(const ChatMessage &message);
+// "1 usuario más" for 2, n - 1 + " usuarios más" above.
+QString foldedCountText(int collapsedCount);
+// The text of a system line standing for collapsedCount lines.
+QString systemLineText(const QString &text, int collapsedCount);
+
+// The colour of an action line ("/me").
+quint32 actionLineColour(bool isOwn, bool lightTheme);
+
+// The emoji size of a compact row's body: 48 for 1..3 emoji alone, 32 for 4..8, else 24 for a
+// robot and 22 for others.
+int compactEmojiSize(const QString &text, bool isRobot);
+// Whether the text, without control characters and trimmed, is only emoji (with their
+// modifiers and joiners), and how many.
+bool isEmojiOnly(const QString &text, int *count = nullptr);
+
+// "Leído por " + n + " persona" / " personas".
+QString readReceiptText(int readers);
+
+bool isRobotInChannel(const ChatChannel *record, const QString &nick,
+                      const QList<KnownRobot> &robots, const QString &networkDomain);
+QString roleBadgeFor(const QString &prefix, bool isRobot, const QString &nick,
+                     const QList<KnownRobot> &robots, const RoleBadges &badges);
+
+// The letter an avatar shows: the first letter of the nick in upper case, "?" for none.
+QString avatarLetter(const QString &nick);
+
+} // namespace MessageRows

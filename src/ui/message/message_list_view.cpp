@@ -1,0 +1,426 @@
+#include "ui/message/message_list_view.h"
+
+#include "base/log.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "ui/message/message_delegate.h"
+#include "ui/message/message_model.h"
+
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+
+namespace {
+
+constexpr qsizetype kMaxExtras = 200;
+
+bool sameChat(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// ---- MessageRowsView ----
+
+MessageRowsView::MessageRowsView(QWidget *parent)
+    : QListView(parent)
+{
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    setLayoutMode(QListView::SinglePass);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalScrollBar()->setSingleStep(24);
+    setViewportMargins(0, kContentPadding, 0, kContentPadding);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { m_stick = value >= verticalScrollBar()->maximum() - 4; });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+        if (m_stick)
+            verticalScrollBar()->setValue(max);
+    });
+}
+
+bool MessageRowsView::isAtBottom() const
+{
+    return verticalScrollBar()->value() >= verticalScrollBar()->maximum() - 4;
+}
+
+void MessageRowsView::stickToBottom()
+{
+    m_stick = true;
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+QModelIndex MessageRowsView::rowAt(const QPoint &viewportPos, QPointF *inRow) const
+{
+    const QModelIndex index = indexAt(viewportPos);
+    if (index.isValid() && inRow)
+        *inRow = QPointF(viewportPos - visualRect(index).topLeft());
+    return index;
+}
+
+void MessageRowsView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    QPointF inRow;
+    const QModelIndex index = rowAt(event->position().toPoint(), &inRow);
+    if (index.isValid())
+        Q_EMIT rowClicked(index, inRow);
+}
+
+void MessageRowsView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QModelIndex index = rowAt(event->pos());
+    if (index.isValid())
+        Q_EMIT rowMenuRequested(index, event->globalPos());
+}
+
+void MessageRowsView::relayout()
+{
+    scheduleDelayedItemsLayout();
+}
+
+void MessageRowsView::updateGeometries()
+{
+    QListView::updateGeometries();
+    updateBottomAnchor();
+    if (m_stick)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void MessageRowsView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    updateBottomAnchor();
+}
+
+void MessageRowsView::updateBottomAnchor()
+{
+    const int available = height() - 2 * frameWidth() - 2 * kContentPadding;
+    const int content = contentsSize().height();
+    const int gap = std::max(0, available - content);
+    if (gap == m_gap)
+        return;
+    m_gap = gap;
+    setViewportMargins(0, kContentPadding + gap, 0, kContentPadding);
+}
+
+// ---- MessageListView ----
+
+MessageListView::MessageListView(AppState &state, QWidget *parent)
+    : MessageListView(state, QString(), parent)
+{}
+
+MessageListView::MessageListView(AppState &state, const QString &conversation, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+{
+    m_model = new MessageModel(this);
+    m_view = new MessageRowsView(this);
+    m_delegate = new MessageDelegate(m_view);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setModel(m_model);
+    connect(m_model, &MessageModel::rowsChangedSize, m_view, &MessageRowsView::relayout);
+    connect(m_view, &MessageRowsView::rowClicked, this, &MessageListView::onRowClicked);
+    connect(m_view, &MessageRowsView::rowMenuRequested, this,
+            [this](const QModelIndex &index, const QPoint &globalPos) {
+                if (const MessageRowItem *item = MessageModel::itemAt(index))
+                    Q_EMIT messageMenuRequested(item->message, globalPos);
+            });
+
+    // Reported once the loop turns, so a reset followed by the jump to the bottom reads as
+    // where the list ends up, not as a trip to the oldest end.
+    auto reportScroll = [this] {
+        if (m_scrollReportPending)
+            return;
+        m_scrollReportPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_scrollReportPending = false;
+            const QScrollBar *bar = m_view->verticalScrollBar();
+            Q_EMIT scrolled(double(bar->maximum() - bar->value()), double(bar->maximum()));
+        });
+    };
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, reportScroll);
+    connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, reportScroll);
+
+    m_error = new QLabel(QStringLiteral("Error cargando mensajes"), this);
+    m_error->setAlignment(Qt::AlignCenter);
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_view);
+    m_stack->addWidget(m_error);
+
+    m_settings = MessageListSettings::read(m_state.preferences());
+    connectSources();
+    refreshContext(true);
+    setConversation(conversation);
+}
+
+MessageListView::~MessageListView() = default;
+
+void MessageListView::connectSources()
+{
+    IRCService &irc = m_state.irc();
+    irc.messageListeners.add(this, [this](const ChatMessage &m) {
+        if (m_fed || m_key.isEmpty())
+            return;
+        if (!sameChat(m.channel, m_key) &&
+            !sameChat(m_state.irc().resolveChatKey(m.channel), m_key))
+            return;
+        const ChatChannel *chat = m_state.irc().chat(m_key);
+        bool kept = false;
+        if (chat) {
+            // Mostly the newest message: look from the end.
+            for (qsizetype i = chat->messages.size() - 1; i >= 0 && i >= chat->messages.size() - 50;
+                 --i) {
+                const ChatMessage &c = chat->messages[i];
+                if ((m.messageId && c.messageId == m.messageId) ||
+                    (m.pendingId && c.pendingId == m.pendingId) || c == m) {
+                    kept = true;
+                    break;
+                }
+            }
+        }
+        if (!kept) {
+            m_extras.append(m);
+            if (m_extras.size() > kMaxExtras)
+                m_extras.removeFirst();
+        }
+        scheduleSync();
+    });
+    irc.messageRemovedListeners.add(this, [this](const QString &chat, const QString &id) {
+        if (m_fed || !sameChat(chat, m_key))
+            return;
+        m_extras.removeIf(
+            [&](const ChatMessage &m) { return m.messageId == id || m.pendingId == id; });
+        scheduleSync();
+    });
+    irc.channelListeners.add(this, [this](const QString &chat) {
+        // Member prefixes colour the rows, whoever feeds the messages.
+        if (sameChat(chat, m_key)) {
+            refreshContext();
+            if (!m_fed)
+                scheduleSync();
+        }
+    });
+    irc.ownNickListeners.add(this, [this](const QString &) { refreshContext(); });
+    connect(&m_state.preferences(), &PreferenceStore::changed, this, [this](const QString &key) {
+        if (!MessageListSettings::isMessageListKey(key))
+            return;
+        const MessageListSettings next = MessageListSettings::read(m_state.preferences());
+        if (next == m_settings)
+            return;
+        m_settings = next;
+        refreshContext();
+    });
+    connect(&m_state.theme(), &StateNotifier::changed, this, [this] { refreshContext(); });
+}
+
+void MessageListView::setConversation(const QString &key)
+{
+    m_key = key;
+    m_fed = false;
+    m_extras.clear();
+    refreshContext(true, false);
+    try {
+        m_model->resetMessages(sourceMessages());
+        showError(false);
+    } catch (const std::exception &e) {
+        TLOG(QStringLiteral("❌ [MessageList] Error cargando mensajes: %1")
+                 .arg(QString::fromUtf8(e.what())));
+        showError(true);
+    }
+    m_view->stickToBottom();
+}
+
+void MessageListView::showMessages(const QList<ChatMessage> &messages)
+{
+    feed(messages.isEmpty() ? m_key : messages.first().channel, messages);
+}
+
+void MessageListView::showConversation(const QString &key, const QList<ChatMessage> &messages)
+{
+    if (!m_fed || key != m_key)
+        feed(key, messages);
+    else
+        applyMessages(messages);
+}
+
+void MessageListView::feed(const QString &key, const QList<ChatMessage> &messages)
+{
+    m_fed = true;
+    m_extras.clear();
+    m_key = key;
+    refreshContext(true, false);
+    m_model->resetMessages(messages);
+    showError(false);
+    m_view->stickToBottom();
+}
+
+void MessageListView::applyMessages(const QList<ChatMessage> &messages)
+{
+    try {
+        m_model->setMessages(messages);
+        showError(false);
+    } catch (const std::exception &e) {
+        TLOG(QStringLiteral("❌ [MessageList] Error cargando mensajes: %1")
+                 .arg(QString::fromUtf8(e.what())));
+        showError(true);
+    }
+}
+
+bool MessageListView::showsError() const
+{
+    return m_stack->currentWidget() == m_error;
+}
+
+void MessageListView::showError(bool on)
+{
+    m_stack->setCurrentWidget(on ? static_cast<QWidget *>(m_error) : m_view);
+}
+
+QList<ChatMessage> MessageListView::sourceMessages() const
+{
+    if (m_key.isEmpty())
+        return {};
+    const ChatChannel *chat = m_state.irc().chat(m_key);
+    QList<ChatMessage> messages = chat ? chat->messages : QList<ChatMessage>();
+    if (m_extras.isEmpty())
+        return messages;
+    // The extra lines go where their time puts them; equal times keep the chat's order first.
+    QList<ChatMessage> merged;
+    merged.reserve(messages.size() + m_extras.size());
+    qsizetype e = 0;
+    for (const ChatMessage &m : messages) {
+        while (e < m_extras.size() && m_extras[e].timestamp < m.timestamp)
+            merged.append(m_extras[e++]);
+        merged.append(m);
+    }
+    while (e < m_extras.size())
+        merged.append(m_extras[e++]);
+    return merged;
+}
+
+void MessageListView::scheduleSync()
+{
+    if (m_syncPending)
+        return;
+    m_syncPending = true;
+    // Coalesces a burst of events into one pass; the guard ends with this widget.
+    QTimer::singleShot(0, this, [this] { sync(); });
+}
+
+void MessageListView::sync()
+{
+    m_syncPending = false;
+    if (m_fed)
+        return;
+    applyMessages(sourceMessages());
+}
+
+void MessageListView::refreshContext(bool force, bool rebuildRows)
+{
+    const ChatChannel *record = m_key.startsWith(u'#') ? m_state.irc().chat(m_key) : nullptr;
+    const QMap<QString, QString> prefixes =
+        record ? record->userPrefixes : QMap<QString, QString>();
+
+    MessageRowContext context;
+    context.ownNick = m_state.irc().nick();
+    context.record = record;
+    context.networkDomain = m_state.irc().network().networkDomain;
+    context.theme = MessageRowTheme::from(m_state.theme().value());
+    context.settings = m_settings;
+
+    MessageRowStyle style;
+    style.context = context;
+    style.baseFont = font();
+    style.textFactor = m_settings.textFactorFor(m_key);
+    style.format = m_settings.formatFor(m_key);
+
+    // Notifiers also tell about values that did not change: nothing to lay out again then.
+    const MessageRowStyle &old = m_delegate->rowStyle();
+    const bool same = prefixes == m_prefixes && old.context.ownNick == context.ownNick &&
+                      old.context.networkDomain == context.networkDomain &&
+                      old.context.theme == context.theme &&
+                      old.context.settings == context.settings && old.baseFont == style.baseFont &&
+                      old.textFactor == style.textFactor && old.format == style.format;
+    if (same && !force)
+        return;
+    m_prefixes = prefixes;
+    m_delegate->setStyle(style);
+    m_model->setContext(context, rebuildRows);
+    applyBackground();
+    m_view->relayout();
+    m_view->viewport()->update();
+}
+
+void MessageListView::applyBackground()
+{
+    const ColorTheme &theme = m_state.theme().value();
+    // A style sheet change lays every row out again: only when the colour changes.
+    if (m_background == theme.background)
+        return;
+    m_background = theme.background;
+    QPalette pal = m_view->palette();
+    pal.setColor(QPalette::Base, QColor::fromRgba(theme.background));
+    pal.setColor(QPalette::Window, QColor::fromRgba(theme.background));
+    m_view->setPalette(pal);
+    m_view->setAutoFillBackground(true);
+    m_view->viewport()->setAutoFillBackground(true);
+    // Under the app's style sheet the margins above and below the rows follow it, not the palette.
+    m_view->setStyleSheet(QStringLiteral("QListView { background: %1; border: none; }")
+                              .arg(QColor::fromRgba(theme.background).name()));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QPalette errorPal = m_error->palette();
+    errorPal.setColor(QPalette::Window, QColor::fromRgba(theme.background));
+    errorPal.setColor(QPalette::WindowText, QColor::fromRgba(theme.textSecondary));
+    m_error->setPalette(errorPal);
+    m_error->setAutoFillBackground(true);
+}
+
+void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRow)
+{
+    const MessageRowItem *item = MessageModel::itemAt(index);
+    const MessageRowLayout *layout = m_delegate->layoutFor(index);
+    if (!item || !layout)
+        return;
+    const MessageRowLayout::Target *target = layout->targetAt(inRow);
+    if (!target)
+        return;
+    if (target->kind == MessageRowLayout::Target::sender) {
+        Q_EMIT userOptionsRequested(target->value);
+        return;
+    }
+    // A reaction chip toggles our own reaction with that emoji.
+    const ChatChannel *chat = m_fed ? nullptr : m_state.irc().chat(m_key);
+    if (!chat)
+        return;
+    for (qsizetype i = chat->messages.size() - 1; i >= 0; --i) {
+        const ChatMessage &m = chat->messages[i];
+        if ((item->message.messageId && m.messageId == item->message.messageId) ||
+            m == item->message) {
+            m_state.irc().toggleOwnReaction(m_key, i, target->value);
+            return;
+        }
+    }
+}
+
+void MessageListView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        refreshContext();
+}

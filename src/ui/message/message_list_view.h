@@ -1,0 +1,127 @@
+#pragma once
+
+#include "models/chat_message.h"
+#include "state/messages/message_list_settings.h"
+#include "ui/message/message_row_layout.h"
+
+#include <QListView>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class AppState;
+class MessageDelegate;
+class MessageModel;
+class QLabel;
+class QStackedLayout;
+
+// The list view of the rows: per-pixel scrolling, rows of their own heights, the newest row at
+// the bottom; short conversations sit at the bottom too, and while the list is at its end new
+// rows keep it there.
+class MessageRowsView : public QListView
+{
+    Q_OBJECT
+public:
+    explicit MessageRowsView(QWidget *parent = nullptr);
+
+    // Space above and below the content.
+    static constexpr int kContentPadding = 8;
+
+    bool isAtBottom() const;
+    // The row and the point in its own coordinates under a viewport position.
+    QModelIndex rowAt(const QPoint &viewportPos, QPointF *inRow = nullptr) const;
+    void stickToBottom();
+    // Lays the rows out again (a style or size change).
+    void relayout();
+
+Q_SIGNALS:
+    void rowClicked(const QModelIndex &index, const QPointF &inRow);
+    void rowMenuRequested(const QModelIndex &index, const QPoint &globalPos);
+
+protected:
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void updateBottomAnchor();
+    bool m_stick = true;
+    int m_gap = -1;
+};
+
+// The messages of the open conversation, drawn in the format its settings choose (bubble,
+// plain or compact), grouped, with joins and departures folded and a separator on each new
+// day. It reads the conversation from the IRC service of the AppState and follows the
+// service's message listeners, the theme and the display settings by itself.
+//
+// To show it: construct with the AppState, put it in a layout and call setConversation() with
+// the chat key of the open conversation (a lower-cased channel name or nick); an empty key
+// shows nothing.
+class MessageListView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MessageListView(AppState &state, QWidget *parent = nullptr);
+    MessageListView(AppState &state, const QString &conversation, QWidget *parent = nullptr);
+    ~MessageListView() override;
+
+    void setConversation(const QString &key);
+    QString conversation() const { return m_key; }
+
+    // Shows these messages instead of the service's (a stored history, a preview).
+    void showMessages(const QList<ChatMessage> &messages);
+    // Shows the conversation `key` with the messages its screen worked out (live and stored
+    // lines, filtered), and follows later lists of the same conversation row by row.
+    void showConversation(const QString &key, const QList<ChatMessage> &messages);
+
+    MessageModel *model() const { return m_model; }
+    MessageRowsView *rowsView() const { return m_view; }
+    MessageDelegate *delegate() const { return m_delegate; }
+    const MessageListSettings &settings() const { return m_settings; }
+
+    // Shows "Error cargando mensajes" in place of the list (the list itself could not be built).
+    bool showsError() const;
+
+Q_SIGNALS:
+    // A click on a sender's name or avatar: the screen opens the user's options.
+    void userOptionsRequested(const QString &nick);
+    // A right click on a row: the screen opens the message menu there.
+    void messageMenuRequested(const ChatMessage &message, const QPoint &globalPos);
+    // The rows scrolled: `offset` pixels from the newest end, of `range` in all.
+    void scrolled(double offset, double range);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void connectSources();
+    void scheduleSync();
+    void sync();
+    // Shows these messages as the conversation `key`, from the newest end.
+    void feed(const QString &key, const QList<ChatMessage> &messages);
+    // The model takes these messages row by row; a failure shows the error instead.
+    void applyMessages(const QList<ChatMessage> &messages);
+    QList<ChatMessage> sourceMessages() const;
+    // force: apply even when nothing changed (a new conversation).
+    void refreshContext(bool force = false, bool rebuildRows = true);
+    void applyBackground();
+    void showError(bool on);
+    void onRowClicked(const QModelIndex &index, const QPointF &inRow);
+
+    AppState &m_state;
+    QString m_key;
+    bool m_fed = false;          // showing messages handed in, not the service's
+    QList<ChatMessage> m_extras; // lines the service told but did not keep in the chat
+    bool m_syncPending = false;
+    bool m_scrollReportPending = false;
+    MessageListSettings m_settings;
+    QMap<QString, QString> m_prefixes; // of the record the rows were worked out with
+    std::optional<quint32> m_background;
+
+    MessageModel *m_model = nullptr;
+    MessageDelegate *m_delegate = nullptr;
+    MessageRowsView *m_view = nullptr;
+    QLabel *m_error = nullptr;
+    QStackedLayout *m_stack = nullptr;
+};

@@ -1,0 +1,207 @@
+#include "ui/message/message_model.h"
+
+#include "state/chat/mention_match.h"
+#include "state/messages/message_row_values.h"
+
+#include <QTimer>
+#include <algorithm>
+
+MessageModel::MessageModel(QObject *parent)
+    : QAbstractListModel(parent)
+{}
+
+int MessageModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant MessageModel::data(const QModelIndex &index, int role) const
+{
+    const MessageRowItem *it = item(index.row());
+    if (!it || index.parent().isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return it->message.message;
+    case Qt::AccessibleTextRole: {
+        QString text = it->message.nick + QStringLiteral(": ") + it->message.message;
+        if (it->mentionsUser)
+            text.prepend(QStringLiteral("Te menciona ") + it->message.nick + QStringLiteral(". "));
+        return text;
+    }
+    case KeyRole:
+        return it->key;
+    case HiddenRole:
+        return it->group.hidden;
+    default:
+        return {};
+    }
+}
+
+const MessageRowItem *MessageModel::item(int row) const
+{
+    return row >= 0 && row < m_items.size() ? &m_items[row] : nullptr;
+}
+
+const MessageRowItem *MessageModel::itemAt(const QModelIndex &index)
+{
+    const auto *model = qobject_cast<const MessageModel *>(index.model());
+    return model ? model->item(index.row()) : nullptr;
+}
+
+void MessageModel::bumpGeneration()
+{
+    ++m_generation;
+}
+
+MessageRowItem MessageModel::makeItem(const ChatMessage &message, const MessageGroupInfo &group,
+                                      const QString &key) const
+{
+    MessageRowItem it(message, group, key.isNull() ? MessageGrouping::messageKey(message) : key);
+    it.values = MessageRows::computeValues(message, m_context);
+    it.mentionsUser =
+        !message.isSystem && !it.values.isOwn && matchesOwnNick(message.message, m_context.ownNick);
+    return it;
+}
+
+QList<MessageGroupInfo> MessageModel::groupInfo(const QList<ChatMessage> &messages) const
+{
+    QList<MessageGroupInfo> groups = MessageGrouping::computeGroupInfo(
+        messages, m_context.settings.collapseJoinPart, m_context.settings.groupMessages);
+    MessageGrouping::moveDayStartsOffHiddenRows(groups);
+    return groups;
+}
+
+QList<MessageRowItem> MessageModel::buildItems(const QList<ChatMessage> &messages) const
+{
+    const QList<MessageGroupInfo> groups = groupInfo(messages);
+    QList<MessageRowItem> items;
+    items.reserve(messages.size());
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        items.append(makeItem(messages[i], groups[i]));
+    return items;
+}
+
+void MessageModel::resetMessages(const QList<ChatMessage> &messages)
+{
+    beginResetModel();
+    m_messages = MessageGrouping::withoutDuplicateKeys(messages);
+    m_retired = std::move(m_items);
+    m_items = buildItems(m_messages);
+    endResetModel();
+    if (!m_retired.isEmpty())
+        QTimer::singleShot(0, this, [this] { m_retired.clear(); });
+    Q_EMIT rowsChangedSize();
+}
+
+void MessageModel::setMessages(const QList<ChatMessage> &incoming)
+{
+    const QList<ChatMessage> messages = MessageGrouping::withoutDuplicateKeys(incoming);
+    const QList<MessageGroupInfo> groups = groupInfo(messages);
+    QList<QString> keys;
+    keys.reserve(messages.size());
+    for (const ChatMessage &m : messages)
+        keys.append(MessageGrouping::messageKey(m));
+    m_messages = messages;
+
+    // The oldest rows dropped: the list is capped, so a full conversation loses its first rows
+    // as new ones come.
+    if (!m_items.isEmpty() && !keys.isEmpty() && m_items.first().key != keys.first()) {
+        qsizetype drop = -1;
+        const qsizetype limit = std::min<qsizetype>(m_items.size(), 200);
+        for (qsizetype k = 1; k < limit; ++k) {
+            if (m_items[k].key == keys.first()) {
+                drop = k;
+                break;
+            }
+        }
+        if (drop > 0) {
+            beginRemoveRows({}, 0, int(drop) - 1);
+            m_items.remove(0, drop);
+            endRemoveRows();
+        }
+    }
+
+    const qsizetype oldCount = m_items.size();
+    const qsizetype newCount = messages.size();
+    qsizetype prefix = 0;
+    while (prefix < oldCount && prefix < newCount && m_items[prefix].key == keys[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < oldCount - prefix && suffix < newCount - prefix &&
+           m_items[oldCount - 1 - suffix].key == keys[newCount - 1 - suffix])
+        ++suffix;
+
+    // Rows with the same key in both lists: changed in place when their content changed.
+    int changedFirst = -1;
+    int changedLast = -1;
+    auto refresh = [&](qsizetype oldRow, qsizetype newRow) {
+        MessageRowItem &it = m_items[oldRow];
+        const bool sameMessage = it.message == messages[newRow];
+        if (sameMessage && it.group == groups[newRow])
+            return;
+        if (sameMessage) {
+            it.group = groups[newRow];
+            it.layout.reset();
+        } else {
+            it = makeItem(messages[newRow], groups[newRow], keys[newRow]);
+        }
+        if (changedFirst < 0 || oldRow < changedFirst)
+            changedFirst = int(oldRow);
+        changedLast = std::max(changedLast, int(oldRow));
+    };
+    for (qsizetype i = 0; i < prefix; ++i)
+        refresh(i, i);
+
+    // The middle: removed rows, then inserted rows.
+    const qsizetype oldMiddle = oldCount - prefix - suffix;
+    const qsizetype newMiddle = newCount - prefix - suffix;
+    if (oldMiddle > 0) {
+        beginRemoveRows({}, int(prefix), int(prefix + oldMiddle - 1));
+        m_items.remove(prefix, oldMiddle);
+        endRemoveRows();
+    }
+    if (newMiddle > 0) {
+        beginInsertRows({}, int(prefix), int(prefix + newMiddle - 1));
+        if (prefix == m_items.size()) {
+            for (qsizetype i = prefix; i < prefix + newMiddle; ++i)
+                m_items.append(makeItem(messages[i], groups[i], keys[i]));
+        } else {
+            QList<MessageRowItem> rebuilt;
+            rebuilt.reserve(m_items.size() + newMiddle);
+            rebuilt.append(m_items.mid(0, prefix));
+            for (qsizetype i = prefix; i < prefix + newMiddle; ++i)
+                rebuilt.append(makeItem(messages[i], groups[i], keys[i]));
+            rebuilt.append(m_items.mid(prefix));
+            m_items = std::move(rebuilt);
+        }
+        endInsertRows();
+    }
+    for (qsizetype s = 0; s < suffix; ++s)
+        refresh(prefix + newMiddle + s, newCount - suffix + s);
+
+    if (changedFirst >= 0)
+        Q_EMIT dataChanged(index(changedFirst), index(changedLast));
+    if (oldMiddle > 0 || newMiddle > 0 || changedFirst >= 0)
+        Q_EMIT rowsChangedSize();
+}
+
+void MessageModel::setContext(const MessageRowContext &context, bool rebuildRows)
+{
+    if (context.record) {
+        // The record may change under us: the rows keep their own copy.
+        m_record = std::make_shared<ChatChannel>(context.record->copy());
+    } else {
+        m_record.reset();
+    }
+    m_context = context;
+    m_context.record = m_record.get();
+    bumpGeneration();
+    if (m_items.isEmpty() || !rebuildRows)
+        return;
+    const QList<MessageGroupInfo> groups = groupInfo(m_messages);
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        m_items[i] = makeItem(m_messages[i], groups[i]);
+    Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
+    Q_EMIT rowsChangedSize();
+}

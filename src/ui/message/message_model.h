@@ -1,0 +1,93 @@
+#pragma once
+
+#include "models/chat_message.h"
+#include "state/messages/message_grouping.h"
+#include "state/messages/message_row_values.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class MessageRowLayout;
+
+// One row of the list: the message, its grouping facts and the values the row shows, with the
+// layout last built for it (kept while the row, the width and the style stay the same).
+struct MessageRowItem
+{
+    MessageRowItem(ChatMessage m, MessageGroupInfo g, QString k)
+        : message(std::move(m))
+        , group(std::move(g))
+        , key(std::move(k))
+    {}
+
+    ChatMessage message;
+    MessageGroupInfo group;
+    QString key; // stable identity: the message id, else conversation, nick, text and time
+    MessageRowValues values;
+    bool mentionsUser = false;
+
+    mutable std::shared_ptr<const MessageRowLayout> layout;
+    mutable int layoutWidth = -1;
+    mutable quint64 layoutGeneration = 0;
+
+    bool sameContent(const MessageRowItem &other) const
+    {
+        return group == other.group && mentionsUser == other.mentionsUser &&
+               message == other.message;
+    }
+};
+
+// The messages of one conversation, oldest first, as list rows. setMessages() works out what
+// changed against the rows it holds (rows added at the end or the start, rows replaced, the
+// oldest dropped) so unchanged rows keep their identity and their layout.
+class MessageModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role { KeyRole = Qt::UserRole + 1, HiddenRole };
+
+    explicit MessageModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    // Messages in time order; duplicates by key are dropped.
+    void setMessages(const QList<ChatMessage> &messages);
+    // Replaces everything at once (a conversation switch): one reset, no diff.
+    void resetMessages(const QList<ChatMessage> &messages);
+    const QList<ChatMessage> &messages() const { return m_messages; }
+
+    // The own nick, the conversation record, the theme and settings: every row is worked out
+    // again and every layout is rebuilt.
+    // With rebuildRows false the rows are left for a reset that follows.
+    void setContext(const MessageRowContext &context, bool rebuildRows = true);
+    const MessageRowContext &context() const { return m_context; }
+
+    // Changes whenever the rows must be laid out again (context, style).
+    quint64 generation() const { return m_generation; }
+    void bumpGeneration();
+
+    const MessageRowItem *item(int row) const;
+    static const MessageRowItem *itemAt(const QModelIndex &index);
+
+Q_SIGNALS:
+    // Rows were added, removed or changed size: the view lays them out again.
+    void rowsChangedSize();
+
+private:
+    QList<MessageGroupInfo> groupInfo(const QList<ChatMessage> &messages) const;
+    QList<MessageRowItem> buildItems(const QList<ChatMessage> &messages) const;
+    MessageRowItem makeItem(const ChatMessage &message, const MessageGroupInfo &group,
+                            const QString &key = QString()) const;
+
+    QList<ChatMessage> m_messages;
+    QList<MessageRowItem> m_items;
+    // The rows of the previous conversation, freed once the event loop is idle: a switch
+    // should not wait for a thousand layouts to be torn down.
+    QList<MessageRowItem> m_retired;
+    MessageRowContext m_context;
+    // Kept alive while the model may point into it.
+    std::shared_ptr<ChatChannel> m_record;
+    quint64 m_generation = 1;
+};

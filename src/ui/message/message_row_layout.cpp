@@ -1,0 +1,1344 @@
+#include "ui/message/message_row_layout.h"
+
+#include "services/irc/irc_service.h"
+#include "state/messages/day_label.h"
+#include "state/messages/irc_format.h"
+#include "ui/message/message_model.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QTextCharFormat>
+#include <array>
+#include <cmath>
+
+namespace {
+
+QColor withAlpha(QColor c, double opacity)
+{
+    c.setAlphaF(float(std::clamp(c.alphaF() * opacity, 0.0, 1.0)));
+    return c;
+}
+
+QColor argb(quint32 v)
+{
+    return QColor::fromRgba(v);
+}
+
+// The colour at the opacity over the list's background, as one opaque colour: large
+// translucent fills cost a blend per pixel.
+QColor over(const QColor &c, double opacity, const QColor &background)
+{
+    const double a = std::clamp(c.alphaF() * opacity, 0.0, 1.0);
+    return QColor::fromRgbF(float(c.redF() * a + background.redF() * (1 - a)),
+                            float(c.greenF() * a + background.greenF() * (1 - a)),
+                            float(c.blueF() * a + background.blueF() * (1 - a)));
+}
+
+// Line breaks as the text layout understands them.
+QString layoutText(const QString &text)
+{
+    QString t = text;
+    for (QChar &c : t) {
+        if (c == u'\n' || c == QChar(0xE000))
+            c = QChar::LineSeparator;
+    }
+    return t;
+}
+
+// Colour emoji fonts are bitmap fonts whose glyphs the font engine does not cache: every
+// measurement decodes the glyph's image. So the layouts measure a stand-in of the same width
+// (a no-break space widened by letter spacing), and the emoji are painted from images
+// rendered once per sequence and size.
+namespace EmojiGlyphs {
+
+const QRegularExpression &pattern()
+{
+    static const QRegularExpression re(QStringLiteral(
+        "[\\x{1F1E6}-\\x{1F1FF}]{2}|[0-9#*]\\x{FE0F}?\\x{20E3}|"
+        "(?:\\p{Emoji_Presentation}|\\p{Extended_Pictographic}\\x{FE0F})"
+        "(?:\\p{Emoji_Modifier}|\\x{FE0F})*"
+        "(?:\\x{200D}\\p{Extended_Pictographic}(?:\\p{Emoji_Modifier}|\\x{FE0F})*)*"));
+    return re;
+}
+
+QFont font(int px)
+{
+    QFont f(QStringLiteral("Noto Color Emoji"));
+    f.setPixelSize(std::max(1, px));
+    return f;
+}
+
+struct Metrics
+{
+    qreal advance = 0;
+    qreal ascent = 0;
+    qreal height = 0;
+};
+
+const Metrics &metrics(int px)
+{
+    static QHash<int, Metrics> cache;
+    auto it = cache.find(px);
+    if (it == cache.end()) {
+        const QFontMetricsF fm(font(px));
+        it =
+            cache.insert(px, {fm.horizontalAdvance(QStringLiteral("😀")), fm.ascent(), fm.height()});
+    }
+    return *it;
+}
+
+qreal spaceAdvance(const QFont &f)
+{
+    static QHash<QString, qreal> cache;
+    const QString key = f.key();
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, QFontMetricsF(f).horizontalAdvance(QChar(0x00A0)));
+    return *it;
+}
+
+const QImage &image(const QString &sequence, int px, qreal dpr)
+{
+    static QHash<QString, QImage> cache;
+    const QString key = sequence + u'|' + QString::number(px) + u'|' + QString::number(dpr);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 800)
+            cache.clear();
+        const Metrics &m = metrics(px);
+        QImage img(QSize(int(std::ceil(m.advance * dpr)) + 2, int(std::ceil(m.height * dpr)) + 2),
+                   QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setFont(font(px));
+        p.drawText(QPointF(0, m.ascent), sequence);
+        p.end();
+        it = cache.insert(key, img);
+    }
+    return *it;
+}
+
+} // namespace EmojiGlyphs
+
+class Builder
+{
+public:
+    using L = MessageRowLayout;
+
+    Builder(const MessageRowItem &item, const MessageRowStyle &style, int width, L &out)
+        : it(item)
+        , st(style)
+        , W(qreal(width))
+        , out(out)
+        , f(style.textFactor)
+        , light(style.context.theme.isLight())
+    {}
+
+    void build();
+
+private:
+    // ---- Primitives ----
+    QFont font(double px, int weight = QFont::Normal, bool italic = false) const
+    {
+        return st.font(px * f, weight, italic);
+    }
+
+    // A text laid out at pos; wraps at wrapWidth when it is > 0; lineHeight stretches lines.
+    L::Text text(const QString &content, const QFont &fnt, const QColor &color, qreal wrapWidth = 0,
+                 qreal lineHeight = 0, const QList<QTextLayout::FormatRange> &formats = {}) const
+    {
+        L::Text t;
+        t.plain = content;
+        QList<QTextLayout::FormatRange> ranges;
+        if (formats.isEmpty()) {
+            QTextLayout::FormatRange all;
+            all.start = 0;
+            all.length = int(content.size());
+            all.format.setForeground(color);
+            ranges.append(all);
+        } else {
+            ranges = formats;
+        }
+
+        // Emoji become one stand-in character each; the ranges follow the shorter text.
+        QString shown;
+        struct Stand
+        {
+            int index;
+            QString sequence;
+        };
+        std::vector<Stand> stands;
+        QList<int> newIndex; // old index -> new index, one past the end included
+        bool hasEmoji = false;
+        for (const QChar c : content) {
+            if (c.isSurrogate() || c.unicode() >= 0x2000) {
+                hasEmoji = true;
+                break;
+            }
+        }
+        if (hasEmoji) {
+            auto it = EmojiGlyphs::pattern().globalMatch(content);
+            if (!it.hasNext())
+                hasEmoji = false;
+            newIndex.reserve(content.size() + 1);
+            qsizetype last = 0;
+            while (it.hasNext()) {
+                const QRegularExpressionMatch m = it.next();
+                for (qsizetype i = last; i < m.capturedStart(); ++i) {
+                    newIndex.append(int(shown.size()));
+                    shown.append(content[i]);
+                }
+                const int at = int(shown.size());
+                for (qsizetype i = m.capturedStart(); i < m.capturedEnd(); ++i)
+                    newIndex.append(at);
+                stands.push_back({at, m.captured()});
+                shown.append(QChar(0x00A0));
+                last = m.capturedEnd();
+            }
+            for (qsizetype i = last; i < content.size(); ++i) {
+                newIndex.append(int(shown.size()));
+                shown.append(content[i]);
+            }
+            newIndex.append(int(shown.size()));
+        }
+        if (!stands.empty()) {
+            QList<QTextLayout::FormatRange> mapped;
+            for (const QTextLayout::FormatRange &r : std::as_const(ranges)) {
+                QTextLayout::FormatRange m = r;
+                const int start = std::clamp(r.start, 0, int(content.size()));
+                const int end = std::clamp(r.start + r.length, 0, int(content.size()));
+                m.start = newIndex[start];
+                m.length = newIndex[end] - m.start;
+                // A range ending inside an emoji still covers its stand-in.
+                if (end > 0 && end < content.size() && newIndex[end] == newIndex[end - 1])
+                    m.length += 1;
+                mapped.append(m);
+            }
+            ranges = mapped;
+            // Each stand-in as wide as the emoji at the size of the text around it.
+            for (const Stand &stand : stands) {
+                QFont around = fnt;
+                for (const QTextLayout::FormatRange &r : std::as_const(ranges)) {
+                    if (stand.index >= r.start && stand.index < r.start + r.length &&
+                        r.format.hasProperty(QTextFormat::FontPixelSize))
+                        around.setPixelSize(r.format.font().pixelSize());
+                }
+                const int px = around.pixelSize();
+                QTextLayout::FormatRange w;
+                w.start = stand.index;
+                w.length = 1;
+                w.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                w.format.setFontLetterSpacing(EmojiGlyphs::metrics(px).advance -
+                                              EmojiGlyphs::spaceAdvance(around));
+                ranges.append(w);
+            }
+        } else {
+            shown = content;
+        }
+
+        auto layout = std::make_shared<QTextLayout>(layoutText(shown), fnt);
+        QTextOption option;
+        option.setWrapMode(wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                         : QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->setFormats(ranges);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        qreal y = 0;
+        qreal widest = 0;
+        while (true) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(wrapWidth > 0 ? wrapWidth : 1e6);
+            const qreal h = std::max(line.height(), lineHeight);
+            line.setPosition(QPointF(0, y + (h - line.height()) / 2));
+            y += h;
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout->endLayout();
+        if (!stands.empty()) {
+            auto marks = std::make_shared<std::vector<L::Emoji>>();
+            for (const Stand &stand : stands) {
+                const QTextLine line = layout->lineForTextPosition(stand.index);
+                if (!line.isValid())
+                    continue;
+                int px = fnt.pixelSize();
+                for (const QTextLayout::FormatRange &r : std::as_const(ranges)) {
+                    if (stand.index >= r.start && stand.index < r.start + r.length &&
+                        r.format.hasProperty(QTextFormat::FontPixelSize))
+                        px = r.format.font().pixelSize();
+                }
+                const EmojiGlyphs::Metrics &m = EmojiGlyphs::metrics(px);
+                const qreal x = line.cursorToX(stand.index);
+                const qreal baseline = line.y() + line.ascent();
+                marks->push_back({QPointF(x, baseline - m.ascent), stand.sequence, px});
+            }
+            t.emoji = std::move(marks);
+        }
+        t.layout = std::move(layout);
+        t.size = QSizeF(std::ceil(widest), std::ceil(y));
+        return t;
+    }
+
+    // One line, cut with an ellipsis to fit maxWidth.
+    L::Text label(const QString &content, const QFont &fnt, const QColor &color,
+                  qreal maxWidth = 0) const
+    {
+        QString shown = content;
+        if (maxWidth > 0) {
+            const QFontMetricsF fm(fnt);
+            if (fm.horizontalAdvance(content) > maxWidth)
+                shown = fm.elidedText(content, Qt::ElideRight, maxWidth);
+        }
+        return text(shown, fnt, color);
+    }
+
+    void place(L::Text t, qreal x, qreal y)
+    {
+        t.pos = QPointF(x, y);
+        out.texts_.push_back(std::move(t));
+    }
+
+    void avatar(const QRectF &rect, const QColor &from, const QColor &to, const QString &letter,
+                const QColor &shadow = {}, const QPen &border = Qt::NoPen)
+    {
+        L::Avatar a;
+        a.rect = rect;
+        a.from = from;
+        a.to = to;
+        a.label = letter;
+        a.rounded = st.context.settings.roundedAvatars;
+        a.shadow = shadow;
+        a.border = border;
+        a.labelPx = rect.height() * 0.42;
+        out.avatars.push_back(a);
+    }
+
+    // The body of an ordinary message: formatted text, robots cleaned.
+    L::Text body(const QString &message, quint32 base, bool robot, qreal width,
+                 std::optional<double> emojiPx) const
+    {
+        QString content = message;
+        if (robot) {
+            const QString cleaned = IRCService::stripFormatting(message, true);
+            if (!cleaned.isEmpty()) {
+                QFont fnt = font(16, QFont::Medium);
+                fnt.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+                if (emojiPx && MessageRows::isEmojiOnly(cleaned))
+                    fnt.setPixelSize(int(*emojiPx * f));
+                return text(cleaned, fnt, argb(base), width, fnt.pixelSize() * 1.6);
+            }
+        }
+        QFont fnt = font(15);
+        const bool emojiOnly = emojiPx && MessageRows::isEmojiOnly(content);
+        if (emojiOnly)
+            fnt.setPixelSize(int(*emojiPx * f));
+        const qreal lineHeight = emojiOnly ? fnt.pixelSize() * 1.2 : fnt.pixelSize() * 1.6;
+        if (!IrcFormat::hasFormattingCodes(content))
+            return text(IrcFormat::removeControlCharacters(content), fnt, argb(base), width,
+                        lineHeight);
+        const QList<IrcFormat::Span> spans = IrcFormat::parse(content, base);
+        QString joined;
+        QList<QTextLayout::FormatRange> ranges;
+        for (const IrcFormat::Span &s : spans) {
+            QTextLayout::FormatRange r;
+            r.start = int(joined.size());
+            r.length = int(s.text.size());
+            r.format.setForeground(argb(s.color));
+            if (s.background)
+                r.format.setBackground(argb(*s.background));
+            if (s.bold)
+                r.format.setFontWeight(QFont::Bold);
+            if (s.italic)
+                r.format.setFontItalic(true);
+            if (s.underline)
+                r.format.setFontUnderline(true);
+            if (s.strikethrough)
+                r.format.setFontStrikeOut(true);
+            if (s.monospace)
+                r.format.setFontFamilies({st.monospaceFamily});
+            joined += s.text;
+            ranges.append(r);
+        }
+        return text(joined, fnt, argb(base), width, lineHeight, ranges);
+    }
+
+    // "✨", then the sender in bold and the action text, in italics.
+    qreal actionLine(qreal x, qreal y, qreal width, bool isOwn)
+    {
+        const QColor colour = argb(MessageRows::actionLineColour(isOwn, light));
+        L::Text sparkle = text(QStringLiteral("✨"), font(18), colour);
+        const qreal sx = x;
+        const qreal tx = x + sparkle.size.width() + 8;
+        const QString nick = it.message.nick;
+        const QString content = nick + u' ' + IRCService::stripFormatting(it.message.message);
+        QTextLayout::FormatRange bold;
+        bold.start = 0;
+        bold.length = int(nick.size());
+        bold.format.setForeground(colour);
+        bold.format.setFontWeight(QFont::Bold);
+        QTextLayout::FormatRange rest;
+        rest.start = int(nick.size());
+        rest.length = int(content.size() - nick.size());
+        rest.format.setForeground(colour);
+        const QFont fnt = font(14, QFont::Normal, true);
+        L::Text t = text(content, fnt, colour, std::max<qreal>(40, width - (tx - x)),
+                         fnt.pixelSize() * 1.5, {bold, rest});
+        const qreal h = std::max(sparkle.size.height(), t.size.height());
+        place(std::move(sparkle), sx, y);
+        place(std::move(t), tx, y + 2);
+        return h;
+    }
+
+    qreal daySeparator(qreal y);
+    qreal systemLine(qreal y);
+    qreal compactRow(qreal y);
+    qreal plainRow(qreal y);
+    qreal bubbleRow(qreal y);
+    qreal reactions(qreal x, qreal y, qreal width);
+
+    const MessageRowItem &it;
+    const MessageRowStyle &st;
+    qreal W;
+    L &out;
+    double f;
+    bool light;
+};
+
+qreal Builder::daySeparator(qreal y)
+{
+    const QColor labelColour = st.textSecondary();
+    const QColor panel = argb(st.context.theme.surface);
+    L::Text t = label(DayLabels::dayLabel(*it.group.dayStart, QDate::currentDate()),
+                      font(11, QFont::DemiBold), labelColour);
+    const qreal pillW = t.size.width() + 20;
+    const qreal pillH = t.size.height() + 6;
+    const qreal top = y + 10;
+    const qreal mid = top + pillH / 2;
+    const qreal pillX = std::round((W - pillW) / 2);
+    const QPen linePen(withAlpha(labelColour, 0.18), 1);
+    if (pillX - 10 > 12)
+        out.lines.push_back({QLineF(12, mid, pillX - 10, mid), linePen});
+    if (pillX + pillW + 10 < W - 12)
+        out.lines.push_back({QLineF(pillX + pillW + 10, mid, W - 12, mid), linePen});
+    L::Box pill;
+    pill.rect = QRectF(pillX, top, pillW, pillH);
+    pill.radius = 10;
+    pill.fill = withAlpha(panel, 0.85);
+    pill.border = QPen(withAlpha(labelColour, 0.20), 1);
+    out.boxes.push_back(pill);
+    place(std::move(t), pillX + 10, top + 3);
+    return pillH + 20;
+}
+
+qreal Builder::systemLine(qreal y)
+{
+    const SystemLineStyle s = MessageRows::systemLineStyle(it.message);
+    const qreal margin = st.context.settings.compactDensity ? 2 : 4;
+    const qreal badge = 26;
+    const qreal padH = 8;
+    const qreal padV = 5;
+    const qreal maxW = std::max<qreal>(120, W - 32);
+    const QString nick = it.message.nick;
+    const QString lineText =
+        MessageRows::systemLineText(it.message.message, it.group.collapsedCount);
+    const QString content = nick + QStringLiteral("  ") + lineText;
+    QTextLayout::FormatRange nickRange;
+    nickRange.start = 0;
+    nickRange.length = int(nick.size());
+    nickRange.format.setFont(font(13, QFont::Bold));
+    nickRange.format.setForeground(argb(s.shade700));
+    QTextLayout::FormatRange textRange;
+    textRange.start = int(nick.size());
+    textRange.length = int(content.size() - nick.size());
+    textRange.format.setFont(font(12, QFont::Medium));
+    textRange.format.setForeground(argb(s.shade600));
+    const qreal textMax = maxW - padH * 2 - badge - 10;
+    L::Text t = text(content, font(12, QFont::Medium), argb(s.shade600), textMax, 0,
+                     {nickRange, textRange});
+    const qreal pillW = padH + badge + 10 + t.size.width() + padH + 4;
+    const qreal pillH = std::max(badge, t.size.height()) + padV * 2;
+    const qreal x = std::round((W - pillW) / 2);
+    const qreal top = y + margin;
+
+    L::Box pill;
+    pill.rect = QRectF(x, top, pillW, pillH);
+    pill.radius = std::min<qreal>(20, pillH / 2);
+    QLinearGradient g(pill.rect.topLeft(), pill.rect.topRight());
+    g.setColorAt(0, withAlpha(argb(s.base), 0.20));
+    g.setColorAt(1, withAlpha(argb(s.second), 0.15));
+    pill.fill = g;
+    pill.border = QPen(withAlpha(argb(s.base), 0.40), 1.5);
+    pill.shadow = withAlpha(argb(s.base), 0.18);
+    out.boxes.push_back(pill);
+
+    L::Box circle;
+    circle.rect = QRectF(x + padH, top + (pillH - badge) / 2, badge, badge);
+    circle.radius = badge / 2;
+    circle.fill = withAlpha(argb(s.base), 0.20);
+    out.boxes.push_back(circle);
+    static constexpr L::Icon::Kind kinds[] = {L::Icon::personAdded, L::Icon::personOff,
+                                              L::Icon::infoOutline, L::Icon::personRemoved};
+    out.icons.push_back({kinds[int(s.icon)], circle.rect.adjusted(5, 5, -5, -5), argb(s.shade700)});
+    place(std::move(t), x + padH + badge + 10, top + (pillH - t.size.height()) / 2);
+    return pillH + margin * 2;
+}
+
+qreal Builder::reactions(qreal x, qreal y, qreal width)
+{
+    QMap<QString, int> counts;
+    if (!it.message.reactionUsers.isEmpty()) {
+        for (auto r = it.message.reactionUsers.cbegin(); r != it.message.reactionUsers.cend(); ++r)
+            counts.insert(r.key(), int(r->size()));
+    } else {
+        counts = it.message.reactions;
+    }
+    if (counts.isEmpty())
+        return 0;
+    qreal cx = x;
+    qreal cy = y + 4;
+    qreal rowH = 0;
+    for (auto r = counts.cbegin(); r != counts.cend(); ++r) {
+        if (r.value() <= 0)
+            continue;
+        L::Text t = label(r.key() + u' ' + QString::number(r.value()), font(12), st.text());
+        const qreal w = t.size.width() + 14;
+        const qreal h = t.size.height() + 4;
+        if (cx > x && cx + w > x + width) {
+            cx = x;
+            cy += rowH + 4;
+        }
+        L::Box chip;
+        chip.rect = QRectF(cx, cy, w, h);
+        chip.radius = h / 2;
+        chip.fill = withAlpha(st.text(), 0.08);
+        chip.border = QPen(withAlpha(st.text(), 0.15), 1);
+        out.boxes.push_back(chip);
+        out.targets.push_back({L::Target::reaction, chip.rect, r.key()});
+        place(std::move(t), cx + 7, cy + 2);
+        cx += w + 4;
+        rowH = std::max(rowH, h);
+    }
+    return cy + rowH - y;
+}
+
+qreal Builder::compactRow(qreal y0)
+{
+    const MessageListSettings &set = st.context.settings;
+    const MessageRowValues &v = it.values;
+    const qreal padH = 12;
+    const qreal padV = set.compactDensity ? 0.5 : 1.5;
+    const bool head = !it.group.continuesGroup && !it.message.isAction;
+    const bool showTime = set.showTimestamp;
+    const QFont timeFont = font(12);
+    const QColor timeColour = withAlpha(st.textSecondary(), 0.70);
+    const auto pos = set.timePosition;
+    qreal y = y0 + padV;
+
+    L::Text time = label(v.timeText, timeFont, timeColour);
+    const qreal timeW = time.size.width();
+
+    if (head) {
+        const qreal A = std::round(30 * set.avatarScale);
+        bool avatarShown = false;
+        bool avatarRight = false;
+        if (!v.isChannel) {
+            avatarShown = true;
+        } else if (set.showInlineChannelAvatar &&
+                   set.avatarPosition != ChannelAvatarPosition::hidden) {
+            avatarShown = true;
+            avatarRight = set.avatarPosition == ChannelAvatarPosition::right;
+        }
+        const quint32 avColour = MessageRows::avatarColour(v, st.context);
+        const QColor from = v.isRobot ? argb(0xFFFFD700) : argb(avColour);
+        const QColor to = v.isRobot ? argb(0xFFFFA500) : withAlpha(argb(avColour), 0.70);
+        const QString letter = v.isRobot ? v.roleBadge : MessageRows::avatarLetter(it.message.nick);
+        qreal x = padH;
+        const QFont nameFont = font(14, QFont::Bold);
+        const qreal afterNickW =
+            showTime && pos == MessageTimestampPosition::afterNick ? timeW + 6 : 0;
+        const qreal rightAvatarW = avatarShown && avatarRight ? A + 6 : 0;
+        const qreal leftAvatarW = avatarShown && !avatarRight ? A + 6 : 0;
+        const qreal nameMax =
+            std::max<qreal>(30, W - padH * 2 - afterNickW - rightAvatarW - leftAvatarW);
+        L::Text name = label(it.message.nick, nameFont,
+                             argb(MessageRows::readableOn(
+                                 MessageRows::nameColour(MessageFormat::compact, v, st.context),
+                                 st.context.theme.background)),
+                             nameMax);
+        const qreal lineH = std::max<qreal>(avatarShown ? A : 0, name.size.height());
+        if (avatarShown && !avatarRight) {
+            avatar(QRectF(x, y + (lineH - A) / 2, A, A), from, to, letter);
+            x += A + 6;
+        }
+        const qreal nameW = name.size.width();
+        out.targets.push_back(
+            {L::Target::sender, QRectF(padH, y, x - padH + nameW, lineH), it.message.nick});
+        place(std::move(name), x, y + (lineH - nameFont.pixelSize() * 1.2) / 2);
+        x += nameW;
+        if (avatarShown && avatarRight) {
+            x += 6;
+            avatar(QRectF(x, y + (lineH - A) / 2, A, A), from, to, letter);
+            x += A;
+        }
+        if (showTime && pos == MessageTimestampPosition::afterNick) {
+            L::Text t = time;
+            place(std::move(t), x + 6, y + (lineH - time.size.height()) / 2);
+        }
+        y += lineH;
+    }
+
+    // The line with the body: a header time in front (on a head row an "after nick" time is
+    // there only as an invisible copy, so bodies of the group line up).
+    qreal x = padH;
+    const bool frontTime = showTime && pos != MessageTimestampPosition::afterMessage;
+    const bool visibleFront = frontTime && !(head && pos == MessageTimestampPosition::afterNick);
+    const qreal frontW = frontTime ? timeW + 8 : 0;
+    const bool trailing = showTime && pos == MessageTimestampPosition::afterMessage;
+    const qreal trailingW = trailing ? timeW + 4 : 0;
+    x += frontW;
+    const qreal bodyW = std::max<qreal>(40, W - x - padH - trailingW);
+    qreal bodyH = 0;
+    qreal firstLineH = 0;
+    if (it.message.isAction) {
+        bodyH = actionLine(x, y, bodyW, v.isOwn);
+        firstLineH = std::min<qreal>(bodyH, 24 * f);
+    } else {
+        L::Text b = body(it.message.message, st.context.theme.text, v.isRobot, bodyW,
+                         MessageRows::compactEmojiSize(it.message.message, v.isRobot));
+        bodyH = b.size.height();
+        firstLineH = b.layout->lineCount() > 0
+                         ? b.layout->lineAt(0).height() + (b.layout->lineAt(0).position().y() * 2)
+                         : bodyH;
+        if (trailing) {
+            L::Text t = time;
+            const qreal lastRight = b.size.width();
+            place(std::move(t), x + std::min(lastRight, bodyW) + 4,
+                  y + bodyH - firstLineH + (firstLineH - time.size.height()) / 2);
+        }
+        place(std::move(b), x, y);
+    }
+    if (visibleFront) {
+        L::Text t = time;
+        place(std::move(t), padH, y + (firstLineH - time.size.height()) / 2);
+    }
+    y += bodyH;
+    y += reactions(x, y, bodyW);
+    return y + padV - y0;
+}
+
+qreal Builder::plainRow(qreal y0)
+{
+    const MessageListSettings &set = st.context.settings;
+    const MessageRowValues &v = it.values;
+    const bool dense = set.compactDensity;
+    const qreal mh = dense ? 6 : 8;
+    const qreal mv = dense ? 1 : 4;
+    const qreal pad = dense ? 8 : 12;
+    const bool showTime = set.showTimestamp;
+    const auto pos = set.timePosition;
+    const QFont timeFont = font(12);
+    const QColor secondary = st.textSecondary();
+    const qreal cardTop = y0 + mv;
+    const qreal x0 = mh + pad;
+    const qreal innerW = std::max<qreal>(60, W - 2 * (mh + pad));
+    qreal y = cardTop + pad;
+
+    L::Box card;
+    out.boxes.push_back(card); // filled in below, drawn under everything else
+    const size_t cardIndex = out.boxes.size() - 1;
+
+    if (!it.group.continuesGroup) {
+        const bool avatarShown = v.isChannel && set.showInlineChannelAvatar &&
+                                 set.avatarPosition != ChannelAvatarPosition::hidden;
+        const bool avatarRight = set.avatarPosition == ChannelAvatarPosition::right;
+        const qreal A = std::round(40 * set.avatarScale);
+        const quint32 avColour = MessageRows::avatarColour(v, st.context);
+        const QColor from = v.isRobot ? argb(0xFFFFD700) : argb(avColour);
+        const QColor to = v.isRobot ? argb(0xFFFFA500) : withAlpha(argb(avColour), 0.70);
+        const QString letter = v.isRobot ? v.roleBadge : MessageRows::avatarLetter(it.message.nick);
+        const QPen border = v.isRobot ? QPen(argb(0xFFFFD700), 1) : QPen(Qt::NoPen);
+
+        qreal x = x0;
+        const qreal lineH = std::max<qreal>(avatarShown ? A : 0, 20 * f);
+        auto put = [&](L::Text t) {
+            const qreal w = t.size.width();
+            place(std::move(t), x, 0);
+            out.texts_.back().pos.setY(y + (lineH - out.texts_.back().size.height()) / 2);
+            x += w;
+        };
+        if (showTime && pos == MessageTimestampPosition::beforeNick) {
+            put(label(v.timeText, timeFont, secondary));
+            x += 8;
+        }
+        if (avatarShown && !avatarRight) {
+            avatar(QRectF(x, y + (lineH - A) / 2, A, A), from, to, letter, withAlpha(from, 0.35),
+                   border);
+            x += A + 6;
+        }
+        const qreal reserve = (avatarShown && avatarRight ? A + 6 : 0) + 150;
+        put(label(it.message.nick, font(14, QFont::Bold),
+                  argb(MessageRows::readableOn(
+                      MessageRows::nameColour(MessageFormat::plain, v, st.context),
+                      st.context.theme.background)),
+                  std::max<qreal>(40, x0 + innerW - x - reserve)));
+        if (avatarShown && avatarRight) {
+            x += 6;
+            avatar(QRectF(x, y + (lineH - A) / 2, A, A), from, to, letter, withAlpha(from, 0.35),
+                   border);
+            x += A;
+        }
+        if (showTime && pos == MessageTimestampPosition::afterNick) {
+            x += 8;
+            put(label(v.timeText, timeFont, secondary));
+        }
+        out.targets.push_back({L::Target::sender, QRectF(x0, y, x - x0, lineH), it.message.nick});
+        if (!it.message.channel.isEmpty()) {
+            x += 8;
+            put(label(it.message.channel, font(11, QFont::Normal, true), withAlpha(secondary, 0.70),
+                      std::max<qreal>(20, x0 + innerW - x)));
+        }
+        y += lineH;
+    }
+    y += 4;
+    if (it.message.isAction) {
+        y += actionLine(x0, y, innerW, v.isOwn);
+    } else {
+        L::Text b = body(it.message.message, st.context.theme.text, false, innerW, set.emojiSize);
+        const qreal h = b.size.height();
+        place(std::move(b), x0, y);
+        y += h;
+    }
+    if (showTime && pos == MessageTimestampPosition::afterMessage) {
+        y += 2;
+        L::Text t = label(v.timeText, timeFont, secondary);
+        const qreal h = t.size.height();
+        place(std::move(t), x0, y);
+        y += h;
+    }
+    const qreal cardBottom = y + pad;
+    L::Box &c = out.boxes[cardIndex];
+    c.rect = QRectF(mh, cardTop, W - 2 * mh, cardBottom - cardTop);
+    c.radius = 8;
+    c.fill = over(argb(st.context.theme.surface), 0.50, argb(st.context.theme.background));
+    c.border = QPen(withAlpha(st.text(), 0.10), 1);
+    return cardBottom + mv - y0;
+}
+
+qreal Builder::bubbleRow(qreal y0)
+{
+    const MessageListSettings &set = st.context.settings;
+    const MessageRowValues &v = it.values;
+    const bool dense = set.compactDensity;
+    const qreal mv = dense ? 2 : 8;
+    const qreal side = 12;
+    const qreal A = std::round(48 * set.avatarScale);
+    const bool leftAvatar = !v.isChannel && !v.isOwn;
+    const bool rightAvatar = v.isOwn;
+    const qreal avatarSpace = (leftAvatar || rightAvatar) ? A + 12 : 0;
+    const qreal padH = 14;
+    const qreal padV = dense ? 6 : 12;
+    const qreal maxBubble = std::max<qreal>(80, std::min<qreal>(500, W - 2 * side - avatarSpace));
+    const qreal innerMax = maxBubble - 2 * padH;
+    const bool showTime = set.showTimestamp;
+    const auto pos = set.timePosition;
+    const QColor white(255, 255, 255);
+    const QColor textC = st.text();
+    // A robot's bubble is light on every theme: its text stays dark to be read.
+    const QColor robotText = argb(0xFF4E342E);
+    const QColor onBubble = v.isOwn ? white : (v.isRobot ? robotText : textC);
+    const QColor mutedOn =
+        v.isOwn ? withAlpha(white, 0.75)
+                : (v.isRobot ? withAlpha(robotText, 0.7) : withAlpha(st.textSecondary(), 0.85));
+
+    // Content laid out at x = 0, y = 0 inside the bubble, moved into place at the end.
+    struct Placed
+    {
+        L::Text text;
+        QPointF at;
+    };
+    std::vector<Placed> content;
+    std::vector<L::Avatar> innerAvatars;
+    std::vector<L::Box> innerBoxes;
+    std::vector<L::Icon> innerIcons;
+    qreal y = 0;
+    qreal contentW = 0;
+    QRectF headerRect;
+
+    // Header.
+    {
+        qreal x = 0;
+        const bool inlineAvatar = v.isChannel && set.showInlineChannelAvatar &&
+                                  set.avatarPosition != ChannelAvatarPosition::hidden;
+        const qreal IA = std::round(40 * set.avatarScale);
+        const qreal lineH = std::max<qreal>(inlineAvatar ? IA : 0, 22 * f);
+        auto put = [&](L::Text t) {
+            const qreal w = t.size.width();
+            content.push_back({std::move(t), QPointF(x, 0)});
+            content.back().at.setY(y + (lineH - content.back().text.size.height()) / 2);
+            x += w;
+        };
+        auto inlineAv = [&] {
+            L::Avatar a;
+            a.rect = QRectF(x, y + (lineH - IA) / 2, IA, IA);
+            a.from = v.isRobot ? argb(0xFFFFD700) : argb(v.nickColour);
+            a.to = v.isRobot ? argb(0xFFFFA500) : withAlpha(argb(v.nickColour), 0.70);
+            a.label = v.isRobot ? v.roleBadge : MessageRows::avatarLetter(it.message.nick);
+            a.rounded = set.roundedAvatars;
+            a.labelPx = IA * 0.42;
+            innerAvatars.push_back(a);
+            x += IA;
+        };
+        if (showTime && pos == MessageTimestampPosition::beforeNick) {
+            put(label(v.timeText, font(11, QFont::Medium),
+                      v.isOwn ? withAlpha(white, 0.90)
+                              : withAlpha(v.isRobot ? robotText : textC, 0.60)));
+            x += 6;
+        }
+        if (inlineAvatar && set.avatarPosition == ChannelAvatarPosition::left) {
+            inlineAv();
+            x += 6;
+        }
+        if (v.prominent()) {
+            put(label(v.roleBadge + u' ', font(14), onBubble));
+        }
+        const QColor nameC =
+            argb(v.isOwn || v.isRobot
+                     ? MessageRows::nameColour(MessageFormat::bubble, v, st.context)
+                     : MessageRows::readableOn(
+                           MessageRows::nameColour(MessageFormat::bubble, v, st.context),
+                           st.context.theme.surface));
+        QFont nameFont = v.prominent() ? font(15, QFont::Bold) : font(14, QFont::DemiBold);
+        L::Text name =
+            label(it.message.nick, nameFont, nameC, std::max<qreal>(40, innerMax - x - 60));
+        // Underlined in the name's own hue at half strength.
+        const qreal nameW = name.size.width();
+        const qreal underlineY = y + (lineH + name.size.height()) / 2 - 2;
+        innerBoxes.push_back(
+            {QRectF(x, underlineY, nameW, 1), 0, -1, 0,
+             QBrush(withAlpha(v.isOwn ? white : (v.isRobot ? argb(0xFFB8860B) : argb(v.nickColour)),
+                              0.5)),
+             Qt::NoPen, QColor()});
+        put(std::move(name));
+        if (inlineAvatar && set.avatarPosition == ChannelAvatarPosition::right) {
+            x += 6;
+            inlineAv();
+        }
+        if (showTime && pos == MessageTimestampPosition::afterNick) {
+            x += 8;
+            L::Text t = label(v.timeText, font(10),
+                              v.isOwn ? withAlpha(white, 0.90) : withAlpha(onBubble, 0.7));
+            const QSizeF sz = t.size;
+            L::Box pill;
+            pill.rect =
+                QRectF(x, y + (lineH - sz.height() - 4) / 2, sz.width() + 12, sz.height() + 4);
+            pill.radius = pill.rect.height() / 2;
+            pill.fill = v.isOwn ? withAlpha(white, 0.20) : withAlpha(onBubble, 0.08);
+            innerBoxes.push_back(pill);
+            x += 6;
+            put(std::move(t));
+            x += 6;
+        }
+        contentW = std::max(contentW, x);
+        headerRect = QRectF(0, y, x, lineH);
+        y += lineH + 4;
+    }
+
+    // Body.
+    if (it.message.isAction) {
+        // Laid out straight into the row, then shifted like the rest.
+        const size_t before = out.texts_.size();
+        const qreal h = actionLine(0, y, innerMax, v.isOwn);
+        for (size_t i = before; i < out.texts_.size(); ++i) {
+            const QPointF at = out.texts_[i].pos;
+            contentW = std::max(contentW, at.x() + out.texts_[i].size.width());
+            content.push_back({std::move(out.texts_[i]), at});
+        }
+        out.texts_.resize(before);
+        y += h;
+    } else {
+        L::Text b = body(it.message.message,
+                         v.isOwn ? 0xFFFFFFFF : (v.isRobot ? 0xFF4E342E : st.context.theme.text),
+                         v.isRobot, innerMax, set.emojiSize);
+        contentW = std::max(contentW, b.size.width());
+        const qreal h = b.size.height();
+        content.push_back({std::move(b), QPointF(0, y)});
+        y += h;
+    }
+
+    auto statusLine = [&](L::Icon::Kind icon, const QColor &iconColour, const QString &textLine,
+                          const QFont &fnt, const QColor &colour) {
+        y += 4;
+        L::Text t = label(textLine, fnt, colour, innerMax - 18);
+        const qreal h = std::max<qreal>(14, t.size.height());
+        innerIcons.push_back({icon, QRectF(0, y + (h - 13) / 2, 13, 13), iconColour});
+        contentW = std::max(contentW, 18 + t.size.width());
+        const QPointF at(18, y + (h - t.size.height()) / 2);
+        content.push_back({std::move(t), at});
+        y += h;
+    };
+
+    if (showTime && pos == MessageTimestampPosition::afterMessage) {
+        y += 4;
+        L::Text t = label(v.timeText, font(10, QFont::Medium),
+                          v.isOwn ? withAlpha(white, 0.70) : withAlpha(onBubble, 0.50));
+        contentW = std::max(contentW, t.size.width());
+        const qreal h = t.size.height();
+        content.push_back({std::move(t), QPointF(0, y)});
+        y += h;
+    }
+    if (v.isOwn && it.message.isPending) {
+        y += 4;
+        L::Text t = label(QStringLiteral("Enviando..."), font(11, QFont::Normal, true), mutedOn);
+        contentW = std::max(contentW, t.size.width());
+        const qreal h = t.size.height();
+        content.push_back({std::move(t), QPointF(0, y)});
+        y += h;
+    }
+    if (it.message.isPinned) {
+        y += 6;
+        const QColor primary = v.isOwn ? white : argb(st.context.theme.primary);
+        L::Text a = label(QStringLiteral("Mensaje fijado"), font(11, QFont::Medium), primary);
+        std::optional<L::Text> by;
+        if (it.message.pinnedBy && !it.message.pinnedBy->isEmpty())
+            by = label(QStringLiteral("por ") + *it.message.pinnedBy, font(10, QFont::Normal, true),
+                       withAlpha(v.isOwn ? white : st.textSecondary(), 0.70));
+        const qreal h = a.size.height() + 6;
+        const qreal w = 8 + 13 + 6 + a.size.width() + (by ? 6 + by->size.width() : 0) + 8;
+        L::Box banner;
+        banner.rect = QRectF(0, y, w, h);
+        banner.radius = 6;
+        banner.fill = withAlpha(primary, v.isOwn ? 0.18 : 0.10);
+        innerBoxes.push_back(banner);
+        innerIcons.push_back({L::Icon::pin, QRectF(8, y + (h - 13) / 2, 13, 13), primary});
+        const qreal aw = a.size.width();
+        content.push_back({std::move(a), QPointF(27, y + 3)});
+        if (by) {
+            const qreal bh = by->size.height();
+            content.push_back({std::move(*by), QPointF(27 + aw + 6, y + (h - bh) / 2)});
+        }
+        contentW = std::max(contentW, w);
+        y += h;
+    }
+    if (it.message.isEdited)
+        statusLine(L::Icon::edit, mutedOn, QStringLiteral("editado"), font(11, QFont::Normal, true),
+                   mutedOn);
+    if (!v.isChannel && it.message.messageId && !it.message.readBy.isEmpty())
+        statusLine(L::Icon::doubleCheck,
+                   v.isOwn ? withAlpha(white, 0.85)
+                           : withAlpha(argb(st.context.theme.primary), 0.70),
+                   MessageRows::readReceiptText(int(it.message.readBy.size())),
+                   font(11, QFont::Normal, true), mutedOn);
+
+    const qreal bubbleW = std::min(maxBubble, std::ceil(contentW) + 2 * padH);
+    const qreal bubbleH = y + 2 * padV;
+    const qreal top = y0 + mv;
+    qreal bx = 0;
+    if (v.isOwn)
+        bx = W - side - avatarSpace - bubbleW;
+    else
+        bx = side + (leftAvatar ? A + 12 : 0);
+
+    L::Box bubble;
+    bubble.rect = QRectF(bx, top, bubbleW, bubbleH);
+    bubble.radius = 20;
+    bubble.smallRadius = 4;
+    bubble.smallCorner = v.isOwn ? 2 : 3;
+    if (v.isOwn) {
+        const QColor p = argb(st.context.theme.primary);
+        QLinearGradient g(bubble.rect.topLeft(), bubble.rect.bottomRight());
+        g.setColorAt(0, p);
+        g.setColorAt(1, withAlpha(p, 0.90));
+        bubble.fill = g;
+    } else if (v.isRobot) {
+        QLinearGradient g(bubble.rect.topLeft(), bubble.rect.bottomRight());
+        g.setColorAt(0, argb(0xFFFFF8DC));
+        g.setColorAt(1, argb(0xFFFFFACD));
+        bubble.fill = g;
+        bubble.border = QPen(withAlpha(argb(0xFFFFD700), 0.40), 2);
+    } else {
+        // The surface fading to 95 % over the bubble is not visible at this size: one fill.
+        bubble.fill = argb(st.context.theme.surface);
+        bubble.border = QPen(withAlpha(textC, 0.10), 1);
+    }
+    out.boxes.push_back(bubble);
+
+    const QPointF shift(bx + padH, top + padV);
+    for (L::Box b : innerBoxes) {
+        b.rect.translate(shift);
+        out.boxes.push_back(b);
+    }
+    for (L::Avatar a : innerAvatars) {
+        a.rect.translate(shift);
+        out.avatars.push_back(a);
+    }
+    for (L::Icon i : innerIcons) {
+        i.rect.translate(shift);
+        out.icons.push_back(i);
+    }
+    for (Placed &p : content)
+        place(std::move(p.text), shift.x() + p.at.x(), shift.y() + p.at.y());
+    out.targets.push_back({L::Target::sender, headerRect.translated(shift), it.message.nick});
+
+    const qreal avatarTop = top + bubbleH - A;
+    if (leftAvatar) {
+        out.targets.push_back({L::Target::sender, QRectF(side, avatarTop, A, A), it.message.nick});
+        const QColor from = v.isRobot ? argb(0xFFFFD700) : argb(v.nickColour);
+        const QColor to = v.isRobot ? argb(0xFFFFA500) : withAlpha(argb(v.nickColour), 0.70);
+        avatar(QRectF(side, avatarTop, A, A), from, to,
+               v.prominent() ? v.roleBadge : MessageRows::avatarLetter(it.message.nick),
+               withAlpha(v.isRobot ? argb(0xFFFFD700) : argb(v.nickColour), 0.35),
+               v.isRobot ? QPen(argb(0xFFFFD700), 2) : QPen(Qt::NoPen));
+    }
+    if (rightAvatar) {
+        const QColor p = argb(st.context.theme.primary);
+        const QString own = st.context.ownNick.isEmpty()
+                                ? QStringLiteral("Y")
+                                : MessageRows::avatarLetter(st.context.ownNick);
+        avatar(QRectF(W - side - A, avatarTop, A, A), p, withAlpha(p, 0.80), own,
+               withAlpha(p, 0.35));
+    }
+    return bubbleH + 2 * mv;
+}
+
+void Builder::build()
+{
+    if (it.group.hidden) {
+        out.m_height = 0;
+        return;
+    }
+    qreal y = 0;
+    if (it.group.dayStart)
+        y += daySeparator(y);
+    const qreal rowTop = y;
+    if (it.message.isSystem) {
+        y += systemLine(y);
+    } else {
+        switch (st.format) {
+        case MessageFormat::compact:
+            y += compactRow(y);
+            break;
+        case MessageFormat::plain:
+            y += plainRow(y);
+            break;
+        case MessageFormat::bubble:
+            y += bubbleRow(y);
+            break;
+        }
+    }
+    if (it.mentionsUser) {
+        // Under everything else of the row: a tint and a bar on the left.
+        const QColor accent = argb(st.context.theme.accent);
+        L::Box tint;
+        tint.rect = QRectF(0, rowTop, W, y - rowTop);
+        tint.fill = over(accent, 0.08, argb(st.context.theme.background));
+        L::Box bar;
+        bar.rect = QRectF(0, rowTop, 3, y - rowTop);
+        bar.fill = accent;
+        out.boxes.insert(out.boxes.begin(), {tint, bar});
+    }
+    out.m_height = int(std::ceil(y));
+}
+
+// ---- Painting ----
+
+QPainterPath roundedPath(const MessageRowLayout::Box &b)
+{
+    QPainterPath path;
+    if (b.smallCorner < 0) {
+        path.addRoundedRect(b.rect, b.radius, b.radius);
+        return path;
+    }
+    const QRectF r = b.rect;
+    auto rad = [&](int corner) {
+        return std::min(
+            {corner == b.smallCorner ? b.smallRadius : b.radius, r.width() / 2, r.height() / 2});
+    };
+    const qreal tl = rad(0), tr = rad(1), br = rad(2), bl = rad(3);
+    path.moveTo(r.left() + tl, r.top());
+    path.lineTo(r.right() - tr, r.top());
+    path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
+    path.lineTo(r.right(), r.bottom() - br);
+    path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+    path.lineTo(r.left() + bl, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+    path.lineTo(r.left(), r.top() + tl);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+// The corner radii of a box, each bounded by half its sides: top-left, top-right, bottom-right,
+// bottom-left.
+std::array<qreal, 4> radii(const MessageRowLayout::Box &b)
+{
+    std::array<qreal, 4> r{};
+    for (int corner = 0; corner < 4; ++corner)
+        r[corner] = std::min({corner == b.smallCorner ? b.smallRadius : b.radius,
+                              b.rect.width() / 2, b.rect.height() / 2});
+    return r;
+}
+
+// The top (or bottom) end of a box down (or up) to the row `cut`: closed for the fill, open
+// (the two sides and the corners only) for the border.
+QPainterPath capPath(const MessageRowLayout::Box &b, bool top, qreal cut, bool closed)
+{
+    const QRectF r = b.rect;
+    const auto [tl, tr, br, bl] = radii(b);
+    QPainterPath path;
+    if (top) {
+        path.moveTo(r.left(), cut);
+        path.lineTo(r.left(), r.top() + tl);
+        path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
+        path.lineTo(r.right() - tr, r.top());
+        path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
+        path.lineTo(r.right(), cut);
+    } else {
+        path.moveTo(r.right(), cut);
+        path.lineTo(r.right(), r.bottom() - br);
+        path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+        path.lineTo(r.left() + bl, r.bottom());
+        path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+        path.lineTo(r.left(), cut);
+    }
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
+// A rectangle filled in stripes: the raster engine hands a fill of many rows to worker threads,
+// and waking them costs more than filling a row's few pixels.
+void fillInStripes(QPainter *p, const QRectF &rect, const QBrush &brush)
+{
+    constexpr qreal kStripe = 24;
+    for (qreal y = rect.top(); y < rect.bottom(); y += kStripe)
+        p->fillRect(QRectF(rect.left(), y, rect.width(), std::min(kStripe, rect.bottom() - y)),
+                    brush);
+}
+
+// Tall boxes (cards, bubbles, tints) are drawn as their two rounded ends and a plain band
+// between, filled in stripes (see fillInStripes).
+bool paintTallBox(QPainter *p, const MessageRowLayout::Box &b)
+{
+    const auto rad = radii(b);
+    const qreal r = *std::max_element(rad.begin(), rad.end());
+    if (b.shadow.isValid() || b.rect.height() < 2 * r + 48)
+        return false;
+    if (r <= 0 && b.border.style() == Qt::NoPen) {
+        fillInStripes(p, b.rect, b.fill);
+        return true;
+    }
+    const qreal topCut = std::ceil(b.rect.top() + r);
+    const qreal bottomCut = std::floor(b.rect.bottom() - r);
+    const QRectF band(b.rect.left(), topCut, b.rect.width(), bottomCut - topCut);
+    p->setPen(Qt::NoPen);
+    p->setBrush(b.fill);
+    p->drawPath(capPath(b, true, topCut, true));
+    p->drawPath(capPath(b, false, bottomCut, true));
+    fillInStripes(p, band, b.fill);
+    if (b.border.style() != Qt::NoPen) {
+        p->setBrush(Qt::NoBrush);
+        p->setPen(b.border);
+        p->drawPath(capPath(b, true, topCut, false));
+        p->drawPath(capPath(b, false, bottomCut, false));
+        const qreal w = b.border.widthF();
+        fillInStripes(p, QRectF(b.rect.left() - w / 2, topCut, w, band.height()), b.border.brush());
+        fillInStripes(p, QRectF(b.rect.right() - w / 2, topCut, w, band.height()),
+                      b.border.brush());
+    }
+    return true;
+}
+
+void paintPerson(QPainter *p, const QRectF &r, const QColor &c)
+{
+    p->setPen(Qt::NoPen);
+    p->setBrush(c);
+    const qreal w = r.width();
+    const QRectF head(r.left() + w * 0.22, r.top() + w * 0.05, w * 0.36, w * 0.36);
+    p->drawEllipse(head);
+    QPainterPath body;
+    const QRectF torso(r.left() + w * 0.04, r.top() + w * 0.50, w * 0.72, w * 0.70);
+    body.moveTo(torso.left(), r.bottom() - w * 0.06);
+    body.arcTo(torso, 180, -180);
+    body.lineTo(torso.left(), r.bottom() - w * 0.06);
+    body.closeSubpath();
+    p->drawPath(body);
+}
+
+void paintIcon(QPainter *p, const MessageRowLayout::Icon &icon)
+{
+    using I = MessageRowLayout::Icon;
+    const QRectF r = icon.rect;
+    const qreal w = r.width();
+    p->save();
+    QPen pen(icon.color, std::max<qreal>(1.4, w / 9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (icon.kind) {
+    case I::personAdded:
+    case I::personOff:
+    case I::personRemoved: {
+        paintPerson(p, QRectF(r.left() - w * 0.05, r.top(), w * 0.8, w), icon.color);
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        const QPointF c(r.left() + w * 0.86, r.top() + w * 0.42);
+        const qreal d = w * 0.16;
+        if (icon.kind != I::personOff)
+            p->drawLine(QPointF(c.x() - d, c.y()), QPointF(c.x() + d, c.y()));
+        if (icon.kind == I::personAdded)
+            p->drawLine(QPointF(c.x(), c.y() - d), QPointF(c.x(), c.y() + d));
+        if (icon.kind == I::personOff)
+            p->drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.bottom()));
+        break;
+    }
+    case I::infoOutline:
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        p->drawEllipse(r.adjusted(w * 0.06, w * 0.06, -w * 0.06, -w * 0.06));
+        p->drawLine(QPointF(r.center().x(), r.top() + w * 0.44),
+                    QPointF(r.center().x(), r.top() + w * 0.74));
+        p->drawPoint(QPointF(r.center().x(), r.top() + w * 0.28));
+        break;
+    case I::pin: {
+        p->setPen(pen);
+        p->setBrush(icon.color);
+        p->drawEllipse(QRectF(r.left() + w * 0.3, r.top(), w * 0.45, w * 0.45));
+        p->drawLine(QPointF(r.left() + w * 0.52, r.top() + w * 0.4),
+                    QPointF(r.left() + w * 0.35, r.bottom()));
+        break;
+    }
+    case I::edit:
+        p->setPen(pen);
+        p->drawLine(QPointF(r.left() + w * 0.15, r.bottom() - w * 0.15),
+                    QPointF(r.right() - w * 0.15, r.top() + w * 0.15));
+        p->drawLine(QPointF(r.left() + w * 0.1, r.bottom()),
+                    QPointF(r.left() + w * 0.4, r.bottom()));
+        break;
+    case I::doubleCheck:
+        p->setPen(pen);
+        p->drawPolyline(QPolygonF{QPointF(r.left(), r.center().y()),
+                                  QPointF(r.left() + w * 0.25, r.bottom() - w * 0.2),
+                                  QPointF(r.left() + w * 0.65, r.top() + w * 0.2)});
+        p->drawPolyline(QPolygonF{QPointF(r.left() + w * 0.38, r.bottom() - w * 0.2),
+                                  QPointF(r.right(), r.top() + w * 0.2)});
+        break;
+    }
+    p->restore();
+}
+
+} // namespace
+
+QFont MessageRowStyle::font(double px, int weight, bool italic) const
+{
+    QFont f = baseFont;
+    f.setPixelSize(std::max(1, int(std::lround(px))));
+    f.setWeight(QFont::Weight(weight));
+    f.setItalic(italic);
+    return f;
+}
+
+std::shared_ptr<const MessageRowLayout>
+MessageRowLayout::build(const MessageRowItem &item, const MessageRowStyle &style, int width)
+{
+    auto layout = std::make_shared<MessageRowLayout>();
+    try {
+        Builder(item, style, std::max(width, 120), *layout).build();
+    } catch (const std::exception &) {
+        // A row that cannot be built leaves a gap of no height; the others are unaffected.
+        layout = std::make_shared<MessageRowLayout>();
+    }
+    return layout;
+}
+
+void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
+{
+    if (m_height <= 0)
+        return;
+    p->save();
+    p->translate(origin);
+    p->setRenderHint(QPainter::Antialiasing, true);
+    for (const Box &b : boxes) {
+        if (paintTallBox(p, b))
+            continue;
+        const QPainterPath path = roundedPath(b);
+        if (b.shadow.isValid()) {
+            // A soft shadow: a translucent copy of the shape, slightly lower and wider.
+            p->setPen(Qt::NoPen);
+            p->setBrush(b.shadow);
+            Box grown = b;
+            grown.rect = b.rect.adjusted(-1, 1, 1, 2.5);
+            p->drawPath(roundedPath(grown));
+        }
+        p->setPen(b.border);
+        p->setBrush(b.fill);
+        p->drawPath(path);
+    }
+    for (const Line &l : lines) {
+        p->setPen(l.pen);
+        p->drawLine(l.line);
+    }
+    for (const Avatar &a : avatars) {
+        QPainterPath shape;
+        if (a.rounded)
+            shape.addRoundedRect(a.rect, a.rect.width() * 0.25, a.rect.width() * 0.25);
+        else
+            shape.addEllipse(a.rect);
+        if (a.shadow.isValid()) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(a.shadow);
+            p->drawPath(shape.translated(0, 1.5));
+        }
+        QLinearGradient g(a.rect.topLeft(), a.rect.bottomRight());
+        g.setColorAt(0, a.from);
+        g.setColorAt(1, a.to);
+        p->setPen(a.border);
+        p->setBrush(g);
+        p->drawPath(shape);
+        QFont f = p->font();
+        f.setPixelSize(std::max(6, int(a.labelPx)));
+        f.setBold(true);
+        p->setFont(f);
+        p->setPen(Qt::white);
+        p->drawText(a.rect, Qt::AlignCenter, a.label);
+    }
+    for (const Icon &i : icons)
+        paintIcon(p, i);
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    for (const Text &t : texts_) {
+        t.layout->draw(p, t.pos);
+        if (t.emoji) {
+            for (const Emoji &e : *t.emoji)
+                p->drawImage(t.pos + e.pos, EmojiGlyphs::image(e.sequence, e.px, dpr));
+        }
+    }
+    p->restore();
+}
+
+const MessageRowLayout::Target *MessageRowLayout::targetAt(const QPointF &pos) const
+{
+    for (const Target &t : targets) {
+        if (t.rect.contains(pos))
+            return &t;
+    }
+    return nullptr;
+}
+
+QStringList MessageRowLayout::texts() const
+{
+    QStringList out;
+    for (const Text &t : texts_)
+        out.append(t.plain);
+    return out;
+}
+
+QRectF MessageRowLayout::rectOfText(const QString &text) const
+{
+    for (const Text &t : texts_) {
+        if (t.plain == text)
+            return QRectF(t.pos, t.size);
+    }
+    return {};
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "state/messages/message_row_values.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+#include <QTextLayout>
+#include <memory>
+#include <vector>
+
+class QPainter;
+struct MessageRowItem;
+
+// What every row of one list shares while it is laid out: the row context (theme, settings,
+// own nick), the fonts and the text factor of the open conversation.
+struct MessageRowStyle
+{
+    MessageRowContext context;
+    QFont baseFont;
+    QString monospaceFamily = QStringLiteral("DejaVu Sans Mono");
+    double textFactor = 1.0; // chat text scale times the conversation's font size / 15
+    MessageFormat format = MessageFormat::compact;
+
+    QColor color(quint32 argb) const { return QColor::fromRgba(argb); }
+    QColor text() const { return color(context.theme.text); }
+    QColor textSecondary() const { return color(context.theme.textSecondary); }
+    // A font of the base family at size px (before the text factor), with the weight.
+    QFont font(double px, int weight = QFont::Normal, bool italic = false) const;
+};
+
+// The geometry and painting of one row, built once per width and style and drawn as often as
+// needed. Rows are drawn from these few primitives, never from widgets.
+class MessageRowLayout
+{
+public:
+    // Rows that cannot be built take no space.
+    static std::shared_ptr<const MessageRowLayout> build(const MessageRowItem &item,
+                                                         const MessageRowStyle &style, int width);
+
+    int height() const { return m_height; }
+    void paint(QPainter *painter, const QPointF &origin) const;
+
+    // For tests: the texts the row draws, in drawing order.
+    QStringList texts() const;
+    // The rectangle of the first element holding the text (row coordinates).
+    QRectF rectOfText(const QString &text) const;
+
+    // ---- Building blocks (used while laying out) ----
+    struct Box
+    {
+        QRectF rect;
+        qreal radius = 0;
+        // One corner with its own radius: 0 top-left, 1 top-right, 2 bottom-right,
+        // 3 bottom-left, -1 none.
+        int smallCorner = -1;
+        qreal smallRadius = 0;
+        QBrush fill;
+        QPen border = Qt::NoPen;
+        QColor shadow; // invalid: none
+    };
+    // A colour emoji drawn from a cached image where the text layout kept its place.
+    struct Emoji
+    {
+        QPointF pos; // top-left of the glyph box, relative to its text
+        QString sequence;
+        int px = 0;
+    };
+    struct Text
+    {
+        QPointF pos; // top-left
+        std::shared_ptr<QTextLayout> layout;
+        QString plain;
+        QSizeF size;
+        std::shared_ptr<std::vector<Emoji>> emoji; // may be null
+    };
+    struct Avatar
+    {
+        QRectF rect;
+        QColor from;
+        QColor to;
+        QString label;
+        bool rounded = false;
+        QColor shadow;
+        QPen border = Qt::NoPen;
+        qreal labelPx = 12;
+    };
+    struct Icon
+    {
+        enum Kind { personAdded, personOff, infoOutline, personRemoved, pin, edit, doubleCheck };
+        Kind kind;
+        QRectF rect;
+        QColor color;
+    };
+    struct Line
+    {
+        QLineF line;
+        QPen pen;
+    };
+
+    // Places a click means something: the sender's name or avatar, a reaction chip.
+    struct Target
+    {
+        enum Kind { sender, reaction };
+        Kind kind;
+        QRectF rect;
+        QString value; // the nick or the emoji
+    };
+    const Target *targetAt(const QPointF &pos) const;
+
+    int m_height = 0;
+    std::vector<Target> targets;
+    std::vector<Box> boxes; // drawn first
+    std::vector<Avatar> avatars;
+    std::vector<Line> lines;
+    std::vector<Icon> icons;
+    std::vector<Text> texts_; // drawn last
+};

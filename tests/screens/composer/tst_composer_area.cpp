@@ -1,0 +1,411 @@
+// The composer area driven like a user: keys typed into the field, Enter, the toolbar and the
+// formatting bar, against a scripted server that records the exact lines.
+#include "base/app_error.h"
+#include "screens/composer/composer_area.h"
+#include "screens/composer/composer_format_bar.h"
+#include "screens/composer/composer_input_field.h"
+#include "screens/composer/composer_suggestions.h"
+#include "screens/composer/composer_toolbar.h"
+#include "screens/composer/help_dialog.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/messages/irc_format.h"
+#include "support/scripted_irc_peer.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "support/test_kit.h"
+#include "ui/theme.h"
+#include "ui/toast_notice.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+QString ch(char16_t c)
+{
+    return QString(QChar(c));
+}
+
+ColorTheme themeNamed(const char *name)
+{
+    if (auto t = UiTheme::themeNamed(QString::fromUtf8(name)))
+        return *t;
+    ColorTheme t;
+    t.name = QString::fromUtf8(name);
+    return t;
+}
+
+} // namespace
+
+class TestComposerArea : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+    std::unique_ptr<ScriptedIrcPeer> m_peer;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<QWidget> m_window;
+    ComposerArea *m_composer = nullptr;
+
+    // keyClicks takes ASCII; other characters (accents, emoji) go as key events with text.
+    void type(const QString &text)
+    {
+        QString ascii;
+        auto flush = [&] {
+            if (!ascii.isEmpty())
+                QTest::keyClicks(m_composer->input(), ascii);
+            ascii.clear();
+        };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+                ascii.append(c);
+                continue;
+            }
+            flush();
+            QString unit(c);
+            if (c.isHighSurrogate() && i + 1 < text.size())
+                unit.append(text[++i]);
+            QTest::sendKeyEvent(QTest::Click, m_composer->input(), Qt::Key_unknown, unit,
+                                Qt::NoModifier);
+        }
+        flush();
+    }
+    void enter(Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(m_composer->input(), Qt::Key_Return, mods);
+    }
+    QString waitLine(const QString &exact)
+    {
+        const auto line = m_peer->waitForLine(QRegularExpression(QStringLiteral("^") +
+                                                                 QRegularExpression::escape(exact) +
+                                                                 QStringLiteral("$")),
+                                              5000);
+        return line.value_or(QStringLiteral("<nothing>"));
+    }
+    QString toastText() const
+    {
+        ToastNotice *t = ToastNotice::current(m_composer);
+        return t ? t->text() : QString();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_home.isValid());
+        m_peer = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(m_peer->listen());
+        m_peer->autoRegister();
+        m_peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                        {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+        AppState::Options o;
+        o.irc.timings.throttleIntervalMs = 20;
+        o.preferencesPath =
+            m_home.configPath() +
+            QStringLiteral("/prefs-%1.json").arg(QRandomGenerator::global()->generate());
+        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
+        o.themes = UiTheme::themeList();
+        m_state = std::make_unique<AppState>(std::move(o));
+        m_state->irc().autoJoinDefaultChannel = false;
+        m_state->theme();
+        QCoreApplication::processEvents();
+        IRCService &irc = m_state->irc();
+        QCOMPARE(run(irc.connect(QStringLiteral("127.0.0.1"), QStringLiteral("Nacho"),
+                                 m_peer->port(), false)),
+                 QString());
+        QCOMPARE(run(irc.waitForRegistration()), QString());
+        irc.joinChannel(QStringLiteral("#sala"));
+        QTRY_VERIFY(irc.isJoined(QStringLiteral("#sala")));
+
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(760, 400);
+        auto *layout = new QVBoxLayout(m_window.get());
+        layout->addStretch(1);
+        m_composer = new ComposerArea(*m_state, QStringLiteral("#sala"), m_window.get());
+        layout->addWidget(m_composer);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_composer->input()->setFocus();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_state.reset();
+        m_peer.reset();
+    }
+
+    void sendsWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("text") << QStringLiteral("hola, ¿qué tal? 😀")
+                              << QStringLiteral("PRIVMSG #sala :hola, ¿qué tal? 😀");
+        QTest::newRow("trimmed") << QStringLiteral("   hola   ")
+                                 << QStringLiteral("PRIVMSG #sala :hola");
+        QTest::newRow("action") << QStringLiteral("/me saluda")
+                                << QStringLiteral("PRIVMSG #sala :") + ch(1) +
+                                       QStringLiteral("ACTION saluda") + ch(1);
+        QTest::newRow("join") << QStringLiteral("/join #Nueva") << QStringLiteral("JOIN #nueva");
+        QTest::newRow("raw") << QStringLiteral("/raw WHO #sala") << QStringLiteral("WHO #sala");
+    }
+
+    void sendsWhatIsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        type(typed);
+        enter();
+        QCOMPARE(waitLine(line), line);
+        QVERIFY(m_composer->input()->text().isEmpty());
+    }
+
+    void armedFormattingWrapsMessagesNotCommands()
+    {
+        QTest::keyClick(m_composer->input(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(m_composer->formatting().bold);
+        // The colour through its dialog: swatch 04.
+        QTest::keyClick(m_composer->input(), Qt::Key_K, Qt::ControlModifier);
+        auto *dialog = m_composer->findChild<ComposerColorDialog *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::mouseClick(dialog->swatch(4), Qt::LeftButton);
+        QCOMPARE(m_composer->formatting().color, std::optional<QString>(QStringLiteral("04")));
+        type(QStringLiteral("hola"));
+        enter();
+        const QString wrapped = QStringLiteral("PRIVMSG #sala :") + ch(IrcFormat::kBold) +
+                                ch(IrcFormat::kColor) + QStringLiteral("04hola") +
+                                ch(IrcFormat::kReset);
+        QCOMPARE(waitLine(wrapped), wrapped);
+        // Still armed, yet a command typed now is a command.
+        QVERIFY(m_composer->formatting().bold);
+        type(QStringLiteral("/nick Nuevo"));
+        enter();
+        QCOMPARE(waitLine(QStringLiteral("NICK Nuevo")), QStringLiteral("NICK Nuevo"));
+        QCOMPARE(toastText(), QStringLiteral("Cambiando nick a Nuevo..."));
+        // "Limpiar formato" disarms everything.
+        m_composer->setFormattingBarOpen(true);
+        QTest::mouseClick(m_composer->formatBar()->button(IrcFormat::kReset), Qt::LeftButton);
+        QVERIFY(m_composer->formatting().isEmpty());
+    }
+
+    void shiftEnterMakesOneMessageOfSeveralLines()
+    {
+        type(QStringLiteral("primera línea"));
+        enter(Qt::ShiftModifier);
+        type(QStringLiteral("segunda línea"));
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("primera línea\nsegunda línea"));
+        QCOMPARE(m_composer->input()->visibleLines(), 2);
+        enter();
+        const QString line = QStringLiteral("PRIVMSG #sala :primera línea") + QChar(0xE000) +
+                             QStringLiteral("segunda línea");
+        QCOMPARE(waitLine(line), line);
+        // Enter on blanks sends nothing.
+        type(QStringLiteral("   "));
+        enter();
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("   "));
+    }
+
+    void historyAndSecrets()
+    {
+        type(QStringLiteral("uno"));
+        enter();
+        type(QStringLiteral("/msg NickServ IDENTIFY secreto"));
+        enter();
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG NickServ :IDENTIFY secreto")));
+        // /msg opened the private chat; its history stays empty.
+        QCOMPARE(m_composer->conversation(), QStringLiteral("nickserv"));
+        QVERIFY(m_composer->inputHistory().entries(QStringLiteral("nickserv")).isEmpty());
+        m_composer->setConversation(QStringLiteral("#sala"));
+        type(QStringLiteral("borrador"));
+        QTest::keyClick(m_composer->input(), Qt::Key_Up);
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("uno"));
+        QTest::keyClick(m_composer->input(), Qt::Key_Down);
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("borrador"));
+        // The password command never reached the history, the notices or the chats.
+        QCOMPARE(m_composer->inputHistory().entries(QStringLiteral("#sala")),
+                 QStringList{QStringLiteral("uno")});
+        QVERIFY(!toastText().contains(QLatin1String("secreto")));
+        for (const ChatChannel &c : m_state->irc().channels()) {
+            for (const ChatMessage &m : c.messages)
+                QVERIFY(!m.message.contains(QLatin1String("secreto")));
+        }
+    }
+
+    void commandSuggestions()
+    {
+        type(QStringLiteral("/v"));
+        QVERIFY(m_composer->suggestions()->isVisible());
+        QStringList shown;
+        for (const CommandEntry &e : m_composer->suggestions()->entries())
+            shown << e.command;
+        QCOMPARE(shown, (QStringList{QStringLiteral("voice"), QStringLiteral("v"),
+                                     QStringLiteral("version")}));
+        QTest::keyClick(m_composer->input(), Qt::Key_Down);
+        QTest::keyClick(m_composer->input(), Qt::Key_Down);
+        QCOMPARE(m_composer->suggestions()->selected(), 1);
+        QTest::keyClick(m_composer->input(), Qt::Key_Up);
+        QTest::keyClick(m_composer->input(), Qt::Key_Up);
+        QCOMPARE(m_composer->suggestions()->selected(), 2);
+        enter();
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("/version "));
+        QVERIFY(m_composer->suggestions()->isHidden());
+        // Escape closes the list.
+        m_composer->setInputText(QString());
+        type(QStringLiteral("/jo"));
+        QVERIFY(m_composer->suggestions()->isVisible());
+        QTest::keyClick(m_composer->input(), Qt::Key_Escape);
+        QVERIFY(m_composer->suggestions()->isHidden());
+    }
+
+    void helpListsTheTable()
+    {
+        type(QStringLiteral("/help"));
+        QTest::keyClick(m_composer->input(), Qt::Key_Escape);
+        enter();
+        HelpDialog *help = m_composer->findChild<HelpDialog *>();
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        QCOMPARE(help->windowTitle(), QStringLiteral("Comandos disponibles"));
+        QCOMPARE(help->list()->count(), 43);
+        QCOMPARE(help->rows().first().command, QStringLiteral("juego"));
+        const QStringList labels = [&] {
+            QStringList l;
+            for (QLabel *label : help->findChildren<QLabel *>())
+                l << label->text();
+            return l;
+        }();
+        QVERIFY(labels.contains(QStringLiteral("Unirse a un canal")));
+        QVERIFY(labels.contains(QStringLiteral("/join <canal>")));
+        QVERIFY(!labels.contains(QStringLiteral("oper")));
+        saveSnapshot(help, QStringLiteral("composer_help_dialog"));
+        help->close();
+    }
+
+    void privateChatsAndTheNoticeSwitch()
+    {
+        m_composer->setConversation(QStringLiteral("ana"));
+        QVERIFY(m_composer->noticeSwitch()->isVisible());
+        QCOMPARE(m_composer->noticeSwitch()->toolTip(), QStringLiteral("Cambiar a NOTICE"));
+        QVERIFY(m_composer->toolbar()->gamesButton()->isHidden());
+        QCOMPARE(m_composer->toolbar()->callButton()->toolTip(), QStringLiteral("Llamada con ana"));
+        type(QStringLiteral("hola"));
+        enter();
+        QCOMPARE(waitLine(QStringLiteral("PRIVMSG ana :hola")),
+                 QStringLiteral("PRIVMSG ana :hola"));
+        QTest::mouseClick(m_composer->noticeSwitch(), Qt::LeftButton);
+        QCOMPARE(m_composer->noticeSwitch()->toolTip(), QStringLiteral("Cambiar a PRIVMSG"));
+        QCOMPARE(ToastNotice::current(m_composer)->text(), QStringLiteral("Modo NOTICE activado"));
+        QCOMPARE(ToastNotice::current(m_composer)->durationMs(), 1000);
+        QVERIFY(m_state->preferences().getBool(QStringLiteral("use_notice_for_private")));
+        type(QStringLiteral("aviso"));
+        enter();
+        QCOMPARE(waitLine(QStringLiteral("NOTICE ana :aviso")),
+                 QStringLiteral("NOTICE ana :aviso"));
+        QTest::mouseClick(m_composer->noticeSwitch(), Qt::LeftButton);
+        QCOMPARE(ToastNotice::current(m_composer)->text(), QStringLiteral("Modo PRIVMSG activado"));
+        // Back in the channel: no switch, the games button.
+        m_composer->setConversation(QStringLiteral("#sala"));
+        QVERIFY(m_composer->noticeSwitch()->isHidden());
+        QVERIFY(!m_composer->toolbar()->gamesButton()->isHidden());
+    }
+
+    void draftsStayWithTheirConversation()
+    {
+        type(QStringLiteral("a medias"));
+        m_composer->setConversation(QStringLiteral("ana"));
+        QVERIFY(m_composer->input()->text().isEmpty());
+        m_composer->setConversation(QStringLiteral("#sala"));
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("a medias"));
+    }
+
+    void commandsAskTheScreen()
+    {
+        QSignalSpy opened(m_composer, &ComposerArea::conversationRequested);
+        QSignalSpy logout(m_composer, &ComposerArea::logoutRequested);
+        type(QStringLiteral("/query Luis"));
+        enter();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().toString(), QStringLiteral("luis"));
+        QCOMPARE(m_composer->conversation(), QStringLiteral("luis"));
+        type(QStringLiteral("/quit Me voy"));
+        enter();
+        QCOMPARE(waitLine(QStringLiteral("QUIT :Me voy")), QStringLiteral("QUIT :Me voy"));
+        QCOMPARE(logout.size(), 1);
+        QCOMPARE(logout.first().first().toString(), QStringLiteral("Me voy"));
+    }
+
+    void fontSizeControlAndSimpleMode()
+    {
+        ComposerFontSizeControl *size = m_composer->toolbar()->fontSize();
+        QCOMPARE(size->label()->text(), QStringLiteral("A"));
+        QTest::mouseClick(size->larger(), Qt::LeftButton);
+        QCOMPARE(m_state->preferences().getInt(QStringLiteral("chat_font_size")), 2);
+        QCOMPARE(size->label()->text(), QStringLiteral("A+"));
+        QTest::mouseClick(size->larger(), Qt::LeftButton);
+        QCOMPARE(size->label()->text(), QStringLiteral("A++"));
+        QVERIFY(!size->larger()->isEnabled());
+        m_state->preferences().setInt(QStringLiteral("chat_font_size"), 0);
+        QVERIFY(!size->smaller()->isEnabled());
+        QCOMPARE(size->label()->accessibleName(), QStringLiteral("Tamaño de letra: pequeña"));
+        // Large boxes under 600 px.
+        QCOMPARE(size->smaller()->size(), QSize(28, 32));
+        m_window->resize(599, 400);
+        QTRY_COMPARE(size->smaller()->size(), QSize(44, 48));
+        m_state->preferences().setBool(QStringLiteral("simple_mode_enabled"), true);
+        QVERIFY(m_composer->toolbar()->buttons().isEmpty());
+        QVERIFY(!size->isHidden());
+    }
+
+    void theRadioChannelOffersASongRequest()
+    {
+        QVERIFY(m_composer->songRequestButton()->isHidden());
+        m_composer->setConversation(QStringLiteral("#VexariaRadio"));
+        QVERIFY(!m_composer->songRequestButton()->isHidden());
+        QCOMPARE(m_composer->songRequestButton()->text(), QStringLiteral("Pedir canción"));
+    }
+
+    void snapshots_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("dark") << QStringLiteral("Oscuro");
+        QTest::newRow("light") << QStringLiteral("Claro");
+    }
+
+    void snapshots()
+    {
+        QFETCH(QString, theme);
+        const ColorTheme t = themeNamed(theme.toUtf8().constData());
+        UiTheme::apply(t);
+        m_state->theme().set(t);
+        m_composer->setFormattingBarOpen(true);
+        QTest::keyClick(m_composer->input(), Qt::Key_B, Qt::ControlModifier);
+        type(QStringLiteral("/n"));
+        QTest::qWait(50);
+        saveSnapshot(m_window.get(),
+                     QStringLiteral("composer_%1")
+                         .arg(theme == QLatin1String("Claro") ? QStringLiteral("light")
+                                                              : QStringLiteral("dark")));
+        m_composer->setInputText(QString());
+        m_composer->setConversation(QStringLiteral("ana"));
+        type(QStringLiteral("Una respuesta larga que ocupa varias líneas para ver cómo crece el "
+                            "campo de texto cuando se escribe mucho en un privado"));
+        QTest::qWait(50);
+        saveSnapshot(m_window.get(),
+                     QStringLiteral("composer_private_%1")
+                         .arg(theme == QLatin1String("Claro") ? QStringLiteral("light")
+                                                              : QStringLiteral("dark")));
+    }
+};
+
+QTEST_MAIN(TestComposerArea)
+#include "tst_composer_area.moc"

@@ -1,0 +1,280 @@
+// Liveness against the scripted peer: PING and latency, the watchdog, reconnect with growing
+// delays, the restore after a reconnect, revalidation on resume and on network changes.
+#include "base/app_error.h"
+#include "base/log.h"
+#include "services/irc/irc_service.h"
+#include "support/irc_test_kit.h"
+#include "support/scripted_irc_peer.h"
+
+#include <QTest>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+// Real intervals divided by about a hundred.
+IRCTimings fastTimings()
+{
+    IRCTimings t;
+    t.connectTimeoutMs = 1000;
+    t.retryDelayMs = 5;
+    t.capLsCheckMs = 100;
+    t.registrationTimeoutMs = 2000;
+    t.throttleIntervalMs = 20;
+    t.offlineRetryMs = 50;
+    t.pingIntervalMs = 200;
+    t.recentPingMs = 50;
+    t.watchdogIntervalMs = 50;
+    t.deadPingMs = 400;
+    t.inactivityMs = 300;
+    t.revalidationDebounceMs = 40;
+    t.probeTimeoutMs = 80;
+    t.staleActivityMs = 900;
+    t.probeAfterMs = 300;
+    t.reconnectFirstDelayMs = 20;
+    t.reconnectUnitMs = 10;
+    t.reconnectMinDelayMs = 20;
+    t.reconnectMaxDelayMs = 300;
+    t.restoreIdentifyMs = 25;
+    t.restoreJoinBaseMs = 32;
+    t.restoreJoinStepMs = 5;
+    t.restoreFlushBaseMs = 62;
+    t.joinAutoConfirmMs = 40;
+    t.joinBeforeRegistrationMs = 5;
+    t.tempSweepMs = 100;
+    t.maintenanceMs = 60000;
+    t.avatarFirstCheckMs = 60000;
+    return t;
+}
+
+} // namespace
+
+class TestIRCLiveness : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedIrcPeer> peer;
+    std::unique_ptr<IRCService> svc;
+    std::unique_ptr<ManualClock> manual;
+
+    void makeService(bool manualClock = false, int watchdogMs = 50)
+    {
+        IRCService::Options o;
+        o.timings = fastTimings();
+        o.timings.watchdogIntervalMs = watchdogMs;
+        NetworkConfig n;
+        n.primaryServer = n.secondServer = n.mainHost = QStringLiteral("127.0.0.1");
+        n.tlsPort = n.plainPort = peer->port();
+        o.network = n;
+        if (manualClock) {
+            manual = std::make_unique<ManualClock>();
+            o.clock = manual->clock();
+        }
+        svc = std::make_unique<IRCService>(o);
+        svc->autoJoinDefaultChannel = false;
+    }
+
+    void connectAndRegister()
+    {
+        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
+                                  false)),
+                 QString());
+        QCOMPARE(run(svc->waitForRegistration()), QString());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        peer = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(peer->listen());
+        peer->autoRegister();
+    }
+    void cleanup()
+    {
+        svc.reset();
+        peer.reset();
+        manual.reset();
+    }
+
+    void reconnectDelays_data()
+    {
+        QTest::addColumn<int>("attempt");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("1st") << 0 << 2000;
+        QTest::newRow("2nd") << 1 << 2000;
+        QTest::newRow("3rd") << 2 << 4000;
+        QTest::newRow("4th") << 3 << 8000;
+        QTest::newRow("5th") << 4 << 16000;
+        QTest::newRow("6th") << 5 << 30000;
+        QTest::newRow("15th") << 14 << 30000;
+    }
+    void reconnectDelays()
+    {
+        QFETCH(int, attempt);
+        QFETCH(int, delayMs);
+        IRCService s; // production timings
+        QCOMPARE(s.reconnectDelayMs(attempt), delayMs);
+    }
+
+    void pongReportsLatencyForOurToken()
+    {
+        makeService();
+        QList<int> latencies;
+        svc->latencyListeners.add([&](int ms) { latencies.append(ms); });
+        connectAndRegister();
+        // The PING sent at connect is answered by the peer.
+        QTRY_VERIFY(!latencies.isEmpty());
+        QVERIFY(latencies.first() >= 0);
+        QVERIFY(!svc->lastPingSentAt());
+        // A PONG with another token changes nothing.
+        peer->send(QStringLiteral(":peer.test PONG peer.test :otro"));
+        QTest::qWait(30);
+        QCOMPARE(latencies.size(), 1);
+    }
+
+    void lostLinkReconnectsAndRestoresTheSession()
+    {
+        makeService();
+        connectAndRegister();
+        svc->identifyNick(QStringLiteral("secreto"));
+        svc->joinChannel(QStringLiteral("#uno"));
+        svc->joinChannel(QStringLiteral("#Dos"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #dos")));
+        QCOMPARE(svc->restoreChannels(), (QStringList{"#uno", "#dos"}));
+
+        int disconnected = 0;
+        svc->disconnectedListeners.add([&] { ++disconnected; });
+        peer->disconnectClient();
+        QTRY_COMPARE(disconnected, 1);
+        // Typed while the link is down: waits, then goes once.
+        svc->queueOfflineMessage(false, QStringLiteral("¿sigues ahí?"), QStringLiteral("Bob"));
+        QVERIFY(peer->waitForConnectionCount(2));
+        // A private line may go as soon as we are registered; the rest follows the restore.
+        for (const QString &line : {QStringLiteral("PRIVMSG nick :identify secreto"),
+                                    QStringLiteral("JOIN #uno"), QStringLiteral("JOIN #dos"),
+                                    QStringLiteral("PRIVMSG Bob :¿sigues ahí?")})
+            QTRY_VERIFY2(peer->received().contains(line), qPrintable(line));
+        const QStringList after = peer->received();
+        QVERIFY(after.indexOf(QStringLiteral("JOIN #uno")) < after.indexOf(QStringLiteral("JOIN #dos")));
+        QTest::qWait(150);
+        QCOMPARE(peer->received().count(QStringLiteral("PRIVMSG Bob :¿sigues ahí?")), 1);
+        QVERIFY(svc->offlineQueue().isEmpty());
+        QCOMPARE(svc->reconnectAttempts(), 0);
+        QVERIFY(svc->isRegistered());
+    }
+
+    void userQuitNeverReconnects()
+    {
+        makeService();
+        connectAndRegister();
+        QCOMPARE(run(svc->disconnect(QStringLiteral("me voy"))), QString());
+        QVERIFY(peer->waitForDisconnect());
+        QTest::qWait(200);
+        QCOMPARE(peer->connectionCount(), 1);
+        QVERIFY(!svc->reconnectScheduled());
+    }
+
+    void silentServerIsCaughtByTheWatchdog()
+    {
+        makeService();
+        LogCapture log;
+        connectAndRegister();
+        peer->setSilent(true);
+        QVERIFY(peer->waitForConnectionCount(2, 3000));
+        QVERIFY(!log.matching(QStringLiteral("💔 [IRCService] Heartbeat vencido")).isEmpty());
+        QVERIFY(!log.matching(QStringLiteral("motivo: heartbeat_timeout")).isEmpty());
+    }
+
+    void reconnectingGivesUpAfterTheLastAttempt()
+    {
+        makeService();
+        LogCapture log;
+        connectAndRegister();
+        int disconnected = 0;
+        svc->disconnectedListeners.add([&] { ++disconnected; });
+        peer->close(); // nothing listens any more
+        // 15 attempts at 20, 20, 40, 80, 160 and then 300 ms each.
+        QTRY_VERIFY_WITH_TIMEOUT(!log.matching(QStringLiteral("Reconexión abandonada")).isEmpty(),
+                                 10000);
+        QCOMPARE(svc->reconnectAttempts(), 15);
+        QVERIFY(!svc->reconnectScheduled());
+        QCOMPARE(disconnected, 2); // the loss, then the end of reconnecting
+        const QStringList scheduled = log.matching(QStringLiteral("Programando reconexión"));
+        QCOMPARE(scheduled.size(), 15);
+        QVERIFY(scheduled[0].contains(QStringLiteral("#1 en 0.02s")));
+        QVERIFY(scheduled[1].contains(QStringLiteral("#2 en 0.02s")));
+        QVERIFY(scheduled[2].contains(QStringLiteral("#3 en 0.04s")));
+        QVERIFY(scheduled[4].contains(QStringLiteral("#5 en 0.16s")));
+        QVERIFY(scheduled[5].contains(QStringLiteral("#6 en 0.3s")));
+        QVERIFY(scheduled[1].contains(QStringLiteral("motivo: retry_after_failure")));
+
+        // The user connects again by hand: a later loss is reconnected as the first one was.
+        auto second = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(second->listen());
+        second->autoRegister();
+        peer = std::move(second);
+        connectAndRegister();
+        QCOMPARE(svc->reconnectAttempts(), 0);
+        peer->close();
+        QTRY_VERIFY_WITH_TIMEOUT(svc->reconnectAttempts() > 0, 5000);
+    }
+
+    void resumeRevalidation_data()
+    {
+        QTest::addColumn<int>("idleMs");
+        QTest::addColumn<QString>("expectedLog");
+        QTest::addColumn<bool>("reconnects");
+        QTest::newRow("recent activity: no probe") << 100 << "Actividad reciente" << false;
+        QTest::newRow("asleep for long: probe, no answer") << 600000 << "posiblemente dormida" << true;
+    }
+    void resumeRevalidation()
+    {
+        QFETCH(int, idleMs);
+        QFETCH(QString, expectedLog);
+        QFETCH(bool, reconnects);
+        makeService(true, 60000); // the watchdog would see the jump too; keep it out
+        LogCapture log;
+        bool marker = false;
+        svc->rawDataListeners.add([&](const QString &l) { marker = marker || l.contains(u"marca"); });
+        connectAndRegister();
+        QTRY_VERIFY(!svc->lastPingSentAt()); // the PONG of the first PING is in
+        peer->setSilent(true);
+        peer->send(QStringLiteral(":peer.test NOTICE Ana :marca")); // everything before it is in
+        QTRY_VERIFY(marker);
+        manual->advanceMs(idleMs);
+        // Several triggers close together make one revalidation.
+        svc->revalidateConnection(QStringLiteral("app_resumed"));
+        svc->revalidateConnection(QStringLiteral("app_resumed"));
+        svc->revalidateConnection(QStringLiteral("app_resumed"));
+        QTRY_VERIFY2(!log.matching(expectedLog).isEmpty(), qPrintable(log.lines().join(u'\n')));
+        QCOMPARE(log.matching(QStringLiteral("tras app_resumed")).size(), 1);
+        if (reconnects) {
+            QTRY_VERIFY2(!log.matching(QStringLiteral("motivo: resume_probe_timeout:app_resumed"))
+                              .isEmpty(),
+                         qPrintable(log.lines().join(u'\n')));
+        } else {
+            QTest::qWait(150);
+            QVERIFY(log.matching(QStringLiteral("Programando reconexión")).isEmpty());
+        }
+    }
+
+    void networkChangesRevalidate()
+    {
+        makeService();
+        LogCapture log;
+        auto revalidations = [&] { return log.matching(QStringLiteral("📶 [IRCService] Cambio de red")).size(); };
+        svc->onNetworkChanged({"wifi"}); // the first report is the baseline
+        QCOMPARE(revalidations(), 0);
+        svc->onNetworkChanged({"ethernet"});
+        QCOMPARE(revalidations(), 1);
+        svc->onNetworkChanged({"none"}); // losing the network is not acted on
+        QCOMPARE(revalidations(), 1);
+        svc->onNetworkChanged({"wifi"});
+        QCOMPARE(revalidations(), 2);
+        svc->onNetworkChanged({"wifi"});
+        QCOMPARE(revalidations(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIRCLiveness)
+#include "tst_irc_liveness.moc"

@@ -1,0 +1,293 @@
+// The preference file: typed values across a restart, damaged files kept aside, values of
+// unknown types kept, and writes that only ever replace the file whole.
+#include "state/app/preference_store.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+QJsonObject fileObject(const QString &path)
+{
+    return QJsonDocument::fromJson(readAll(path)).object();
+}
+
+} // namespace
+
+class TestPreferenceStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultPathIsInTheConfigFolder()
+    {
+        TempHome home;
+        QVERIFY(PreferenceStore::defaultPath().startsWith(home.configPath() + u'/'));
+        QVERIFY(PreferenceStore::defaultPath().endsWith(QLatin1String("/preferences.json")));
+    }
+
+    void valuesSurviveARestart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("bool") << "bool" << QVariant(false);
+        QTest::newRow("int") << "int" << QVariant(-42);
+        QTest::newRow("int max") << "int" << QVariant(std::numeric_limits<int>::max());
+        QTest::newRow("double") << "double" << QVariant(0.125);
+        QTest::newRow("text") << "text" << QVariant(QStringLiteral("ñandú 😀 \"x\"\n"));
+        QTest::newRow("empty text") << "text" << QVariant(QString());
+        QTest::newRow("list") << "list"
+                              << QVariant(QStringList{QStringLiteral("#a"), QStringLiteral("#b")});
+        QTest::newRow("empty list") << "list" << QVariant(QStringList());
+    }
+    void valuesSurviveARestart()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariant, value);
+        TempHome home;
+        const QString key = QStringLiteral("clave");
+        {
+            PreferenceStore store;
+            QVERIFY(!store.load()); // no file yet
+            QSignalSpy changed(&store, &PreferenceStore::changed);
+            if (kind == u"bool")
+                store.setBool(key, value.toBool());
+            else if (kind == u"int")
+                store.setInt(key, value.toInt());
+            else if (kind == u"double")
+                store.setDouble(key, value.toDouble());
+            else if (kind == u"text")
+                store.setString(key, value.toString());
+            else
+                store.setStringList(key, value.toStringList());
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(changed.at(0).at(0).toString(), key);
+            // The destructor writes what is pending.
+        }
+        PreferenceStore store;
+        QVERIFY(store.load());
+        QVERIFY(store.contains(key));
+        if (kind == u"bool")
+            QCOMPARE(store.getBool(key, true), value.toBool());
+        else if (kind == u"int")
+            QCOMPARE(store.getInt(key), value.toInt());
+        else if (kind == u"double")
+            QCOMPARE(store.getDouble(key), value.toDouble());
+        else if (kind == u"text")
+            QCOMPARE(store.getString(key, QStringLiteral("x")), value.toString());
+        else
+            QCOMPARE(store.getStringList(key, {QStringLiteral("x")}), value.toStringList());
+    }
+
+    void mistypedOrMissingValuesGiveTheDefault_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("missing") << QByteArray("{}");
+        QTest::newRow("text for everything") << QByteArray("{\"k\":\"7\"}");
+        QTest::newRow("object") << QByteArray("{\"k\":{\"a\":1}}");
+        QTest::newRow("null") << QByteArray("{\"k\":null}");
+    }
+    void mistypedOrMissingValuesGiveTheDefault()
+    {
+        QFETCH(QByteArray, json);
+        TempHome home;
+        writeAll(PreferenceStore::defaultPath(), json);
+        PreferenceStore store;
+        QVERIFY(store.load());
+        const QString k = QStringLiteral("k");
+        QCOMPARE(store.getBool(k, true), true);
+        QCOMPARE(store.getInt(k, 5), 5);
+        QCOMPARE(store.getDouble(k, 1.5), 1.5);
+        QCOMPARE(store.getStringList(k, {QStringLiteral("d")}), QStringList{QStringLiteral("d")});
+        if (!json.contains("\"7\""))
+            QCOMPARE(store.getString(k, QStringLiteral("d")), QStringLiteral("d"));
+    }
+
+    void numbersAreCheckedForTheirType()
+    {
+        TempHome home;
+        writeAll(PreferenceStore::defaultPath(),
+                 "{\"half\":2.5,\"big\":1e12,\"list\":[\"a\",3,\"b\"]}");
+        PreferenceStore store;
+        QVERIFY(store.load());
+        QCOMPARE(store.getInt(QStringLiteral("half"), -1), -1);
+        QCOMPARE(store.getDouble(QStringLiteral("half")), 2.5);
+        QCOMPARE(store.getInt(QStringLiteral("big"), -1), -1);
+        // A stray element does not cost the rest of the list.
+        QCOMPARE(store.getStringList(QStringLiteral("list")),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    }
+
+    void damagedFileIsReadAsEmptyAndKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("garbage") << QByteArray("no es json");
+        QTest::newRow("truncated") << QByteArray("{\"a\":true,\"nick\":\"An");
+        QTest::newRow("array") << QByteArray("[1,2,3]");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe{", 4);
+    }
+    void damagedFileIsReadAsEmptyAndKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        TempHome home;
+        const QString path = PreferenceStore::defaultPath();
+        writeAll(path, content);
+        {
+            PreferenceStore store;
+            QVERIFY(!store.load());
+            QVERIFY(store.keys().isEmpty());
+            QVERIFY(store.flush());
+        }
+        // Reading it, and closing without a change, leaves the file as it was.
+        QCOMPARE(readAll(path), content);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".damaged")));
+        {
+            PreferenceStore store;
+            store.load();
+            store.setString(QStringLiteral("nick"), QStringLiteral("Ana"));
+            QVERIFY(store.flush());
+        }
+        QCOMPARE(readAll(path + QStringLiteral(".damaged")), content);
+        QCOMPARE(fileObject(path), QJsonObject({{QStringLiteral("nick"), QStringLiteral("Ana")}}));
+    }
+
+    void anEarlierDamagedCopyIsNotOverwritten()
+    {
+        TempHome home;
+        const QString path = PreferenceStore::defaultPath();
+        writeAll(path + QStringLiteral(".damaged"), "primera");
+        writeAll(path, "segunda");
+        PreferenceStore store;
+        store.load();
+        store.setBool(QStringLiteral("a"), true);
+        QVERIFY(store.flush());
+        QCOMPARE(readAll(path + QStringLiteral(".damaged")), QByteArray("primera"));
+        QCOMPARE(readAll(path + QStringLiteral(".damaged-2")), QByteArray("segunda"));
+    }
+
+    void valuesOfOtherTypesAreWrittenBack()
+    {
+        TempHome home;
+        const QString path = PreferenceStore::defaultPath();
+        writeAll(path, "{\"futuro\":{\"x\":[1,{\"y\":null}]},\"n\":3}");
+        PreferenceStore store;
+        QVERIFY(store.load());
+        store.setInt(QStringLiteral("n"), 4);
+        QVERIFY(store.flush());
+        const QJsonObject o = fileObject(path);
+        QCOMPARE(o.value(QStringLiteral("n")).toInt(), 4);
+        QCOMPARE(QJsonDocument(o.value(QStringLiteral("futuro")).toObject())
+                     .toJson(QJsonDocument::Compact),
+                 QByteArray("{\"x\":[1,{\"y\":null}]}"));
+    }
+
+    void unchangedValuesAreNotWritten()
+    {
+        TempHome home;
+        PreferenceStore store;
+        store.load();
+        store.setString(QStringLiteral("a"), QStringLiteral("1"));
+        QVERIFY(store.flush());
+        QFile::remove(store.filePath());
+        QSignalSpy changed(&store, &PreferenceStore::changed);
+        store.setString(QStringLiteral("a"), QStringLiteral("1"));
+        store.remove(QStringLiteral("no existe"));
+        QVERIFY(store.flush());
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!QFile::exists(store.filePath()));
+        store.remove(QStringLiteral("a"));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(store.flush());
+        QCOMPARE(fileObject(store.filePath()), QJsonObject());
+    }
+
+    void debouncedWriteHappensInTheBackground()
+    {
+        TempHome home;
+        PreferenceStore store;
+        store.load();
+        store.setWriteDelayMs(0);
+        for (int i = 0; i < 50; ++i)
+            store.setInt(QStringLiteral("n"), i);
+        // No flush: the timer and the background thread write it.
+        QTRY_COMPARE(fileObject(store.filePath()).value(QStringLiteral("n")).toInt(-1), 49);
+    }
+
+    void valuesSetBeforeLoadWin()
+    {
+        TempHome home;
+        writeAll(PreferenceStore::defaultPath(), "{\"a\":\"viejo\",\"b\":\"archivo\"}");
+        PreferenceStore store;
+        store.setString(QStringLiteral("a"), QStringLiteral("nuevo"));
+        QVERIFY(store.load());
+        QCOMPARE(store.getString(QStringLiteral("a")), QStringLiteral("nuevo"));
+        QCOMPARE(store.getString(QStringLiteral("b")), QStringLiteral("archivo"));
+    }
+
+    // An interrupted save leaves at most a stray temporary file beside the real one: it is
+    // never read, and the next save still replaces the real file whole.
+    void aLeftoverTemporaryFileNeverReplacesTheGoodOne()
+    {
+        TempHome home;
+        const QString path = PreferenceStore::defaultPath();
+        {
+            PreferenceStore store;
+            store.load();
+            store.setString(QStringLiteral("nick"), QStringLiteral("Ana"));
+            QVERIFY(store.flush());
+        }
+        const QString leftover = path + QStringLiteral(".Xa1b2C");
+        const QByteArray halfWritten("{\"nick\":\"Mal");
+        writeAll(leftover, halfWritten);
+        {
+            PreferenceStore store;
+            QVERIFY(store.load());
+            QCOMPARE(store.getString(QStringLiteral("nick")), QStringLiteral("Ana"));
+            store.setBool(QStringLiteral("b"), true);
+            QVERIFY(store.flush());
+        }
+        const QJsonObject o = fileObject(path);
+        QCOMPARE(o.value(QStringLiteral("nick")).toString(), QStringLiteral("Ana"));
+        QCOMPARE(o.value(QStringLiteral("b")).toBool(), true);
+        QCOMPARE(readAll(leftover), halfWritten);
+    }
+
+    void aFailedWriteIsRetried()
+    {
+        TempHome home;
+        // The config folder path is taken by a plain file: nothing can be written there.
+        const QString folder = home.path() + QStringLiteral("/bloqueado");
+        writeAll(folder, "x");
+        PreferenceStore store(folder + QStringLiteral("/preferences.json"));
+        store.load();
+        store.setInt(QStringLiteral("n"), 1);
+        QVERIFY(!store.flush());
+        QFile::remove(folder);
+        QVERIFY(store.flush());
+        QCOMPARE(fileObject(store.filePath()).value(QStringLiteral("n")).toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferenceStore)
+#include "tst_preference_store.moc"

@@ -1,0 +1,124 @@
+// Which messages the open conversation shows, and the scrolled-away tracking.
+#include "state/chat/chat_screen_messages.h"
+
+#include <QTest>
+
+namespace {
+
+const Timestamp kNow = Timestamp::fromMillis(1'700'000'000'000LL);
+
+ChatMessage m(const QString &nick, const QString &chat, const QString &text, qint64 minutesAgo,
+              const std::optional<QString> &id = std::nullopt)
+{
+    ChatMessage msg(nick, chat, text, kNow.addMillis(-minutesAgo * 60'000));
+    msg.messageId = id;
+    return msg;
+}
+
+QStringList texts(const QList<ChatMessage> &list)
+{
+    QStringList out;
+    for (const ChatMessage &x : list)
+        out.append(x.message);
+    return out;
+}
+
+QList<ChatMessage> assemble(const QString &open, const QList<ChatMessage> &all,
+                            const QList<ChatMessage> *preloaded = nullptr,
+                            const QSet<QString> &blocked = {})
+{
+    ShownMessagesInput in;
+    in.open = open;
+    in.messages = &all;
+    in.preloaded = preloaded;
+    in.blocked = blocked;
+    in.now = kNow;
+    return assembleShownMessages(in);
+}
+
+} // namespace
+
+class TestChatScreenMessages : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void onlyTheOpenConversation()
+    {
+        const QList<ChatMessage> all{m("ana", "#Sala", "uno", 5), m("ana", "#otra", "dos", 4),
+                                     m("beto", " #sala ", "tres", 3)};
+        QCOMPARE(texts(assemble(QStringLiteral("#SALA"), all)), (QStringList{"uno", "tres"}));
+        ShownMessagesInput none;
+        none.messages = &all;
+        QVERIFY(assembleShownMessages(none).isEmpty());
+    }
+
+    void blockedSendersHidden()
+    {
+        const QList<ChatMessage> all{m("Troll", "#sala", "uno", 5), m("ana", "#sala", "dos", 4)};
+        const QList<ChatMessage> pre{m("TROLL", "#sala", "viejo", 50)};
+        QCOMPARE(texts(assemble(QStringLiteral("#sala"), all, &pre, {"troll"})),
+                 QStringList{"dos"});
+    }
+
+    void nickServiceChatter()
+    {
+        const QList<ChatMessage> all{
+            m("nick", "nick", "Tu nick está registrado y protegido", 30),
+            m("nick", "nick", "Hola, soy el servicio", 10),
+            m("nick", "nick", "Recuerda el menú", 2),
+            m("nick", "nick", "Otro aviso antiguo", 3),
+        };
+        QCOMPARE(texts(assemble(QStringLiteral("nick"), all)),
+                 (QStringList{"Tu nick está registrado y protegido", "Recuerda el menú"}));
+        QVERIFY(isNickServMessage(m("ana", "NickServ", "x", 0)));
+        QVERIFY(!isNickServMessage(m("nick", "#sala", "x", 0)));
+    }
+
+    void mergeWithPreloadedLines()
+    {
+        ChatMessage live = m("ana", "#sala", "con reacción", 1, QStringLiteral("id-1"));
+        live.reactions.insert(QStringLiteral("👍"), 1);
+        const QList<ChatMessage> pre{m("ana", "#sala", "antes", 10),
+                                     m("ana", "#sala", "con reacción", 1, QStringLiteral("id-1")),
+                                     m("nick", "nick", "no va", 1)};
+        const QList<ChatMessage> all{m("beto", "#sala", "nuevo", 0), live};
+        const QList<ChatMessage> shown = assemble(QStringLiteral("#sala"), all, &pre);
+        QCOMPARE(texts(shown), (QStringList{"antes", "con reacción", "nuevo"}));
+        QCOMPARE(shown.at(1).reactions.value(QStringLiteral("👍")), 1);
+    }
+
+    void duplicatesWithoutId()
+    {
+        const ChatMessage a = m("ana", "#sala", "hola", 1);
+        QCOMPARE(assemble(QStringLiteral("#sala"), {a, a}).size(), 1);
+        QCOMPARE(messageIdentityKey(a),
+                 QStringLiteral("#sala_ana_hola_%1").arg(a.timestamp.millis()));
+    }
+
+    void tracker()
+    {
+        NewMessageTracker t;
+        t.update(QStringLiteral("#sala"), 10);
+        QVERIFY(t.onScroll(30));
+        QVERIFY(!t.onScroll(40));
+        t.update(QStringLiteral("#sala"), 13);
+        QCOMPARE(t.newWhileAway, 3);
+        QVERIFY(t.onScroll(10));
+        QCOMPARE(t.newWhileAway, 0);
+        QVERIFY(t.onScroll(30));
+        t.update(QStringLiteral("#otra"), 2);
+        QVERIFY(!t.scrolledAway);
+        QCOMPARE(t.newWhileAway, 0);
+    }
+
+    void olderHistory()
+    {
+        QVERIFY(NewMessageTracker::wantsOlderHistory(900, 1000, QStringLiteral("#sala")));
+        QVERIFY(!NewMessageTracker::wantsOlderHistory(700, 1000, QStringLiteral("#sala")));
+        QVERIFY(!NewMessageTracker::wantsOlderHistory(900, 1000, QStringLiteral("ana")));
+        QVERIFY(!NewMessageTracker::wantsOlderHistory(0, 0, QStringLiteral("#sala")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChatScreenMessages)
+#include "tst_chat_screen_messages.moc"

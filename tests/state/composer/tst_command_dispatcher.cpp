@@ -1,0 +1,422 @@
+// The slash-command dispatcher against a scripted server: the exact lines each everyday command
+// writes, the notices it answers with, and what it asks of the chat screen.
+#include "base/app_error.h"
+#include "services/irc/irc_service.h"
+#include "state/composer/command_dispatcher.h"
+#include "state/composer/composer_actions.h"
+#include "support/scripted_irc_peer.h"
+#include "support/test_kit.h"
+
+#include <QTest>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+const QString kCtcp(QChar(0x01));
+
+// The chat screen as the commands see it; records what they asked for.
+class RecordingHost : public CommandHost
+{
+public:
+    explicit RecordingHost(ComposerActions &actions)
+        : m_actions(actions)
+    {}
+
+    std::optional<QString> target;
+    bool staff = false;
+    QList<std::pair<QString, int>> toasts;
+    int noRights = 0;
+    QList<std::optional<QString>> opened;
+    QStringList whois;
+    QStringList whoTargets;
+    QList<std::optional<QString>> listPatterns;
+    QStringList channelUsers;
+    int help = 0;
+    int summaries = 0;
+    QStringList logouts;
+
+    std::optional<QString> currentTarget() const override { return target; }
+    bool isIrcOperator() const override { return staff; }
+    void showToast(const QString &text, int ms) override { toasts.append({text, ms}); }
+    void showNoOperatorRights() override { ++noRights; }
+    void openConversation(const std::optional<QString> &name) override
+    {
+        opened.append(name);
+        target = name;
+    }
+    void joinChannel(const QString &name, const std::optional<QString> &key) override
+    {
+        const QString channel = IRCService::normalizeChannel(name);
+        m_actions.joinChannel(channel, key && !key->isEmpty() ? key : std::nullopt);
+        openConversation(channel);
+    }
+    void logout(const QString &reason) override
+    {
+        logouts.append(reason);
+        QCoro::waitFor(m_actions.service().disconnect(reason));
+    }
+    void showWhoisDialog(const QString &nick) override { whois.append(nick); }
+    void showWhoList(const QString &t, const QList<WhoEntry> &) override { whoTargets.append(t); }
+    void showChannelList(const std::optional<QString> &pattern,
+                         const QList<ChannelListEntry> &) override
+    {
+        listPatterns.append(pattern);
+    }
+    void showChannelUsers(const QString &channel) override { channelUsers.append(channel); }
+    void showCommandHelp() override { ++help; }
+    void requestChannelSummary() override { ++summaries; }
+
+private:
+    ComposerActions &m_actions;
+};
+
+} // namespace
+
+class TestCommandDispatcher : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedIrcPeer> m_peer;
+    std::unique_ptr<IRCService> m_irc;
+    std::unique_ptr<ComposerActions> m_actions;
+    std::unique_ptr<RecordingHost> m_host;
+    std::unique_ptr<CommandDispatcher> m_dispatcher;
+    int m_marks = 0;
+
+    // What the client wrote until the line written after the command, PINGs aside.
+    // The client's own queries after its JOINs (NAMES, WHO, TOPIC, MODE of a channel) are left
+    // out unless `expected` holds them.
+    QStringList linesOf(const std::function<void()> &command, const QStringList &expected = {})
+    {
+        const qsizetype before = m_peer->received().size();
+        command();
+        // A user line queues behind whatever the command queued in the throttle (a PING would
+        // jump the queue).
+        const QString mark = QStringLiteral("ISON fin%1").arg(++m_marks);
+        m_irc->sendRaw(mark);
+        if (!m_peer->waitForLine(mark, 8000))
+            return {QStringLiteral("<no mark>")};
+        QStringList lines;
+        const QStringList all = m_peer->received();
+        for (qsizetype i = before; i < all.size() && all[i] != mark; ++i) {
+            if (!all[i].startsWith(QLatin1String("PONG")) &&
+                !all[i].startsWith(QLatin1String("PING")))
+                lines.append(all[i]);
+        }
+        static const QRegularExpression query(QStringLiteral("^(NAMES|WHO|TOPIC|MODE) #\\S+$"));
+        lines.removeIf(
+            [&](const QString &l) { return query.match(l).hasMatch() && !expected.contains(l); });
+        return lines;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_peer = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(m_peer->listen());
+        m_peer->autoRegister();
+        m_peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                        {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+        m_peer->replyTo(QRegularExpression(QStringLiteral("^WHO (#\\S+)")),
+                        {QStringLiteral(":peer.test 352 {nick} \\1 ana h peer.test Ana H :0 Ana"),
+                         QStringLiteral(":peer.test 315 {nick} \\1 :End of /WHO list.")});
+        m_peer->replyTo(QRegularExpression(QStringLiteral("^LIST")),
+                        {QStringLiteral(":peer.test 321 {nick} Channel :Users  Name"),
+                         QStringLiteral(":peer.test 322 {nick} #sala 3 :Charla"),
+                         QStringLiteral(":peer.test 323 {nick} :End of /LIST")});
+        IRCService::Options o;
+        // Ordering is what matters here, not the pace.
+        o.timings.throttleIntervalMs = 20;
+        m_irc = std::make_unique<IRCService>(o);
+        m_irc->autoJoinDefaultChannel = false;
+        QCOMPARE(run(m_irc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Nacho"),
+                                    m_peer->port(), false)),
+                 QString());
+        QCOMPARE(run(m_irc->waitForRegistration()), QString());
+        m_irc->joinChannel(QStringLiteral("#sala"));
+        m_irc->joinChannel(QStringLiteral("#otra"));
+        QTRY_VERIFY(m_irc->isJoined(QStringLiteral("#sala")) &&
+                    m_irc->isJoined(QStringLiteral("#otra")));
+        m_actions = std::make_unique<ComposerActions>(*m_irc);
+        m_host = std::make_unique<RecordingHost>(*m_actions);
+        m_host->target = QStringLiteral("#sala");
+        m_dispatcher = std::make_unique<CommandDispatcher>(*m_actions, *m_host);
+        m_marks = 0;
+    }
+
+    void cleanup()
+    {
+        m_dispatcher.reset();
+        m_host.reset();
+        m_actions.reset();
+        m_irc.reset();
+        m_peer.reset();
+    }
+
+    void writesTheExactLines_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("toastMs");
+
+        const QString sala = QStringLiteral("#sala");
+        auto row = [&](const char *name, const QString &target, const QString &input,
+                       const QStringList &lines, const QString &toast, int ms = 2000) {
+            QTest::newRow(name) << target << input << lines << toast << ms;
+        };
+        row("join", sala, QStringLiteral("/join #Nueva"), {QStringLiteral("JOIN #nueva")},
+            QStringLiteral("Uniéndose a #Nueva..."));
+        row("join in capitals, with a key", sala, QStringLiteral("/JOIN #clave llave"),
+            {QStringLiteral("JOIN #clave llave")}, QStringLiteral("Uniéndose a #clave..."));
+        row("join without a channel", sala, QStringLiteral("/join"), {},
+            QStringLiteral("Uso: /join <canal> [contraseña]"));
+        row("part the open channel", sala, QStringLiteral("/part"), {QStringLiteral("PART #sala")},
+            QStringLiteral("Saliendo de #sala..."));
+        row("part a named channel", sala, QStringLiteral("/part Otra"),
+            {QStringLiteral("PART #otra")}, QStringLiteral("Saliendo de #otra..."));
+        row("part from a private chat", QStringLiteral("ana"), QStringLiteral("/part"), {},
+            QStringLiteral("Uso: /part [canal]\nO estar en un canal para salir"));
+        row("msg", sala, QStringLiteral("/msg Ana hola  qué tal"),
+            {QStringLiteral("PRIVMSG Ana :hola  qué tal")},
+            QStringLiteral("Enviando mensaje privado a Ana..."));
+        row("msg without text", sala, QStringLiteral("/msg Ana"), {},
+            QStringLiteral("Uso: /msg <nick> <mensaje>"));
+        row("query with a message", sala, QStringLiteral("/query Luis hola"),
+            {QStringLiteral("PRIVMSG Luis :hola")},
+            QStringLiteral("Abriendo mensaje privado con Luis..."));
+        row("query alone sends nothing", sala, QStringLiteral("/query Luis"), {},
+            QStringLiteral("Abriendo mensaje privado con Luis..."));
+        row("me", sala, QStringLiteral("/me saluda a todos"),
+            {QStringLiteral("PRIVMSG #sala :") + kCtcp + QStringLiteral("ACTION saluda a todos") +
+             kCtcp},
+            QString());
+        row("me in private", QStringLiteral("ana"), QStringLiteral("/me se ríe"),
+            {QStringLiteral("PRIVMSG ana :") + kCtcp + QStringLiteral("ACTION se ríe") + kCtcp},
+            QString());
+        row("me without text", sala, QStringLiteral("/me"), {},
+            QStringLiteral("Uso: /me <acción>\nEjemplo: /me saluda a todos"), 3000);
+        row("ame", sala, QStringLiteral("/ame vuelve"),
+            {QStringLiteral("PRIVMSG #otra :") + kCtcp + QStringLiteral("ACTION vuelve") + kCtcp,
+             QStringLiteral("PRIVMSG #sala :") + kCtcp + QStringLiteral("ACTION vuelve") + kCtcp},
+            QStringLiteral("Enviando acción a todos los canales: vuelve"));
+        row("nick", sala, QStringLiteral("/nick Nuevo"), {QStringLiteral("NICK Nuevo")},
+            QStringLiteral("Cambiando nick a Nuevo..."));
+        row("nick without a name", sala, QStringLiteral("/nick"), {},
+            QStringLiteral("Uso: /nick <nuevonick>"));
+        row("topic", sala, QStringLiteral("/topic Nuevo tema"),
+            {QStringLiteral("TOPIC #sala :Nuevo tema")},
+            QStringLiteral("Cambiando topic a: Nuevo tema..."));
+        row("a topic of several lines stays one line", sala,
+            QStringLiteral("/topic uno\nQUIT :adiós"),
+            {QStringLiteral("TOPIC #sala :uno QUIT :adiós")},
+            QStringLiteral("Cambiando topic a: uno QUIT :adiós..."));
+        row("topic without text and no topic", sala, QStringLiteral("/topic"), {},
+            QStringLiteral("Este canal no tiene topic"));
+        row("topic outside a channel", QStringLiteral("ana"), QStringLiteral("/topic x"), {},
+            QStringLiteral("Debes estar en un canal para usar este comando"));
+        row("away", sala, QStringLiteral("/away En la ducha"),
+            {QStringLiteral("AWAY :En la ducha")},
+            QStringLiteral("Mensaje de ausencia establecido: En la ducha"));
+        row("an away text of several lines stays one line", sala,
+            QStringLiteral("/away fuera\nJOIN #x"), {QStringLiteral("AWAY :fuera JOIN #x")},
+            QStringLiteral("Mensaje de ausencia establecido: fuera JOIN #x"));
+        row("away without text", sala, QStringLiteral("/away"), {QStringLiteral("AWAY")},
+            QStringLiteral("Modo away desactivado"));
+        row("back", sala, QStringLiteral("/back"), {QStringLiteral("AWAY")},
+            QStringLiteral("Volviendo de ausencia..."));
+        row("names", sala, QStringLiteral("/names"), {QStringLiteral("NAMES #sala")},
+            QStringLiteral("Solicitando lista de usuarios..."));
+        row("names of another channel", sala, QStringLiteral("/names #otra"),
+            {QStringLiteral("NAMES #otra")}, QStringLiteral("Solicitando lista de usuarios..."));
+        row("who", sala, QStringLiteral("/who"), {QStringLiteral("WHO #sala")},
+            QStringLiteral("Solicitando información de usuarios..."));
+        row("who outside a channel", QStringLiteral("ana"), QStringLiteral("/who"), {},
+            QStringLiteral("Uso: /who <canal> o estar en un canal"));
+        row("list", sala, QStringLiteral("/list"), {QStringLiteral("LIST")},
+            QStringLiteral("Solicitando lista de canales..."));
+        row("list with a pattern", sala, QStringLiteral("/list *charla*"),
+            {QStringLiteral("LIST *charla*")},
+            QStringLiteral("Solicitando lista de canales (patrón: *charla*)..."));
+        row("whois", sala, QStringLiteral("/whois Ana"), {QStringLiteral("WHOIS Ana")},
+            QStringLiteral("Solicitando información de Ana..."));
+        row("whois of a robot", sala, QStringLiteral("/whois RadioBot"), {},
+            QStringLiteral("Los bots no responden a WHOIS. No se realizará la consulta para "
+                           "RadioBot."),
+            3000);
+        row("notice", sala, QStringLiteral("/notice Ana hola"),
+            {QStringLiteral("NOTICE Ana :hola")}, QStringLiteral("Enviando NOTICE a Ana..."));
+        row("notice to a target that is not one word", sala,
+            QStringLiteral("/notice Ana,Luis hola"), {},
+            QStringLiteral("No se pudo enviar el comando"), 3000);
+        row("invite", sala, QStringLiteral("/invite Ana"), {QStringLiteral("INVITE Ana #sala")},
+            QStringLiteral("Invitando a Ana a #sala..."));
+        row("invite from a private chat", QStringLiteral("luis"), QStringLiteral("/invite Ana"), {},
+            QStringLiteral("Uso: /invite <nick> [canal]\n(indica un canal # o estando en uno)"),
+            3000);
+        row("ignore", sala, QStringLiteral("/ignore Pepe"),
+            {QStringLiteral("MODE Pepe +b"), QStringLiteral("IGNORE Pepe")},
+            QStringLiteral("Ignorando mensajes de Pepe..."));
+        row("raw", sala, QStringLiteral("/raw PRIVMSG #sala :crudo"),
+            {QStringLiteral("PRIVMSG #sala :crudo")}, QStringLiteral("→ PRIVMSG #sala :crudo"));
+        row("raw PASS is shown masked", sala, QStringLiteral("/raw PASS secreto"),
+            {QStringLiteral("PASS secreto")}, QStringLiteral("→ PASS ***"));
+        row("raw with a line break is refused", sala, QStringLiteral("/raw WHO #a\nQUIT"), {},
+            QStringLiteral("No se pudo enviar el comando"), 3000);
+        row("raw without a line", sala, QStringLiteral("/raw"), {},
+            QStringLiteral("Uso: /raw <comando IRC>\nEjemplo: /raw WHO #parlanet"), 3000);
+        row("welcome without metadata", sala, QStringLiteral("/bienvenida Hola"), {},
+            QStringLiteral("El servidor no admite metadatos de canal"));
+        row("lone slash", sala, QStringLiteral("/"), {}, QStringLiteral("Comando desconocido: /"));
+        row("space after the slash", sala, QStringLiteral("/ join #a"), {},
+            QStringLiteral("Comando desconocido: /"));
+        row("unknown", sala, QStringLiteral("/bailar"), {},
+            QStringLiteral("Comando desconocido: /bailar"));
+        // Moderation, whisper and game commands wait for their handlers.
+        row("kick waits", sala, QStringLiteral("/kick Ana"), {},
+            QStringLiteral("Comando desconocido: /kick"));
+        row("whisper waits", sala, QStringLiteral("/susurro Ana hola"), {},
+            QStringLiteral("Comando desconocido: /susurro"));
+        row("identify is not a command", sala, QStringLiteral("/identify secreto"), {},
+            QStringLiteral("Comando desconocido: /identify"));
+    }
+
+    void writesTheExactLines()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, input);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, toast);
+        QFETCH(int, toastMs);
+        m_host->target = target;
+        if (!target.startsWith(u'#'))
+            m_actions->ensurePrivateChat(target);
+        QCOMPARE(linesOf([&] { m_dispatcher->handleSlashCommand(input); }, lines), lines);
+        if (toast.isEmpty()) {
+            QVERIFY(m_host->toasts.isEmpty());
+        } else {
+            QCOMPARE(m_host->toasts.size(), 1);
+            QCOMPARE(m_host->toasts.first().first, toast);
+            QCOMPARE(m_host->toasts.first().second, toastMs);
+        }
+    }
+
+    void commandsChangeTheOpenConversation()
+    {
+        // /msg and /query open the private chat, lower-cased, the nick keeps its case on the wire.
+        m_dispatcher->handleSlashCommand(QStringLiteral("/msg Ana hola"));
+        QCOMPARE(m_host->opened.last(), std::optional<QString>(QStringLiteral("ana")));
+        QVERIFY(m_irc->chat(QStringLiteral("ana")));
+        // /part of the open channel opens the first other channel, then none.
+        m_host->target = QStringLiteral("#sala");
+        m_dispatcher->handleSlashCommand(QStringLiteral("/part"));
+        QCOMPARE(m_host->opened.last(), std::optional<QString>(QStringLiteral("#otra")));
+        m_dispatcher->handleSlashCommand(QStringLiteral("/part"));
+        QCOMPARE(m_host->opened.last(), std::optional<QString>());
+        // /join of a new channel opens it.
+        m_dispatcher->handleSlashCommand(QStringLiteral("/join #Nueva"));
+        QCOMPARE(m_host->target, std::optional<QString>(QStringLiteral("#nueva")));
+    }
+
+    void resultsReachTheScreenOnce()
+    {
+        m_dispatcher->handleSlashCommand(QStringLiteral("/who"));
+        QTRY_COMPARE(m_host->whoTargets, QStringList{QStringLiteral("#sala")});
+        m_dispatcher->handleSlashCommand(QStringLiteral("/list *a*"));
+        QTRY_COMPARE(m_host->listPatterns.size(), 1);
+        QCOMPARE(m_host->listPatterns.first(), std::optional<QString>(QStringLiteral("*a*")));
+        // A later reply finds no listener of the earlier request.
+        m_irc->sendWho(QStringLiteral("#sala"));
+        QTest::qWait(300);
+        QCOMPARE(m_host->whoTargets.size(), 1);
+        QCOMPARE(m_irc->whoReplyListeners.size(), 0);
+        QCOMPARE(m_irc->channelListListeners.size(), 0);
+        m_dispatcher->handleSlashCommand(QStringLiteral("/whois Ana"));
+        QCOMPARE(m_host->whois, QStringList{QStringLiteral("Ana")});
+        m_dispatcher->handleSlashCommand(QStringLiteral("/names"));
+        QCOMPARE(m_host->channelUsers, QStringList{QStringLiteral("#sala")});
+        for (const char *help : {"/help", "/ayuda", "/comandos"})
+            m_dispatcher->handleSlashCommand(QString::fromLatin1(help));
+        QCOMPARE(m_host->help, 3);
+        m_dispatcher->handleSlashCommand(QStringLiteral("/resumen"));
+        QCOMPARE(m_host->summaries, 1);
+    }
+
+    void operatorNamesAnswerByRights()
+    {
+        m_dispatcher->handleSlashCommand(QStringLiteral("/kill Ana"));
+        QCOMPARE(m_host->noRights, 1);
+        QVERIFY(m_host->toasts.isEmpty());
+        m_host->staff = true;
+        m_dispatcher->handleSlashCommand(QStringLiteral("/kill Ana"));
+        QCOMPARE(m_host->noRights, 1);
+        QCOMPARE(m_host->toasts.last().first, QStringLiteral("Comando desconocido: /kill"));
+    }
+
+    void aPasswordToTheNickServiceLeavesNoCopy()
+    {
+        const QStringList lines = linesOf([&] {
+            m_dispatcher->handleSlashCommand(QStringLiteral("/msg NickServ IDENTIFY secreto"));
+        });
+        QCOMPARE(lines, QStringList{QStringLiteral("PRIVMSG NickServ :IDENTIFY secreto")});
+        const ChatChannel *chat = m_irc->chat(QStringLiteral("nickserv"));
+        if (chat) {
+            for (const ChatMessage &m : chat->messages)
+                QVERIFY2(!m.message.contains(QLatin1String("secreto")), qPrintable(m.message));
+        }
+        for (const auto &[text, ms] : std::as_const(m_host->toasts))
+            QVERIFY(!text.contains(QLatin1String("secreto")));
+    }
+
+    void quitDisconnectsWithTheReason_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("with a reason")
+            << QStringLiteral("/quit Hasta luego") << QStringLiteral("QUIT :Hasta luego");
+        QTest::newRow("without") << QStringLiteral("/quit") << QStringLiteral("QUIT :Goodbye");
+    }
+
+    void quitDisconnectsWithTheReason()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, line);
+        m_dispatcher->handleSlashCommand(input);
+        QVERIFY(m_peer->waitForLine(line));
+        QCOMPARE(m_host->logouts.size(), 1);
+        QVERIFY(!m_irc->isConnected());
+    }
+
+    void notConnected()
+    {
+        QCOMPARE(run(m_irc->disconnect(QStringLiteral("fin"))), QString());
+        for (const char *command : {"/raw WHO #sala", "/join #a", "/nick Otro", "/me hola"}) {
+            m_host->toasts.clear();
+            m_dispatcher->handleSlashCommand(QString::fromLatin1(command));
+            QCOMPARE(m_host->toasts.size(), 1);
+            QCOMPARE(m_host->toasts.first().first,
+                     QStringLiteral("No estás conectado al servidor"));
+        }
+    }
+
+    void splitters()
+    {
+        QCOMPARE(splitCommand(QStringLiteral("/JOIN  #a")).word, QStringLiteral("join"));
+        QCOMPARE(splitCommand(QStringLiteral("/JOIN  #a")).args,
+                 (QStringList{QString(), QStringLiteral("#a")}));
+        QCOMPARE(commandRest(QStringLiteral("/me  hola")),
+                 std::optional<QString>(QStringLiteral(" hola")));
+        QVERIFY(!commandRest(QStringLiteral("/me")));
+        QVERIFY(!commandRest(QStringLiteral("/me ")));
+        const auto wr = commandWordAndRest(QStringLiteral("/msg Ana hola a todos"));
+        QVERIFY(wr);
+        QCOMPARE(wr->first, QStringLiteral("Ana"));
+        QCOMPARE(wr->second, QStringLiteral("hola a todos"));
+        QVERIFY(!commandWordAndRest(QStringLiteral("/msg Ana")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandDispatcher)
+#include "tst_command_dispatcher.moc"

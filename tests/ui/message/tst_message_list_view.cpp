@@ -1,0 +1,474 @@
+// The message list widget: rows from the service's conversation in the three formats, grouped
+// and folded, kept at the bottom, rows keeping their identity as messages arrive; snapshots of
+// a busy conversation in each format and in a light and a dark theme.
+#include "base/app_error.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_messages.h"
+#include "state/chat/chat_view_state.h"
+#include "state/messages/irc_format.h"
+#include "support/scripted_irc_peer.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "support/test_kit.h"
+#include "ui/message/message_delegate.h"
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+const QString kChannel = QStringLiteral("#tertulia");
+
+ColorTheme darkTheme()
+{
+    ColorTheme t;
+    t.name = QStringLiteral("Oscuro");
+    return t; // the defaults are the dark theme
+}
+
+ColorTheme lightTheme()
+{
+    ColorTheme t;
+    t.name = QStringLiteral("Claro");
+    t.primary = 0xFF5B3CC4;
+    t.secondary = 0xFF2962FF;
+    t.accent = 0xFFE91E63;
+    t.background = 0xFFF6F5FA;
+    t.surface = 0xFFFFFFFF;
+    t.textPrimary = 0xFF1C1B1F;
+    t.textSecondary = 0x99000000;
+    t.error = 0xFFB00020;
+    return t;
+}
+
+Timestamp at(const QDateTime &dt)
+{
+    return Timestamp::fromDateTime(dt);
+}
+
+ChatMessage msg(const QString &nick, const QString &text, const QDateTime &when,
+                const QString &channel = kChannel)
+{
+    ChatMessage m(nick, channel, text, at(when));
+    m.messageId = QStringLiteral("id-%1-%2").arg(nick).arg(when.toMSecsSinceEpoch());
+    return m;
+}
+
+ChatMessage sys(const QString &nick, const QString &text, const QDateTime &when)
+{
+    ChatMessage m = msg(nick, text, when);
+    m.isSystem = true;
+    return m;
+}
+
+// A conversation with everything the rows draw: yesterday and today, folded joins, a
+// departure, a group of one sender, prefixed members, a robot, our own lines, an action,
+// formatted and multi-line text, emoji alone, a pin, an edit and reactions.
+QList<ChatMessage> busyConversation(const QString &own)
+{
+    const QDateTime today(QDate::currentDate(), QTime(10, 0));
+    const QDateTime yesterday = today.addDays(-1).addSecs(3600 * 11);
+    const QString b = QString(QChar(IrcFormat::kBold));
+    const QString c = QString(QChar(IrcFormat::kColor));
+    const QString r = QString(QChar(IrcFormat::kReset));
+    QList<ChatMessage> list;
+    list << msg(QStringLiteral("Marta"), QStringLiteral("¿Alguien se viene mañana al concierto?"),
+                yesterday)
+         << msg(QStringLiteral("Luis"), QStringLiteral("Yo me apunto, ¿a qué hora quedamos?"),
+                yesterday.addSecs(60));
+    list << sys(QStringLiteral("Ana"), QStringLiteral("se unió al canal"), today.addSecs(-300))
+         << sys(QStringLiteral("Pablo"), QStringLiteral("se unió al canal"), today.addSecs(-290))
+         << sys(QStringLiteral("Irene"), QStringLiteral("se unió al canal"), today.addSecs(-280));
+    list << msg(QStringLiteral("Ana"), QStringLiteral("¡Hola a todos! ¿Qué tal el día?"), today)
+         << msg(QStringLiteral("Ana"), QStringLiteral("Acabo de llegar del trabajo 😅"),
+                today.addSecs(20))
+         << msg(QStringLiteral("Marta"),
+                b + QStringLiteral("Aviso:") + r + QStringLiteral(" el concierto empieza a las ") +
+                    c + QStringLiteral("04las nueve") + r + QStringLiteral(", no lleguéis tarde."),
+                today.addSecs(60));
+    ChatMessage own1 =
+        msg(own, QStringLiteral("Perfecto, allí estaré. Llevo la cámara."), today.addSecs(90));
+    own1.reactions = {{QStringLiteral("👍"), 2}};
+    own1.reactionUsers = {{QStringLiteral("👍"), {QStringLiteral("Ana"), QStringLiteral("Luis")}}};
+    list << own1;
+    ChatMessage action =
+        msg(QStringLiteral("Luis"), QStringLiteral("reparte palomitas"), today.addSecs(120));
+    action.isAction = true;
+    list << action;
+    list << msg(QStringLiteral("RadioBot"),
+                QStringLiteral("🎵 Sonando ahora: Vetusta Morla - Copenhague"), today.addSecs(150));
+    ChatMessage longOne = msg(
+        QStringLiteral("Irene"),
+        QStringLiteral("Os dejo el plan:\n1. Quedamos en la plaza a las ocho.\n2. Cenamos algo "
+                       "rápido por el centro antes de entrar, que luego no hay tiempo para nada "
+                       "y la cola suele ser larguísima.\n3. ¡A disfrutar!"),
+        today.addSecs(200));
+    longOne.isPinned = true;
+    longOne.pinnedBy = QStringLiteral("Marta");
+    list << longOne;
+    list << msg(QStringLiteral("Pablo"), QStringLiteral("🎉🎸🔥"), today.addSecs(230));
+    ChatMessage edited =
+        msg(QStringLiteral("Pablo"), QStringLiteral("Yo llevo las entradas, tranquilos."),
+            today.addSecs(260));
+    edited.isEdited = true;
+    list << edited;
+    list << msg(QStringLiteral("Ana"),
+                QStringLiteral("%1, ¿te acuerdas de traer el cargador?").arg(own),
+                today.addSecs(300));
+    list << sys(QStringLiteral("Luis"), QStringLiteral("ya no está conectado"), today.addSecs(330));
+    list << msg(own, QStringLiteral("Sí, lo tengo en la mochila 👌"), today.addSecs(360));
+    return list;
+}
+
+} // namespace
+
+class TestMessageListView : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+
+    std::unique_ptr<AppState> makeState()
+    {
+        AppState::Options o;
+        o.preferencesPath =
+            m_home.configPath() +
+            QStringLiteral("/prefs-%1.json").arg(QRandomGenerator::global()->generate());
+        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
+        auto state = std::make_unique<AppState>(std::move(o));
+        state->irc().autoJoinDefaultChannel = false;
+        // The theme notifier reads the saved theme on its first turn of the event loop.
+        state->theme();
+        QCoreApplication::processEvents();
+        return state;
+    }
+
+    static ChatChannel &seedChannel(IRCService &irc, const QList<ChatMessage> &messages)
+    {
+        ChatChannel &chat = irc.ensureChat(kChannel);
+        chat.addUser(QStringLiteral("Marta"), QStringLiteral("m@host"), QStringLiteral("@"));
+        chat.addUser(QStringLiteral("Luis"), QStringLiteral("l@host"), QStringLiteral("+"));
+        chat.addUser(QStringLiteral("Irene"), QStringLiteral("i@host"), QStringLiteral("%"));
+        chat.addUser(QStringLiteral("Ana"), QStringLiteral("a@host"));
+        chat.addUser(QStringLiteral("RadioBot"), QStringLiteral("r@host"));
+        for (const ChatMessage &m : messages)
+            chat.addMessage(m);
+        return chat;
+    }
+
+    // The rows' texts top to bottom, hidden rows left out.
+    static QStringList visibleTexts(MessageListView &list)
+    {
+        QStringList texts;
+        for (int r = 0; r < list.model()->rowCount(); ++r) {
+            const MessageRowLayout *layout = list.delegate()->layoutFor(list.model()->index(r));
+            if (layout && layout->height() > 0)
+                texts << layout->texts().join(u'|');
+        }
+        return texts;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    }
+
+    void rowsFollowTheConversationNewestAtTheBottom()
+    {
+        auto state = makeState();
+        IRCService &irc = state->irc();
+        const QDateTime t0(QDate::currentDate(), QTime(9, 0));
+        seedChannel(irc, {msg(QStringLiteral("A"), QStringLiteral("uno"), t0),
+                          msg(QStringLiteral("B"), QStringLiteral("dos"), t0.addSecs(60)),
+                          msg(QStringLiteral("C"), QStringLiteral("tres"), t0.addSecs(120))});
+        MessageListView list(*state, kChannel);
+        list.resize(600, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+        MessageModel *model = list.model();
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(model->item(0)->message.nick, QStringLiteral("A"));
+        QCOMPARE(model->item(2)->message.nick, QStringLiteral("C"));
+        // The newest row is drawn lowest, and a short list sits at the bottom.
+        const QRect a = list.rowsView()->visualRect(model->index(0));
+        const QRect c = list.rowsView()->visualRect(model->index(2));
+        QVERIFY(c.top() > a.top());
+        QVERIFY2(list.rowsView()->viewport()->height() - c.bottom() < 4,
+                 qPrintable(QStringLiteral("%1 %2")
+                                .arg(c.bottom())
+                                .arg(list.rowsView()->viewport()->height())));
+
+        // A new message joins at the end; the other rows keep their identity and layout.
+        const MessageRowLayout *layoutOfA = list.delegate()->layoutFor(model->index(0));
+        QPersistentModelIndex persistentB(model->index(1));
+        ChatMessage d = msg(QStringLiteral("D"), QStringLiteral("cuatro"), t0.addSecs(180));
+        irc.chat(kChannel)->addMessage(d);
+        irc.messageListeners.notify(d);
+        QTRY_COMPARE(model->rowCount(), 4);
+        QCOMPARE(model->item(3)->message.nick, QStringLiteral("D"));
+        QCOMPARE(persistentB.row(), 1);
+        QCOMPARE(list.delegate()->layoutFor(model->index(0)), layoutOfA);
+
+        // A line the service told but did not keep (a send failure) is shown in its place.
+        irc.addSystemMessage(kChannel, QStringLiteral("⚠️ Mensaje no enviado: hola"));
+        QTRY_COMPARE(model->rowCount(), 5);
+        QVERIFY(model->item(4)->message.isSystem);
+
+        // A change to a kept message replaces its row in place.
+        irc.chat(kChannel)->messages[1].isEdited = true;
+        irc.messageListeners.notify(irc.chat(kChannel)->messages[1]);
+        QTRY_VERIFY(model->item(1)->message.isEdited);
+        QCOMPARE(persistentB.row(), 1);
+    }
+
+    void groupsAndFoldsInEachFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("compact") << QStringLiteral("compact");
+        QTest::newRow("plain") << QStringLiteral("plain");
+        QTest::newRow("bubble") << QStringLiteral("bubble");
+    }
+
+    void groupsAndFoldsInEachFormat()
+    {
+        QFETCH(QString, format);
+        auto state = makeState();
+        state->preferences().setString(QStringLiteral("message_format_channel"), format);
+        IRCService &irc = state->irc();
+        const QDateTime t0(QDate::currentDate(), QTime(9, 0));
+        seedChannel(
+            irc, {sys(QStringLiteral("Ana"), QStringLiteral("se unió al canal"), t0),
+                  sys(QStringLiteral("Pablo"), QStringLiteral("se unió al canal"), t0.addSecs(1)),
+                  sys(QStringLiteral("Irene"), QStringLiteral("se unió al canal"), t0.addSecs(2)),
+                  msg(QStringLiteral("Ana"), QStringLiteral("hola"), t0.addSecs(10)),
+                  msg(QStringLiteral("ana"), QStringLiteral("qué tal"), t0.addSecs(20))});
+        MessageListView list(*state, kChannel);
+        list.resize(640, 480);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.settings().channelFormat, MessageListSettings::formatFromText(format));
+
+        MessageDelegate *d = list.delegate();
+        MessageModel *model = list.model();
+        // The first two joins are folded into the third, which counts the others.
+        QCOMPARE(d->layoutFor(model->index(0))->height(), 0);
+        QCOMPARE(d->layoutFor(model->index(1))->height(), 0);
+        const QStringList third = d->layoutFor(model->index(2))->texts();
+        QVERIFY2(third.contains(QStringLiteral("Irene  y 2 usuarios más se unieron al canal")),
+                 qPrintable(third.join(u'|')));
+        // Today's separator sits above the first visible row's content (the first message).
+        QVERIFY(d->layoutFor(model->index(0))->texts().isEmpty());
+        QVERIFY(third.contains(QStringLiteral("Hoy")));
+        // Ana's second line continues her group: the compact and plain rows leave the name out,
+        // the bubble row shows it on every message.
+        const QStringList first = d->layoutFor(model->index(3))->texts();
+        const QStringList second = d->layoutFor(model->index(4))->texts();
+        QVERIFY(first.contains(QStringLiteral("Ana")));
+        QCOMPARE(second.contains(QStringLiteral("ana")), format == QLatin1String("bubble"));
+        QVERIFY(second.contains(QStringLiteral("qué tal")));
+    }
+
+    void followsSettingsAndTheme()
+    {
+        auto state = makeState();
+        IRCService &irc = state->irc();
+        const QDateTime t0(QDate::currentDate(), QTime(9, 0));
+        seedChannel(irc, {msg(QStringLiteral("Ana"), QStringLiteral("hola"), t0)});
+        MessageListView list(*state, kChannel);
+        list.resize(640, 480);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const int compactHeight = list.delegate()->layoutFor(list.model()->index(0))->height();
+        state->preferences().setString(QStringLiteral("message_format_channel"),
+                                       QStringLiteral("bubble"));
+        QCOMPARE(list.settings().channelFormat, MessageFormat::bubble);
+        QVERIFY(list.delegate()->layoutFor(list.model()->index(0))->height() != compactHeight);
+        // Without the time setting no time is drawn.
+        state->preferences().setBool(QStringLiteral("message_show_timestamp"), false);
+        QVERIFY(!list.delegate()
+                     ->layoutFor(list.model()->index(0))
+                     ->texts()
+                     .contains(QStringLiteral("09:00")));
+        // The theme's background fills the list.
+        state->theme().set(lightTheme());
+        QCOMPARE(list.rowsView()->palette().color(QPalette::Base),
+                 QColor::fromRgba(lightTheme().background));
+    }
+
+    void clicksOnNamesAndRows()
+    {
+        auto state = makeState();
+        IRCService &irc = state->irc();
+        const QDateTime t0(QDate::currentDate(), QTime(9, 0));
+        seedChannel(irc, {msg(QStringLiteral("Marta"), QStringLiteral("hola"), t0)});
+        MessageListView list(*state, kChannel);
+        list.resize(600, 300);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy options(&list, &MessageListView::userOptionsRequested);
+        QList<ChatMessage> menu;
+        QObject::connect(&list, &MessageListView::messageMenuRequested, &list,
+                         [&](const ChatMessage &m, const QPoint &) { menu.append(m); });
+        const QModelIndex index = list.model()->index(0);
+        const MessageRowLayout *layout = list.delegate()->layoutFor(index);
+        const QRect row = list.rowsView()->visualRect(index);
+        const QPoint name =
+            row.topLeft() + layout->rectOfText(QStringLiteral("Marta")).center().toPoint();
+        QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier, name);
+        QCOMPARE(options.size(), 1);
+        QCOMPARE(options.first().first().toString(), QStringLiteral("Marta"));
+        // A click on the text is not a click on the name.
+        const QPoint body =
+            row.topLeft() + layout->rectOfText(QStringLiteral("hola")).center().toPoint();
+        QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier, body);
+        QCOMPARE(options.size(), 1);
+        QContextMenuEvent right(QContextMenuEvent::Mouse, body,
+                                list.rowsView()->viewport()->mapToGlobal(body));
+        QCoreApplication::sendEvent(list.rowsView()->viewport(), &right);
+        QCOMPARE(menu.size(), 1);
+        QCOMPARE(menu.first().message, QStringLiteral("hola"));
+    }
+
+    void staysAtTheBottomUnlessScrolledUp()
+    {
+        auto state = makeState();
+        IRCService &irc = state->irc();
+        const QDateTime t0(QDate::currentDate(), QTime(8, 0));
+        QList<ChatMessage> many;
+        for (int i = 0; i < 200; ++i)
+            many << msg(i % 2 ? QStringLiteral("Ana") : QStringLiteral("Luis"),
+                        QStringLiteral("mensaje %1").arg(i), t0.addSecs(i * 30));
+        seedChannel(irc, many);
+        MessageListView list(*state, kChannel);
+        list.resize(600, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QScrollBar *bar = list.rowsView()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        auto add = [&](int i) {
+            ChatMessage m = msg(QStringLiteral("Irene"), QStringLiteral("nuevo %1").arg(i),
+                                t0.addSecs(7000 + i));
+            irc.chat(kChannel)->addMessage(m);
+            irc.messageListeners.notify(m);
+        };
+        add(1);
+        QTRY_COMPARE(list.model()->rowCount(), 201);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        // Scrolled up, the list stays where the user is.
+        bar->setValue(bar->maximum() / 2);
+        const int where = bar->value();
+        add(2);
+        QTRY_COMPARE(list.model()->rowCount(), 202);
+        QCOMPARE(bar->value(), where);
+    }
+
+    void followsAConversationHandedIn()
+    {
+        auto state = makeState();
+        const QDateTime t0(QDate::currentDate(), QTime(8, 0));
+        QList<ChatMessage> many;
+        for (int i = 0; i < 200; ++i)
+            many << msg(QStringLiteral("Ana"), QStringLiteral("mensaje %1").arg(i),
+                        t0.addSecs(i * 30));
+        MessageListView list(*state);
+        QList<std::pair<double, double>> reports;
+        connect(&list, &MessageListView::scrolled, this, [&](double offset, double range) {
+            reports.append({offset, range});
+        });
+        list.resize(600, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.showConversation(kChannel, many);
+        QScrollBar *bar = list.rowsView()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_VERIFY(!reports.isEmpty());
+        // Opening a conversation lands at its newest end: never a trip to the oldest one.
+        for (const auto &[offset, range] : reports)
+            QVERIFY2(offset < range - NewMessageTracker::kOlderHistoryMargin || range == 0,
+                     qPrintable(QStringLiteral("%1 of %2").arg(offset).arg(range)));
+        QCOMPARE(reports.last().first, 0.0);
+
+        // The service's own lines do not mix in; a later list of the same conversation adds
+        // its row without a reset.
+        ChatMessage fromService =
+            msg(QStringLiteral("Luis"), QStringLiteral("otro"), t0.addSecs(9000));
+        state->irc().messageListeners.notify(fromService);
+        QCoreApplication::processEvents();
+        QCOMPARE(list.model()->rowCount(), 200);
+        QSignalSpy reset(list.model(), &QAbstractItemModel::modelReset);
+        many << msg(QStringLiteral("Irene"), QStringLiteral("nuevo"), t0.addSecs(8000));
+        list.showConversation(kChannel, many);
+        QCOMPARE(list.model()->rowCount(), 201);
+        QCOMPARE(reset.count(), 0);
+
+        // Scrolled to the top: the report says so.
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QTest::qWait(50);
+        reports.clear();
+        bar->setValue(0);
+        QTRY_VERIFY(!reports.isEmpty());
+        QCOMPARE(reports.last().first, double(bar->maximum()));
+        QCOMPARE(reports.last().second, double(bar->maximum()));
+    }
+
+    void snapshotsOfABusyConversation_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("light");
+        for (const char *f : {"compact", "plain", "bubble"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1-dark").arg(QLatin1String(f))))
+                << QString::fromLatin1(f) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1-light").arg(QLatin1String(f))))
+                << QString::fromLatin1(f) << true;
+        }
+    }
+
+    void snapshotsOfABusyConversation()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, light);
+        auto state = makeState();
+        const ColorTheme fallback = light ? lightTheme() : darkTheme();
+        const ColorTheme theme = UiTheme::themeNamed(fallback.name).value_or(fallback);
+        UiTheme::apply(theme);
+        state->theme().set(theme);
+        state->preferences().setString(QStringLiteral("message_format_channel"), format);
+        IRCService &irc = state->irc();
+        // Connected as "Nacho", so our own lines are drawn as ours.
+        ScriptedIrcPeer peer;
+        QVERIFY(peer.listen());
+        peer.autoRegister();
+        QCOMPARE(run(irc.connect(QStringLiteral("127.0.0.1"), QStringLiteral("Nacho"), peer.port(),
+                                 false)),
+                 QString());
+        QCOMPARE(run(irc.waitForRegistration()), QString());
+        seedChannel(irc, busyConversation(QStringLiteral("Nacho")));
+        MessageListView list(*state, kChannel);
+        list.resize(760, 1280);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCoreApplication::processEvents();
+        const QString path = saveSnapshot(
+            &list, QStringLiteral("message_list_%1_%2")
+                       .arg(format, light ? QStringLiteral("light") : QStringLiteral("dark")));
+        QVERIFY(!path.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMessageListView)
+#include "tst_message_list_view.moc"
