@@ -540,6 +540,8 @@ void IRCService::onNick(const IrcLine &l)
     if (own) {
         m_nick = newNick;
         m_requestedNick = newNick;
+        // A reconnect registers as the nick the server last gave us.
+        m_savedNick = newNick;
         notifyOwnNick(newNick);
         for (const QString &key : std::as_const(renamed))
             channelListeners.notify(key);

@@ -163,6 +163,32 @@ private Q_SLOTS:
         QVERIFY(svc->isRegistered());
     }
 
+    void reconnectRegistersWithTheNickInUse_data()
+    {
+        QTest::addColumn<QString>("serverAnswer");
+        QTest::addColumn<QString>("nickAfterReconnect");
+        QTest::newRow("change confirmed") << ":Ana!u@h NICK :Anita" << "Anita";
+        QTest::newRow("change refused")
+            << ":peer.test 432 Ana Anita :Erroneous nickname" << "Ana";
+    }
+    void reconnectRegistersWithTheNickInUse()
+    {
+        QFETCH(QString, serverAnswer);
+        QFETCH(QString, nickAfterReconnect);
+        makeService();
+        connectAndRegister();
+        QVERIFY(svc->changeNick(QStringLiteral("Anita")));
+        QVERIFY(peer->waitForLine(QStringLiteral("NICK Anita")));
+        peer->send(serverAnswer);
+        QTRY_COMPARE(svc->nick(), nickAfterReconnect);
+        peer->disconnectClient();
+        QVERIFY(peer->waitForConnectionCount(2));
+        QVERIFY(peer->waitForLine(QStringLiteral("USER ")));
+        QCOMPARE(peer->lastNick(), nickAfterReconnect);
+        QTRY_VERIFY(svc->isRegistered());
+        QCOMPARE(svc->nick(), nickAfterReconnect);
+    }
+
     void userQuitNeverReconnects()
     {
         makeService();
