@@ -123,6 +123,9 @@ public:
     static QString chatKeyFor(const QString &target, bool isChannel);
 
     QString nick() const { return m_nick; }
+    // The nicks we went by before the current one in this session, oldest first, each with the
+    // time we left it.
+    const QList<std::pair<QString, Timestamp>> &formerOwnNicks() const { return m_formerOwnNicks; }
     QString requestedNick() const { return m_requestedNick; }
     std::optional<QString> zncUsername() const { return m_zncUsername; }
     QString currentHost() const { return m_currentHost; }
@@ -758,6 +761,8 @@ private:
     QString m_savedNick;
     QString m_nick;
     QString m_requestedNick;
+    static constexpr qsizetype kMaxFormerOwnNicks = 50;
+    QList<std::pair<QString, Timestamp>> m_formerOwnNicks;
     int m_altNickCounter = 0;
     std::optional<QString> m_zncUsername;
     bool m_zncNickTried = false;

@@ -59,10 +59,20 @@ quint32 readableOn(quint32 colour, quint32 background, double ratio)
     return darken ? (alpha | 0x000000u) : (alpha | 0xFFFFFFu);
 }
 
+bool isOwnMessage(const ChatMessage &message, const MessageRowContext &context)
+{
+    // The nick we had when the message was written: the first one we left after its time.
+    for (const FormerOwnNick &former : context.formerOwnNicks) {
+        if (message.timestamp < former.until)
+            return message.nick == former.nick;
+    }
+    return !context.ownNick.isEmpty() && message.nick == context.ownNick;
+}
+
 MessageRowValues computeValues(const ChatMessage &message, const MessageRowContext &context)
 {
     MessageRowValues v;
-    v.isOwn = !context.ownNick.isEmpty() && message.nick == context.ownNick;
+    v.isOwn = isOwnMessage(message, context);
     v.isChannel = message.channel.startsWith(u'#');
     if (context.record) {
         v.isRobot =

@@ -39,9 +39,19 @@ struct MessageRowTheme
     bool operator==(const MessageRowTheme &) const = default;
 };
 
+// A nick the user went by earlier in the session, and when they left it.
+struct FormerOwnNick
+{
+    QString nick;
+    Timestamp until;
+    bool operator==(const FormerOwnNick &) const = default;
+};
+
 struct MessageRowContext
 {
     QString ownNick;
+    // Oldest first: a message is own when its sender is the nick we had at its time.
+    QList<FormerOwnNick> formerOwnNicks;
     // The conversation's record (members, prefixes, hosts); null when there is none.
     const ChatChannel *record = nullptr;
     QList<KnownRobot> robots;
@@ -89,6 +99,8 @@ double contrastRatio(quint32 a, quint32 b);
 // the ratio; unchanged when it already does. Names in gold or sky blue stay readable on white.
 quint32 readableOn(quint32 colour, quint32 background, double ratio = 3.0);
 
+// Whether the user wrote it, under the nick they had at the message's time.
+bool isOwnMessage(const ChatMessage &message, const MessageRowContext &context);
 MessageRowValues computeValues(const ChatMessage &message, const MessageRowContext &context);
 
 MessageFormat formatFor(const ChatMessage &message, const MessageListSettings &settings);

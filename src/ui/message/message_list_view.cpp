@@ -338,6 +338,8 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
 
     MessageRowContext context;
     context.ownNick = m_state.irc().nick();
+    for (const auto &[nick, until] : m_state.irc().formerOwnNicks())
+        context.formerOwnNicks.append({nick, until});
     context.record = record;
     context.networkDomain = m_state.irc().network().networkDomain;
     context.theme = MessageRowTheme::from(m_state.theme().value());
@@ -352,6 +354,7 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     // Notifiers also tell about values that did not change: nothing to lay out again then.
     const MessageRowStyle &old = m_delegate->rowStyle();
     const bool same = prefixes == m_prefixes && old.context.ownNick == context.ownNick &&
+                      old.context.formerOwnNicks == context.formerOwnNicks &&
                       old.context.networkDomain == context.networkDomain &&
                       old.context.theme == context.theme &&
                       old.context.settings == context.settings && old.baseFont == style.baseFont &&

@@ -507,9 +507,10 @@ private Q_SLOTS:
         QCOMPARE(systemLines(QStringLiteral("#c")),
                  (QStringList{"luis: → se unió al canal", "eva: ← dejó el canal",
                               "Ana: ⊘ expulsó a zoe — spam   y más", "Ana: ⊘ expulsó a luis",
-                              "Bob: ✕ salió del canal (desconectado)"}));
+                              "Bob: ✕ salió del canal (desconectado)", "Ana: ahora es Anita"}));
+        // Our own new nick is announced as anyone's, in each channel we share.
         QCOMPARE(systemLines(QStringLiteral("#d")),
-                 QStringList{QStringLiteral("Bob: ✕ salió del canal (desconectado)")});
+                 (QStringList{"Bob: ✕ salió del canal (desconectado)", "Ana: ahora es Anita"}));
         for (const ChatMessage &m : std::as_const(messages))
             QCOMPARE(m.messageId.has_value(), !m.message.startsWith(u'✕'));
         QCOMPARE(gone, QStringList{QStringLiteral("Bob")});
@@ -522,7 +523,7 @@ private Q_SLOTS:
         // Someone else's new nick is announced.
         peer->send(QStringLiteral(":peer.test 353 Anita = #d :Anita juan"));
         peer->send(QStringLiteral(":juan!j@h NICK juanito"));
-        QTRY_COMPARE(systemLines(QStringLiteral("#d")).size(), 2);
+        QTRY_COMPARE(systemLines(QStringLiteral("#d")).size(), 3);
         QCOMPARE(systemLines(QStringLiteral("#d")).last(),
                  QStringLiteral("juan: ahora es juanito"));
         QCOMPARE(svc->chat(QStringLiteral("#d"))->users, (QStringList{"Anita", "juanito"}));

@@ -39,6 +39,33 @@ private Q_SLOTS:
         m_context.networkDomain = QStringLiteral("parlanet.es");
     }
 
+    void ownAcrossNickChanges_data()
+    {
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<int>("minute"); // 9:<minute>; we were Ana until 9:10, Anita until 9:20
+        QTest::addColumn<bool>("own");
+        QTest::newRow("first nick, before the change") << "Ana" << 5 << true;
+        QTest::newRow("first nick, taken by another later") << "Ana" << 15 << false;
+        QTest::newRow("second nick while ours") << "Anita" << 15 << true;
+        QTest::newRow("second nick before it was ours") << "Anita" << 5 << false;
+        QTest::newRow("current nick now") << "Nacho" << 25 << true;
+        QTest::newRow("current nick before it was ours") << "Nacho" << 15 << false;
+        QTest::newRow("someone else") << "Bob" << 5 << false;
+    }
+    void ownAcrossNickChanges()
+    {
+        QFETCH(QString, nick);
+        QFETCH(int, minute);
+        QFETCH(bool, own);
+        const auto at = [](int m) {
+            return Timestamp::fromDateTime(QDateTime(QDate(2025, 4, 10), QTime(9, m)));
+        };
+        m_context.formerOwnNicks = {{QStringLiteral("Ana"), at(10)},
+                                    {QStringLiteral("Anita"), at(20)}};
+        ChatMessage m(nick, QStringLiteral("#sala"), QStringLiteral("hola"), at(minute));
+        QCOMPARE(MessageRows::computeValues(m, m_context).isOwn, own);
+    }
+
     void senderValues()
     {
         MessageRowValues own = MessageRows::computeValues(
