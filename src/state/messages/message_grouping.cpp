@@ -50,7 +50,11 @@ QList<MessageGroupInfo> computeGroupInfo(const QList<ChatMessage> &messages,
         qsizetype end = d + 1;
         while (end < n && messages[end].isSystem && systemLineKind(messages[end].message) == kind)
             ++end;
-        const int count = int(end - d);
+        // Each user counts once: a join and a rejoin of the same nick are one person.
+        QSet<QString> people;
+        for (qsizetype k = d; k < end; ++k)
+            people.insert(messages[k].nick.toLower());
+        const int count = int(people.size());
         for (qsizetype k = d; k < end; ++k) {
             info[k].collapsedCount = count;
             info[k].hidden = k < end - 1;

@@ -14,7 +14,7 @@ struct MessageGroupInfo
 {
     bool continuesGroup = false;   // the sender header is left out
     bool hidden = false;           // folded into a later line of its run: no row at all
-    int collapsedCount = 1;        // lines of the run this line belongs to
+    int collapsedCount = 1;        // different users in the run this line belongs to
     std::optional<QDate> dayStart; // a separator for this date goes above the row
 
     bool operator==(const MessageGroupInfo &) const = default;

@@ -129,6 +129,29 @@ private Q_SLOTS:
         }
     }
 
+    void foldedRunCountsEachUserOnce_data()
+    {
+        QTest::addColumn<QStringList>("joiners");
+        QTest::addColumn<int>("count");
+        QTest::newRow("join and rejoin of one user") << QStringList{"Ana", "Ana"} << 1;
+        QTest::newRow("same user in another case") << QStringList{"Ana", "ANA", "ana"} << 1;
+        QTest::newRow("two users, one twice") << QStringList{"Ana", "Bob", "Ana"} << 2;
+        QTest::newRow("three users") << QStringList{"Ana", "Bob", "Eva"} << 3;
+    }
+    void foldedRunCountsEachUserOnce()
+    {
+        QFETCH(QStringList, joiners);
+        QFETCH(int, count);
+        QList<ChatMessage> list;
+        for (const QString &nick : joiners)
+            list.append(at(nick, QStringLiteral("→ se unió al canal"), list.size(), true));
+        const auto info = MessageGrouping::computeGroupInfo(list, true, true);
+        QCOMPARE(info.last().collapsedCount, count);
+        QVERIFY(!info.last().hidden);
+        for (qsizetype i = 0; i + 1 < info.size(); ++i)
+            QVERIFY(info[i].hidden);
+    }
+
     void daySeparators()
     {
         const QDateTime late(QDate(2025, 4, 10), QTime(23, 59));
