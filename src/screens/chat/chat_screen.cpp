@@ -566,7 +566,7 @@ void ChatScreen::rebuild()
 
     const QString ownNick = m_state->ownNick.value();
     const QMap<QString, int> &unread = m_app.unseenCounts().value();
-    m_topBar->refresh(ownNick, open, otherUnreadConversations(unread, open),
+    m_topBar->refresh(ownNick, open, otherUnreadConversations(unread, open, names),
                       m_state->latency.value(), m_versionLabel);
 
     SidebarInput in;

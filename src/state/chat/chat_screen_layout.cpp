@@ -117,12 +117,14 @@ QString connectingLabel(const std::optional<QString> &open)
     return open && !open->isEmpty() ? *open : QStringLiteral("Conectando...");
 }
 
-int otherUnreadConversations(const QMap<QString, int> &unread, const std::optional<QString> &open)
+int otherUnreadConversations(const QMap<QString, int> &unread, const std::optional<QString> &open,
+                             const QStringList &listed)
 {
     const QString o = open.value_or(QString()).toLower();
     int n = 0;
-    for (auto it = unread.cbegin(); it != unread.cend(); ++it) {
-        if (it.value() > 0 && it.key().toLower() != o)
+    for (const QString &name : listed) {
+        const QString key = name.toLower();
+        if (key != o && unread.value(key) > 0)
             ++n;
     }
     return n;

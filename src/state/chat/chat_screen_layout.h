@@ -67,8 +67,9 @@ ChatScreenBody chatScreenBody(bool connected, bool initialChannelOpened, bool ha
 // The connecting view's name: the open conversation or "Conectando...".
 QString connectingLabel(const std::optional<QString> &open);
 
-// How many conversations other than the open one have unread messages.
-int otherUnreadConversations(const QMap<QString, int> &unread, const std::optional<QString> &open);
+// How many listed conversations other than the open one have unread messages.
+int otherUnreadConversations(const QMap<QString, int> &unread, const std::optional<QString> &open,
+                             const QStringList &listed);
 
 // "Cliente IRC" when nothing is open.
 QString conversationTitle(const std::optional<QString> &open);

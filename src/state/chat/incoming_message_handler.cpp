@@ -34,6 +34,12 @@ IncomingMessageDecision decideIncomingMessage(const ChatMessage &message,
         d.stop = IncomingMessageDecision::Stop::doNotDisturb;
         return d;
     }
+    // What the user wrote or did themselves is never news to them.
+    if (context.ownNick && !context.ownNick->isEmpty() &&
+        message.nick.compare(*context.ownNick, Qt::CaseInsensitive) == 0) {
+        d.stop = IncomingMessageDecision::Stop::ownLine;
+        return d;
+    }
 
     d.level = levelForTarget(s, d.target);
     d.isPrivate = !d.target.startsWith(u'#');
@@ -85,7 +91,9 @@ IncomingMessageContext IncomingMessageHandler::context() const
 {
     IncomingMessageContext c;
     c.openConversation = m_state.currentTarget.value();
-    const QString nick = m_state.ownNick.value();
+    // The service knows the nick even before the screen heard of it (a reconnect's welcome).
+    const QString nick =
+        m_state.ownNick.value().isEmpty() ? m_state.irc().nick() : m_state.ownNick.value();
     if (!nick.isEmpty())
         c.ownNick = nick;
     c.settings = m_state.settings.value();

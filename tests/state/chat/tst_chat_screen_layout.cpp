@@ -133,9 +133,16 @@ private Q_SLOTS:
             unread.insert(QStringLiteral("#c%1").arg(i), 1);
         unread.insert(QStringLiteral("#open"), 4);
         unread.insert(QStringLiteral("#zero"), 0);
-        QCOMPARE(otherUnreadConversations(unread, QStringLiteral("#OPEN")), 11);
-        QCOMPARE(otherUnreadConversations({{"#open", 3}}, QStringLiteral("#open")), 0);
-        QCOMPARE(otherUnreadConversations({{"#open", 3}}, std::nullopt), 1);
+        QStringList listed = unread.keys();
+        QCOMPARE(otherUnreadConversations(unread, QStringLiteral("#OPEN"), listed), 11);
+        QCOMPARE(otherUnreadConversations({{"#open", 3}}, QStringLiteral("#open"), {"#open"}), 0);
+        QCOMPARE(otherUnreadConversations({{"#open", 3}}, std::nullopt, {"#open"}), 1);
+        // A conversation no longer listed (closed, left) counts no more; names match in any case.
+        unread.insert(QStringLiteral("bruno"), 2);
+        listed.removeOne(QStringLiteral("#c0"));
+        listed.append(QStringLiteral("Bruno"));
+        QCOMPARE(otherUnreadConversations(unread, QStringLiteral("#open"), listed), 11);
+        QCOMPARE(otherUnreadConversations(unread, QStringLiteral("#open"), {}), 0);
     }
 
     void title()
