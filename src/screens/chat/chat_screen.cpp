@@ -566,13 +566,22 @@ void ChatScreen::rebuild()
 
     const QString ownNick = m_state->ownNick.value();
     const QMap<QString, int> &unread = m_app.unseenCounts().value();
-    m_topBar->refresh(ownNick, open, otherUnreadConversations(unread, open, names),
+    QHash<QString, QString> shownNames;
+    for (const ChatChannel &c : irc.channels()) {
+        if (!c.name.startsWith(u'#') && c.name != c.name.toLower())
+            shownNames.insert(c.name.toLower(), c.name);
+    }
+    std::optional<QString> shownOpen = open;
+    if (open)
+        shownOpen = shownNames.value(open->toLower(), *open);
+    m_topBar->refresh(ownNick, shownOpen, otherUnreadConversations(unread, open, names),
                       m_state->latency.value(), m_versionLabel);
 
     SidebarInput in;
     in.conversations = names;
     in.lastActivity = lastActivityOf(messages);
     in.ownNick = ownNick;
+    in.shownNames = shownNames;
     in.openConversation = open;
     in.unread = unread;
     in.favourites = m_state->favourites.value();

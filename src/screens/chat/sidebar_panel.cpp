@@ -50,8 +50,8 @@ QVariant SidebarListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole)
         return e->kind == SidebarEntry::Kind::row ? e->name : e->label;
     if (role == Qt::AccessibleTextRole && e->kind == SidebarEntry::Kind::row)
-        return e->unread > 0 ? QStringLiteral("%1, %2 sin leer").arg(e->name).arg(e->unread)
-                             : e->name;
+        return e->unread > 0 ? QStringLiteral("%1, %2 sin leer").arg(e->title).arg(e->unread)
+                             : e->title;
     return {};
 }
 
@@ -256,13 +256,13 @@ private:
             after = pillWidth + 6;
         else if (e.isPrivate)
             after = pillWidth + 6 + privBadge;
-        const int nameWidth = fm.horizontalAdvance(e.name);
+        const int nameWidth = fm.horizontalAdvance(e.title);
         // The name comes first: on a narrow column the official badge gives way to it.
         bool showOfficial = e.officialBadge && nameWidth + after <= available;
         if (e.officialBadge && !showOfficial)
             after = 0;
         const QString shown =
-            fm.elidedText(e.name, Qt::ElideRight, std::max(20, available - after));
+            fm.elidedText(e.title, Qt::ElideRight, std::max(20, available - after));
         p.setPen(e.selected ? colours.text : ChatColours::withAlpha(colours.text, 0.92));
         const QRect textRect(textLeft, box.top(), fm.horizontalAdvance(shown) + 1, box.height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);

@@ -155,7 +155,12 @@ void IRCService::deliverIncoming(const ChatMessage &message, bool toHistoryBatch
         return;
     }
     const bool created = !m_channels.contains(message.channel);
-    ensureChat(message.channel).addMessage(message);
+    ChatChannel &chat = ensureChat(message.channel);
+    // A private chat is keyed in lower case and named as the server spells its nick.
+    if (!message.channel.startsWith(u'#') && !message.isSystem &&
+        message.nick.toLower() == message.channel)
+        chat.name = message.nick;
+    chat.addMessage(message);
     if (m_history) {
         try {
             m_history->saveMessage(

@@ -100,6 +100,7 @@ QList<SidebarEntry> buildSidebar(const SidebarInput &in)
         e.section = section;
         e.name = name;
         const QString lower = name.toLower();
+        e.title = in.shownNames.value(lower, name);
         e.isPrivate = !name.startsWith(u'#');
         e.archived = archived;
         e.selected = lower == open;

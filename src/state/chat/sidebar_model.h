@@ -29,6 +29,7 @@ struct SidebarEntry
     SidebarSection section = SidebarSection::channels;
     QString label; // header text
     QString name;  // row: the conversation name as the service keys it
+    QString title; // row: the name as shown (a private as the server spells the nick)
     bool isPrivate = false;
     bool archived = false;
     bool selected = false;
@@ -46,6 +47,8 @@ struct SidebarInput
     // Lower-cased name -> newest message time.
     QHash<QString, Timestamp> lastActivity;
     QString ownNick;
+    // Lower-cased name -> the name as shown, where it differs from the key.
+    QHash<QString, QString> shownNames;
     std::optional<QString> openConversation;
     QMap<QString, int> unread; // lower-cased
     QSet<QString> favourites;  // lower-cased

@@ -120,9 +120,12 @@ private Q_SLOTS:
         QApplication::processEvents();
         saveSnapshot(&screen, QStringLiteral("chat_screen_1920x1080"));
 
-        // Opening a private: no member column, a close button in the title.
+        // Opening a private: no member column, a close button in the title, the nick as the
+        // server spells it.
+        app->irc().chat(QStringLiteral("ana"))->name = QStringLiteral("Ana");
         screen.screenState().selectConversation(QStringLiteral("ana"));
         screen.rebuildNow();
+        QCOMPARE(screen.topBar()->titleText(), QStringLiteral("Ana"));
         QVERIFY(!screen.memberPanel()->isVisible());
         QVERIFY(screen.topBar()->closePrivateButton()->isVisible());
         QCOMPARE(app->unseenCounts().count(QStringLiteral("ana")), 0);

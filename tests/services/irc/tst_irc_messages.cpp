@@ -208,6 +208,8 @@ private Q_SLOTS:
         QCOMPARE(bob.size(), 1);
         QVERIFY(bob[0].messageId && bob[0].messageId->startsWith(QLatin1String("msg_")));
         QCOMPARE(created, (QStringList{"#sala", "bob"}));
+        // Keyed in lower case, named as the server spells the nick.
+        QCOMPARE(svc->chat(QStringLiteral("bob"))->name, QStringLiteral("Bob"));
         // Every shown line went to the history store under the server's host.
         QCOMPARE(history->saved.size(), 3);
         QCOMPARE(history->saved[0].first, QStringLiteral("127.0.0.1"));

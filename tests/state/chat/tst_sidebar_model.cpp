@@ -92,6 +92,32 @@ private Q_SLOTS:
         QVERIFY(sala->draggable);
     }
 
+    void rowsShowTheServersSpelling_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("spelling"); // empty: none known
+        QTest::addColumn<QString>("title");
+        QTest::newRow("private as the server spelled it") << "bruno" << "Bruno" << "Bruno";
+        QTest::newRow("private without a known spelling") << "bruno" << "" << "bruno";
+        QTest::newRow("channel") << "#sala" << "#Sala" << "#Sala";
+    }
+    void rowsShowTheServersSpelling()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, spelling);
+        QFETCH(QString, title);
+        SidebarInput in;
+        in.conversations = {key};
+        in.openConversation = key;
+        if (!spelling.isEmpty())
+            in.shownNames.insert(key, spelling);
+        const QList<SidebarEntry> entries = buildSidebar(in);
+        const SidebarEntry *e = row(entries, key);
+        QVERIFY(e);
+        QCOMPARE(e->title, title);
+        QVERIFY(e->selected);
+    }
+
     void orderByDragThenActivity()
     {
         const QHash<QString, Timestamp> activity{{"#a", at(10, 0)}, {"#b", at(10, 5)}};
