@@ -125,7 +125,7 @@ bool IRCService::isSelfInChannel(const QString &chat) const
     const ChatChannel *c = this->chat(normalizeChannel(chat));
     if (!c)
         c = this->chat(chat.trimmed().toLower());
-    if (!c)
+    if (!c || m_rejoinAwaited.contains(normalizeChannel(chat)))
         return false;
     const QString me = m_nick.toLower();
     for (const QString &u : c->users) {
@@ -246,6 +246,7 @@ void IRCService::leaveChannelLocally(const QString &chat)
     const QString key = normalizeChannel(chat);
     m_pendingJoins.remove(key);
     m_joinedChannels.remove(key);
+    m_rejoinAwaited.remove(key);
     m_restoreChannels.removeAll(key);
     m_restoreKeys.remove(key);
     m_channels.remove(key);

@@ -793,6 +793,9 @@ private:
     QHash<QString, Timestamp> m_privateActivity;
     QSet<QString> m_joinedChannels;
     QSet<QString> m_pendingJoins;
+    // Channels kept through a lost link whose rejoin the server has not answered yet: we are
+    // not in them, and their member lists are the old ones.
+    QSet<QString> m_rejoinAwaited;
     QSet<QString> m_closedChannels;
     QStringList m_restoreChannels;
     QSet<QString> m_ignoredNicks;

@@ -411,6 +411,12 @@ void IRCService::onJoin(const IrcLine &l)
     ChatChannel &c = ensureChat(ch);
     const bool own = !m_nick.isEmpty() && sender.compare(m_nick, Qt::CaseInsensitive) == 0;
     if (own) {
+        // Back in a channel kept through a lost link: its members are the server's new list.
+        if (m_rejoinAwaited.remove(ch)) {
+            c.users.clear();
+            c.userHosts.clear();
+            c.userPrefixes.clear();
+        }
         m_currentChannel = ch;
         m_joinedChannels.insert(ch);
         m_pendingJoins.remove(ch);

@@ -533,6 +533,7 @@ QCoro::Task<> IRCService::disconnect(QString message)
     }
     m_pendingSendTimers.clear();
     m_channels.clear();
+    m_rejoinAwaited.clear();
     m_currentChannel.reset();
     m_restoreChannels.clear();
     m_restoreKeys.clear();

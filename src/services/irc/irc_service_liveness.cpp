@@ -84,8 +84,20 @@ void IRCService::handleDisconnect(const QString &reason)
         if (it->key && !it->key->isEmpty() && m_restoreChannels.contains(it.key()))
             m_restoreKeys.insert(it.key(), *it->key);
     }
-    m_channels.clear();
-    // The default channel goes with the chat map; the next welcome joins it again.
+    // Nothing about membership changes until the server says so: the channels to rejoin stay
+    // with their members until the rejoin answers, private conversations stay open.
+    m_rejoinAwaited.clear();
+    for (auto it = m_channels.begin(); it != m_channels.end();) {
+        if (!it.key().startsWith(u'#')) {
+            ++it;
+        } else if (m_restoreChannels.contains(it.key())) {
+            m_rejoinAwaited.insert(it.key());
+            ++it;
+        } else {
+            it = m_channels.erase(it);
+        }
+    }
+    // The default channel is joined again by the next welcome.
     m_defaultChannelJoinScheduled = false;
     m_defaultJoinTimer.stop();
     m_pendingJoins.clear();

@@ -189,6 +189,57 @@ private Q_SLOTS:
         QCOMPARE(svc->nick(), nickAfterReconnect);
     }
 
+    void membershipStaysUntilTheServerAnswersTheRejoin_data()
+    {
+        QTest::addColumn<QString>("answer"); // to "JOIN #uno" after the reconnect
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("rejoined") << ":Ana!u@h JOIN #uno" << true;
+        QTest::newRow("refused") << ":peer.test 474 Ana #uno :Cannot join channel (+b)" << false;
+    }
+    void membershipStaysUntilTheServerAnswersTheRejoin()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, kept);
+        makeService();
+        connectAndRegister();
+        svc->joinChannel(QStringLiteral("#uno"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #uno")));
+        peer->send(QStringLiteral(":Ana!u@h JOIN #uno"));
+        peer->send(QStringLiteral(":peer.test 353 Ana = #uno :Ana Bob Eva"));
+        peer->send(QStringLiteral(":Bob!b@h PRIVMSG Ana :hola"));
+        QTRY_VERIFY(svc->chat(QStringLiteral("bob")));
+        QTRY_COMPARE(svc->chat(QStringLiteral("#uno"))->users.size(), 3);
+
+        QStringList lines;
+        svc->messageListeners.add([&](const ChatMessage &m) {
+            if (m.isSystem)
+                lines.append(m.channel + u' ' + m.nick + u' ' + m.message);
+        });
+        peer->disconnectClient();
+        QVERIFY(peer->waitForConnectionCount(2));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #uno"), 3000));
+        // Back and registered, the rejoin on its way: the channel and the private are still
+        // there as they were, and nothing was said about anyone leaving.
+        QVERIFY(svc->isRegistered());
+        QVERIFY(svc->chat(QStringLiteral("#uno")));
+        QVERIFY(svc->chat(QStringLiteral("bob")));
+        QCOMPARE(svc->chat(QStringLiteral("#uno"))->users, (QStringList{"Ana", "Bob", "Eva"}));
+        QVERIFY(!svc->isJoined(QStringLiteral("#uno")));
+        QVERIFY(lines.isEmpty());
+
+        peer->send(answer);
+        if (kept) {
+            peer->send(QStringLiteral(":peer.test 353 Ana = #uno :Ana Eva"));
+            peer->send(QStringLiteral(":peer.test 366 Ana #uno :End of /NAMES list."));
+            QTRY_VERIFY(svc->isJoined(QStringLiteral("#uno")));
+            // The member list is the server's new one, not the old one with additions.
+            QTRY_COMPARE(svc->chat(QStringLiteral("#uno"))->users, (QStringList{"Ana", "Eva"}));
+        } else {
+            QTRY_VERIFY(!svc->chat(QStringLiteral("#uno")));
+        }
+        QVERIFY(svc->chat(QStringLiteral("bob")));
+    }
+
     void userQuitNeverReconnects()
     {
         makeService();
