@@ -169,6 +169,12 @@ public:
     // Reads the chat's pins back from the history backend, once per chat.
     void loadPinnedMessages(const QString &chat);
 
+    // ==== Refusals of typed commands (irc_service_refusals.cpp) ====
+    // A command the user typed in `chat`; an error reply about what it names (or without a
+    // subject) that comes soon after is shown there with the server's reason. Lines carrying a
+    // secret are given by their command word only.
+    void noteUserCommand(const QString &chat, const QString &typed);
+
     // ==== Channels and membership (irc_service_channels.cpp) ====
     void joinChannel(const QString &channel, const std::optional<QString> &key = std::nullopt);
     void sendJoin(const QString &channel, const std::optional<QString> &key = std::nullopt);
@@ -672,6 +678,18 @@ private:
     // Joiners' WHOIS leave one per WHOIS stagger at most: a NAMES of hundreds would otherwise
     // fill the send queue at once.
     std::chrono::steady_clock::time_point m_nextJoinerWhoisAt;
+
+    // ==== Refusals: handler and fields ====
+    void onCommandRefusal(const IrcLine &l);
+    // True when the error reply answered a typed command and was shown.
+    bool showCommandRefusal(const IrcLine &l);
+    struct CommandNote
+    {
+        QString chat;
+        QString typed; // lower-cased
+        Timestamp at;
+    };
+    QList<CommandNote> m_commandNotes;
 
     // ==== Messages: handlers and helpers ====
     void onPrivmsg(const IrcLine &l);

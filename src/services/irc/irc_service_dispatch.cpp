@@ -109,6 +109,11 @@ const QHash<QString, IRCService::Handler> &IRCService::dispatchTable()
         add({"INVITE"}, &IRCService::onInvite);
         add({"QUIT"}, &IRCService::onQuit);
         add({"TOPIC"}, &IRCService::onTopic);
+        // Refusals of commands the user may type; join refusals have their own path above.
+        add({"403", "406", "407", "411", "412", "413", "414", "416", "432", "437", "441", "442",
+             "443", "444", "462", "467", "472", "478", "479", "482", "483", "484", "485", "486",
+             "489", "492", "499", "501", "502"},
+            &IRCService::onCommandRefusal);
         // Known and deliberately without effect.
         add({"368", "491", "772"}, &IRCService::onIgnored);
         return t;
@@ -303,8 +308,11 @@ void IRCService::on381(const IrcLine &)
 
 void IRCService::onServerInfoLine(const IrcLine &l)
 {
-    if (!m_serverInfoRequest || !serverInfoLineBelongs(l))
+    if (!m_serverInfoRequest || !serverInfoLineBelongs(l)) {
+        // 402, 421, 461, 481 and the like also answer commands outside the information ones.
+        showCommandRefusal(l);
         return;
+    }
     const QString text = joinTrailing(l.params(1)).trimmed();
     if (!text.isEmpty())
         m_serverReplyBuffer.append(text);

@@ -529,6 +529,7 @@ void IRCService::on401(const IrcLine &l)
 {
     if (l.paramCount() < 2)
         return;
+    showCommandRefusal(l);
     QString nick = l.param(1).trimmed();
     if (nick.startsWith(u':'))
         nick.remove(0, 1);

@@ -4,6 +4,7 @@
 #include "services/irc/irc_service.h"
 #include "state/composer/command_table.h"
 #include "state/composer/composer_actions.h"
+#include "state/composer/composer_state.h"
 #include "state/history/stored_message.h"
 #include "state/messages/message_row_values.h"
 #include "state/messages/text_cleanup.h"
@@ -83,6 +84,9 @@ void CommandDispatcher::handleSlashCommand(const QString &text, int depth)
     const QString &w = cw.word;
     const QStringList &a = cw.args;
     TLOG(QStringLiteral("⌨️ [Composer] Comando: /%1").arg(w));
+    // So that the server's refusal of it reaches the conversation it was typed in.
+    m_actions.service().noteUserCommand(m_host.currentTarget().value_or(QString()),
+                                        carriesSecret(text) ? QStringLiteral("/") + w : text);
 
     if (w == QLatin1String("query"))
         return query(a);

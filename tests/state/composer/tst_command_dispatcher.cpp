@@ -303,6 +303,57 @@ private Q_SLOTS:
         }
     }
 
+    void refusalsShowInTheConversationWhereTyped_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("topic as a non-operator")
+            << "#sala" << "/topic nuevo tema" << "TOPIC #sala :nuevo tema"
+            << ":peer.test 482 Nacho #sala :You're not channel operator"
+            << "⚠️ #sala: You're not channel operator";
+        QTest::newRow("unknown mode")
+            << "#sala" << "/raw MODE #sala +z" << "MODE #sala +z"
+            << ":peer.test 472 Nacho z :is unknown mode char to me"
+            << "⚠️ z: is unknown mode char to me";
+        QTest::newRow("part of a channel we are not in")
+            << "#otra" << "/part #nada" << "PART #nada"
+            << ":peer.test 442 Nacho #nada :You're not on that channel"
+            << "⚠️ #nada: You're not on that channel";
+        QTest::newRow("missing parameters")
+            << "#otra" << "/raw TOPIC" << "TOPIC"
+            << ":peer.test 461 Nacho TOPIC :Not enough parameters"
+            << "⚠️ TOPIC: Not enough parameters";
+        QTest::newRow("operator command, no subject")
+            << "#sala" << "/raw KILL Bob :fuera" << "KILL Bob :fuera"
+            << ":peer.test 481 Nacho :Permission Denied - You're not an IRC operator"
+            << "⚠️ Permission Denied - You're not an IRC operator";
+    }
+    void refusalsShowInTheConversationWhereTyped()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, input);
+        QFETCH(QString, sent);
+        QFETCH(QString, reply);
+        QFETCH(QString, shown);
+        QStringList lines;
+        m_irc->messageListeners.add([&](const ChatMessage &m) {
+            if (m.isSystem)
+                lines.append(m.channel + u' ' + m.message);
+        });
+        m_host->target = target;
+        m_dispatcher->handleSlashCommand(input);
+        QVERIFY(m_peer->waitForLine(sent));
+        // A refusal about something the user did not name belongs to the client's own queries.
+        m_peer->send(QStringLiteral(":peer.test 401 Nacho Fulano :No such nick/channel"));
+        m_peer->send(reply);
+        QTRY_VERIFY(!lines.isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(lines, QStringList{target + u' ' + shown});
+    }
+
     void commandsChangeTheOpenConversation()
     {
         // /msg and /query open the private chat, lower-cased, the nick keeps its case on the wire.

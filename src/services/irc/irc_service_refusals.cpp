@@ -1,0 +1,76 @@
+#include "services/irc/irc_service.h"
+
+#include "base/log.h"
+
+namespace {
+
+// How long after a typed command a refusal is taken as its answer.
+constexpr qint64 kRefusalWindowMs = 15000;
+constexpr qsizetype kMaxCommandNotes = 8;
+
+bool isErrorNumeric(QStringView command)
+{
+    if (command.size() != 3)
+        return false;
+    bool ok = false;
+    const int code = command.toInt(&ok);
+    return ok && code >= 400 && code < 600;
+}
+
+} // namespace
+
+void IRCService::noteUserCommand(const QString &chat, const QString &typed)
+{
+    m_commandNotes.append({chat, typed.toLower(), m_clock()});
+    while (m_commandNotes.size() > kMaxCommandNotes)
+        m_commandNotes.removeFirst();
+}
+
+void IRCService::onCommandRefusal(const IrcLine &l)
+{
+    showCommandRefusal(l);
+}
+
+bool IRCService::showCommandRefusal(const IrcLine &l)
+{
+    // ":server <code> <me> [<subject>...] :<reason>"
+    if (!isErrorNumeric(l.command()) || l.paramCount() < 2 || m_commandNotes.isEmpty())
+        return false;
+    const Timestamp now = m_clock();
+    m_commandNotes.removeIf(
+        [&](const CommandNote &n) { return n.at.millisTo(now) > kRefusalWindowMs; });
+    qsizetype trailing = 1;
+    while (trailing < l.paramCount() && !l.paramView(trailing).startsWith(u':'))
+        ++trailing;
+    if (trailing == l.paramCount())
+        trailing = l.paramCount() - 1; // a one-word reason without ":"
+    QStringList subject;
+    for (qsizetype i = 1; i < trailing; ++i)
+        subject.append(l.param(i));
+    const QString reason = joinTrailing(l.params(trailing)).trimmed();
+    if (reason.isEmpty())
+        return false;
+
+    // The newest typed command that names what the server talks about (the conversation it
+    // was typed in counts as named); a refusal without a subject answers the newest one.
+    for (qsizetype n = m_commandNotes.size() - 1; n >= 0; --n) {
+        const CommandNote &note = m_commandNotes[n];
+        const QString named = note.typed + u' ' + note.chat.toLower();
+        const bool matches = std::all_of(subject.cbegin(), subject.cend(), [&](const QString &s) {
+            return named.contains(s.toLower());
+        });
+        if (!matches)
+            continue;
+        const QString key = existingChatKey(note.chat);
+        if (key.isEmpty())
+            return false;
+        const QString text = subject.isEmpty()
+                                 ? QStringLiteral("⚠️ ") + reason
+                                 : QStringLiteral("⚠️ %1: %2").arg(subject.join(u' '), reason);
+        TLOG(QStringLiteral("⚠️ [IRCService] Comando rechazado (%1): %2")
+                 .arg(l.command().toString(), text));
+        addSystemMessage(key, text);
+        return true;
+    }
+    return false;
+}
