@@ -133,6 +133,8 @@ MessageListView::MessageListView(AppState &state, const QString &conversation, Q
     m_view->setItemDelegate(m_delegate);
     m_view->setModel(m_model);
     connect(m_model, &MessageModel::rowsChangedSize, m_view, &MessageRowsView::relayout);
+    // Whatever the user was reading, what they just sent is what they look for.
+    connect(m_model, &MessageModel::ownRowAppended, m_view, &MessageRowsView::stickToBottom);
     connect(m_view, &MessageRowsView::rowClicked, this, &MessageListView::onRowClicked);
     connect(m_view, &MessageRowsView::rowMenuRequested, this,
             [this](const QModelIndex &index, const QPoint &globalPos) {

@@ -184,6 +184,13 @@ void MessageModel::setMessages(const QList<ChatMessage> &incoming)
         Q_EMIT dataChanged(index(changedFirst), index(changedLast));
     if (oldMiddle > 0 || newMiddle > 0 || changedFirst >= 0)
         Q_EMIT rowsChangedSize();
+    if (newMiddle > 0 && suffix == 0) {
+        const bool ownAdded =
+            std::any_of(m_items.cend() - newMiddle, m_items.cend(),
+                        [](const MessageRowItem &it) { return it.values.isOwn; });
+        if (ownAdded)
+            Q_EMIT ownRowAppended();
+    }
 }
 
 void MessageModel::setContext(const MessageRowContext &context, bool rebuildRows)

@@ -74,6 +74,8 @@ public:
 Q_SIGNALS:
     // Rows were added, removed or changed size: the view lays them out again.
     void rowsChangedSize();
+    // A row of the user's own joined the newest end: the view brings that end into view.
+    void ownRowAppended();
 
 private:
     QList<MessageGroupInfo> groupInfo(const QList<ChatMessage> &messages) const;

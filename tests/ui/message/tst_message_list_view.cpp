@@ -377,6 +377,64 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), where);
     }
 
+    void ownLinesBringTheNewestEndIntoView_data()
+    {
+        QTest::addColumn<QString>("sender"); // of the new line
+        QTest::addColumn<bool>("join");       // the new line is a join folding into the last
+        QTest::addColumn<bool>("scrolledUp");
+        QTest::addColumn<bool>("atNewestAfter");
+        QTest::newRow("own line while scrolled up") << "Nacho" << false << true << true;
+        QTest::newRow("own rejoin while scrolled up") << "Nacho" << true << true << true;
+        QTest::newRow("another's line while scrolled up") << "Ana" << false << true << false;
+        QTest::newRow("another's line at the newest end") << "Ana" << false << false << true;
+        QTest::newRow("another's join folding at the newest end") << "Ana" << true << false << true;
+    }
+    void ownLinesBringTheNewestEndIntoView()
+    {
+        QFETCH(QString, sender);
+        QFETCH(bool, join);
+        QFETCH(bool, scrolledUp);
+        QFETCH(bool, atNewestAfter);
+        auto state = makeState();
+        ScriptedIrcPeer peer;
+        QVERIFY(peer.listen());
+        peer.autoRegister();
+        QCOMPARE(run(state->irc().connect(QStringLiteral("127.0.0.1"), QStringLiteral("Nacho"),
+                                          peer.port(), false)),
+                 QString());
+        QCOMPARE(run(state->irc().waitForRegistration()), QString());
+        const QDateTime t0(QDate::currentDate(), QTime(8, 0));
+        QList<ChatMessage> many;
+        for (int i = 0; i < 200; ++i)
+            many << msg(i % 2 ? QStringLiteral("Ana") : QStringLiteral("Nacho"),
+                        QStringLiteral("mensaje %1").arg(i), t0.addSecs(i * 30));
+        const QString joined = QStringLiteral("→ se unió al canal");
+        if (join)
+            many << sys(QStringLiteral("Eva"), joined, t0.addSecs(8000));
+        MessageListView list(*state);
+        list.resize(600, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.showConversation(kChannel, many);
+        QScrollBar *bar = list.rowsView()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        if (scrolledUp)
+            bar->setValue(bar->maximum() / 2);
+        const int where = bar->value();
+
+        many << (join ? sys(sender, joined, t0.addSecs(9000))
+                      : msg(sender, QStringLiteral("una línea nueva"), t0.addSecs(9000)));
+        list.showConversation(kChannel, many);
+        QCOMPARE(list.model()->rowCount(), join ? 202 : 201);
+        if (atNewestAfter) {
+            QTRY_COMPARE(bar->value(), bar->maximum());
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(bar->value(), where);
+        }
+    }
+
     void followsAConversationHandedIn()
     {
         auto state = makeState();
