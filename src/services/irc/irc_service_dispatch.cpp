@@ -110,9 +110,9 @@ const QHash<QString, IRCService::Handler> &IRCService::dispatchTable()
         add({"QUIT"}, &IRCService::onQuit);
         add({"TOPIC"}, &IRCService::onTopic);
         // Refusals of commands the user may type; join refusals have their own path above.
-        add({"403", "406", "407", "411", "412", "413", "414", "416", "432", "437", "441", "442",
-             "443", "444", "462", "467", "472", "478", "479", "482", "483", "484", "485", "486",
-             "489", "492", "499", "501", "502"},
+        add({"403", "406", "407", "411", "412", "413", "414", "416", "432", "437",
+             "441", "442", "443", "444", "462", "467", "472", "478", "479", "482",
+             "483", "484", "485", "486", "489", "492", "499", "501", "502"},
             &IRCService::onCommandRefusal);
         // Known and deliberately without effect.
         add({"368", "491", "772"}, &IRCService::onIgnored);

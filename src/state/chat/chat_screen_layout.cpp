@@ -88,8 +88,8 @@ ChatAreaState chatAreaState(const std::optional<QString> &open, const QStringLis
     if (recordKeyFor(open, conversationKeys))
         return ChatAreaState::conversation;
     if (reconnecting) {
-        // The chat map is empty until the link is back; what will be rejoined stays shown, and
-        // so does a private conversation, which needs no membership.
+        // What will be rejoined stays shown even outside the chat map, and so does a private
+        // conversation, which needs no membership.
         if (!open->startsWith(u'#'))
             return ChatAreaState::conversation;
         for (const QString &c : rejoinChannels) {

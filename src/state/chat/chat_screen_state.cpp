@@ -173,7 +173,8 @@ QStringList ChatScreenState::conversationNames() const
             continue;
         out.append(it.key());
     }
-    // While the link is down the chat map is empty; what will be rejoined stays listed.
+    // While the link is down, what will be rejoined stays listed even when the chat map no
+    // longer holds it.
     if (!m_app.irc().isConnected()) {
         for (const QString &c : m_app.irc().restoreChannels()) {
             if (!map.contains(c))

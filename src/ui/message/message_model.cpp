@@ -185,9 +185,8 @@ void MessageModel::setMessages(const QList<ChatMessage> &incoming)
     if (oldMiddle > 0 || newMiddle > 0 || changedFirst >= 0)
         Q_EMIT rowsChangedSize();
     if (newMiddle > 0 && suffix == 0) {
-        const bool ownAdded =
-            std::any_of(m_items.cend() - newMiddle, m_items.cend(),
-                        [](const MessageRowItem &it) { return it.values.isOwn; });
+        const bool ownAdded = std::any_of(m_items.cend() - newMiddle, m_items.cend(),
+                                          [](const MessageRowItem &it) { return it.values.isOwn; });
         if (ownAdded)
             Q_EMIT ownRowAppended();
     }

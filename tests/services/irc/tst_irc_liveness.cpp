@@ -167,9 +167,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("serverAnswer");
         QTest::addColumn<QString>("nickAfterReconnect");
-        QTest::newRow("change confirmed") << ":Ana!u@h NICK :Anita" << "Anita";
-        QTest::newRow("change refused")
-            << ":peer.test 432 Ana Anita :Erroneous nickname" << "Ana";
+        QTest::newRow("change confirmed") << ":Ana!u@h NICK :Anita"
+                                          << "Anita";
+        QTest::newRow("change refused") << ":peer.test 432 Ana Anita :Erroneous nickname"
+                                        << "Ana";
     }
     void reconnectRegistersWithTheNickInUse()
     {

@@ -97,9 +97,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("spelling"); // empty: none known
         QTest::addColumn<QString>("title");
-        QTest::newRow("private as the server spelled it") << "bruno" << "Bruno" << "Bruno";
-        QTest::newRow("private without a known spelling") << "bruno" << "" << "bruno";
-        QTest::newRow("channel") << "#sala" << "#Sala" << "#Sala";
+        QTest::newRow("private as the server spelled it") << "bruno"
+                                                          << "Bruno"
+                                                          << "Bruno";
+        QTest::newRow("private without a known spelling") << "bruno"
+                                                          << ""
+                                                          << "bruno";
+        QTest::newRow("channel") << "#sala"
+                                 << "#Sala"
+                                 << "#Sala";
     }
     void rowsShowTheServersSpelling()
     {

@@ -311,23 +311,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("shown");
         QTest::newRow("topic as a non-operator")
-            << "#sala" << "/topic nuevo tema" << "TOPIC #sala :nuevo tema"
+            << "#sala"
+            << "/topic nuevo tema"
+            << "TOPIC #sala :nuevo tema"
             << ":peer.test 482 Nacho #sala :You're not channel operator"
             << "⚠️ #sala: You're not channel operator";
-        QTest::newRow("unknown mode")
-            << "#sala" << "/raw MODE #sala +z" << "MODE #sala +z"
-            << ":peer.test 472 Nacho z :is unknown mode char to me"
-            << "⚠️ z: is unknown mode char to me";
+        QTest::newRow("unknown mode") << "#sala"
+                                      << "/raw MODE #sala +z"
+                                      << "MODE #sala +z"
+                                      << ":peer.test 472 Nacho z :is unknown mode char to me"
+                                      << "⚠️ z: is unknown mode char to me";
         QTest::newRow("part of a channel we are not in")
-            << "#otra" << "/part #nada" << "PART #nada"
+            << "#otra"
+            << "/part #nada"
+            << "PART #nada"
             << ":peer.test 442 Nacho #nada :You're not on that channel"
             << "⚠️ #nada: You're not on that channel";
-        QTest::newRow("missing parameters")
-            << "#otra" << "/raw TOPIC" << "TOPIC"
-            << ":peer.test 461 Nacho TOPIC :Not enough parameters"
-            << "⚠️ TOPIC: Not enough parameters";
+        QTest::newRow("missing parameters") << "#otra"
+                                            << "/raw TOPIC"
+                                            << "TOPIC"
+                                            << ":peer.test 461 Nacho TOPIC :Not enough parameters"
+                                            << "⚠️ TOPIC: Not enough parameters";
         QTest::newRow("operator command, no subject")
-            << "#sala" << "/raw KILL Bob :fuera" << "KILL Bob :fuera"
+            << "#sala"
+            << "/raw KILL Bob :fuera"
+            << "KILL Bob :fuera"
             << ":peer.test 481 Nacho :Permission Denied - You're not an IRC operator"
             << "⚠️ Permission Denied - You're not an IRC operator";
     }

@@ -380,7 +380,7 @@ private Q_SLOTS:
     void ownLinesBringTheNewestEndIntoView_data()
     {
         QTest::addColumn<QString>("sender"); // of the new line
-        QTest::addColumn<bool>("join");       // the new line is a join folding into the last
+        QTest::addColumn<bool>("join");      // the new line is a join folding into the last
         QTest::addColumn<bool>("scrolledUp");
         QTest::addColumn<bool>("atNewestAfter");
         QTest::newRow("own line while scrolled up") << "Nacho" << false << true << true;
