@@ -157,6 +157,35 @@ private Q_SLOTS:
         QCOMPARE(run(other->disconnect()), QString());
     }
 
+    void serverRestartKeepsTheNewNickAndTheMembership()
+    {
+        const QString channel =
+            IRCService::normalizeChannel(QStringLiteral("#tx-") + uniqueNick("n"));
+        auto s = makeService(tenthTimings());
+        QCOMPARE(run(s->connect(host, uniqueNick("tn"), tlsPort, true)), QString());
+        QCOMPARE(run(s->waitForRegistration()), QString());
+        const QString renamed = uniqueNick("tm");
+        QVERIFY(s->changeNick(renamed));
+        QTRY_COMPARE_WITH_TIMEOUT(s->nick(), renamed, 10000);
+        s->joinChannel(channel);
+        QTRY_VERIFY_WITH_TIMEOUT(s->isSelfInChannel(channel), 10000);
+        QStringList lines;
+        s->messageListeners.add([&](const ChatMessage &m) {
+            if (m.isSystem && m.channel == channel)
+                lines.append(m.nick + QStringLiteral(": ") + m.message);
+        });
+
+        QVERIFY(ircd(QStringLiteral("stop")));
+        QTRY_VERIFY_WITH_TIMEOUT(!s->isConnected(), 10000);
+        QVERIFY(s->chat(channel));
+        QVERIFY(ircd(QStringLiteral("start")));
+        QTRY_VERIFY_WITH_TIMEOUT(s->isRegistered() && s->isSelfInChannel(channel), 30000);
+        // Back as the nick in use before the loss, and the only membership news is the rejoin.
+        QCOMPARE(s->nick(), renamed);
+        QCOMPARE(lines, QStringList{renamed + QStringLiteral(": → se unió al canal")});
+        QCOMPARE(run(s->disconnect()), QString());
+    }
+
     void stoppedServerIsCaughtByTheWatchdog()
     {
         auto s = makeService(tenthTimings());
