@@ -208,6 +208,55 @@ private Q_SLOTS:
         run(carol->disconnect());
     }
 
+    void refusalOfATypedCommandIsShownWhereTyped_data()
+    {
+        QTest::addColumn<QString>("typed"); // "%1" is the channel
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("numeric");
+        QTest::addColumn<QString>("subject"); // what the shown line names first
+        QTest::newRow("topic as a member") << "/topic otro tema"
+                                           << "TOPIC %1 :otro tema"
+                                           << "482"
+                                           << "%1";
+        QTest::newRow("kick as a member") << "/kick %2"
+                                          << "KICK %1 %2"
+                                          << "482"
+                                          << "%1";
+        QTest::newRow("unknown channel mode") << "/mode %1 +Y"
+                                              << "MODE %1 +Y"
+                                              << "472"
+                                              << "Y";
+    }
+    void refusalOfATypedCommandIsShownWhereTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        QFETCH(QString, numeric);
+        QFETCH(QString, subject);
+        const auto filled = [this](QString text) {
+            return text.replace(QStringLiteral("%1"), channel)
+                .replace(QStringLiteral("%2"), anaNick);
+        };
+        QStringList shown;
+        const auto handle = bob->messageListeners.add([&](const ChatMessage &m) {
+            if (m.isSystem && m.channel == channel && m.message.startsWith(u'⚠'))
+                shown.append(m.message);
+        });
+        RawWatch refusal(*bob, [&](const QString &l) {
+            return l.contains(u' ' + numeric + u' ' + bobNick + u' ');
+        });
+        bob->noteUserCommand(channel, filled(typed));
+        QVERIFY(bob->sendRaw(filled(line)));
+        QVERIFY(refusal.wait());
+        QTRY_COMPARE(shown.size(), 1);
+        // The server's own words, after what it talks about.
+        const QString head = QStringLiteral("⚠️ ") + filled(subject) + QStringLiteral(": ");
+        QVERIFY2(shown.first().startsWith(head) && shown.first().size() > head.size() + 5,
+                 qPrintable(shown.first()));
+        bob->messageListeners.remove(handle);
+        QVERIFY(ana->chat(channel)->users.contains(bobNick));
+    }
+
     void namesListsTheMembers()
     {
         RawWatch names(*ana, [this](const QString &l) {
