@@ -156,11 +156,7 @@ void ChatHistory::applyReaction(const QString &serverHost, const QString &target
         for (ChatMessage &m : list) {
             if (m.messageId != messageId)
                 continue;
-            std::optional<ChatMessage> updated = StoredMessage::withReaction(m, emoji, nick, added);
-            if (!updated)
-                return false;
-            m = std::move(*updated);
-            return true;
+            return StoredMessage::applyReaction(m, emoji, nick, added);
         }
         return false;
     });
