@@ -632,7 +632,8 @@ private:
     void rememberOperatorSecret(const QString &secret);
     // The command the reply timer was started for.
     QString m_serverReplyTimerCommand;
-    // Passwords of recent operator commands, kept only as long as their replies may come.
+    // Passwords of recent operator and service commands (every line maskSecrets hides a part
+    // of), kept only as long as their replies may come.
     QStringList m_operatorSecrets;
 
     // ==== Channels and membership: handlers and helpers ====

@@ -925,6 +925,14 @@ private Q_SLOTS:
                                       << "SET PASSWORD ***";
         QTest::newRow("chat line") << "hola, ¿s3cret?"
                                    << "hola, ¿s3cret?";
+        QTest::newRow("spaced msg nickserv") << "/msg NickServ   identify   s3cret"
+                                             << "/msg NickServ   identify   ***";
+        QTest::newRow("tabs") << "/msg NickServ\tIDENTIFY\ts3cret"
+                              << "/msg NickServ\tIDENTIFY\t***";
+        QTest::newRow("chanserv identify") << "/msg ChanServ identify #sala s3cret"
+                                           << "/msg ChanServ identify #sala ***";
+        QTest::newRow("ns recover") << "/ns RECOVER Ana s3cret"
+                                    << "/ns RECOVER Ana ***";
     }
     void passwordsAreStoredMasked()
     {
