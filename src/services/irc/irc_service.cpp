@@ -29,6 +29,15 @@ IRCService::IRCService(Options options, QObject *parent)
             m_capNegotiating = false;
     });
 
+    m_historyBatchTimer.setSingleShot(true);
+    QObject::connect(&m_historyBatchTimer, &QTimer::timeout, this, [this] {
+        if (!m_historyBatch)
+            return;
+        TLOG(QStringLiteral("⚠️ [IRC] Lote de historial %1 sin cerrar: se une lo recibido")
+                 .arg(m_historyBatch->id));
+        finishHistoryBatch();
+    });
+
     m_saslTimer.setSingleShot(true);
     m_saslTimer.setInterval(m_timings.saslTimeoutMs);
     QObject::connect(&m_saslTimer, &QTimer::timeout, this, [this] {
@@ -92,6 +101,11 @@ IRCService::~IRCService()
     unsubscribe();
     if (m_socket)
         m_socket->dispose();
+}
+
+qsizetype IRCService::pendingReceiveBytes() const
+{
+    return m_socket ? m_socket->pendingLineBytes() : 0;
 }
 
 bool IRCService::isConnectedNow() const

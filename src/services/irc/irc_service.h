@@ -236,8 +236,21 @@ public:
     QSet<QString> &ignoredNicks() { return m_ignoredNicks; }
     const QHash<QString, ChatMessage> &pinnedById() const { return m_pinnedById; }
     const QHash<QString, QSet<QString>> &pinnedIdsByChat() const { return m_pinnedIdsByChat; }
+    // A history batch keeps at most this many lines: a chat holds no more anyway.
+    static constexpr qsizetype kMaxHistoryBatchLines = ChatChannel::kMaxMessages;
+    // Above this many members a channel's joiners get no WHOIS of their own; the regular sweep
+    // covers them within its budget.
+    static constexpr qsizetype kJoinerWhoisMaxMembers = 100;
+    qsizetype joinerWhoisWaiting() const { return m_joinerWhoisWaiting.size(); }
     // True while a chat-history batch is open; its messages are buffered, not added.
     bool historyBatchOpen() const { return m_historyBatch.has_value(); }
+    // Lines the open history batch holds.
+    qsizetype historyBatchLines() const
+    {
+        return m_historyBatch ? m_historyBatch->messages.size() : 0;
+    }
+    // Bytes the connection holds of a line whose end has not come yet.
+    qsizetype pendingReceiveBytes() const;
 
     // ==== Queries, lists, batches, metadata (irc_service_queries.cpp) ====
     void sendWhois(const QString &nick);
@@ -654,7 +667,9 @@ private:
     void onJoinAutoConfirm(const QString &channel);
     void addMembershipLine(const QString &chat, const QString &nick, const QString &text,
                            bool withId = true);
-    void scheduleJoinerWhois(const QString &nick);
+    // A WHOIS for a member who just came, unless the channel is larger than
+    // kJoinerWhoisMaxMembers or as many wait already as the maintenance budget allows.
+    void scheduleJoinerWhois(const QString &nick, qsizetype channelMembers);
     void on331(const IrcLine &l);
     // 405, 471, 473 to 477 addressed to us.
     void handleJoinRefusalNumeric(const IrcLine &l);
@@ -670,6 +685,10 @@ private:
     // Joiners' WHOIS leave one per WHOIS stagger at most: a NAMES of hundreds would otherwise
     // fill the send queue at once.
     std::chrono::steady_clock::time_point m_nextJoinerWhoisAt;
+    // Joiners whose WHOIS is scheduled and not yet sent (lower case).
+    QSet<QString> m_joinerWhoisWaiting;
+    // Members a NAMES reply added, by channel, until its end (at most one over the threshold).
+    QHash<QString, QStringList> m_namesJoiners;
 
     // ==== Messages: handlers and helpers ====
     void onPrivmsg(const IrcLine &l);
@@ -728,6 +747,9 @@ private:
     void onMaintenanceTick();
     void onMaintenanceStep();
     int maintenanceStepMs() const;
+    // How many WHOIS the throttle carries in half a maintenance period: the most the sweep and
+    // the joiners' WHOIS may have waiting together.
+    int maintenanceBudget() const;
     void onAvatarTick();
     void removeWhenExpired(const QString &chat, const QString &messageId);
     // The chat map's key for a chat named as a key, a nick or a channel; empty when none.
@@ -816,8 +838,10 @@ private:
         QString id;
         QString target;
         QList<ChatMessage> messages;
+        bool overflowed = false;
     };
     std::optional<HistoryBatch> m_historyBatch;
+    QTimer m_historyBatchTimer;
     QHash<QString, QHash<QString, QString>> m_metadata;
     QTimer m_metadataSyncTimer;
     QString m_metadataSyncTarget;

@@ -113,6 +113,7 @@ void IRCService::finishHistoryBatch()
         return;
     const HistoryBatch batch = std::move(*m_historyBatch);
     m_historyBatch.reset();
+    m_historyBatchTimer.stop();
     const QString target = batch.target.trimmed();
     const QString key = chatKeyFor(target, target.startsWith(u'#'));
     finishAutomatic(historyKey(target));
@@ -166,6 +167,7 @@ void IRCService::resetQueryState()
     m_whoRequests.clear();
     m_channelListBuffer.clear();
     m_historyBatch.reset();
+    m_historyBatchTimer.stop();
     m_whoisInProgress.clear();
     m_metadataSyncTimer.stop();
     m_metadataSyncTarget.clear();
@@ -466,10 +468,19 @@ void IRCService::onBatch(const IrcLine &l)
             const QString target = l.param(2);
             if (target.isEmpty())
                 return;
+            // Collected only when asked for: any other is an ordinary run of lines.
+            if (!m_automaticPending.contains(historyKey(target))) {
+                TLOG(QStringLiteral("⚠️ [IRC] Lote de historial no pedido para %1: sus líneas "
+                                    "se tratan como normales")
+                         .arg(target));
+                return;
+            }
             // Batches do not overlap here; one left open is merged before the next begins.
             if (m_historyBatch)
                 finishHistoryBatch();
-            m_historyBatch = HistoryBatch{id, target, {}};
+            m_historyBatch = HistoryBatch{id, target, {}, false};
+            // One the server never closes is merged with what came and ends there.
+            m_historyBatchTimer.start(m_timings.historyBatchTimeoutMs);
         } else if (type == QLatin1String("metadata")) {
             TLOG(QStringLiteral("📡 [METADATA] Batch abierto: %1").arg(id));
         }
