@@ -103,6 +103,14 @@ IRCService::~IRCService()
         m_socket->dispose();
 }
 
+qsizetype IRCService::whoEntriesHeld() const
+{
+    qsizetype n = m_whoBuffer.size();
+    for (const QList<WhoEntry> &b : m_whoBuffers)
+        n += b.size();
+    return n;
+}
+
 qsizetype IRCService::pendingReceiveBytes() const
 {
     return m_socket ? m_socket->pendingLineBytes() : 0;
@@ -141,6 +149,9 @@ bool IRCService::isSelfInChannel(const QString &chat) const
         c = this->chat(chat.trimmed().toLower());
     if (!c)
         return false;
+    if (c->listedNick(m_nick))
+        return true;
+    // Older lists may hold members with their signs.
     const QString me = m_nick.toLower();
     for (const QString &u : c->users) {
         if (bareLower(u) == me)

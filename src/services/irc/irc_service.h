@@ -241,6 +241,18 @@ public:
     // Above this many members a channel's joiners get no WHOIS of their own; the regular sweep
     // covers them within its budget.
     static constexpr qsizetype kJoinerWhoisMaxMembers = 100;
+    // Replies collected until their end line: a server that never sends it (or floods) cannot
+    // grow them further. A WHO of the largest channels fits; a LIST of a large network too.
+    static constexpr qsizetype kMaxWhoEntries = 50000;
+    static constexpr qsizetype kMaxListEntries = 50000;
+    static constexpr qsizetype kMaxWhoisInProgress = 64;
+    static constexpr qsizetype kMaxServerReplyLines = 5000;
+    static constexpr qsizetype kMaxMetadataTargets = 10000;
+    static constexpr qsizetype kMaxMetadataKeys = 64;
+    qsizetype whoEntriesHeld() const;
+    qsizetype listEntriesHeld() const { return m_channelListBuffer.size(); }
+    qsizetype serverReplyLinesHeld() const { return m_serverReplyBuffer.size(); }
+    qsizetype metadataTargetsHeld() const { return m_metadata.size(); }
     qsizetype joinerWhoisWaiting() const { return m_joinerWhoisWaiting.size(); }
     // True while a chat-history batch is open; its messages are buffered, not added.
     bool historyBatchOpen() const { return m_historyBatch.has_value(); }

@@ -316,7 +316,7 @@ void IRCService::onServerInfoLine(const IrcLine &l)
     if (!m_serverInfoRequest || !serverInfoLineBelongs(l))
         return;
     const QString text = joinTrailing(l.params(1)).trimmed();
-    if (!text.isEmpty())
+    if (!text.isEmpty() && m_serverReplyBuffer.size() < kMaxServerReplyLines)
         m_serverReplyBuffer.append(text);
     if (serverInfoLineEnds(l))
         onServerInfoEnd(l);

@@ -423,7 +423,7 @@ bool IRCService::takeServerInfoNotice(const QString &sender, const QString &targ
         lowerText.contains(QLatin1String("rehash")) || lowerText.contains(QLatin1String("reload"));
     if (!toMe && !serverish && !about)
         return false;
-    if (!text.isEmpty())
+    if (!text.isEmpty() && m_serverReplyBuffer.size() < kMaxServerReplyLines)
         m_serverReplyBuffer.append(text);
     if (about && (lowerText.contains(QLatin1String("completed")) ||
                   lowerText.contains(QLatin1String("error")) ||

@@ -404,6 +404,63 @@ private Q_SLOTS:
         QCOMPARE(shown.last().messageId, QStringLiteral("late"));
     }
 
+    // ---- Replies that never end ----
+
+    void unendedRepliesStayWithinTheirCaps_data()
+    {
+        QTest::addColumn<QString>("line"); // %1: a running number
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("WHO without its end")
+            << ":peer.test 352 Ana #c%1 u h peer.test n%1 H :0 real" << 60000 << 0;
+        QTest::newRow("LIST without its end")
+            << ":peer.test 322 Ana #c%1 5 :tema" << 60000 << 1;
+        QTest::newRow("WHOIS of nicks never asked")
+            << ":peer.test 311 Ana n%1 u h * :real" << 5000 << 2;
+        QTest::newRow("metadata for endless targets")
+            << ":peer.test METADATA n%1 avatar * :https://example.invalid/a.png" << 30000 << 3;
+    }
+    void unendedRepliesStayWithinTheirCaps()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, count);
+        QFETCH(int, kind);
+        connectWith({});
+        joinSala();
+        const qint64 rss = residentBytes();
+        QByteArray flood;
+        if (kind == 1)
+            flood += ":peer.test 321 Ana Channel :Users Name\r\n";
+        for (int i = 0; i < count; ++i)
+            flood += line.arg(i).toUtf8() + "\r\n";
+        peer->sendRaw(flood);
+        QVERIFY(answersPing());
+        switch (kind) {
+        case 0:
+            QCOMPARE(svc->whoEntriesHeld(), IRCService::kMaxWhoEntries);
+            break;
+        case 1:
+            QVERIFY(svc->listEntriesHeld() <= IRCService::kMaxListEntries + 1);
+            break;
+        case 2:
+            QCOMPARE(svc->whoisInProgress().size(), IRCService::kMaxWhoisInProgress);
+            break;
+        case 3:
+            QCOMPARE(svc->metadataTargetsHeld(), IRCService::kMaxMetadataTargets);
+            break;
+        }
+        QVERIFY(residentBytes() - rss < kRssBoundBytes);
+        if (kind == 1) {
+            // The end still comes through, with what fitted.
+            QList<ChannelListEntry> listed;
+            svc->channelListListeners.add([&](const QList<ChannelListEntry> &e) { listed = e; });
+            peer->send(QStringLiteral(":peer.test 323 Ana :End of /LIST"));
+            QVERIFY(answersPing());
+            QCOMPARE(listed.size(), IRCService::kMaxListEntries);
+            QCOMPARE(listed.first().channel, QStringLiteral("#c0"));
+        }
+    }
+
     // ---- Secrets ----
 
     void passwordsStayMaskedInEveryForm_data()
