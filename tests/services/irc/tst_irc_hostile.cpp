@@ -339,6 +339,56 @@ private Q_SLOTS:
         QVERIFY(residentBytes() - rss < kRssBoundBytes);
     }
 
+    // Lines are cut the same wherever the reads end, and an over-long line is skipped up to
+    // its own CR LF, however it is split.
+    void linesAreCutWhereverTheReadsEnd_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QStringList>("lines");
+        const qsizetype max = IRCSocket::kMaxLineBytes;
+        const QByteArray atLimit(max - 2, 'a');
+        QTest::newRow("CR LF split") << QList<QByteArray>{"uno\r", "\ndos\r\n"}
+                                     << QStringList{"uno", "dos"};
+        QTest::newRow("several in one read") << QList<QByteArray>{"a\r\nb\r\nc\r\n"}
+                                             << QStringList{"a", "b", "c"};
+        QTest::newRow("a line in many reads") << QList<QByteArray>{"he", "ll", "o", "\r", "\n"}
+                                              << QStringList{"hello"};
+        QTest::newRow("at the limit") << QList<QByteArray>{atLimit.left(100), atLimit.mid(100),
+                                                           "\r\nok\r\n"}
+                                      << QStringList{QString::fromLatin1(atLimit), "ok"};
+        QTest::newRow("one over, in one read")
+            << QList<QByteArray>{"antes\r\n" + atLimit + "b\r\nok\r\n"}
+            << QStringList{"antes", "ok"};
+        QTest::newRow("over, across reads")
+            << QList<QByteArray>{QByteArray(6000, 'x'), QByteArray(6000, 'x'), "x\r\nok\r\n"}
+            << QStringList{"ok"};
+        QTest::newRow("over, CR LF split after it")
+            << QList<QByteArray>{QByteArray(9000, 'x') + "\r", "\nok\r\n"} << QStringList{"ok"};
+        QTest::newRow("over, a CR that ends nothing")
+            << QList<QByteArray>{QByteArray(9000, 'x') + "\r", "x\r\nok\r\n"}
+            << QStringList{"ok"};
+        QTest::newRow("over, then more of it")
+            << QList<QByteArray>{QByteArray(9000, 'x'), QByteArray(9000, 'x'), "\r\n",
+                                 "ok\r\n"}
+            << QStringList{"ok"};
+    }
+    void linesAreCutWhereverTheReadsEnd()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QStringList, lines);
+        IRCSocket socket;
+        QStringList got;
+        connect(&socket, &IRCSocket::lineReceived, this, [&](const QString &l) { got.append(l); });
+        QCOMPARE(run(socket.connect(QStringLiteral("127.0.0.1"), peer->port(), false)), QString());
+        QVERIFY(peer->waitForClient());
+        peer->sendRawInPieces(pieces);
+        peer->sendRaw("fin\r\n");
+        QTRY_VERIFY(!got.isEmpty() && got.last() == QStringLiteral("fin"));
+        got.removeLast();
+        QCOMPARE(got, lines);
+        QCOMPARE(socket.pendingLineBytes(), 0);
+    }
+
     // ---- History batches ----
 
     void unaskedBatchesSwallowNothing()
