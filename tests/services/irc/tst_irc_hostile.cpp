@@ -115,6 +115,8 @@ class TestIRCHostile : public QObject
         peer->send(QStringLiteral("PING :") + token);
         const bool answered = peer->waitForLine(QStringLiteral("PONG :") + token, boundMs + 2000)
                                   .has_value();
+        if (qEnvironmentVariableIsSet("TERTULIX_PING_TIMES"))
+            qInfo("PING %s answered after %lld ms", qPrintable(token), clock.elapsed());
         if (!answered || clock.elapsed() > boundMs) {
             qWarning("PING %s answered: %d after %lld ms", qPrintable(token), answered,
                      clock.elapsed());
