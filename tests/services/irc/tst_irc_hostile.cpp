@@ -9,6 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -80,20 +82,42 @@ class TestIRCHostile : public QObject
     QList<ChatMessage> shown;
     int pings = 0;
 
-    void connectWith(const QStringList &caps)
+    void connectWith(const QStringList &caps, const QString &caFile = {})
     {
         peer->autoRegister(QStringLiteral("peer.test"), true, caps);
         IRCService::Options o;
         o.timings = fastTimings();
         o.network = peerNetwork(peer->port());
+        o.network->trustedCaFile = caFile;
         svc = std::make_unique<IRCService>(o);
         svc->autoJoinDefaultChannel = false;
         svc->setHistoryBackend(history.get());
         svc->messageListeners.add([this](const ChatMessage &m) { shown.append(m); });
         QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
+                                  !caFile.isEmpty())),
                  QString());
         QCOMPARE(run(svc->waitForRegistration()), QString());
+    }
+
+    // The peer over TLS with a fresh certificate for 127.0.0.1; the CA file the client trusts.
+    QString listenTls(const QTemporaryDir &dir)
+    {
+        const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+        const QString key = dir.filePath(QStringLiteral("key.pem"));
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=peer.test"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            return {};
+        peer = std::make_unique<ScriptedIrcPeer>();
+        return peer->listenTls(cert, key) ? cert : QString();
     }
 
     void joinSala()
@@ -308,14 +332,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("megabytes");
         QTest::addColumn<int>("blockBytes");
-        QTest::newRow("8 MB in 1 MB blocks") << 8 << 1024 * 1024;
-        QTest::newRow("2 MB in 5 KB blocks") << 2 << 5000;
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("8 MB in 1 MB blocks") << 8 << 1024 * 1024 << false;
+        QTest::newRow("2 MB in 5 KB blocks") << 2 << 5000 << false;
+        // The socket's read-ahead limit fills up: reading must go on once it has room again.
+        QTest::newRow("8 MB in 1 MB blocks over TLS") << 8 << 1024 * 1024 << true;
     }
     void endlessLinesAreDroppedAsTheyStream()
     {
         QFETCH(int, megabytes);
         QFETCH(int, blockBytes);
-        connectWith({});
+        QFETCH(bool, tls);
+        QTemporaryDir dir;
+        QString caFile;
+        if (tls) {
+            caFile = listenTls(dir);
+            QVERIFY(!caFile.isEmpty());
+        }
+        connectWith({}, caFile);
         joinSala();
         LogCapture capture;
         const qint64 rss = residentBytes();
