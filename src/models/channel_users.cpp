@@ -50,8 +50,7 @@ std::optional<QString> ChannelUsers::remove(const QString &nick)
     return entry.nick;
 }
 
-bool ChannelUsers::rename(const QString &from, const QString &to,
-                          std::optional<QString> *displaced)
+bool ChannelUsers::rename(const QString &from, const QString &to, std::optional<QString> *displaced)
 {
     const QString fromKey = fold(from);
     const auto it = m_byFolded.constFind(fromKey);
@@ -91,6 +90,7 @@ QStringList ChannelUsers::toList() const
 
 char *toString(const ChannelUsers &users)
 {
-    const QString text = QLatin1Char('[') + users.toList().join(QStringLiteral(", ")) + QLatin1Char(']');
+    const QString text =
+        QLatin1Char('[') + users.toList().join(QStringLiteral(", ")) + QLatin1Char(']');
     return qstrdup(text.toUtf8().constData());
 }

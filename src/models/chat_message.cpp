@@ -31,8 +31,7 @@ bool ChatMessage::addReaction(const QString &emoji, const QString &nick, Qt::Cas
     return true;
 }
 
-bool ChatMessage::removeReaction(const QString &emoji, const QString &nick,
-                                 Qt::CaseSensitivity cs)
+bool ChatMessage::removeReaction(const QString &emoji, const QString &nick, Qt::CaseSensitivity cs)
 {
     const auto it = reactionUsers.find(emoji);
     if (it == reactionUsers.end())

@@ -335,7 +335,8 @@ qsizetype secretStart(const QString &line)
     static const QList<QRegularExpression> rules = [] {
         const auto ci = QRegularExpression::CaseInsensitiveOption;
         const QString sp = QStringLiteral("[ \\t]+");
-        const QString lead = QStringLiteral("^[ \\t]*(?:@\\S+[ \\t]+)?(?:QUOTE[ \\t]+|RAW[ \\t]+)?");
+        const QString lead =
+            QStringLiteral("^[ \\t]*(?:@\\S+[ \\t]+)?(?:QUOTE[ \\t]+|RAW[ \\t]+)?");
         const QString toService = QStringLiteral("(?:PRIVMSG|NOTICE|SQUERY)") + sp +
                                   QStringLiteral("\\S+") + sp + QStringLiteral(":?[ \\t]*");
         // "/ns", "/msg NickServ", "NICKSERV ..." as typed or as servers' aliases take them.
@@ -344,8 +345,8 @@ qsizetype secretStart(const QString &line)
                               QStringLiteral(")?");
         QList<QRegularExpression> r;
         auto add = [&](const QString &pattern) {
-            r.append(QRegularExpression(QStringLiteral("^(") + pattern + QStringLiteral(")\\S"),
-                                        ci));
+            r.append(
+                QRegularExpression(QStringLiteral("^(") + pattern + QStringLiteral(")\\S"), ci));
         };
         add(lead + QStringLiteral("PASS") + sp);
         r.append(QRegularExpression(

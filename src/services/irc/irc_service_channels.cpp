@@ -380,8 +380,7 @@ void IRCService::scheduleJoinerWhois(const QString &nick, qsizetype channelMembe
     if (!isSingleToken(nick) || channelMembers > kJoinerWhoisMaxMembers)
         return;
     const QString lower = nick.toLower();
-    if (m_joinerWhoisWaiting.contains(lower) ||
-        m_joinerWhoisWaiting.size() >= maintenanceBudget())
+    if (m_joinerWhoisWaiting.contains(lower) || m_joinerWhoisWaiting.size() >= maintenanceBudget())
         return;
     m_joinerWhoisWaiting.insert(lower);
     using namespace std::chrono;

@@ -143,10 +143,11 @@ void IRCService::deliverIncoming(const ChatMessage &message, bool toHistoryBatch
         if (m_historyBatch->messages.size() < kMaxHistoryBatchLines) {
             m_historyBatch->messages.append(message);
         } else if (!std::exchange(m_historyBatch->overflowed, true)) {
-            TLOG(QStringLiteral("⚠️ [IRC] Lote de historial %1 con más de %2 líneas: el resto "
-                                "se descarta")
-                     .arg(m_historyBatch->id)
-                     .arg(kMaxHistoryBatchLines));
+            TLOG(
+                QStringLiteral("⚠️ [IRC] Lote de historial %1 con más de %2 líneas: el resto "
+                               "se descarta")
+                    .arg(m_historyBatch->id)
+                    .arg(kMaxHistoryBatchLines));
         }
         return;
     }

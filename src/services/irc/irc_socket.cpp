@@ -169,7 +169,8 @@ bool IRCSocket::consume(const QByteArray &chunk)
     // A CR at the very end may be the first half of the next CR LF.
     m_scanFrom = std::max<qsizetype>(0, m_buffer.size() - 1);
     if (m_buffer.size() > kMaxLineBytes) {
-        TLOG(QStringLiteral("⚠️ [Socket] Línea de más de %1 bytes descartada").arg(kMaxLineBytes));
+        TLOG(QStringLiteral("⚠️ [Socket] Línea de más de %1 bytes descartada")
+                 .arg(kMaxLineBytes));
         m_skippingLine = true;
         m_skippedCr = m_buffer.endsWith('\r');
         m_buffer.clear();

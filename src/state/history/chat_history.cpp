@@ -75,7 +75,8 @@ QString ChatHistory::fileNameFor(const QString &key)
 
 bool ChatHistory::isShortenedFileName(const QString &fileName)
 {
-    return fileName.endsWith(QLatin1String(".json")) && fileName.contains(QLatin1Char(kShortenedMark));
+    return fileName.endsWith(QLatin1String(".json")) &&
+           fileName.contains(QLatin1Char(kShortenedMark));
 }
 
 std::optional<QString> ChatHistory::keyFromFileName(const QString &fileName)

@@ -137,8 +137,8 @@ QCoro::Task<QSet<QString>> ChatHistory::listChatKeys(QString serverHost)
         if (!self)
             co_return keys;
         QStringList shortened;
-        const QString encodedPrefix = QString::fromLatin1(
-            QUrl::toPercentEncoding(prefix, QByteArrayLiteral("!*'()")));
+        const QString encodedPrefix =
+            QString::fromLatin1(QUrl::toPercentEncoding(prefix, QByteArrayLiteral("!*'()")));
         for (const QString &name : names) {
             const std::optional<QString> key = keyFromFileName(name);
             if (key && key->startsWith(prefix))
@@ -151,20 +151,19 @@ QCoro::Task<QSet<QString>> ChatHistory::listChatKeys(QString serverHost)
         if (!shortened.isEmpty()) {
             // A shortened name holds only the start of its key: the chat it belongs to is the
             // one its messages name, when that key gives this very file name.
-            const QFuture<QStringList> found =
-                m_worker.future([dir, shortened, serverHost] {
-                    QStringList out;
-                    for (const QString &name : shortened) {
-                        const FileRead read = readFile(dir + QLatin1Char('/') + name,
-                                                        dir + QStringLiteral("/damaged"));
-                        if (read.messages.isEmpty())
-                            continue;
-                        const QString key = chatKey(serverHost, read.messages.first().channel);
-                        if (fileNameFor(key) == name)
-                            out.append(key);
-                    }
-                    return out;
-                });
+            const QFuture<QStringList> found = m_worker.future([dir, shortened, serverHost] {
+                QStringList out;
+                for (const QString &name : shortened) {
+                    const FileRead read =
+                        readFile(dir + QLatin1Char('/') + name, dir + QStringLiteral("/damaged"));
+                    if (read.messages.isEmpty())
+                        continue;
+                    const QString key = chatKey(serverHost, read.messages.first().channel);
+                    if (fileNameFor(key) == name)
+                        out.append(key);
+                }
+                return out;
+            });
             const QStringList resolved = co_await found;
             if (!self)
                 co_return keys;

@@ -137,8 +137,8 @@ class TestIRCHostile : public QObject
         QElapsedTimer clock;
         clock.start();
         peer->send(QStringLiteral("PING :") + token);
-        const bool answered = peer->waitForLine(QStringLiteral("PONG :") + token, boundMs + 2000)
-                                  .has_value();
+        const bool answered =
+            peer->waitForLine(QStringLiteral("PONG :") + token, boundMs + 2000).has_value();
         if (qEnvironmentVariableIsSet("TERTULIX_PING_TIMES"))
             qInfo("PING %s answered after %lld ms", qPrintable(token), clock.elapsed());
         if (!answered || clock.elapsed() > boundMs) {
@@ -209,7 +209,8 @@ private Q_SLOTS:
 
         // Taking one back makes room for one more.
         const qsizetype total = m.reactionTotal();
-        peer->sendRaw(react(u'-' + emojiOf(0), nickNo(0)) + react(emojiOf(0), QStringLiteral("otra")) +
+        peer->sendRaw(react(u'-' + emojiOf(0), nickNo(0)) +
+                      react(emojiOf(0), QStringLiteral("otra")) +
                       react(emojiOf(0), QStringLiteral("sobra")));
         QVERIFY(answersPing());
         const ChatMessage &after = svc->chat(QStringLiteral("#sala"))->messages.last();
@@ -383,15 +384,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         const qsizetype max = IRCSocket::kMaxLineBytes;
         const QByteArray atLimit(max - 2, 'a');
-        QTest::newRow("CR LF split") << QList<QByteArray>{"uno\r", "\ndos\r\n"}
-                                     << QStringList{"uno", "dos"};
-        QTest::newRow("several in one read") << QList<QByteArray>{"a\r\nb\r\nc\r\n"}
-                                             << QStringList{"a", "b", "c"};
-        QTest::newRow("a line in many reads") << QList<QByteArray>{"he", "ll", "o", "\r", "\n"}
-                                              << QStringList{"hello"};
-        QTest::newRow("at the limit") << QList<QByteArray>{atLimit.left(100), atLimit.mid(100),
-                                                           "\r\nok\r\n"}
-                                      << QStringList{QString::fromLatin1(atLimit), "ok"};
+        QTest::newRow("CR LF split")
+            << QList<QByteArray>{"uno\r", "\ndos\r\n"} << QStringList{"uno", "dos"};
+        QTest::newRow("several in one read")
+            << QList<QByteArray>{"a\r\nb\r\nc\r\n"} << QStringList{"a", "b", "c"};
+        QTest::newRow("a line in many reads")
+            << QList<QByteArray>{"he", "ll", "o", "\r", "\n"} << QStringList{"hello"};
+        QTest::newRow("at the limit")
+            << QList<QByteArray>{atLimit.left(100), atLimit.mid(100), "\r\nok\r\n"}
+            << QStringList{QString::fromLatin1(atLimit), "ok"};
         QTest::newRow("one over, in one read")
             << QList<QByteArray>{"antes\r\n" + atLimit + "b\r\nok\r\n"}
             << QStringList{"antes", "ok"};
@@ -401,11 +402,9 @@ private Q_SLOTS:
         QTest::newRow("over, CR LF split after it")
             << QList<QByteArray>{QByteArray(9000, 'x') + "\r", "\nok\r\n"} << QStringList{"ok"};
         QTest::newRow("over, a CR that ends nothing")
-            << QList<QByteArray>{QByteArray(9000, 'x') + "\r", "x\r\nok\r\n"}
-            << QStringList{"ok"};
+            << QList<QByteArray>{QByteArray(9000, 'x') + "\r", "x\r\nok\r\n"} << QStringList{"ok"};
         QTest::newRow("over, then more of it")
-            << QList<QByteArray>{QByteArray(9000, 'x'), QByteArray(9000, 'x'), "\r\n",
-                                 "ok\r\n"}
+            << QList<QByteArray>{QByteArray(9000, 'x'), QByteArray(9000, 'x'), "\r\n", "ok\r\n"}
             << QStringList{"ok"};
     }
     void linesAreCutWhereverTheReadsEnd()
@@ -499,8 +498,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::newRow("WHO without its end")
             << ":peer.test 352 Ana #c%1 u h peer.test n%1 H :0 real" << 60000 << 0;
-        QTest::newRow("LIST without its end")
-            << ":peer.test 322 Ana #c%1 5 :tema" << 60000 << 1;
+        QTest::newRow("LIST without its end") << ":peer.test 322 Ana #c%1 5 :tema" << 60000 << 1;
         QTest::newRow("WHOIS of nicks never asked")
             << ":peer.test 311 Ana n%1 u h * :real" << 5000 << 2;
         QTest::newRow("metadata for endless targets")
@@ -553,16 +551,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("service");
         QTest::addColumn<QString>("text");
-        QTest::newRow("spaces") << "NickServ" << "   identify   s3cretPw";
-        QTest::newRow("tabs") << "NickServ" << "\tIDENTIFY\ts3cretPw";
-        QTest::newRow("id") << "NickServ" << "Id s3cretPw";
-        QTest::newRow("ghost") << "NickServ" << "ghost Ana s3cretPw";
-        QTest::newRow("recover") << "NickServ" << "RECOVER  Ana  s3cretPw";
-        QTest::newRow("register") << "NickServ" << "register s3cretPw ana@example.org";
-        QTest::newRow("set password") << "NickServ" << "set  PASSWORD s3cretPw";
-        QTest::newRow("chanserv") << "ChanServ" << "identify #sala s3cretPw";
-        QTest::newRow("hostserv") << "HostServ" << "login s3cretPw";
-        QTest::newRow("network nick service") << "nick" << "IDENTIFY s3cretPw";
+        QTest::newRow("spaces") << "NickServ"
+                                << "   identify   s3cretPw";
+        QTest::newRow("tabs") << "NickServ"
+                              << "\tIDENTIFY\ts3cretPw";
+        QTest::newRow("id") << "NickServ"
+                            << "Id s3cretPw";
+        QTest::newRow("ghost") << "NickServ"
+                               << "ghost Ana s3cretPw";
+        QTest::newRow("recover") << "NickServ"
+                                 << "RECOVER  Ana  s3cretPw";
+        QTest::newRow("register") << "NickServ"
+                                  << "register s3cretPw ana@example.org";
+        QTest::newRow("set password") << "NickServ"
+                                      << "set  PASSWORD s3cretPw";
+        QTest::newRow("chanserv") << "ChanServ"
+                                  << "identify #sala s3cretPw";
+        QTest::newRow("hostserv") << "HostServ"
+                                  << "login s3cretPw";
+        QTest::newRow("network nick service") << "nick"
+                                              << "IDENTIFY s3cretPw";
     }
     void passwordsStayMaskedInEveryForm()
     {
@@ -601,7 +609,8 @@ private Q_SLOTS:
     {
         connectWith({});
         joinSala();
-        QVERIFY(svc->sendPrivateMessage(QStringLiteral("NickServ"), QStringLiteral("identify hola")));
+        QVERIFY(
+            svc->sendPrivateMessage(QStringLiteral("NickServ"), QStringLiteral("identify hola")));
         peer->send(QStringLiteral(":Bob!b@h PRIVMSG #sala :hola"));
         QVERIFY(answersPing());
         QCOMPARE(shown.last().message, QStringLiteral("hola"));

@@ -106,7 +106,8 @@ private Q_SLOTS:
         QVERIFY(answersPing());
         const qsizetype members = 1 + qsizetype(lines) * std::max(perLine, 1);
         QTRY_COMPARE(channels->chat(QStringLiteral("#sala"))->users.size(), members);
-        QCOMPARE(channels->chat(QStringLiteral("#sala"))->users, svc->chat(QStringLiteral("#sala"))->users);
+        QCOMPARE(channels->chat(QStringLiteral("#sala"))->users,
+                 svc->chat(QStringLiteral("#sala"))->users);
         // Two per turn of the loop at most, and a turn takes many lines.
         QVERIFY2(changes < lines / 4, qPrintable(QString::number(changes)));
     }
