@@ -109,16 +109,8 @@ void ChatChannel::addMessage(const ChatMessage &message)
 void ChatChannel::addUser(const QString &nick, std::optional<QString> host,
                           std::optional<QString> prefix)
 {
-    QString listed = nick;
-    bool found = false;
-    for (const QString &user : std::as_const(users)) {
-        if (user.compare(nick, Qt::CaseInsensitive) == 0) {
-            listed = user;
-            found = true;
-            break;
-        }
-    }
-    if (!found)
+    const QString listed = users.listed(nick).value_or(nick);
+    if (listed == nick)
         users.append(nick);
     if (host)
         userHosts.insert(listed, std::move(*host));
@@ -129,64 +121,45 @@ void ChatChannel::addUser(const QString &nick, std::optional<QString> host,
 bool ChatChannel::addOrUpdateUser(const QString &nick, std::optional<QString> host,
                                   std::optional<QString> prefix)
 {
-    const bool added = !listedNick(nick);
+    const bool added = !users.listed(nick);
     const bool clearPrefix = prefix && prefix->isEmpty();
     addUser(nick, std::move(host), clearPrefix ? std::nullopt : std::move(prefix));
     if (clearPrefix)
-        userPrefixes.remove(*listedNick(nick));
+        userPrefixes.remove(*users.listed(nick));
     return added;
 }
 
 std::optional<QString> ChatChannel::listedNick(const QString &nick) const
 {
-    for (const QString &user : users) {
-        if (user.compare(nick, Qt::CaseInsensitive) == 0)
-            return user;
-    }
-    return std::nullopt;
+    return users.listed(nick);
 }
 
 bool ChatChannel::removeUser(const QString &nick)
 {
-    for (qsizetype i = 0; i < users.size(); ++i) {
-        if (users[i].compare(nick, Qt::CaseInsensitive) == 0) {
-            const QString listed = users.takeAt(i);
-            userHosts.remove(listed);
-            userPrefixes.remove(listed);
-            return true;
-        }
-    }
-    return false;
+    const std::optional<QString> listed = users.remove(nick);
+    if (!listed)
+        return false;
+    userHosts.remove(*listed);
+    userPrefixes.remove(*listed);
+    return true;
 }
 
 bool ChatChannel::renameUser(const QString &from, const QString &to)
 {
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < users.size(); ++i) {
-        if (users[i].compare(from, Qt::CaseInsensitive) == 0) {
-            at = i;
-            break;
-        }
-    }
-    if (at < 0)
+    const std::optional<QString> old = users.listed(from);
+    if (!old)
         return false;
-    const QString old = users[at];
     const std::optional<QString> host =
-        userHosts.contains(old) ? std::optional<QString>(userHosts.take(old)) : std::nullopt;
-    const std::optional<QString> prefix =
-        userPrefixes.contains(old) ? std::optional<QString>(userPrefixes.take(old)) : std::nullopt;
-    // Another entry already under the new name (a missed QUIT) gives way to the renamed one.
-    for (qsizetype i = 0; i < users.size(); ++i) {
-        if (i != at && users[i].compare(to, Qt::CaseInsensitive) == 0) {
-            userHosts.remove(users[i]);
-            userPrefixes.remove(users[i]);
-            users.removeAt(i);
-            if (i < at)
-                --at;
-            break;
-        }
+        userHosts.contains(*old) ? std::optional<QString>(userHosts.take(*old)) : std::nullopt;
+    const std::optional<QString> prefix = userPrefixes.contains(*old)
+                                              ? std::optional<QString>(userPrefixes.take(*old))
+                                              : std::nullopt;
+    std::optional<QString> displaced;
+    users.rename(*old, to, &displaced);
+    if (displaced) {
+        userHosts.remove(*displaced);
+        userPrefixes.remove(*displaced);
     }
-    users[at] = to;
     if (host)
         userHosts.insert(to, *host);
     if (prefix)
@@ -277,11 +250,12 @@ std::optional<QString> ChatChannel::userPrefix(const QString &nick) const
     const auto exact = userPrefixes.constFind(nick);
     if (exact != userPrefixes.cend())
         return exact.value();
-    for (auto it = userPrefixes.cbegin(); it != userPrefixes.cend(); ++it) {
-        if (it.key().compare(nick, Qt::CaseInsensitive) == 0)
-            return it.value();
-    }
-    return std::nullopt;
+    // Prefixes are kept under the listed form; the index finds it without a scan.
+    const std::optional<QString> listed = users.listed(nick);
+    if (!listed || *listed == nick)
+        return std::nullopt;
+    const auto held = userPrefixes.constFind(*listed);
+    return held != userPrefixes.cend() ? std::optional<QString>(held.value()) : std::nullopt;
 }
 
 void ChatChannel::addBan(const BanEntry &entry)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ban_entry.h"
+#include "models/channel_users.h"
 #include "models/chat_message.h"
 
 #include <QList>
@@ -52,7 +53,7 @@ struct ChatChannel
 
     QString name;
     QList<ChatMessage> messages; // oldest first, at most kMaxMessages after addMessage()
-    QStringList users;           // in the order they were added
+    ChannelUsers users;          // in the order they were added, indexed ignoring case
     QMap<QString, QString> userHosts;
     // nick -> its signs ("@", "+", or several, as "~@", highest first); no entry without one
     QMap<QString, QString> userPrefixes;

@@ -10,6 +10,53 @@ ChatMessage::ChatMessage(QString nick, QString channel, QString message, Timesta
     , timestamp(timestamp)
 {}
 
+bool ChatMessage::addReaction(const QString &emoji, const QString &nick, Qt::CaseSensitivity cs)
+{
+    if (emoji.isEmpty() || nick.isEmpty())
+        return false;
+    auto it = reactionUsers.find(emoji);
+    if (it == reactionUsers.end()) {
+        if (reactionUsers.size() >= kMaxReactionEmoji)
+            return false;
+    } else if (it->contains(nick, cs)) {
+        return false;
+    }
+    // The lists stay short under the cap, so the look-up above is bounded too.
+    if (reactionTotal() >= kMaxReactionUsers)
+        return false;
+    if (it == reactionUsers.end())
+        it = reactionUsers.insert(emoji, {});
+    it->append(nick);
+    reactions.insert(emoji, int(it->size()));
+    return true;
+}
+
+bool ChatMessage::removeReaction(const QString &emoji, const QString &nick, Qt::CaseSensitivity cs)
+{
+    const auto it = reactionUsers.find(emoji);
+    if (it == reactionUsers.end())
+        return false;
+    const qsizetype removed =
+        it->removeIf([&](const QString &n) { return n.compare(nick, cs) == 0; });
+    if (removed == 0)
+        return false;
+    if (it->isEmpty()) {
+        reactionUsers.erase(it);
+        reactions.remove(emoji);
+    } else {
+        reactions.insert(emoji, int(it->size()));
+    }
+    return true;
+}
+
+qsizetype ChatMessage::reactionTotal() const
+{
+    qsizetype total = 0;
+    for (const QStringList &nicks : reactionUsers)
+        total += nicks.size();
+    return total;
+}
+
 ChatMessage ChatMessage::copyWith(const Changes &changes) const
 {
     ChatMessage copy = *this;

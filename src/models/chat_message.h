@@ -14,6 +14,11 @@
 // immutable value: changes go through copyWith(), which builds a new message.
 struct ChatMessage
 {
+    // A peer cannot grow one message without bound: at most this many distinct emoji, and this
+    // many reactions over all of them; further ones are ignored.
+    static constexpr qsizetype kMaxReactionEmoji = 24;
+    static constexpr qsizetype kMaxReactionUsers = 512;
+
     QString nick;
     QString channel;
     QString message; // IRC control characters included
@@ -58,6 +63,16 @@ struct ChatMessage
     // nick, channel, timestamp, isSystem, pendingId, isAction and replyToMessageId are always
     // kept. No change can clear an optional field back to none.
     ChatMessage copyWith(const Changes &changes) const;
+
+    // Adds or removes the nick's reaction in place, keeping `reactions` equal to the list
+    // sizes; false when nothing changes (already there, not there, or a cap reached). The
+    // nick is matched as given, or ignoring case with Qt::CaseInsensitive.
+    bool addReaction(const QString &emoji, const QString &nick,
+                     Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    bool removeReaction(const QString &emoji, const QString &nick,
+                        Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    // Reactions over all emoji.
+    qsizetype reactionTotal() const;
 
     // JSON form with times as whole milliseconds since the epoch (floored).
     QJsonObject toJson() const;

@@ -164,6 +164,8 @@ void TestChatChannel::userPrefix()
     QFETCH(QString, prefix);
     QFETCH(bool, found);
     ChatChannel c(QStringLiteral("#c"));
+    // Prefixes are kept under the nick as listed.
+    c.users = QStringList{QStringLiteral("Ana"), QStringLiteral("Bob"), QStringLiteral("eva")};
     c.userPrefixes = {{QStringLiteral("Ana"), QStringLiteral("@")},
                       {QStringLiteral("ANA"), QStringLiteral("+")},
                       {QStringLiteral("Bob"), QStringLiteral("%")},
@@ -301,14 +303,23 @@ void TestChatChannel::removeAndRenameUser()
     QVERIFY(!c.userPrefixes.contains(QStringLiteral("Anita")));
     QVERIFY(!c.removeUser(QStringLiteral("anita")));
 
-    // Only the first of two entries that differ in case goes.
+    // A list holding a nick twice in different cases keeps it once, at its first place; a
+    // nick removed and joined again goes to the end.
     ChatChannel twice(QStringLiteral("#c"));
-    twice.users = {QStringLiteral("ana"), QStringLiteral("ANA")};
-    twice.userHosts = {{QStringLiteral("ana"), QStringLiteral("h1")},
-                       {QStringLiteral("ANA"), QStringLiteral("h2")}};
+    twice.users = QStringList{QStringLiteral("ana"), QStringLiteral("bob"), QStringLiteral("ANA")};
+    QCOMPARE(twice.users, (QStringList{"ana", "bob"}));
+    QCOMPARE(twice.listedNick(QStringLiteral("aNa")), QStringLiteral("ana"));
+    QVERIFY(twice.users.contains(QStringLiteral("ana")));
+    QVERIFY(!twice.users.contains(QStringLiteral("ANA")));
     QVERIFY(twice.removeUser(QStringLiteral("Ana")));
-    QCOMPARE(twice.users, QStringList{QStringLiteral("ANA")});
-    QCOMPARE(twice.userHosts, (QMap<QString, QString>{{"ANA", "h2"}}));
+    QVERIFY(!twice.listedNick(QStringLiteral("ana")));
+    twice.addUser(QStringLiteral("Ana"));
+    QCOMPARE(twice.users, (QStringList{"bob", "Ana"}));
+    // A rename that only changes case keeps the place and the index.
+    QVERIFY(twice.renameUser(QStringLiteral("bob"), QStringLiteral("Bob")));
+    QCOMPARE(twice.users, (QStringList{"Bob", "Ana"}));
+    QCOMPARE(twice.listedNick(QStringLiteral("BOB")), QStringLiteral("Bob"));
+    QCOMPARE(twice.users.size(), 2);
 }
 
 void TestChatChannel::modeTableFromISupport_data()

@@ -213,6 +213,18 @@ tn_load_env() {
     source "$dir/env"
 }
 
+# Closes every descriptor above stderr of the current (sub)shell. A daemon must
+# not keep its caller's pipes open: a test that restarts InspIRCd would leave
+# the new daemon holding the test runner's output pipe, and the runner would
+# wait for it forever.
+tn_close_inherited_fds() {
+    local fd
+    for fd in $(ls /proc/$BASHPID/fd); do
+        ((fd > 2)) || continue
+        eval "exec $fd>&-" 2>/dev/null || true
+    done
+}
+
 # Starts InspIRCd in the background from DIR's config and records its pid.
 tn_spawn_ircd() {
     local dir="$1" args
@@ -222,7 +234,7 @@ tn_spawn_ircd() {
     # Ctrl-C in the shell that ran start.sh does not take the network down.
     # InspIRCd 3.15 with ssl_gnutls segfaults while exiting, after it has
     # shut down cleanly; no core files for that.
-    (cd "$dir" && ulimit -c 0 && exec setsid inspircd "${args[@]}" >>"$dir/inspircd.console.log" 2>&1 </dev/null) &
+    (cd "$dir" && ulimit -c 0 && tn_close_inherited_fds && exec setsid inspircd "${args[@]}" >>"$dir/inspircd.console.log" 2>&1 </dev/null) &
     echo $! >"$dir/inspircd.pid"
     # Keep this shell from reporting the daemon's death as one of its jobs.
     disown

@@ -433,7 +433,7 @@ trap 'status=$?; if ((status != 0)); then "$HERE/stop.sh" "$DIR" >/dev/null 2>&1
 # --- start and wait ---------------------------------------------------------------
 # ZNC first: it needs a few seconds to start; by then InspIRCd is up (and
 # if not, ZNC retries).
-(cd "$DIR" && exec setsid "${RUN_AS[@]}" znc --foreground --no-color "$(tn_ident_znc "$DIR")" ${ZNC_EXTRA[@]+"${ZNC_EXTRA[@]}"} \
+(cd "$DIR" && tn_close_inherited_fds && exec setsid "${RUN_AS[@]}" znc --foreground --no-color "$(tn_ident_znc "$DIR")" ${ZNC_EXTRA[@]+"${ZNC_EXTRA[@]}"} \
     >>"$DIR/znc.log" 2>&1 </dev/null) &
 echo $! >"$DIR/znc.pid"
 disown
@@ -444,7 +444,7 @@ tn_wait_until 30 "InspIRCd" "$DIR/inspircd.console.log" "$DIR/inspircd.pid" -- \
 tn_update_env_pid "$DIR" "$(cat "$DIR/inspircd.pid")"
 
 # Anope starts while InspIRCd is checked; it retries its uplink.
-(cd "$DIR" && exec setsid "${RUN_AS[@]}" anope --nofork "$(tn_ident_anope "$DIR")" \
+(cd "$DIR" && tn_close_inherited_fds && exec setsid "${RUN_AS[@]}" anope --nofork "$(tn_ident_anope "$DIR")" \
     --dbdir="$DIR/anope/data" --logdir="$DIR/anope/logs" \
     --localedir=/usr/share/locale --modulesdir=/usr/lib/anope \
     >>"$DIR/anope.log" 2>&1 </dev/null) &

@@ -326,45 +326,72 @@ bool hasLineBreakOrNul(QStringView line)
     return false;
 }
 
-QString maskSecrets(const QString &line)
+namespace {
+
+// Where a line's secret starts, or -1. Spaces and tabs may come in any number and the
+// words in any case, as servers and services read them.
+qsizetype secretStart(const QString &line)
 {
-    // Each rule's first group is kept and the rest of the line becomes "***".
     static const QList<QRegularExpression> rules = [] {
         const auto ci = QRegularExpression::CaseInsensitiveOption;
-        const QString tags = QStringLiteral("(?:@\\S+ )?");
-        const QString toService = tags + QStringLiteral("(?:PRIVMSG|NOTICE) \\S+ :");
-        const QString alias = QStringLiteral("(?:NS |NICKSERV |MSG \\S+ )?");
+        const QString sp = QStringLiteral("[ \\t]+");
+        const QString lead =
+            QStringLiteral("^[ \\t]*(?:@\\S+[ \\t]+)?(?:QUOTE[ \\t]+|RAW[ \\t]+)?");
+        const QString toService = QStringLiteral("(?:PRIVMSG|NOTICE|SQUERY)") + sp +
+                                  QStringLiteral("\\S+") + sp + QStringLiteral(":?[ \\t]*");
+        // "/ns", "/msg NickServ", "NICKSERV ..." as typed or as servers' aliases take them.
+        const QString alias = QStringLiteral("(?:(?:NS|NICKSERV|CS|CHANSERV|HS|HOSTSERV)") + sp +
+                              QStringLiteral("|MSG") + sp + QStringLiteral("\\S+") + sp +
+                              QStringLiteral(")?");
         QList<QRegularExpression> r;
+        auto add = [&](const QString &pattern) {
+            r.append(
+                QRegularExpression(QStringLiteral("^(") + pattern + QStringLiteral(")\\S"), ci));
+        };
+        add(lead + QStringLiteral("PASS") + sp);
         r.append(QRegularExpression(
-            QStringLiteral("^(") + tags + QStringLiteral("(?:QUOTE )?PASS )."), ci));
-        r.append(
-            QRegularExpression(QStringLiteral("^(") + tags +
-                                   QStringLiteral("AUTHENTICATE )(?!(?:PLAIN|EXTERNAL|\\+|\\*)$)."),
-                               ci));
-        r.append(
-            QRegularExpression(QStringLiteral("^(") + tags + QStringLiteral("OPER \\S+ )."), ci));
+            QStringLiteral("^(") + lead + QStringLiteral("AUTHENTICATE") + sp +
+                QStringLiteral(")(?![ \\t]*(?:PLAIN|EXTERNAL|SCRAM-\\S+|\\+|\\*)[ \\t]*$)\\S"),
+            ci));
+        add(lead + QStringLiteral("OPER") + sp + QStringLiteral("\\S+") + sp);
         // A channel key is the channel's password.
-        r.append(
-            QRegularExpression(QStringLiteral("^(") + tags + QStringLiteral("JOIN \\S+ )\\S"), ci));
-        for (const QString &lead : {toService, alias}) {
-            r.append(QRegularExpression(QStringLiteral("^(") + lead +
-                                            QStringLiteral("(?:IDENTIFY|ID|REGISTER|SETPASS) )\\S"),
-                                        ci));
-            r.append(QRegularExpression(
-                QStringLiteral("^(") + lead +
-                    QStringLiteral("(?:RECOVER|GHOST|RELEASE|GROUP|DROP) \\S+ )\\S"),
-                ci));
-            r.append(QRegularExpression(
-                QStringLiteral("^(") + lead + QStringLiteral("SET PASSWORD )\\S"), ci));
+        add(lead + QStringLiteral("JOIN") + sp + QStringLiteral("\\S+") + sp);
+        for (const QString &to : {toService, alias}) {
+            const QString head = lead + to;
+            // ChanServ's form names the channel first; the channel stays readable.
+            add(head + QStringLiteral("(?:IDENTIFY|ID|LOGIN)") + sp + QStringLiteral("#\\S*") + sp);
+            add(head + QStringLiteral("(?:IDENTIFY|ID|LOGIN|REGISTER|SETPASS)") + sp);
+            add(head + QStringLiteral("(?:RECOVER|GHOST|RELEASE|GROUP|DROP|REGAIN)") + sp +
+                QStringLiteral("\\S+") + sp);
+            add(head + QStringLiteral("SET") + sp + QStringLiteral("PASS(?:WORD)?") + sp);
+            add(head + QStringLiteral("SASET") + sp + QStringLiteral("\\S+") + sp +
+                QStringLiteral("PASS(?:WORD)?") + sp);
         }
         return r;
     }();
     for (const QRegularExpression &re : rules) {
         const QRegularExpressionMatch m = re.match(line);
         if (m.hasMatch())
-            return m.captured(1) + QStringLiteral("***");
+            return m.capturedEnd(1);
     }
-    return line;
+    return -1;
+}
+
+} // namespace
+
+QString maskSecrets(const QString &line)
+{
+    const qsizetype at = secretStart(line);
+    return at < 0 ? line : line.left(at) + QStringLiteral("***");
+}
+
+QStringList secretWords(const QString &line)
+{
+    const qsizetype at = secretStart(line);
+    if (at < 0)
+        return {};
+    static const QRegularExpression space(QStringLiteral("[ \\t]+"));
+    return line.mid(at).split(space, Qt::SkipEmptyParts);
 }
 
 } // namespace IrcCodec

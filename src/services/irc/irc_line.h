@@ -103,8 +103,11 @@ int utf8Length(QStringView text);
 // Whether the line holds CR, LF or NUL, which would let it add lines or cut itself short.
 bool hasLineBreakOrNul(QStringView line);
 
-// The line as it may be shown or logged: passwords of PASS, AUTHENTICATE payloads, OPER,
-// and NickServ identify/register/recover/ghost/release replaced by "***".
+// The line as it may be shown or logged: passwords of PASS, AUTHENTICATE payloads, OPER, JOIN
+// keys and service commands (identify, register, recover, ghost, set password, ...) replaced
+// by "***", however the words are spaced or cased.
 QString maskSecrets(const QString &line);
+// The words maskSecrets() hides in the line; none when it hides nothing.
+QStringList secretWords(const QString &line);
 
 } // namespace IrcCodec

@@ -29,6 +29,15 @@ IRCService::IRCService(Options options, QObject *parent)
             m_capNegotiating = false;
     });
 
+    m_historyBatchTimer.setSingleShot(true);
+    QObject::connect(&m_historyBatchTimer, &QTimer::timeout, this, [this] {
+        if (!m_historyBatch)
+            return;
+        TLOG(QStringLiteral("⚠️ [IRC] Lote de historial %1 sin cerrar: se une lo recibido")
+                 .arg(m_historyBatch->id));
+        finishHistoryBatch();
+    });
+
     m_saslTimer.setSingleShot(true);
     m_saslTimer.setInterval(m_timings.saslTimeoutMs);
     QObject::connect(&m_saslTimer, &QTimer::timeout, this, [this] {
@@ -94,6 +103,19 @@ IRCService::~IRCService()
         m_socket->dispose();
 }
 
+qsizetype IRCService::whoEntriesHeld() const
+{
+    qsizetype n = m_whoBuffer.size();
+    for (const QList<WhoEntry> &b : m_whoBuffers)
+        n += b.size();
+    return n;
+}
+
+qsizetype IRCService::pendingReceiveBytes() const
+{
+    return m_socket ? m_socket->pendingLineBytes() : 0;
+}
+
 bool IRCService::isConnectedNow() const
 {
     return m_socket && m_socket->isConnected();
@@ -127,6 +149,9 @@ bool IRCService::isSelfInChannel(const QString &chat) const
         c = this->chat(chat.trimmed().toLower());
     if (!c || m_rejoinAwaited.contains(normalizeChannel(chat)))
         return false;
+    if (c->listedNick(m_nick))
+        return true;
+    // Older lists may hold members with their signs.
     const QString me = m_nick.toLower();
     for (const QString &u : c->users) {
         if (bareLower(u) == me)

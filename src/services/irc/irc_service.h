@@ -245,8 +245,33 @@ public:
     QSet<QString> &ignoredNicks() { return m_ignoredNicks; }
     const QHash<QString, ChatMessage> &pinnedById() const { return m_pinnedById; }
     const QHash<QString, QSet<QString>> &pinnedIdsByChat() const { return m_pinnedIdsByChat; }
+    // A history batch keeps at most this many lines: a chat holds no more anyway.
+    static constexpr qsizetype kMaxHistoryBatchLines = ChatChannel::kMaxMessages;
+    // Above this many members a channel's joiners get no WHOIS of their own; the regular sweep
+    // covers them within its budget.
+    static constexpr qsizetype kJoinerWhoisMaxMembers = 100;
+    // Replies collected until their end line: a server that never sends it (or floods) cannot
+    // grow them further. A WHO of the largest channels fits; a LIST of a large network too.
+    static constexpr qsizetype kMaxWhoEntries = 50000;
+    static constexpr qsizetype kMaxListEntries = 50000;
+    static constexpr qsizetype kMaxWhoisInProgress = 64;
+    static constexpr qsizetype kMaxServerReplyLines = 5000;
+    static constexpr qsizetype kMaxMetadataTargets = 10000;
+    static constexpr qsizetype kMaxMetadataKeys = 64;
+    qsizetype whoEntriesHeld() const;
+    qsizetype listEntriesHeld() const { return m_channelListBuffer.size(); }
+    qsizetype serverReplyLinesHeld() const { return m_serverReplyBuffer.size(); }
+    qsizetype metadataTargetsHeld() const { return m_metadata.size(); }
+    qsizetype joinerWhoisWaiting() const { return m_joinerWhoisWaiting.size(); }
     // True while a chat-history batch is open; its messages are buffered, not added.
     bool historyBatchOpen() const { return m_historyBatch.has_value(); }
+    // Lines the open history batch holds.
+    qsizetype historyBatchLines() const
+    {
+        return m_historyBatch ? m_historyBatch->messages.size() : 0;
+    }
+    // Bytes the connection holds of a line whose end has not come yet.
+    qsizetype pendingReceiveBytes() const;
 
     // ==== Queries, lists, batches, metadata (irc_service_queries.cpp) ====
     void sendWhois(const QString &nick);
@@ -641,7 +666,8 @@ private:
     void rememberOperatorSecret(const QString &secret);
     // The command the reply timer was started for.
     QString m_serverReplyTimerCommand;
-    // Passwords of recent operator commands, kept only as long as their replies may come.
+    // Passwords of recent operator and service commands (every line maskSecrets hides a part
+    // of), kept only as long as their replies may come.
     QStringList m_operatorSecrets;
 
     // ==== Channels and membership: handlers and helpers ====
@@ -662,7 +688,9 @@ private:
     void onJoinAutoConfirm(const QString &channel);
     void addMembershipLine(const QString &chat, const QString &nick, const QString &text,
                            bool withId = true);
-    void scheduleJoinerWhois(const QString &nick);
+    // A WHOIS for a member who just came, unless the channel is larger than
+    // kJoinerWhoisMaxMembers or as many wait already as the maintenance budget allows.
+    void scheduleJoinerWhois(const QString &nick, qsizetype channelMembers);
     void on331(const IrcLine &l);
     // 405, 471, 473 to 477 addressed to us.
     void handleJoinRefusalNumeric(const IrcLine &l);
@@ -678,6 +706,10 @@ private:
     // Joiners' WHOIS leave one per WHOIS stagger at most: a NAMES of hundreds would otherwise
     // fill the send queue at once.
     std::chrono::steady_clock::time_point m_nextJoinerWhoisAt;
+    // Joiners whose WHOIS is scheduled and not yet sent (lower case).
+    QSet<QString> m_joinerWhoisWaiting;
+    // Members a NAMES reply added, by channel, until its end (at most one over the threshold).
+    QHash<QString, QStringList> m_namesJoiners;
 
     // ==== Refusals: handler and fields ====
     void onCommandRefusal(const IrcLine &l);
@@ -748,6 +780,9 @@ private:
     void onMaintenanceTick();
     void onMaintenanceStep();
     int maintenanceStepMs() const;
+    // How many WHOIS the throttle carries in half a maintenance period: the most the sweep and
+    // the joiners' WHOIS may have waiting together.
+    int maintenanceBudget() const;
     void onAvatarTick();
     void removeWhenExpired(const QString &chat, const QString &messageId);
     // The chat map's key for a chat named as a key, a nick or a channel; empty when none.
@@ -841,8 +876,10 @@ private:
         QString id;
         QString target;
         QList<ChatMessage> messages;
+        bool overflowed = false;
     };
     std::optional<HistoryBatch> m_historyBatch;
+    QTimer m_historyBatchTimer;
     QHash<QString, QHash<QString, QString>> m_metadata;
     QTimer m_metadataSyncTimer;
     QString m_metadataSyncTarget;

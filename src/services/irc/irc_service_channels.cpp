@@ -375,16 +375,21 @@ void IRCService::addMembershipLine(const QString &chat, const QString &nick, con
     messageListeners.notify(msg);
 }
 
-void IRCService::scheduleJoinerWhois(const QString &nick)
+void IRCService::scheduleJoinerWhois(const QString &nick, qsizetype channelMembers)
 {
-    if (!isSingleToken(nick))
+    if (!isSingleToken(nick) || channelMembers > kJoinerWhoisMaxMembers)
         return;
+    const QString lower = nick.toLower();
+    if (m_joinerWhoisWaiting.contains(lower) || m_joinerWhoisWaiting.size() >= maintenanceBudget())
+        return;
+    m_joinerWhoisWaiting.insert(lower);
     using namespace std::chrono;
     const steady_clock::time_point now = steady_clock::now();
     const steady_clock::time_point at =
         std::max(now + milliseconds(m_timings.joinerWhoisDelayMs), m_nextJoinerWhoisAt);
     m_nextJoinerWhoisAt = at + milliseconds(m_timings.whoisStaggerMs);
-    QTimer::singleShot(duration_cast<milliseconds>(at - now), this, [this, nick] {
+    QTimer::singleShot(duration_cast<milliseconds>(at - now), this, [this, nick, lower] {
+        m_joinerWhoisWaiting.remove(lower);
         if (!m_isConnected || !isConnectedNow() || !m_isRegistered)
             return;
         const auto known = m_users.constFind(nick.toLower());
@@ -433,7 +438,7 @@ void IRCService::onJoin(const IrcLine &l)
         // Someone who just joined holds no status yet.
         c.addOrUpdateUser(sender, host ? std::optional<QString>(host->toString()) : std::nullopt,
                           QString());
-        scheduleJoinerWhois(sender);
+        scheduleJoinerWhois(sender, c.users.size());
         if (!own)
             scheduleWhoRefresh(ch);
     }
@@ -625,8 +630,14 @@ void IRCService::on353(const IrcLine &l)
             added.append(nick);
     }
     channelListeners.notify(ch);
-    for (const QString &nick : std::as_const(added))
-        scheduleJoinerWhois(nick);
+    // Their WHOIS wait for the end of the list, when the channel's size is known; beyond the
+    // threshold none go, so no more are kept.
+    QStringList &joiners = m_namesJoiners[ch];
+    for (const QString &nick : std::as_const(added)) {
+        if (joiners.size() > kJoinerWhoisMaxMembers)
+            break;
+        joiners.append(nick);
+    }
 }
 
 void IRCService::on366(const IrcLine &l)
@@ -635,8 +646,11 @@ void IRCService::on366(const IrcLine &l)
         return;
     const QString ch = normalizeChannel(l.param(1));
     finishAutomatic(QStringLiteral("names:") + ch);
+    const QStringList joiners = m_namesJoiners.take(ch);
     if (!chat(ch) || !isSelfInChannel(ch))
         return;
+    for (const QString &nick : joiners)
+        scheduleJoinerWhois(nick, chat(ch)->users.size());
     m_joinedChannels.insert(ch);
     requestChannelMetadata(ch);
     m_pendingJoins.remove(ch);

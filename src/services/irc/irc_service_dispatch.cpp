@@ -123,9 +123,19 @@ const QHash<QString, IRCService::Handler> &IRCService::dispatchTable()
 
 void IRCService::handleLine(const QString &line)
 {
-    const std::optional<IrcLine> parsed = IrcLine::parse(line);
+    std::optional<IrcLine> parsed = IrcLine::parse(line);
     if (!parsed)
         return;
+    // A service or the server may quote back a password just sent ("Unknown command ...
+    // <password>"): masked before any handler shows or stores it.
+    if (!m_operatorSecrets.isEmpty() && parsed->hasPrefix() &&
+        (!parsed->prefix().contains(u'!') || isServiceOrBotNick(parsed->senderNick().toString()))) {
+        const QString masked = maskOperatorSecrets(line);
+        if (masked != line)
+            parsed = IrcLine::parse(masked);
+        if (!parsed)
+            return;
+    }
     const IrcLine &l = *parsed;
     // A malformed line ends its own handling; the next one is read normally.
     try {
@@ -314,7 +324,7 @@ void IRCService::onServerInfoLine(const IrcLine &l)
         return;
     }
     const QString text = joinTrailing(l.params(1)).trimmed();
-    if (!text.isEmpty())
+    if (!text.isEmpty() && m_serverReplyBuffer.size() < kMaxServerReplyLines)
         m_serverReplyBuffer.append(text);
     if (serverInfoLineEnds(l))
         onServerInfoEnd(l);

@@ -152,6 +152,8 @@ void IRCService::stopMaintenanceTimer()
     m_maintenanceQueue.clear();
     m_maintenanceSweepRunning = false;
     m_lastWhoisAt.clear();
+    m_joinerWhoisWaiting.clear();
+    m_namesJoiners.clear();
     // The timer lives exactly as long as one connection; so do the replies in flight.
     resetQueryState();
 }
@@ -168,6 +170,11 @@ void IRCService::onMaintenanceTick()
 int IRCService::maintenanceStepMs() const
 {
     return std::max({m_timings.whoisStaggerMs, m_timings.throttleIntervalMs, 1});
+}
+
+int IRCService::maintenanceBudget() const
+{
+    return std::max(1, (m_timings.maintenanceMs / 2) / maintenanceStepMs());
 }
 
 void IRCService::runMaintenanceRefresh()
@@ -193,7 +200,8 @@ void IRCService::runMaintenanceRefresh()
     // The sweep ends well inside its period, and its pace stays within the throttle's refill
     // so the user's lines always find room.
     const int stepMs = maintenanceStepMs();
-    const int cap = std::max(1, (m_timings.maintenanceMs / 2) / stepMs);
+    // Joiners' WHOIS still waiting take their share of the same budget.
+    const int cap = std::max(0, maintenanceBudget() - int(m_joinerWhoisWaiting.size()));
     QStringList candidates;
     for (const QString &nick : std::as_const(seen)) {
         if (candidates.size() >= cap)

@@ -60,14 +60,6 @@ qsizetype indexOfId(const ChatChannel &c, const QString &id)
     return -1;
 }
 
-QMap<QString, int> countsOf(const QMap<QString, QStringList> &users)
-{
-    QMap<QString, int> counts;
-    for (auto it = users.constBegin(); it != users.constEnd(); ++it)
-        counts.insert(it.key(), int(it->size()));
-    return counts;
-}
-
 // The trailing "[reply:<id>]" marker of clients without message tags.
 std::optional<QString> takeReplyMarker(QString &text)
 {
@@ -139,19 +131,24 @@ bool IRCService::inHistoryBatch(const IrcLine &l, const QString &key) const
 {
     if (!m_historyBatch)
         return false;
+    Q_UNUSED(key);
+    // Only the lines that carry the batch's tag: a live line never waits in a replay.
     const std::optional<QString> batch = l.tag(u"batch");
-    if (batch)
-        return *batch == m_historyBatch->id;
-    // An untagged line of the same chat while its history is replayed joins the replay, so it
-    // is merged in order; other chats' lines stay live.
-    const QString target = m_historyBatch->target.trimmed();
-    return chatKeyFor(target, target.startsWith(u'#')) == key;
+    return batch && *batch == m_historyBatch->id;
 }
 
 void IRCService::deliverIncoming(const ChatMessage &message, bool toHistoryBatch)
 {
     if (toHistoryBatch && m_historyBatch) {
-        m_historyBatch->messages.append(message);
+        if (m_historyBatch->messages.size() < kMaxHistoryBatchLines) {
+            m_historyBatch->messages.append(message);
+        } else if (!std::exchange(m_historyBatch->overflowed, true)) {
+            TLOG(
+                QStringLiteral("⚠️ [IRC] Lote de historial %1 con más de %2 líneas: el resto "
+                               "se descarta")
+                    .arg(m_historyBatch->id)
+                    .arg(kMaxHistoryBatchLines));
+        }
         return;
     }
     const bool created = !m_channels.contains(message.channel);
@@ -432,7 +429,7 @@ bool IRCService::takeServerInfoNotice(const QString &sender, const QString &targ
         lowerText.contains(QLatin1String("rehash")) || lowerText.contains(QLatin1String("reload"));
     if (!toMe && !serverish && !about)
         return false;
-    if (!text.isEmpty())
+    if (!text.isEmpty() && m_serverReplyBuffer.size() < kMaxServerReplyLines)
         m_serverReplyBuffer.append(text);
     if (about && (lowerText.contains(QLatin1String("completed")) ||
                   lowerText.contains(QLatin1String("error")) ||
@@ -807,18 +804,13 @@ void IRCService::applyReaction(const QString &chat, const QString &messageId, co
         historyReactionListeners.notify(key, messageId, e, nick, true);
         return;
     }
-    const ChatMessage &m = c->messages[i];
-    QMap<QString, QStringList> users = m.reactionUsers;
-    QStringList &list = users[e];
-    if (list.contains(nick))
+    // Changed in place: a flood of reactions costs the same for each, not the size of the map.
+    ChatMessage &m = c->messages[i];
+    if (!m.addReaction(e, nick))
         return;
-    list.append(nick);
-    ChatMessage::Changes changes;
-    changes.reactions = countsOf(users);
-    changes.reactionUsers = users;
-    changes.messageId = m.messageId.value_or(messageId);
-    c->messages[i] = m.copyWith(changes);
-    messageListeners.notify(c->messages[i]);
+    if (!m.messageId)
+        m.messageId = messageId;
+    messageListeners.notify(m);
 }
 
 void IRCService::applyUnreaction(const QString &chat, const QString &messageId,
@@ -832,19 +824,10 @@ void IRCService::applyUnreaction(const QString &chat, const QString &messageId,
     const qsizetype i = indexOfId(*c, messageId);
     if (i < 0)
         return;
-    const ChatMessage &m = c->messages[i];
-    QMap<QString, QStringList> users = m.reactionUsers;
-    const auto it = users.find(e);
-    if (it == users.end() || !it->contains(nick))
+    ChatMessage &m = c->messages[i];
+    if (!m.removeReaction(e, nick))
         return;
-    it->removeAll(nick);
-    if (it->isEmpty())
-        users.erase(it);
-    ChatMessage::Changes changes;
-    changes.reactions = countsOf(users);
-    changes.reactionUsers = users;
-    c->messages[i] = m.copyWith(changes);
-    messageListeners.notify(c->messages[i]);
+    messageListeners.notify(m);
 }
 
 // ---- Edits by others ----

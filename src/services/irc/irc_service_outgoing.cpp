@@ -45,14 +45,6 @@ qsizetype indexOfPending(const ChatChannel &c, const QString &pendingId)
     return -1;
 }
 
-QMap<QString, int> countsOf(const QMap<QString, QStringList> &users)
-{
-    QMap<QString, int> counts;
-    for (auto it = users.constBegin(); it != users.constEnd(); ++it)
-        counts.insert(it.key(), int(it->size()));
-    return counts;
-}
-
 bool hasId(const ChatMessage &m)
 {
     return m.messageId && !m.messageId->isEmpty();
@@ -581,25 +573,15 @@ void IRCService::toggleOwnReaction(const QString &chatKey, qsizetype index, cons
     ChatChannel *c = chat(key);
     if (!c || e.isEmpty() || index < 0 || index >= c->messages.size())
         return;
-    const ChatMessage m = c->messages[index];
+    ChatMessage &m = c->messages[index];
     const QString me = ownEchoNick();
-    QMap<QString, QStringList> users = m.reactionUsers;
-    QStringList &nicks = users[e];
-    const bool adding = !nicks.contains(me, Qt::CaseInsensitive);
-    if (adding) {
-        nicks.append(me);
-    } else {
-        nicks.removeIf([&](const QString &n) { return n.compare(me, Qt::CaseInsensitive) == 0; });
-        if (nicks.isEmpty())
-            users.remove(e);
-    }
+    const bool adding = !m.removeReaction(e, me, Qt::CaseInsensitive);
+    // A message already full of reactions takes no more, ours included.
+    if (adding && !m.addReaction(e, me))
+        return;
     const QString id = hasId(m) ? *m.messageId : generateMessageId();
-    ChatMessage::Changes changes;
-    changes.reactions = countsOf(users);
-    changes.reactionUsers = users;
-    changes.messageId = id;
-    c->messages[index] = m.copyWith(changes);
-    messageListeners.notify(c->messages[index]);
+    m.messageId = id;
+    messageListeners.notify(m);
     if (!isConnectedNow() || m_nick.isEmpty())
         return;
     if (adding)

@@ -90,9 +90,17 @@ void IRCService::handleMetadata(const QString &target, const QString &key,
     if (t.isEmpty() || key.isEmpty())
         return;
     if (value) {
-        QHash<QString, QString> &keys = m_metadata[t];
+        auto target = m_metadata.find(t);
+        if (target == m_metadata.end()) {
+            if (m_metadata.size() >= kMaxMetadataTargets)
+                return;
+            target = m_metadata.insert(t, {});
+        }
+        QHash<QString, QString> &keys = *target;
         const auto it = keys.constFind(key);
         if (it != keys.constEnd() && *it == *value)
+            return;
+        if (it == keys.constEnd() && keys.size() >= kMaxMetadataKeys)
             return;
         keys.insert(key, *value);
         metadataKeyListeners.notify(t, key, value);
@@ -113,6 +121,7 @@ void IRCService::finishHistoryBatch()
         return;
     const HistoryBatch batch = std::move(*m_historyBatch);
     m_historyBatch.reset();
+    m_historyBatchTimer.stop();
     const QString target = batch.target.trimmed();
     const QString key = chatKeyFor(target, target.startsWith(u'#'));
     finishAutomatic(historyKey(target));
@@ -166,6 +175,7 @@ void IRCService::resetQueryState()
     m_whoRequests.clear();
     m_channelListBuffer.clear();
     m_historyBatch.reset();
+    m_historyBatchTimer.stop();
     m_whoisInProgress.clear();
     m_metadataSyncTimer.stop();
     m_metadataSyncTarget.clear();
@@ -175,11 +185,19 @@ void IRCService::resetQueryState()
 
 namespace {
 
+// Replies about more nicks than a client asks for at once go to a scratch record that no one
+// reads: a server cannot grow the map with 311s that never end.
 IRCUser &inProgress(QHash<QString, IRCUser> &map, const QString &nick)
 {
     auto it = map.find(nick);
-    if (it == map.end())
+    if (it == map.end()) {
+        if (map.size() >= IRCService::kMaxWhoisInProgress) {
+            static IRCUser scratch{QString()};
+            scratch = IRCUser(nick);
+            return scratch;
+        }
         it = map.insert(nick, IRCUser(nick));
+    }
     return it.value();
 }
 
@@ -195,12 +213,8 @@ void IRCService::on311(const IrcLine &l)
     u.host = l.param(3);
     u.realname = l.trailingAfterParam(4).toString();
     for (ChatChannel &c : m_channels) {
-        for (const QString &member : std::as_const(c.users)) {
-            if (member.compare(nick, Qt::CaseInsensitive) == 0) {
-                c.userHosts.insert(member, *u.host);
-                break;
-            }
-        }
+        if (const std::optional<QString> member = c.listedNick(nick))
+            c.userHosts.insert(*member, *u.host);
     }
 }
 
@@ -353,12 +367,24 @@ void IRCService::on322(const IrcLine &l)
     const int users = l.param(2).toInt(&ok);
     entry.users = ok ? users : 0;
     entry.topic = l.trailingAfterParam(2).toString();
+    if (m_channelListBuffer.size() >= kMaxListEntries) {
+        if (m_channelListBuffer.size() == kMaxListEntries) {
+            TLOG(QStringLiteral("⚠️ [IRC] Lista de canales de más de %1 entradas: el resto se "
+                                "descarta")
+                     .arg(kMaxListEntries));
+            // One entry over the cap marks that it was logged; it is dropped at the end.
+            m_channelListBuffer.append(entry);
+        }
+        return;
+    }
     m_channelListBuffer.append(entry);
 }
 
 void IRCService::on323(const IrcLine &)
 {
-    const QList<ChannelListEntry> entries = std::exchange(m_channelListBuffer, {});
+    QList<ChannelListEntry> entries = std::exchange(m_channelListBuffer, {});
+    if (entries.size() > kMaxListEntries)
+        entries.resize(kMaxListEntries);
     channelListListeners.notify(entries);
 }
 
@@ -383,10 +409,9 @@ void IRCService::on352(const IrcLine &l)
     const QString ch = e.channel.startsWith(u'#') ? normalizeChannel(e.channel) : QString();
     const bool asked = !ch.isEmpty() && (m_whoRequests.contains(ch) ||
                                          automaticPending(QStringLiteral("who:") + ch));
-    if (asked)
-        m_whoBuffers[ch].append(e);
-    else
-        m_whoBuffer.append(e);
+    QList<WhoEntry> &buffer = asked ? m_whoBuffers[ch] : m_whoBuffer;
+    if (buffer.size() < kMaxWhoEntries)
+        buffer.append(e);
 
     if (ChatChannel *c = ch.isEmpty() ? nullptr : chat(ch)) {
         // With multi-prefix the status holds every sign; they are kept in the server's rank
@@ -397,13 +422,7 @@ void IRCService::on352(const IrcLine &l)
                 signs.append(sign);
         }
         c->addUser(e.nick, e.host);
-        QString listed = e.nick;
-        for (const QString &u : std::as_const(c->users)) {
-            if (u.compare(e.nick, Qt::CaseInsensitive) == 0) {
-                listed = u;
-                break;
-            }
-        }
+        const QString listed = c->listedNick(e.nick).value_or(e.nick);
         if (signs.isEmpty())
             c->userPrefixes.remove(listed);
         else
@@ -466,10 +485,19 @@ void IRCService::onBatch(const IrcLine &l)
             const QString target = l.param(2);
             if (target.isEmpty())
                 return;
+            // Collected only when asked for: any other is an ordinary run of lines.
+            if (!m_automaticPending.contains(historyKey(target))) {
+                TLOG(QStringLiteral("⚠️ [IRC] Lote de historial no pedido para %1: sus líneas "
+                                    "se tratan como normales")
+                         .arg(target));
+                return;
+            }
             // Batches do not overlap here; one left open is merged before the next begins.
             if (m_historyBatch)
                 finishHistoryBatch();
-            m_historyBatch = HistoryBatch{id, target, {}};
+            m_historyBatch = HistoryBatch{id, target, {}, false};
+            // One the server never closes is merged with what came and ends there.
+            m_historyBatchTimer.start(m_timings.historyBatchTimeoutMs);
         } else if (type == QLatin1String("metadata")) {
             TLOG(QStringLiteral("📡 [METADATA] Batch abierto: %1").arg(id));
         }

@@ -32,6 +32,9 @@ QCoro::Task<> IRCSocket::connect(QString host, quint16 port, bool ssl)
     m_sslErrors.clear();
     m_ended = false;
     auto *socket = new QSslSocket(this);
+    // Qt stops reading ahead here: a peer that sends faster than we cut lines meets TCP's own
+    // back-pressure instead of growing our memory.
+    socket->setReadBufferSize(kReadBufferBytes);
     m_socket = socket;
     auto *done = new Completion(this);
     m_pendingConnect = done;
@@ -80,15 +83,20 @@ QCoro::Task<> IRCSocket::connect(QString host, quint16 port, bool ssl)
         throw AppError(QStringLiteral("SocketException: Conexión cancelada"));
 
     QObject::disconnect(socket, nullptr, this, nullptr);
-    QObject::connect(socket, &QIODevice::readyRead, this, &IRCSocket::onReadyRead);
+    QObject::connect(socket, &QIODevice::readyRead, this, [this] {
+        if (!m_readQueued)
+            onReadyRead();
+    });
     QObject::connect(socket, &QAbstractSocket::errorOccurred, this, &IRCSocket::onSocketError);
     QObject::connect(socket, &QAbstractSocket::disconnected, this, &IRCSocket::onDisconnected);
     m_connected = true;
     TLOG(QStringLiteral("✅ [Socket] Connected to %1 (SSL: %2)")
              .arg(where, ssl ? QStringLiteral("true") : QStringLiteral("false")));
     // Data that arrived together with the handshake.
-    if (socket->bytesAvailable() > 0)
+    if (socket->bytesAvailable() > 0) {
+        m_readQueued = true;
         QMetaObject::invokeMethod(this, &IRCSocket::onReadyRead, Qt::QueuedConnection);
+    }
 }
 
 void IRCSocket::write(const QString &line)
@@ -103,23 +111,73 @@ void IRCSocket::write(const QString &line)
 
 void IRCSocket::onReadyRead()
 {
+    m_readQueued = false;
     QPointer<QSslSocket> socket = m_socket;
     if (!socket)
         return;
-    m_buffer.append(socket->readAll());
+    const QByteArray chunk = socket->read(kReadChunkBytes);
+    if (!consume(chunk) || m_socket != socket)
+        return;
+    // The rest waits for the next turn, so timers and painting run in between.
+    if (socket->bytesAvailable() > 0 && !m_readQueued) {
+        m_readQueued = true;
+        QMetaObject::invokeMethod(this, &IRCSocket::onReadyRead, Qt::QueuedConnection);
+    }
+}
+
+bool IRCSocket::consume(const QByteArray &chunk)
+{
+    const QPointer<QSslSocket> socket = m_socket;
+    qsizetype from = 0;
+    if (m_skippingLine) {
+        if (m_skippedCr && chunk.startsWith('\n')) {
+            from = 1;
+        } else {
+            const qsizetype end = chunk.indexOf("\r\n");
+            if (end < 0) {
+                m_skippedCr = chunk.endsWith('\r') || (chunk.isEmpty() && m_skippedCr);
+                return true;
+            }
+            from = end + 2;
+        }
+        m_skippingLine = false;
+        m_skippedCr = false;
+    }
+    m_buffer.append(chunk.constData() + from, chunk.size() - from);
+
     qsizetype start = 0;
     while (true) {
-        const qsizetype end = m_buffer.indexOf("\r\n", start);
+        const qsizetype end = m_buffer.indexOf("\r\n", std::max(start, m_scanFrom));
         if (end < 0)
             break;
-        const QString line = QString::fromUtf8(m_buffer.constData() + start, end - start);
+        const qsizetype lineStart = start;
         start = end + 2;
+        m_scanFrom = start;
+        if (end + 2 - lineStart > kMaxLineBytes) {
+            TLOG(QStringLiteral("⚠️ [Socket] Línea de %1 bytes descartada (máximo %2)")
+                     .arg(end + 2 - lineStart)
+                     .arg(kMaxLineBytes));
+            continue;
+        }
+        const QString line = QString::fromUtf8(m_buffer.constData() + lineStart, end - lineStart);
         Q_EMIT lineReceived(line);
         // A handler may have closed us; what is left belongs to a dead connection.
         if (m_socket != socket)
-            return;
+            return false;
     }
     m_buffer.remove(0, start);
+    // A CR at the very end may be the first half of the next CR LF.
+    m_scanFrom = std::max<qsizetype>(0, m_buffer.size() - 1);
+    if (m_buffer.size() > kMaxLineBytes) {
+        TLOG(QStringLiteral("⚠️ [Socket] Línea de más de %1 bytes descartada")
+                 .arg(kMaxLineBytes));
+        m_skippingLine = true;
+        m_skippedCr = m_buffer.endsWith('\r');
+        m_buffer.clear();
+        m_buffer.squeeze();
+        m_scanFrom = 0;
+    }
+    return true;
 }
 
 void IRCSocket::onSocketError()
@@ -166,7 +224,7 @@ void IRCSocket::closeGracefully()
         });
         socket->disconnectFromHost();
     }
-    m_buffer.clear();
+    resetReceiveState();
     m_connected = false;
     m_ended = true;
     deleteLater();
@@ -184,7 +242,15 @@ void IRCSocket::dispose()
         socket->abort();
         socket->deleteLater();
     }
-    m_buffer.clear();
+    resetReceiveState();
     m_connected = false;
     m_ended = true;
+}
+
+void IRCSocket::resetReceiveState()
+{
+    m_buffer.clear();
+    m_scanFrom = 0;
+    m_skippingLine = false;
+    m_skippedCr = false;
 }

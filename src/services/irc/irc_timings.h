@@ -70,6 +70,7 @@ struct IRCTimings
     int signonFreshMs = 300000;
     int avatarFirstCheckMs = 10000;
     int avatarCheckMs = 300000;
+    int historyBatchTimeoutMs = 30000;   // a history batch never closed is merged after this
     int automaticQueryTimeoutMs = 15000; // a query whose answer never came stops blocking others
     int metadataSyncDefaultMs = 5000; // a SYNC-later reply that names no delay
     int metadataSyncUnitMs = 1000;    // the "second" of the delay a SYNC-later reply names

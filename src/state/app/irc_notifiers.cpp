@@ -3,7 +3,9 @@
 #include "base/log.h"
 #include "services/irc/irc_service.h"
 
+#include <QTimer>
 #include <exception>
+#include <utility>
 
 ChannelsNotifier::ChannelsNotifier(IRCService &service, QObject *parent)
     : ValueNotifier({}, parent)
@@ -13,7 +15,22 @@ ChannelsNotifier::ChannelsNotifier(IRCService &service, QObject *parent)
     for (auto it = service.channels().cbegin(); it != service.channels().cend(); ++it)
         initial.insert(it.key(), it.value().copy());
     set(std::move(initial));
-    service.channelListeners.add(this, [this](const QString &) { rebuild(); });
+    service.channelListeners.add(this, [this](const QString &) { onChannelChanged(); });
+}
+
+void ChannelsNotifier::onChannelChanged()
+{
+    if (m_settleQueued) {
+        m_changedSince = true;
+        return;
+    }
+    rebuild();
+    m_settleQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_settleQueued = false;
+        if (std::exchange(m_changedSince, false))
+            rebuild();
+    });
 }
 
 void ChannelsNotifier::rebuild()

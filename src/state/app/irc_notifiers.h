@@ -27,8 +27,15 @@ public:
     const ChatChannel *chat(const QString &key) const;
 
 private:
+    void onChannelChanged();
     void rebuild();
     IRCService &m_service;
+    // A burst of changes in one turn of the event loop (a long NAMES reply, a flood of joins)
+    // is taken once at once and once more at the end of the turn: every copy taken here makes
+    // the service's next change copy the channel, so one per change would cost the member
+    // count each time.
+    bool m_settleQueued = false;
+    bool m_changedSince = false;
 };
 
 // Whether the service is connected.

@@ -211,10 +211,8 @@ bool MessagesNotifier::applyReaction(const QString &chat, const QString &message
         const ChatMessage &m = m_messages.at(i);
         if (m.messageId != messageId || !sameChannel(m.channel, chat))
             continue;
-        std::optional<ChatMessage> updated = StoredMessage::withReaction(m, emoji, nick, added);
-        if (!updated)
+        if (!StoredMessage::applyReaction(m_messages[i], emoji, nick, added))
             return false;
-        m_messages[i] = std::move(*updated);
         commit(true);
         return true;
     }

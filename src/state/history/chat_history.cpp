@@ -5,6 +5,7 @@
 #include "state/app/atomic_file.h"
 #include "state/history/stored_message.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -54,14 +55,35 @@ QString ChatHistory::chatKey(const QString &serverHost, const QString &target)
 
 QString ChatHistory::fileNameFor(const QString &key)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(key, kUriComponentSafe)) +
-           QStringLiteral(".json");
+    const QByteArray encoded = QUrl::toPercentEncoding(key, kUriComponentSafe);
+    const QLatin1String suffix(".json");
+    if (encoded.size() + suffix.size() <= kMaxFileNameBytes)
+        return QString::fromLatin1(encoded) + suffix;
+    // Too long for the file system: the start of the name, then a hash of the whole key, so
+    // the same key always finds the same file. "=" is always escaped in the long form, so a
+    // shortened name can never be taken for another key's full one.
+    const QByteArray hash =
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    qsizetype keep = kMaxFileNameBytes - suffix.size() - 1 - hash.size();
+    if (encoded[keep - 1] == '%')
+        keep -= 1;
+    else if (encoded[keep - 2] == '%')
+        keep -= 2;
+    return QString::fromLatin1(encoded.left(keep)) + QLatin1Char(kShortenedMark) +
+           QString::fromLatin1(hash) + suffix;
+}
+
+bool ChatHistory::isShortenedFileName(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(".json")) &&
+           fileName.contains(QLatin1Char(kShortenedMark));
 }
 
 std::optional<QString> ChatHistory::keyFromFileName(const QString &fileName)
 {
     static const QLatin1String kSuffix(".json");
-    if (!fileName.endsWith(kSuffix) || fileName.size() == kSuffix.size())
+    if (!fileName.endsWith(kSuffix) || fileName.size() == kSuffix.size() ||
+        isShortenedFileName(fileName))
         return std::nullopt;
     const QByteArray encoded = fileName.chopped(kSuffix.size()).toUtf8();
     for (qsizetype i = 0; i < encoded.size(); ++i) {
@@ -156,11 +178,7 @@ void ChatHistory::applyReaction(const QString &serverHost, const QString &target
         for (ChatMessage &m : list) {
             if (m.messageId != messageId)
                 continue;
-            std::optional<ChatMessage> updated = StoredMessage::withReaction(m, emoji, nick, added);
-            if (!updated)
-                return false;
-            m = std::move(*updated);
-            return true;
+            return StoredMessage::applyReaction(m, emoji, nick, added);
         }
         return false;
     });

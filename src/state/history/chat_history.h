@@ -72,10 +72,16 @@ public:
 
     // serverHost + "|" + target, both as given.
     static QString chatKey(const QString &serverHost, const QString &target);
-    // The key percent-encoded as a URI component, plus ".json" ("|" -> %7C, "#" -> %23).
+    // Longest file name the file systems we run on take, in bytes.
+    static constexpr qsizetype kMaxFileNameBytes = 255;
+    static constexpr char kShortenedMark = '=';
+    // The key percent-encoded as a URI component, plus ".json" ("|" -> %7C, "#" -> %23). A
+    // name over kMaxFileNameBytes keeps its start and ends in "=<hash of the key>.json".
     static QString fileNameFor(const QString &key);
-    // The key of a file name made by fileNameFor; none for other names or bad encodings.
+    // The key of a file name made by fileNameFor; none for other names, bad encodings and
+    // shortened names (their key is read from the file).
     static std::optional<QString> keyFromFileName(const QString &fileName);
+    static bool isShortenedFileName(const QString &fileName);
 
     // The folder, created with its parents on first use; empty when it cannot be made (then
     // nothing is read from or written to disk).

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QPointer>
+#include <QUrl>
 #include <algorithm>
 #include <qcoro/qcorofuture.h>
 #include <vector>
@@ -135,10 +136,39 @@ QCoro::Task<QSet<QString>> ChatHistory::listChatKeys(QString serverHost)
         const QStringList names = co_await listing;
         if (!self)
             co_return keys;
+        QStringList shortened;
+        const QString encodedPrefix =
+            QString::fromLatin1(QUrl::toPercentEncoding(prefix, QByteArrayLiteral("!*'()")));
         for (const QString &name : names) {
             const std::optional<QString> key = keyFromFileName(name);
             if (key && key->startsWith(prefix))
                 keys.insert(*key);
+            else if (!key && isShortenedFileName(name) &&
+                     (name.startsWith(encodedPrefix) ||
+                      encodedPrefix.startsWith(name.section(QLatin1Char(kShortenedMark), 0, 0))))
+                shortened.append(name);
+        }
+        if (!shortened.isEmpty()) {
+            // A shortened name holds only the start of its key: the chat it belongs to is the
+            // one its messages name, when that key gives this very file name.
+            const QFuture<QStringList> found = m_worker.future([dir, shortened, serverHost] {
+                QStringList out;
+                for (const QString &name : shortened) {
+                    const FileRead read =
+                        readFile(dir + QLatin1Char('/') + name, dir + QStringLiteral("/damaged"));
+                    if (read.messages.isEmpty())
+                        continue;
+                    const QString key = chatKey(serverHost, read.messages.first().channel);
+                    if (fileNameFor(key) == name)
+                        out.append(key);
+                }
+                return out;
+            });
+            const QStringList resolved = co_await found;
+            if (!self)
+                co_return keys;
+            for (const QString &key : resolved)
+                keys.insert(key);
         }
     }
     for (auto it = m_cache.cbegin(); it != m_cache.cend(); ++it) {

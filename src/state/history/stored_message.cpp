@@ -34,26 +34,15 @@ ChatMessage masked(const ChatMessage &message)
 std::optional<ChatMessage> withReaction(const ChatMessage &message, const QString &emoji,
                                         const QString &nick, bool added)
 {
-    if (emoji.isEmpty() || nick.isEmpty())
+    ChatMessage out = message;
+    if (!applyReaction(out, emoji, nick, added))
         return std::nullopt;
-    QMap<QString, QStringList> users = message.reactionUsers;
-    if (added) {
-        QStringList &list = users[emoji];
-        if (list.contains(nick))
-            return std::nullopt;
-        list.append(nick);
-    } else {
-        const auto it = users.find(emoji);
-        if (it == users.end() || !it->contains(nick))
-            return std::nullopt;
-        it->removeAll(nick);
-        if (it->isEmpty())
-            users.erase(it);
-    }
-    QMap<QString, int> counts;
-    for (auto it = users.cbegin(); it != users.cend(); ++it)
-        counts.insert(it.key(), int(it->size()));
-    return message.copyWith({.reactions = counts, .reactionUsers = users});
+    return out;
+}
+
+bool applyReaction(ChatMessage &message, const QString &emoji, const QString &nick, bool added)
+{
+    return added ? message.addReaction(emoji, nick) : message.removeReaction(emoji, nick);
 }
 
 } // namespace StoredMessage

@@ -17,5 +17,7 @@ QString maskedText(const QString &text);
 // lists; none when nothing changes (already there, or not there to remove).
 std::optional<ChatMessage> withReaction(const ChatMessage &message, const QString &emoji,
                                         const QString &nick, bool added);
+// The same in place, without copying the message's reaction lists; false when nothing changes.
+bool applyReaction(ChatMessage &message, const QString &emoji, const QString &nick, bool added);
 
 } // namespace StoredMessage

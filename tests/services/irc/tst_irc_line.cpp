@@ -194,12 +194,44 @@ private Q_SLOTS:
                                << "NS IDENTIFY ***";
         QTest::newRow("chat line untouched") << "PRIVMSG #sala :hola"
                                              << "PRIVMSG #sala :hola";
+        // However it is spaced or cased, a password is still a password.
+        QTest::newRow("spaces") << "PRIVMSG NickServ :   identify    s3cret"
+                                << "PRIVMSG NickServ :   identify    ***";
+        QTest::newRow("tabs") << "PRIVMSG NickServ :\tIdEnTiFy\ts3cret"
+                              << "PRIVMSG NickServ :\tIdEnTiFy\t***";
+        QTest::newRow("spaced command") << "privmsg   NickServ   :id s3cret"
+                                        << "privmsg   NickServ   :id ***";
+        QTest::newRow("ghost") << "PRIVMSG NickServ :GHOST Ana s3cret"
+                               << "PRIVMSG NickServ :GHOST Ana ***";
+        QTest::newRow("set password") << "PRIVMSG NickServ :set   password  n3w"
+                                      << "PRIVMSG NickServ :set   password  ***";
+        QTest::newRow("chanserv identify") << "PRIVMSG ChanServ :IDENTIFY #sala s3cret"
+                                           << "PRIVMSG ChanServ :IDENTIFY #sala ***";
+        QTest::newRow("chanserv alias") << "CS identify #sala s3cret"
+                                        << "CS identify #sala ***";
+        QTest::newRow("hostserv") << "PRIVMSG HostServ :identify s3cret"
+                                  << "PRIVMSG HostServ :identify ***";
+        QTest::newRow("hostserv alias") << "HS login s3cret"
+                                        << "HS login ***";
+        QTest::newRow("oper spaced") << "oper\tadmin   s3cret"
+                                     << "oper\tadmin   ***";
+        QTest::newRow("pass lower") << " pass s3cret" << " pass ***";
+        QTest::newRow("raw pass") << "RAW PASS s3cret" << "RAW PASS ***";
+        QTest::newRow("sasl mechanism spaced") << "AUTHENTICATE  PLAIN"
+                                               << "AUTHENTICATE  PLAIN";
+        QTest::newRow("tagged identify") << "@label=1 PRIVMSG NickServ :IDENTIFY s3cret"
+                                         << "@label=1 PRIVMSG NickServ :IDENTIFY ***";
     }
     void maskSecrets()
     {
         QFETCH(QString, line);
         QFETCH(QString, masked);
         QCOMPARE(IrcCodec::maskSecrets(line), masked);
+        // What was hidden is what a reply that repeats it must hide too.
+        const QStringList words = IrcCodec::secretWords(line);
+        QCOMPARE(words.isEmpty(), masked == line);
+        for (const QString &w : words)
+            QVERIFY2(line.contains(w) && !masked.contains(w), qPrintable(w));
     }
 };
 

@@ -186,6 +186,91 @@ private Q_SLOTS:
         QCOMPARE(run(s->disconnect()), QString());
     }
 
+    // The server goes down and comes back several times while two people talk; what each types,
+    // while connected or while the server is away, reaches the other exactly once.
+    void restartsDuringAConversationLoseAndRepeatNothing()
+    {
+        constexpr int kRestarts = 3;
+        constexpr int kLinesEach = 4;
+        const QString channel = IRCService::normalizeChannel(QStringLiteral("#tx-") +
+                                                             uniqueNick("c"));
+        auto ana = makeService(tenthTimings());
+        auto bea = makeService(tenthTimings());
+        QCOMPARE(run(ana->connect(host, uniqueNick("ca"), tlsPort, true)), QString());
+        QCOMPARE(run(bea->connect(host, uniqueNick("cb"), tlsPort, true)), QString());
+        QCOMPARE(run(ana->waitForRegistration()), QString());
+        QCOMPARE(run(bea->waitForRegistration()), QString());
+        ana->joinChannel(channel);
+        bea->joinChannel(channel);
+        auto bothIn = [&] {
+            return ana->isRegistered() && bea->isRegistered() && ana->isSelfInChannel(channel) &&
+                   bea->isSelfInChannel(channel);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(bothIn(), 10000);
+
+        QStringList fromAna;
+        QStringList fromBea;
+        auto type = [&](IRCService &who, QStringList &typed, const QString &stem) {
+            for (int i = 0; i < kLinesEach; ++i) {
+                const QString text = QStringLiteral("%1 %2").arg(stem).arg(typed.size());
+                QVERIFY(who.sendMessage(channel, text));
+                typed.append(text);
+            }
+        };
+        // What each side was shown, counted as it came: a reconnect may rebuild the chat.
+        QHash<QString, int> shownToAna;
+        QHash<QString, int> shownToBea;
+        ana->messageListeners.add([&](const ChatMessage &m) {
+            if (m.channel == channel)
+                ++shownToAna[m.message];
+        });
+        bea->messageListeners.add([&](const ChatMessage &m) {
+            if (m.channel == channel)
+                ++shownToBea[m.message];
+        });
+        auto seenBy = [&](IRCService &who, const QString &text) {
+            return (&who == ana.get() ? shownToAna : shownToBea).value(text);
+        };
+        auto missing = [&] {
+            QStringList out;
+            for (const QString &t : std::as_const(fromAna)) {
+                if (seenBy(*bea, t) < 1)
+                    out.append(t);
+            }
+            for (const QString &t : std::as_const(fromBea)) {
+                if (seenBy(*ana, t) < 1)
+                    out.append(t);
+            }
+            return out;
+        };
+        auto allArrived = [&] { return missing().isEmpty(); };
+
+        for (int round = 0; round < kRestarts; ++round) {
+            type(*ana, fromAna, QStringLiteral("ana en línea"));
+            type(*bea, fromBea, QStringLiteral("bea en línea"));
+            QTRY_VERIFY2_WITH_TIMEOUT(allArrived(), qPrintable(missing().join(u',')), 15000);
+            QVERIFY(ircd(QStringLiteral("stop")));
+            QTRY_VERIFY_WITH_TIMEOUT(!ana->isConnected() && !bea->isConnected(), 10000);
+            // Typed on both sides while the server is away.
+            type(*ana, fromAna, QStringLiteral("ana sin red"));
+            type(*bea, fromBea, QStringLiteral("bea sin red"));
+            QVERIFY(ircd(QStringLiteral("start")));
+            QTRY_VERIFY_WITH_TIMEOUT(bothIn(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(ana->offlineQueue().isEmpty() && bea->offlineQueue().isEmpty(),
+                                     15000);
+            QTRY_VERIFY2_WITH_TIMEOUT(allArrived(), qPrintable(missing().join(u',')), 15000);
+        }
+        // Late repeats (a queue flushed twice, a rejoin replaying) would show by now.
+        QTest::qWait(1500);
+        for (const QString &t : std::as_const(fromAna))
+            QVERIFY2(seenBy(*bea, t) == 1, qPrintable(t));
+        for (const QString &t : std::as_const(fromBea))
+            QVERIFY2(seenBy(*ana, t) == 1, qPrintable(t));
+        QCOMPARE(fromAna.size(), 2 * kRestarts * kLinesEach);
+        QCOMPARE(run(ana->disconnect()), QString());
+        QCOMPARE(run(bea->disconnect()), QString());
+    }
+
     void stoppedServerIsCaughtByTheWatchdog()
     {
         auto s = makeService(tenthTimings());

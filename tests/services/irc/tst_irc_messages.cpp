@@ -803,6 +803,9 @@ private Q_SLOTS:
             [&](const QString &, const QList<ChatMessage> &b) { batches.append(b); });
         messages.clear();
         history->saved.clear();
+        // Only a batch the client asked for is collected.
+        QVERIFY(svc->sendAutomatic(QStringLiteral("CHATHISTORY LATEST #sala * 100"),
+                                   QStringLiteral("chathistory:#sala")));
         peer->send(QStringLiteral(":peer.test BATCH +h1 chathistory #sala"));
         peer->send(QStringLiteral("@batch=h1;msgid=o1;time=2026-01-01T10:00:00.000Z "
                                   ":Eva!eva@h PRIVMSG #sala :antiguo"));

@@ -645,6 +645,8 @@ private Q_SLOTS:
         connectWith({"batch", "draft/chathistory"});
         QList<QList<WhoEntry>> replies;
         svc->whoReplyListeners.add([&](const QList<WhoEntry> &e) { replies.append(e); });
+        svc->requestChatHistoryBefore(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("CHATHISTORY BEFORE #sala")));
         peer->send(QStringLiteral(":peer.test BATCH +h1 chathistory #sala"));
         peer->send(QStringLiteral(":peer.test 352 Ana #a u1 h1 peer.test Old H :0 a1"));
         peer->send(QStringLiteral(":peer.test 311 Ana Bob bobu bob.example * :Bob"));

@@ -838,6 +838,52 @@ private Q_SLOTS:
             ChatHistory::chatKey(kHost, QStringLiteral("#roto"))));
     }
 
+    // A name longer than the file system takes still gets its file, found again after a
+    // restart, listed under its key, and never shared with another long name.
+    void longChatNamesKeepTheirHistory_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("channel of 300 bytes") << u'#' + QString(299, u'c');
+        QTest::newRow("just over") << u'#' + QString(255, u'x');
+        QTest::newRow("escapes at the cut") << u'#' + QString(200, u'ñ');
+        QTest::newRow("emoji nick") << QString(120, u'a') + QString::fromUtf8("😀").repeated(60);
+    }
+    void longChatNamesKeepTheirHistory()
+    {
+        QFETCH(QString, target);
+        // The same start, another end.
+        const QString sibling = target + u'z';
+        const QHash<QString, QString> texts{{target, QStringLiteral("uno")},
+                                            {sibling, QStringLiteral("dos")}};
+        TempHome home;
+        {
+            Instance app;
+            for (const QString &t : {target, sibling}) {
+                const ChatMessage m =
+                    message(t, QStringLiteral("bea"), texts[t], kBaseMs, texts[t]);
+                app.store->saveMessage(kHost, m);
+            }
+            app.store->flush();
+        }
+        const QStringList files = QDir(ChatHistory::defaultDirectory()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 2);
+        for (const QString &f : files)
+            QVERIFY2(f.toUtf8().size() <= 255, qPrintable(f));
+        QVERIFY(files.contains(ChatHistory::fileNameFor(ChatHistory::chatKey(kHost, target))));
+
+        Instance app;
+        for (const QString &t : {target, sibling}) {
+            const QList<ChatMessage> read = wait(app.store->loadMessages(kHost, t, 10));
+            QCOMPARE(read.size(), 1);
+            QCOMPARE(read.at(0).message, texts[t]);
+        }
+        QCOMPARE(wait(app.store->chatHistory().listChatKeys(kHost)),
+                 (QSet<QString>{ChatHistory::chatKey(kHost, target),
+                                ChatHistory::chatKey(kHost, sibling)}));
+        QCOMPARE(wait(app.store->chatHistory().listChatKeys(QStringLiteral("otro"))),
+                 QSet<QString>());
+    }
+
     void listingSkipsOtherServersAndFolders()
     {
         TempHome home;
@@ -879,6 +925,14 @@ private Q_SLOTS:
                                       << "SET PASSWORD ***";
         QTest::newRow("chat line") << "hola, ¿s3cret?"
                                    << "hola, ¿s3cret?";
+        QTest::newRow("spaced msg nickserv") << "/msg NickServ   identify   s3cret"
+                                             << "/msg NickServ   identify   ***";
+        QTest::newRow("tabs") << "/msg NickServ\tIDENTIFY\ts3cret"
+                              << "/msg NickServ\tIDENTIFY\t***";
+        QTest::newRow("chanserv identify") << "/msg ChanServ identify #sala s3cret"
+                                           << "/msg ChanServ identify #sala ***";
+        QTest::newRow("ns recover") << "/ns RECOVER Ana s3cret"
+                                    << "/ns RECOVER Ana ***";
     }
     void passwordsAreStoredMasked()
     {
