@@ -337,11 +337,13 @@ qsizetype secretStart(const QString &line)
         const QString sp = QStringLiteral("[ \\t]+");
         const QString lead =
             QStringLiteral("^[ \\t]*(?:@\\S+[ \\t]+)?(?:QUOTE[ \\t]+|RAW[ \\t]+)?");
-        const QString toService = QStringLiteral("(?:PRIVMSG|NOTICE|SQUERY)") + sp +
-                                  QStringLiteral("\\S+") + sp + QStringLiteral(":?[ \\t]*");
+        // Services are nicks: a line to a channel ("Id a casa" in Spanish) is chat.
+        const QString target = QStringLiteral("(?![~&@%+]*[#&])\\S+");
+        const QString toService = QStringLiteral("(?:PRIVMSG|NOTICE|SQUERY)") + sp + target +
+                                  sp + QStringLiteral(":?[ \\t]*");
         // "/ns", "/msg NickServ", "NICKSERV ..." as typed or as servers' aliases take them.
         const QString alias = QStringLiteral("(?:(?:NS|NICKSERV|CS|CHANSERV|HS|HOSTSERV)") + sp +
-                              QStringLiteral("|MSG") + sp + QStringLiteral("\\S+") + sp +
+                              QStringLiteral("|MSG") + sp + target + sp +
                               QStringLiteral(")?");
         QList<QRegularExpression> r;
         auto add = [&](const QString &pattern) {

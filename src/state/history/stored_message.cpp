@@ -25,7 +25,13 @@ QString maskedText(const QString &text)
 
 ChatMessage masked(const ChatMessage &message)
 {
-    const QString text = maskedText(message.message);
+    // In a channel a line is chat ("Id a casa" is Spanish, not IDENTIFY); only a command typed
+    // there can carry a password.
+    const bool inChannel =
+        message.channel.startsWith(u'#') || message.channel.startsWith(u'&');
+    const QString text = !inChannel || message.message.trimmed().startsWith(u'/')
+                             ? maskedText(message.message)
+                             : message.message;
     if (text == message.message)
         return message;
     return message.copyWith({.message = text});

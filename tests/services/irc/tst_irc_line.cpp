@@ -194,6 +194,13 @@ private Q_SLOTS:
                                << "NS IDENTIFY ***";
         QTest::newRow("chat line untouched") << "PRIVMSG #sala :hola"
                                              << "PRIVMSG #sala :hola";
+        // "Id" is also Spanish for "go": to a channel it is chat, never a password.
+        QTest::newRow("channel id untouched") << "PRIVMSG #sala :Id a casa"
+                                              << "PRIVMSG #sala :Id a casa";
+        QTest::newRow("statusmsg id untouched") << "PRIVMSG @#sala :id ya"
+                                                << "PRIVMSG @#sala :id ya";
+        QTest::newRow("msg channel untouched") << "MSG #sala identify yo"
+                                               << "MSG #sala identify yo";
         // However it is spaced or cased, a password is still a password.
         QTest::newRow("spaces") << "PRIVMSG NickServ :   identify    s3cret"
                                 << "PRIVMSG NickServ :   identify    ***";

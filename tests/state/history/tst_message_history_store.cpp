@@ -960,6 +960,30 @@ private Q_SLOTS:
         QCOMPARE(app.store->messages().messages().at(0).message, stored);
     }
 
+    // A channel line is chat even when its first word reads like a service command.
+    void channelLinesAreChat_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("spanish id") << "Id a casa ya" << "Id a casa ya";
+        QTest::newRow("register word") << "register luego" << "register luego";
+        QTest::newRow("typed command") << "/msg NickServ identify s3cret"
+                                       << "/msg NickServ identify ***";
+    }
+    void channelLinesAreChat()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        TempHome home;
+        Instance app;
+        const ChatMessage m =
+            message(QStringLiteral("#sala"), QStringLiteral("ana"), text, kBaseMs);
+        app.store->saveMessage(kHost, m);
+        app.store->flush();
+        QCOMPARE(decodeAll(readAll(chatFile(kHost, QStringLiteral("#sala")))).at(0).message,
+                 stored);
+    }
+
     // ---- Pins and reactions on stored messages ----
 
     void pinsAndReactionsReachTheFiles()
