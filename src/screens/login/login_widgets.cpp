@@ -39,10 +39,27 @@ ProgressLine::ProgressLine(int thickness, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void ProgressLine::setValue(double value)
+void ProgressLine::setValue(double value, int durationMs)
 {
     m_value = qBound(0.0, value, 1.0);
-    update();
+    if (m_move)
+        m_move->stop();
+    if (durationMs <= 0 || m_value == m_shown) {
+        m_shown = m_value;
+        update();
+        return;
+    }
+    if (!m_move) {
+        m_move = new QVariantAnimation(this);
+        connect(m_move, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_shown = v.toDouble();
+            update();
+        });
+    }
+    m_move->setStartValue(m_shown);
+    m_move->setEndValue(m_value);
+    m_move->setDuration(durationMs);
+    m_move->start();
 }
 
 QSize ProgressLine::sizeHint() const
@@ -59,9 +76,9 @@ void ProgressLine::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(UiTheme::withAlpha(palette().color(QPalette::WindowText), 0.12));
     p.drawRoundedRect(r, radius, radius);
-    if (m_value > 0) {
+    if (m_shown > 0) {
         QRectF filled = r;
-        filled.setWidth(qMax(r.height(), r.width() * m_value));
+        filled.setWidth(qMax(r.height(), r.width() * m_shown));
         p.setBrush(palette().color(QPalette::Highlight));
         p.drawRoundedRect(filled, radius, radius);
     }

@@ -265,7 +265,7 @@ ServerSwitchDialog::ServerSwitchDialog(LoginSession &session, QWidget *parent)
     label->setFont(UiTheme::fontPx(12, QFont::DemiBold));
     label->setForegroundRole(QPalette::PlaceholderText);
 
-    const std::optional<ServerProfile> inUse = session.serverProfile().value();
+    const std::optional<ServerProfile> inUse = session.profileInUse();
     const QColor muted = palette().color(QPalette::PlaceholderText);
     int current = -1;
     for (qsizetype i = 0; i < m_list.size(); ++i) {

@@ -41,6 +41,29 @@ QList<ServerProfile> LoginSession::serverProfiles() const
     return ServerProfiles::builtIn(m_state.irc().network());
 }
 
+std::optional<ServerProfile> LoginSession::profileInUse()
+{
+    const QList<ServerProfile> all = serverProfiles();
+    if (const std::optional<ServerProfile> chosen = serverProfile().value()) {
+        for (const ServerProfile &p : all) {
+            if (p.id == chosen->id)
+                return p;
+        }
+    }
+    const QString host = m_state.irc().currentHost();
+    if (!host.isEmpty()) {
+        for (const ServerProfile &p : all) {
+            if (p.host.compare(host, Qt::CaseInsensitive) == 0)
+                return p;
+        }
+    }
+    for (const ServerProfile &p : all) {
+        if (p.isDefault)
+            return p;
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<> LoginSession::logout(QString message)
 {
     QPointer<LoginSession> self(this);
