@@ -66,11 +66,15 @@ inline QStringList unnamedControls(QWidget *root)
         const QAccessible::State state = node->state();
         if (state.invisible || state.offscreen)
             continue;
-        if (interactive.contains(node->role()) && node->text(QAccessible::Name).trimmed().isEmpty()) {
+        const QString name = node->text(QAccessible::Name);
+        // A name of symbols only ("›", "⚙") says nothing read aloud.
+        const bool named = std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); });
+        if (interactive.contains(node->role()) && !named) {
             QObject *o = node->object();
-            out.append(QStringLiteral("%1 (%2: %3)")
+            out.append(QStringLiteral("role %1 \"%2\" (%3: %4)")
                            .arg(int(node->role()))
-                           .arg(o ? QString::fromLatin1(o->metaObject()->className()) : QString(),
+                           .arg(name,
+                                o ? QString::fromLatin1(o->metaObject()->className()) : QString(),
                                 o ? o->objectName() : QString()));
         }
         // Rows of long lists are not walked one by one: their list is named, their text read.

@@ -27,9 +27,13 @@ LoginChannelField::LoginChannelField(std::function<QList<ChannelDirectoryEntry>(
     m_field->setFont(UiTheme::fontPx(15));
     m_field->setMinimumHeight(42);
     const QColor primary = palette().color(QPalette::Highlight);
-    m_field->addAction(LoginGlyphs::icon(QStringLiteral("#"), primary), QLineEdit::LeadingPosition);
+    m_field->setAccessibleName(QStringLiteral("Canal"));
+    m_field->setAccessibleDescription(m_field->placeholderText());
+    m_field->addAction(LoginGlyphs::icon(QStringLiteral("#"), primary), QLineEdit::LeadingPosition)
+        ->setText(QStringLiteral("Canal"));
     m_dropDown = m_field->addAction(LoginGlyphs::icon(QStringLiteral("▾"), primary),
                                     QLineEdit::TrailingPosition);
+    m_dropDown->setText(QStringLiteral("Ver canales disponibles"));
     m_dropDown->setToolTip(QStringLiteral("Desplegar"));
     connect(m_dropDown, &QAction::triggered, this, [this] {
         m_field->setFocus();

@@ -32,8 +32,15 @@ QLineEdit *iconField(const QString &glyph, const QString &hint, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(hint);
+    // Read aloud by its hint, with the first letter raised ("usuario" → "Usuario").
+    QString name = hint;
+    name.remove(QStringLiteral("..."));
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    field->setAccessibleName(name);
     field->addAction(LoginGlyphs::icon(glyph, field->palette().color(QPalette::Highlight)),
-                     QLineEdit::LeadingPosition);
+                     QLineEdit::LeadingPosition)
+        ->setText(name);
     field->setMinimumHeight(38);
     return field;
 }
@@ -190,6 +197,7 @@ ChannelPickerDialog::ChannelPickerDialog(std::function<QList<ChannelDirectoryEnt
                                .arg(primary.name()));
 
     m_list->setItemDelegate(new ChannelRowDelegate(m_list));
+    m_list->setAccessibleName(QStringLiteral("Canales disponibles"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);

@@ -74,10 +74,13 @@ NickIdentifyDialog::NickIdentifyDialog(NickIdentifyFlow &flow, QWidget *parent)
     m_password->setPlaceholderText(QStringLiteral("Ingresa tu contraseña"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMinimumHeight(40);
+    m_password->setAccessibleName(QStringLiteral("Contraseña"));
     m_password->addAction(LoginGlyphs::icon(QStringLiteral("🔒"), primary),
-                          QLineEdit::LeadingPosition);
+                          QLineEdit::LeadingPosition)
+        ->setText(QStringLiteral("Contraseña"));
     QAction *reveal = m_password->addAction(LoginGlyphs::icon(QStringLiteral("👁"), primary),
                                             QLineEdit::TrailingPosition);
+    reveal->setText(QStringLiteral("Mostrar u ocultar la contraseña"));
     reveal->setToolTip(QStringLiteral("Mostrar u ocultar"));
     connect(reveal, &QAction::triggered, this, [this, reveal, primary] {
         const bool hidden = m_password->echoMode() == QLineEdit::Password;

@@ -30,6 +30,7 @@ bool sameChat(const QString &a, const QString &b)
 MessageRowsView::MessageRowsView(QWidget *parent)
     : QListView(parent)
 {
+    setAccessibleName(QStringLiteral("Mensajes"));
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
