@@ -3,6 +3,7 @@
 // the main actions are reachable by keyboard.
 #include "platform/credential_contract.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
@@ -214,6 +215,11 @@ private Q_SLOTS:
         QCOMPARE(sidebar->role(), QAccessible::List);
         QCOMPARE(sidebar->text(QAccessible::Name), QStringLiteral("Conversaciones"));
         QVERIFY(rowTexts(screen.sidebar()->list()).join(u'|').contains(open));
+
+        // So are the members of a channel, whether or not their panel shows now.
+        QCOMPARE(QAccessible::queryAccessibleInterface(screen.memberPanel()->list())
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Usuarios del canal"));
 
         // A message row reads its sender, its time and its text.
         const ChatMessage &shown = screen.shownMessages().last();

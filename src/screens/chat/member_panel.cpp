@@ -211,6 +211,7 @@ MemberPanel::MemberPanel(QWidget *parent)
     connect(m_clear, &QToolButton::clicked, this, &MemberPanel::clearFilter);
 
     m_list->setModel(m_model);
+    m_list->setAccessibleName(QStringLiteral("Usuarios del canal"));
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
