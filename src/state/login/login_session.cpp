@@ -50,11 +50,15 @@ std::optional<ServerProfile> LoginSession::profileInUse()
                 return p;
         }
     }
+    // The connection's host and port, else its host alone.
     const QString host = m_state.irc().currentHost();
+    const int port = m_state.irc().savedPort();
     if (!host.isEmpty()) {
-        for (const ServerProfile &p : all) {
-            if (p.host.compare(host, Qt::CaseInsensitive) == 0)
-                return p;
+        for (bool withPort : {true, false}) {
+            for (const ServerProfile &p : all) {
+                if (p.host.compare(host, Qt::CaseInsensitive) == 0 && (!withPort || p.port == port))
+                    return p;
+            }
         }
     }
     for (const ServerProfile &p : all) {
