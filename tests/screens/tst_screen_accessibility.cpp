@@ -21,11 +21,14 @@
 #include "ui/message/message_list_view.h"
 #include "ui/theme.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QToolButton>
 #include <QTest>
 #include <memory>
 
@@ -231,10 +234,37 @@ private Q_SLOTS:
         }
         QVERIFY2(read, qPrintable(rowTexts(list).join(u'|')));
 
-        // The composer field has its name and takes the focus by keyboard.
+        // The composer field has its name; Tab leads out of it to the send button and on.
         QAccessibleInterface *field = QAccessible::queryAccessibleInterface(composer->input());
         QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Mensaje"));
-        QVERIFY(composer->input()->focusPolicy() & Qt::TabFocus);
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        composer->input()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), composer->input());
+        // The composer asks for the focus a few times after a conversation opens; let it.
+        QTest::qWait(1000);
+        QList<QWidget *> visited;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(QApplication::focusWidget());
+        }
+        QStringList order;
+        for (QWidget *v : std::as_const(visited))
+            order.append(QString::fromLatin1(v ? v->metaObject()->className() : "null") +
+                         u':' + (v ? v->accessibleName() : QString()));
+        QVERIFY2(visited.contains(static_cast<QWidget *>(composer->sendButton())),
+                 qPrintable(order.join(u' ')));
+        QVERIFY(visited.contains(static_cast<QWidget *>(list->findChild<QListView *>())));
+        QVERIFY(visited.contains(static_cast<QWidget *>(screen.sidebar()->list())));
+        QVERIFY(composer->input()->text().isEmpty());
+        // Every button can be reached with Tab (a click still leaves the focus where it was).
+        QStringList unreachable;
+        for (QAbstractButton *b : screen.findChildren<QAbstractButton *>()) {
+            if (b->isVisible() && !(b->focusPolicy() & Qt::TabFocus) &&
+                !b->inherits("QLineEditIconButton"))
+                unreachable.append(b->accessibleName() + u'/' + b->text());
+        }
+        QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral("; "))));
     }
 };
 

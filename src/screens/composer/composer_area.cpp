@@ -104,19 +104,19 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_notice->setAutoRaise(true);
     m_notice->setIconSize(QSize(22, 22));
-    m_notice->setFocusPolicy(Qt::NoFocus);
+    m_notice->setFocusPolicy(Qt::TabFocus);
     m_send->setToolTip(QStringLiteral("Enviar mensaje"));
     m_send->setAccessibleName(QStringLiteral("Enviar mensaje"));
     m_send->setFixedSize(40, 40);
     m_send->setContentsMargins(0, 0, 0, 0);
     m_send->setIconSize(QSize(20, 20));
-    m_send->setFocusPolicy(Qt::NoFocus);
+    m_send->setFocusPolicy(Qt::TabFocus);
     m_songRequest->setText(QStringLiteral("Pedir canción"));
     m_songRequest->setToolTip(QStringLiteral("Pedir canción al DJ de Vexaria Radio"));
     m_songRequest->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_songRequest->setIconSize(QSize(24, 24));
     m_songRequest->setFixedHeight(40);
-    m_songRequest->setFocusPolicy(Qt::NoFocus);
+    m_songRequest->setFocusPolicy(Qt::TabFocus);
     m_suggestions->hide();
     m_formatBar->hide();
     ToastNotice::keepClear(m_input);
@@ -450,6 +450,22 @@ bool ComposerArea::handleKey(QKeyEvent *e)
             m_suggestions->hide();
             return true;
         }
+    }
+
+    // With no list to walk, Tab leaves the field like any other control.
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !ctrl) {
+        const bool forward = key == Qt::Key_Tab && !shift;
+        QWidget *w = m_input;
+        for (int guard = 0; guard < 1000; ++guard) {
+            w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == m_input)
+                break;
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+                w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                break;
+            }
+        }
+        return true;
     }
 
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -37,7 +37,7 @@ MessageRowsView::MessageRowsView(QWidget *parent)
     setResizeMode(QListView::Adjust);
     setLayoutMode(QListView::SinglePass);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus); // rows are read one by one with the arrow keys
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
