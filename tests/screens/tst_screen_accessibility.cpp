@@ -10,6 +10,7 @@
 #include "screens/login/login_channel_field.h"
 #include "screens/login/login_dialogs.h"
 #include "screens/login/login_screen.h"
+#include "screens/login/login_widgets.h"
 #include "screens/login/session_dialogs.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -134,6 +135,16 @@ private Q_SLOTS:
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(field);
             QVERIFY(!a->text(QAccessible::Name).isEmpty());
         }
+        // The bottom links read as links and follow Enter.
+        QAccessibleInterface *credits = QAccessible::queryAccessibleInterface(screen.creditsLink());
+        QCOMPARE(credits->role(), QAccessible::Link);
+        QVERIFY(screen.creditsLink()->focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(screen.creditsLink(), Qt::Key_Return);
+        CreditsDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<CreditsDialog>()));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!visibleDialog<CreditsDialog>());
+
         // From the nick field, Tab walks through the channel to the connect button.
         screen.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&screen));

@@ -20,7 +20,7 @@ double ratio(const QColor &fg, const QColor &bg)
 QString describe(const char *what, double r, double needed)
 {
     return QStringLiteral("%1: %2 < %3")
-        .arg(QString::fromLatin1(what), QString::number(r, 'f', 2), QString::number(needed));
+        .arg(QString::fromUtf8(what), QString::number(r, 'f', 2), QString::number(needed));
 }
 
 } // namespace
