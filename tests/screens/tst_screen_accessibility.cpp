@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -276,6 +277,17 @@ private Q_SLOTS:
                 unreachable.append(b->accessibleName() + u'/' + b->text());
         }
         QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral("; "))));
+
+        // The screen's own notices stay clear of the composer too.
+        screen.showNotice(QStringLiteral("La contraseña no se pudo guardar"), 3000, 3);
+        QLabel *notice = nullptr;
+        for (QLabel *l : screen.findChildren<QLabel *>()) {
+            if (l->isVisible() && l->text() == QStringLiteral("La contraseña no se pudo guardar"))
+                notice = l;
+        }
+        QVERIFY(notice);
+        const QRect composerBox(composer->mapTo(&screen, QPoint(0, 0)), composer->size());
+        QVERIFY(!notice->geometry().intersects(composerBox));
     }
 };
 

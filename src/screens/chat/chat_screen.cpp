@@ -444,7 +444,11 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
     m_notice->setFixedWidth(w);
     m_notice->adjustSize();
-    m_notice->move((width() - m_notice->width()) / 2, height() - m_notice->height() - 28);
+    // Near the bottom, yet above the composer: a notice never covers what the user types.
+    int y = height() - m_notice->height() - 28;
+    if (QWidget *composer = m_area->composer(); composer && composer->isVisible())
+        y = std::min(y, composer->mapTo(this, QPoint(0, 0)).y() - m_notice->height() - 8);
+    m_notice->move((width() - m_notice->width()) / 2, std::max(0, y));
     m_notice->show();
     m_notice->raise();
     m_noticeTimer->start(durationMs);
