@@ -161,7 +161,8 @@ void ToastNotice::place()
     int top = y;
     for (int pass = 0; pass < 4; ++pass) {
         bool moved = false;
-        const QRect box = QRect(x, top, width(), height()).adjusted(kShadow, kShadow, -kShadow, -kShadow);
+        const QRect box =
+            QRect(x, top, width(), height()).adjusted(kShadow, kShadow, -kShadow, -kShadow);
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (!w->property(kKeepClear).toBool() || !w->isVisibleTo(window))
                 continue;

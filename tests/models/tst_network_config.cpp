@@ -62,11 +62,12 @@ private Q_SLOTS:
     {
         // A new setting is added here and, if it is a web endpoint, to both loopback files.
         QCOMPARE(NetworkConfig::keys(),
-                 (QStringList{"primaryServer", "secondServer", "mainHost", "thirdServer",
-                              "zncServer", "trustedCaFile", "nickServNick", "chanServNick",
-                              "hostServNick", "ircopNick", "servicesHost", "defaultChannel",
-                              "networkDomain", "robotHost", "webApiBase", "oembedEndpoint",
-                              "geoIpBase", "tlsPort", "plainPort", "zncPort", "zncTls"}));
+                 (QStringList{"primaryServer", "secondServer",  "mainHost",     "thirdServer",
+                              "zncServer",     "trustedCaFile", "nickServNick", "chanServNick",
+                              "hostServNick",  "ircopNick",     "servicesHost", "defaultChannel",
+                              "networkDomain", "robotHost",     "webApiBase",   "oembedEndpoint",
+                              "geoIpBase",     "tlsPort",       "plainPort",    "zncPort",
+                              "zncTls"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
                  (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());

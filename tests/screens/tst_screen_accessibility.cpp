@@ -30,8 +30,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTcpServer>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -158,9 +158,11 @@ private Q_SLOTS:
         }
         QStringList order;
         for (QWidget *v : std::as_const(visited))
-            order.append(QString::fromLatin1(v->metaObject()->className()) + u':' + v->objectName());
+            order.append(QString::fromLatin1(v->metaObject()->className()) + u':' +
+                         v->objectName());
         QVERIFY2(visited.contains(screen.channelField()->lineEdit()), qPrintable(order.join(u' ')));
-        QVERIFY2(QApplication::focusWidget() == screen.connectButton(), qPrintable(order.join(u' ')));
+        QVERIFY2(QApplication::focusWidget() == screen.connectButton(),
+                 qPrintable(order.join(u' ')));
     }
 
     void loginDialogs()
@@ -169,7 +171,8 @@ private Q_SLOTS:
         ServerSwitchDialog servers(session);
         ExitConfirmDialog exit(session, [] {});
         ChannelPickerDialog picker([] {
-            return QList<ChannelDirectoryEntry>{{QStringLiteral("#ayuda"), 3, QStringLiteral("Ayuda")}};
+            return QList<ChannelDirectoryEntry>{
+                {QStringLiteral("#ayuda"), 3, QStringLiteral("Ayuda")}};
         });
         for (QDialog *d : std::initializer_list<QDialog *>{&servers, &exit, &picker}) {
             d->show();
@@ -241,8 +244,8 @@ private Q_SLOTS:
         const QString time = shown.timestamp.toLocalDateTime().toString(QStringLiteral("HH:mm"));
         bool read = false;
         for (const QString &row : rowTexts(list)) {
-            read = read || (row.contains(shown.nick) && row.contains(time) &&
-                            row.contains(shown.message));
+            read = read ||
+                   (row.contains(shown.nick) && row.contains(time) && row.contains(shown.message));
         }
         QVERIFY2(read, qPrintable(rowTexts(list).join(u'|')));
 
@@ -262,8 +265,8 @@ private Q_SLOTS:
         }
         QStringList order;
         for (QWidget *v : std::as_const(visited))
-            order.append(QString::fromLatin1(v ? v->metaObject()->className() : "null") +
-                         u':' + (v ? v->accessibleName() : QString()));
+            order.append(QString::fromLatin1(v ? v->metaObject()->className() : "null") + u':' +
+                         (v ? v->accessibleName() : QString()));
         QVERIFY2(visited.contains(static_cast<QWidget *>(composer->sendButton())),
                  qPrintable(order.join(u' ')));
         QVERIFY(visited.contains(static_cast<QWidget *>(list->findChild<QListView *>())));

@@ -50,12 +50,14 @@ inline bool hasMissingGlyphs(const QString &text, const QFont &font)
 inline QStringList unnamedControls(QWidget *root)
 {
     static const QList<QAccessible::Role> interactive{
-        QAccessible::PushButton,   QAccessible::CheckBox,       QAccessible::RadioButton,
-        QAccessible::ComboBox,     QAccessible::EditableText,   QAccessible::SpinBox,
-        QAccessible::Slider,       QAccessible::List,           QAccessible::PageTab,
-        QAccessible::MenuItem,     QAccessible::ButtonMenu,     QAccessible::ButtonDropDown,
-        QAccessible::ButtonDropGrid, QAccessible::Tree,         QAccessible::Table,
-        QAccessible::Link};
+        QAccessible::PushButton,     QAccessible::CheckBox,
+        QAccessible::RadioButton,    QAccessible::ComboBox,
+        QAccessible::EditableText,   QAccessible::SpinBox,
+        QAccessible::Slider,         QAccessible::List,
+        QAccessible::PageTab,        QAccessible::MenuItem,
+        QAccessible::ButtonMenu,     QAccessible::ButtonDropDown,
+        QAccessible::ButtonDropGrid, QAccessible::Tree,
+        QAccessible::Table,          QAccessible::Link};
     QStringList out;
     QList<QAccessibleInterface *> stack{QAccessible::queryAccessibleInterface(root)};
     int guard = 0;
@@ -68,7 +70,8 @@ inline QStringList unnamedControls(QWidget *root)
             continue;
         const QString name = node->text(QAccessible::Name);
         // A name of symbols only ("›", "⚙") says nothing read aloud.
-        const bool named = std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); });
+        const bool named =
+            std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); });
         if (interactive.contains(node->role()) && !named) {
             QObject *o = node->object();
             out.append(QStringLiteral("role %1 \"%2\" (%3: %4)")

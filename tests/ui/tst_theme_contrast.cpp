@@ -83,9 +83,9 @@ private Q_SLOTS:
             ChatMessage m(QStringLiteral("system"), QStringLiteral("#sala"),
                           QString::fromUtf8(text), Timestamp::now());
             const SystemLineStyle s = MessageRows::systemLineStyle(m, back);
-            for (quint32 end : {MessageRows::over(s.base, MessageRows::kPillBaseOpacity, back),
-                                MessageRows::over(s.second, MessageRows::kPillSecondOpacity,
-                                                  back)}) {
+            for (quint32 end :
+                 {MessageRows::over(s.base, MessageRows::kPillBaseOpacity, back),
+                  MessageRows::over(s.second, MessageRows::kPillSecondOpacity, back)}) {
                 const double t = MessageRows::contrastRatio(s.shade600, end);
                 const double n = MessageRows::contrastRatio(s.shade700, end);
                 QVERIFY2(t >= normal, qPrintable(describe(text, t, normal)));

@@ -54,7 +54,8 @@ FullScreenConnectingView::FullScreenConnectingView(QWidget *parent)
 void FullScreenConnectingView::setProgress(int step, const QString &channel)
 {
     // The bar moves while the step text cross-fades: never one step's bar under another's text.
-    m_bar->setValue(LoginFlow::progressValue(step), m_step->text().isEmpty() ? 0 : m_step->fadeMs());
+    m_bar->setValue(LoginFlow::progressValue(step),
+                    m_step->text().isEmpty() ? 0 : m_step->fadeMs());
     m_step->setText(LoginFlow::connectStepText(step));
     m_channel->setText(QStringLiteral("Canal: ") + channel);
 }
@@ -98,7 +99,8 @@ InlineConnectProgress::InlineConnectProgress(QWidget *parent)
 
 void InlineConnectProgress::setStep(int step)
 {
-    m_bar->setValue(LoginFlow::progressValue(step), m_step->text().isEmpty() ? 0 : m_step->fadeMs());
+    m_bar->setValue(LoginFlow::progressValue(step),
+                    m_step->text().isEmpty() ? 0 : m_step->fadeMs());
     m_step->setText(LoginFlow::connectStepText(step));
 }
 

@@ -38,8 +38,9 @@ QLineEdit *iconField(const QString &glyph, const QString &hint, QWidget *parent)
     if (!name.isEmpty())
         name[0] = name[0].toUpper();
     field->setAccessibleName(name);
-    field->addAction(LoginGlyphs::icon(glyph, field->palette().color(QPalette::Highlight)),
-                     QLineEdit::LeadingPosition)
+    field
+        ->addAction(LoginGlyphs::icon(glyph, field->palette().color(QPalette::Highlight)),
+                    QLineEdit::LeadingPosition)
         ->setText(name);
     field->setMinimumHeight(38);
     return field;

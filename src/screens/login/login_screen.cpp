@@ -254,8 +254,8 @@ QWidget *LoginScreen::buildCard()
     m_password->setFont(UiTheme::fontPx(16));
     m_password->setMinimumHeight(44);
     m_password->setAccessibleName(QStringLiteral("Contraseña"));
-    m_password->addAction(LoginGlyphs::icon(QStringLiteral("🔒"), primary),
-                          QLineEdit::LeadingPosition)
+    m_password
+        ->addAction(LoginGlyphs::icon(QStringLiteral("🔒"), primary), QLineEdit::LeadingPosition)
         ->setText(QStringLiteral("Contraseña"));
     m_reveal = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_reveal->setText(QStringLiteral("Mostrar u ocultar la contraseña"));

@@ -87,8 +87,7 @@ QList<ChannelDirectoryEntry> filter(const QList<ChannelDirectoryEntry> &entries,
     return out;
 }
 
-std::optional<QString> nameForEnter(const QString &typed,
-                                    const QList<ChannelDirectoryEntry> &shown)
+std::optional<QString> nameForEnter(const QString &typed, const QList<ChannelDirectoryEntry> &shown)
 {
     const QString name = LoginFlow::normalizeLoginChannel(typed);
     if (name.size() < 2)

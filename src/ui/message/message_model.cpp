@@ -25,9 +25,10 @@ QVariant MessageModel::data(const QModelIndex &index, int role) const
         return it->message.message;
     case Qt::AccessibleTextRole: {
         // Sender, time and text, as a screen reader announces the row.
-        const QString time = it->values.timeText.isEmpty()
-                                 ? it->message.timestamp.toLocalDateTime().toString(QStringLiteral("HH:mm"))
-                                 : it->values.timeText;
+        const QString time =
+            it->values.timeText.isEmpty()
+                ? it->message.timestamp.toLocalDateTime().toString(QStringLiteral("HH:mm"))
+                : it->values.timeText;
         QString text = it->message.nick + QStringLiteral(", ") + time + QStringLiteral(": ") +
                        it->message.message;
         if (it->mentionsUser)

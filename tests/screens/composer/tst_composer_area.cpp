@@ -273,14 +273,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("downs");
         QTest::addColumn<QString>("line"); // sent at once; empty: a suggestion was taken
         QTest::addColumn<QString>("text"); // the field afterwards
-        QTest::newRow("exact command runs") << QStringLiteral("/list") << 0
-                                            << QStringLiteral("LIST") << QString();
-        QTest::newRow("exact in capitals runs") << QStringLiteral("/LIST") << 0
-                                                << QStringLiteral("LIST") << QString();
-        QTest::newRow("exact and picked runs") << QStringLiteral("/names") << 1
-                                               << QStringLiteral("NAMES #sala") << QString();
-        QTest::newRow("a prefix takes the first") << QStringLiteral("/lis") << 0 << QString()
-                                                  << QStringLiteral("/list ");
+        QTest::newRow("exact command runs")
+            << QStringLiteral("/list") << 0 << QStringLiteral("LIST") << QString();
+        QTest::newRow("exact in capitals runs")
+            << QStringLiteral("/LIST") << 0 << QStringLiteral("LIST") << QString();
+        QTest::newRow("exact and picked runs")
+            << QStringLiteral("/names") << 1 << QStringLiteral("NAMES #sala") << QString();
+        QTest::newRow("a prefix takes the first")
+            << QStringLiteral("/lis") << 0 << QString() << QStringLiteral("/list ");
         QTest::newRow("another row picked is taken")
             << QStringLiteral("/v") << 3 << QString() << QStringLiteral("/version ");
     }
@@ -339,10 +339,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("conversation");
         QTest::addColumn<QString>("typed"); // empty: the NOTICE switch is clicked
         QTest::addColumn<QString>("toast");
-        QTest::newRow("snack bar") << QStringLiteral("ana") << QString()
-                                   << QStringLiteral("Modo NOTICE activado");
-        QTest::newRow("operator refusal") << QStringLiteral("#sala") << QStringLiteral("/kill x")
-                                          << QStringLiteral("No tienes permiso para usar herramientas de IRCop");
+        QTest::newRow("snack bar")
+            << QStringLiteral("ana") << QString() << QStringLiteral("Modo NOTICE activado");
+        QTest::newRow("operator refusal")
+            << QStringLiteral("#sala") << QStringLiteral("/kill x")
+            << QStringLiteral("No tienes permiso para usar herramientas de IRCop");
         QTest::newRow("command answer") << QStringLiteral("#sala") << QStringLiteral("/away")
                                         << QStringLiteral("Modo away desactivado");
     }
@@ -367,8 +368,11 @@ private Q_SLOTS:
         // The painted box leaves 8 px of shadow on each side.
         const QRect box = t->geometry().adjusted(8, 8, -8, -8);
         QVERIFY2(!box.intersects(field), qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6")
-                                                        .arg(box.x()).arg(box.y()).arg(box.width())
-                                                        .arg(box.height()).arg(field.x())
+                                                        .arg(box.x())
+                                                        .arg(box.y())
+                                                        .arg(box.width())
+                                                        .arg(box.height())
+                                                        .arg(field.x())
                                                         .arg(field.y())));
         // Still clear after the window grows shorter.
         m_window->resize(m_window->width(), 260);
