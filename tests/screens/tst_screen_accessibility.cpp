@@ -161,6 +161,16 @@ private Q_SLOTS:
             order.append(QString::fromLatin1(v->metaObject()->className()) + u':' +
                          v->objectName());
         QVERIFY2(visited.contains(screen.channelField()->lineEdit()), qPrintable(order.join(u' ')));
+        // The fields' own buttons are stops on the way.
+        QStringList fieldButtons;
+        for (QWidget *v : std::as_const(visited)) {
+            if (auto *b = qobject_cast<QAbstractButton *>(v);
+                b && v->inherits("QLineEditIconButton"))
+                fieldButtons.append(b->text());
+        }
+        QVERIFY2(fieldButtons.contains(QStringLiteral("Apodo aleatorio")),
+                 qPrintable(order.join(u' ')));
+        QVERIFY(fieldButtons.contains(QStringLiteral("Ver canales disponibles")));
         QVERIFY2(QApplication::focusWidget() == screen.connectButton(),
                  qPrintable(order.join(u' ')));
     }

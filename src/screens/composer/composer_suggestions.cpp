@@ -27,6 +27,7 @@ ComposerSuggestionList::ComposerSuggestionList(QWidget *parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("Sugerencias de comandos"));
 }
 
 void ComposerSuggestionList::setEntries(const QList<CommandEntry> &entries)
@@ -42,6 +43,11 @@ void ComposerSuggestionList::setEntries(const QList<CommandEntry> &entries)
 void ComposerSuggestionList::setSelected(int index)
 {
     m_selected = index;
+    // What a screen reader says for the row the arrows reached.
+    setAccessibleDescription(index >= 0 && index < m_entries.size()
+                                 ? u'/' + m_entries[index].command + QStringLiteral(": ") +
+                                       m_entries[index].description
+                                 : QString());
     // Keep the selected row in view.
     if (index >= 0 && index < m_entries.size()) {
         const int top = index * (rowHeight() + 1);

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -35,6 +36,7 @@ LoginChannelField::LoginChannelField(std::function<QList<ChannelDirectoryEntry>(
                                     QLineEdit::TrailingPosition);
     m_dropDown->setText(QStringLiteral("Ver canales disponibles"));
     m_dropDown->setToolTip(QStringLiteral("Desplegar"));
+    reachableByTab(m_dropDown);
     connect(m_dropDown, &QAction::triggered, this, [this] {
         m_field->setFocus();
         openPicker();
@@ -58,6 +60,12 @@ void LoginChannelField::refresh()
 bool LoginChannelField::eventFilter(QObject *watched, QEvent *event)
 {
     // A click into the field opens the suggestions too, once the press is done.
+    // Down (or Alt+Down) opens them from the keyboard.
+    if (watched == m_field && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        openPicker();
+        return true;
+    }
     if (watched == m_field && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton)

@@ -239,6 +239,7 @@ QWidget *LoginScreen::buildCard()
                                QLineEdit::TrailingPosition);
     m_dice->setText(QStringLiteral("Apodo aleatorio"));
     m_dice->setToolTip(QStringLiteral("Apodo aleatorio"));
+    reachableByTab(m_dice);
     connect(m_dice, &QAction::triggered, m_state, &LoginScreenState::randomizeNick);
     connect(m_nick, &QLineEdit::textChanged, m_state, &LoginScreenState::setNick);
     connect(m_nick, &QLineEdit::returnPressed, m_state, &LoginScreenState::onConnectPressed);
@@ -260,6 +261,7 @@ QWidget *LoginScreen::buildCard()
     m_reveal = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_reveal->setText(QStringLiteral("Mostrar u ocultar la contraseña"));
     m_reveal->setToolTip(QStringLiteral("Mostrar u ocultar"));
+    reachableByTab(m_reveal);
     connect(m_reveal, &QAction::triggered, m_state, &LoginScreenState::togglePasswordHidden);
     connect(m_password, &QLineEdit::textChanged, m_state, &LoginScreenState::setPassword);
     connect(m_password, &QLineEdit::returnPressed, m_state, &LoginScreenState::onConnectPressed);

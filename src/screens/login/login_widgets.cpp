@@ -3,6 +3,7 @@
 #include "ui/theme.h"
 
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -83,6 +84,16 @@ void ProgressLine::paintEvent(QPaintEvent *)
         filled.setWidth(qMax(r.height(), r.width() * m_shown));
         p.setBrush(palette().color(QPalette::Highlight));
         p.drawRoundedRect(filled, radius, radius);
+    }
+}
+
+void reachableByTab(QAction *fieldAction)
+{
+    if (!fieldAction)
+        return;
+    for (QObject *o : fieldAction->associatedObjects()) {
+        if (auto *button = qobject_cast<QAbstractButton *>(o))
+            button->setFocusPolicy(Qt::TabFocus);
     }
 }
 

@@ -18,6 +18,10 @@ namespace LoginGlyphs {
 QIcon icon(const QString &glyph, const QColor &colour, int size = 18);
 } // namespace LoginGlyphs
 
+// The button a field's action shows (the dice, the eye, the drop-down) becomes a Tab stop, so
+// the action is reached without the pointer; Space or Enter runs it.
+void reachableByTab(QAction *fieldAction);
+
 // A thin progress bar with rounded ends; value 0..1.
 class ProgressLine : public QWidget
 {

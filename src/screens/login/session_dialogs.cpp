@@ -82,6 +82,7 @@ NickIdentifyDialog::NickIdentifyDialog(NickIdentifyFlow &flow, QWidget *parent)
                                             QLineEdit::TrailingPosition);
     reveal->setText(QStringLiteral("Mostrar u ocultar la contraseña"));
     reveal->setToolTip(QStringLiteral("Mostrar u ocultar"));
+    reachableByTab(reveal);
     connect(reveal, &QAction::triggered, this, [this, reveal, primary] {
         const bool hidden = m_password->echoMode() == QLineEdit::Password;
         m_password->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);

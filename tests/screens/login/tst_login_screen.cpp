@@ -344,7 +344,9 @@ private Q_SLOTS:
         auto screen = makeScreen();
         LoginChannelField *channel = screen->channelField();
         QTRY_COMPARE(screen->state().directory().size(), 8);
-        channel->openPicker();
+        // Down in the field opens the list; Down again walks into it.
+        channel->lineEdit()->setFocus();
+        QTest::keyClick(channel->lineEdit(), Qt::Key_Down);
         QTRY_VERIFY(channel->openDialog());
         ChannelPickerDialog *picker = channel->openDialog();
         QTRY_VERIFY(picker->isVisible());
