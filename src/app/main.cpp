@@ -1,5 +1,6 @@
 #include "app/app_root.h"
 #include "base/log.h"
+#include "models/app_defaults.h"
 #include "models/network_config.h"
 #include "platform/dbus_notification_channel.h"
 #include "platform/keychain_credential_store.h"
@@ -18,7 +19,7 @@ int main(int argc, char *argv[])
     GuardedApplication<QApplication> app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tertulix"));
     QApplication::setOrganizationName(QStringLiteral("Tertulix"));
-    QApplication::setApplicationVersion(QStringLiteral("8.1.4"));
+    QApplication::setApplicationVersion(kAppVersion.toString());
 
     // Fonts come from the system and the app's own resources; nothing is fetched at run time.
     // Qt bounds its pixmap cache by size only, so the image count limit has no counterpart.

@@ -5,8 +5,11 @@
 
 // Starting values that screens and app-wide services read before any setting is loaded.
 
+// The app's version, from the build, and the label the login and chat screens show.
+inline constexpr QStringView kAppVersion = u"" TERTULIX_VERSION;
+inline constexpr QStringView kAppVersionLabel = u"v" TERTULIX_VERSION;
+
 // Login screen.
-inline constexpr QStringView kAppVersionLabel = u"v8.1.4"; // replaced at start-up
 inline constexpr QStringView kLoginDefaultPort = u"6697";
 
 // System notifications and launcher badge.

@@ -30,32 +30,106 @@ NetworkConfig &currentRef()
     return config;
 }
 
+// One table of the fields and their keys: apply(), toJson() and keys() read it, so a key can
+// not be known to one and missing from another.
+struct TextKey
+{
+    const char *key;
+    QString NetworkConfig::*field;
+};
+struct PortKey
+{
+    const char *key;
+    int NetworkConfig::*field;
+};
+
+const TextKey kTextKeys[] = {
+    {"primaryServer", &NetworkConfig::primaryServer},
+    {"secondServer", &NetworkConfig::secondServer},
+    {"mainHost", &NetworkConfig::mainHost},
+    {"thirdServer", &NetworkConfig::thirdServer},
+    {"zncServer", &NetworkConfig::zncServer},
+    {"trustedCaFile", &NetworkConfig::trustedCaFile},
+    {"nickServNick", &NetworkConfig::nickServNick},
+    {"chanServNick", &NetworkConfig::chanServNick},
+    {"hostServNick", &NetworkConfig::hostServNick},
+    {"ircopNick", &NetworkConfig::ircopNick},
+    {"servicesHost", &NetworkConfig::servicesHost},
+    {"defaultChannel", &NetworkConfig::defaultChannel},
+    {"networkDomain", &NetworkConfig::networkDomain},
+    {"robotHost", &NetworkConfig::robotHost},
+    {"webApiBase", &NetworkConfig::webApiBase},
+    {"oembedEndpoint", &NetworkConfig::oembedEndpoint},
+    {"geoIpBase", &NetworkConfig::geoIpBase},
+};
+const PortKey kPortKeys[] = {
+    {"tlsPort", &NetworkConfig::tlsPort},
+    {"plainPort", &NetworkConfig::plainPort},
+    {"zncPort", &NetworkConfig::zncPort},
+};
+constexpr const char *kZncTlsKey = "zncTls";
+
+bool isWebAddress(const QString &value)
+{
+    return value.startsWith(QLatin1String("https://")) ||
+           value.startsWith(QLatin1String("http://"));
+}
+
 } // namespace
 
 void NetworkConfig::apply(const QJsonObject &obj)
 {
-    readText(obj, "primaryServer", primaryServer);
-    readText(obj, "secondServer", secondServer);
-    readText(obj, "mainHost", mainHost);
-    readPort(obj, "tlsPort", tlsPort);
-    readPort(obj, "plainPort", plainPort);
-    readText(obj, "trustedCaFile", trustedCaFile);
-    readText(obj, "thirdServer", thirdServer);
-    readText(obj, "zncServer", zncServer);
-    readPort(obj, "zncPort", zncPort);
-    if (const QJsonValue v = obj.value(QLatin1String("zncTls")); v.isBool())
+    for (const TextKey &k : kTextKeys)
+        readText(obj, k.key, this->*k.field);
+    for (const PortKey &k : kPortKeys)
+        readPort(obj, k.key, this->*k.field);
+    if (const QJsonValue v = obj.value(QLatin1String(kZncTlsKey)); v.isBool())
         zncTls = v.toBool();
-    readText(obj, "nickServNick", nickServNick);
-    readText(obj, "chanServNick", chanServNick);
-    readText(obj, "hostServNick", hostServNick);
-    readText(obj, "ircopNick", ircopNick);
-    readText(obj, "servicesHost", servicesHost);
-    readText(obj, "defaultChannel", defaultChannel);
-    readText(obj, "networkDomain", networkDomain);
-    readText(obj, "robotHost", robotHost);
-    readText(obj, "webApiBase", webApiBase);
-    readText(obj, "oembedEndpoint", oembedEndpoint);
-    readText(obj, "geoIpBase", geoIpBase);
+}
+
+QJsonObject NetworkConfig::toJson() const
+{
+    QJsonObject obj;
+    for (const TextKey &k : kTextKeys)
+        obj.insert(QLatin1String(k.key), this->*k.field);
+    for (const PortKey &k : kPortKeys)
+        obj.insert(QLatin1String(k.key), this->*k.field);
+    obj.insert(QLatin1String(kZncTlsKey), zncTls);
+    return obj;
+}
+
+const QStringList &NetworkConfig::keys()
+{
+    static const QStringList all = [] {
+        QStringList out;
+        for (const TextKey &k : kTextKeys)
+            out.append(QLatin1String(k.key));
+        for (const PortKey &k : kPortKeys)
+            out.append(QLatin1String(k.key));
+        out.append(QLatin1String(kZncTlsKey));
+        return out;
+    }();
+    return all;
+}
+
+QStringList NetworkConfig::webEndpointKeys()
+{
+    const NetworkConfig defaults;
+    QStringList out;
+    for (const TextKey &k : kTextKeys) {
+        if (isWebAddress(defaults.*k.field))
+            out.append(QLatin1String(k.key));
+    }
+    return out;
+}
+
+void NetworkConfig::pointWebEndpointsAt(const QString &base)
+{
+    const NetworkConfig defaults;
+    for (const TextKey &k : kTextKeys) {
+        if (isWebAddress(defaults.*k.field))
+            this->*k.field = base;
+    }
 }
 
 NetworkConfig NetworkConfig::load()

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 // Host names, ports, web endpoints and service nicks of the network. Built-in defaults for
 // Parlanet; a JSON file named by TERTULIX_NETWORK_CONFIG replaces the keys it holds (the local
@@ -45,6 +46,14 @@ struct NetworkConfig
 
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);
+    // Every field under its key.
+    QJsonObject toJson() const;
+    // The keys apply() and toJson() know, in declaration order.
+    static const QStringList &keys();
+    // The keys of the web endpoints: those whose built-in value is an http(s) address.
+    static QStringList webEndpointKeys();
+    // Every web endpoint at that base (a local peer, or a closed loopback port).
+    void pointWebEndpointsAt(const QString &base);
 
     // Defaults, then the file of TERTULIX_NETWORK_CONFIG when set. A missing or damaged file
     // is logged and leaves the defaults.

@@ -1,5 +1,7 @@
 #include "theme.h"
 
+#include "state/messages/message_row_values.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QPalette>
@@ -84,11 +86,15 @@ QPalette paletteFor(const ColorTheme &t)
     p.setColor(QPalette::PlaceholderText, muted);
     p.setColor(QPalette::Button, surf);
     p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::BrightText, color(t.error));
-    p.setColor(QPalette::Highlight, prim);
-    p.setColor(QPalette::HighlightedText, contrastOn(prim));
-    p.setColor(QPalette::Link, dark ? color(t.secondary) : prim);
-    p.setColor(QPalette::LinkVisited, dark ? color(t.secondary) : prim);
+    p.setColor(QPalette::BrightText, errorText(t));
+    // A selection whose text would not read on the primary takes a deeper primary.
+    const QColor selection = MessageRows::contrastRatio(contrastOn(prim).rgb(), prim.rgb()) >= 4.5
+                                 ? prim
+                                 : readableOn(prim, QColor(Qt::white));
+    p.setColor(QPalette::Highlight, selection);
+    p.setColor(QPalette::HighlightedText, contrastOn(selection));
+    p.setColor(QPalette::Link, linkText(t));
+    p.setColor(QPalette::LinkVisited, linkText(t));
     p.setColor(QPalette::ToolTipBase, surf);
     p.setColor(QPalette::ToolTipText, text);
     p.setColor(QPalette::Light, mix(surf, text, dark ? 0.18 : 0.0).lighter(110));
@@ -127,7 +133,7 @@ QString styleSheetFor(const ColorTheme &t)
                "QPushButton[uiRole=\"primary\"]:hover { background: %10; }"
                "QPushButton[uiRole=\"primary\"]:pressed { background: %11; }"
                "QPushButton[uiRole=\"primary\"]:disabled { background: %12; color: %8; }"
-               "QPushButton[uiRole=\"flat\"] { background: transparent; border: none; color: %4;"
+               "QPushButton[uiRole=\"flat\"] { background: transparent; border: none; color: %15;"
                " padding: 4px 6px; }"
                "QPushButton[uiRole=\"flat\"]:hover { background: %13; }"
                "QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
@@ -146,7 +152,8 @@ QString styleSheetFor(const ColorTheme &t)
              css(withAlpha(color(t.textSecondary), 0.6)), css(onPrimary))
         .arg(css(mix(prim, onPrimary, 0.10)), css(mix(prim, onPrimary, 0.15)),
              css(mix(prim, color(t.background), 0.5)), css(withAlpha(prim, 0.10)),
-             css(withAlpha(text, 0.25)));
+             css(withAlpha(text, 0.25)))
+        .arg(css(linkText(t)));
 }
 
 } // namespace
@@ -228,7 +235,31 @@ QColor divider()
 
 QColor contrastOn(const QColor &colour)
 {
-    return luminance(colour) > 0.5 ? QColor(0x11, 0x11, 0x11) : QColor(Qt::white);
+    // Mid-tones (orange, lime, teal) read better in dark text although they are not "light".
+    const QColor dark(0x11, 0x11, 0x11);
+    const QColor light(Qt::white);
+    const quint32 c = colour.rgb();
+    return MessageRows::contrastRatio(dark.rgb(), c) >= MessageRows::contrastRatio(light.rgb(), c)
+               ? dark
+               : light;
+}
+
+QColor readableOn(const QColor &colour, const QColor &background, double ratio)
+{
+    const quint32 bg = background.rgb() | 0xFF000000u;
+    const quint32 shown = MessageRows::over(colour.rgba(), 1.0, bg);
+    return QColor::fromRgba(MessageRows::readableOn(shown, bg, ratio));
+}
+
+QColor linkText(const ColorTheme &t)
+{
+    const QColor bg = color(t.background);
+    return readableOn(luminance(bg) < 0.5 ? color(t.secondary) : color(t.primary), bg);
+}
+
+QColor errorText(const ColorTheme &t)
+{
+    return readableOn(color(t.error), color(t.background));
 }
 
 QColor withAlpha(const QColor &colour, double opacity)

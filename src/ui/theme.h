@@ -33,8 +33,15 @@ QColor textSecondary();
 QColor error();
 // A colour between the surface and the text, for borders and separators.
 QColor divider();
-// #111111 on a light colour (relative luminance above 0.5), white on a dark one.
+// Text on a filled colour: #111111 or white, whichever reads better on it.
 QColor contrastOn(const QColor &colour);
+// The colour made darker or lighter until it reaches the ratio on the (opaque) background;
+// a translucent colour is taken as it shows over the background.
+QColor readableOn(const QColor &colour, const QColor &background, double ratio = 4.5);
+// Links and link-like buttons on the window background.
+QColor linkText(const ColorTheme &theme);
+// Error texts on the window background.
+QColor errorText(const ColorTheme &theme);
 // The colour with the given opacity (0..1).
 QColor withAlpha(const QColor &colour, double opacity);
 // A colour as a style sheet writes it: rgba(r,g,b,a).

@@ -15,6 +15,9 @@ constexpr int kTopGap = 16;
 constexpr int kBottomGap = 24;
 constexpr int kShadow = 8; // room around the box for its shadow
 
+constexpr const char *kKeepClear = "tertulixToastKeepClear";
+constexpr int kClearGap = 8; // between the box and a widget it must not cover
+
 QWidget *windowOf(QWidget *anchor)
 {
     return anchor ? anchor->window() : nullptr;
@@ -32,6 +35,12 @@ ToastNotice *ToastNotice::current(QWidget *anchor)
             return t;
     }
     return nullptr;
+}
+
+void ToastNotice::keepClear(QWidget *widget)
+{
+    if (widget)
+        widget->setProperty(kKeepClear, true);
 }
 
 ToastNotice *ToastNotice::show(QWidget *anchor, const QString &text, int durationMs,
@@ -80,6 +89,10 @@ ToastNotice::ToastNotice(QWidget *window, const QString &text, int durationMs, P
     m_effect->setOpacity(0.0);
     setGraphicsEffect(m_effect);
     window->installEventFilter(this);
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->property(kKeepClear).toBool())
+            w->installEventFilter(this);
+    }
     place();
 
     m_fade = new QPropertyAnimation(m_effect, "opacity", this);
@@ -144,12 +157,34 @@ void ToastNotice::place()
     const int x = (window->width() - width()) / 2;
     const int y = m_placement == Placement::top ? kTopGap - kShadow
                                                 : window->height() - height() - kBottomGap;
-    move(x, std::max(0, y));
+    // Lifted above any field it would cover (and all the fields further down).
+    int top = y;
+    for (int pass = 0; pass < 4; ++pass) {
+        bool moved = false;
+        const QRect box =
+            QRect(x, top, width(), height()).adjusted(kShadow, kShadow, -kShadow, -kShadow);
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->property(kKeepClear).toBool() || !w->isVisibleTo(window))
+                continue;
+            const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+            if (box.intersects(r.adjusted(0, -kClearGap, 0, 0))) {
+                top = r.top() - kClearGap - height() + kShadow;
+                moved = true;
+                break;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    move(x, std::max(0, top));
 }
 
 bool ToastNotice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if ((watched == parentWidget() && event->type() == QEvent::Resize) ||
+        (watched != parentWidget() &&
+         (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+          event->type() == QEvent::Show || event->type() == QEvent::Hide)))
         place();
     return QWidget::eventFilter(watched, event);
 }

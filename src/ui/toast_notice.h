@@ -32,6 +32,8 @@ public:
                              Placement placement = Placement::top);
     // The notice now on the window of `anchor`, or null.
     static ToastNotice *current(QWidget *anchor);
+    // No notice ever covers `widget` (a text field): one that would is lifted above it.
+    static void keepClear(QWidget *widget);
 
     QString text() const;
     int durationMs() const { return m_durationMs; }

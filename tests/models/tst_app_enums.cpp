@@ -140,7 +140,8 @@ void TestAppEnums::nickAuras()
 
 void TestAppEnums::initialDefaults()
 {
-    QCOMPARE(kAppVersionLabel.toString(), QStringLiteral("v8.1.4"));
+    QCOMPARE(kAppVersion.toString(), QStringLiteral(TERTULIX_VERSION));
+    QCOMPARE(kAppVersionLabel.toString(), u'v' + kAppVersion.toString());
     QCOMPARE(kLoginDefaultPort.toString(), QStringLiteral("6697"));
     QCOMPARE(kSystemNotifierChannel.toString(), QStringLiteral("macos_notifications"));
     QCOMPARE(kInitialBadgeCount, 0);

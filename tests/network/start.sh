@@ -406,6 +406,7 @@ fi
 } >"$DIR/env"
 chmod 600 "$DIR/env"
 
+# Every web endpoint at a closed loopback port: a local run never reaches the real hosts.
 cat >"$DIR/network.json" <<EOF
 {
     "primaryServer": "127.0.0.1",
@@ -420,7 +421,10 @@ cat >"$DIR/network.json" <<EOF
     "trustedCaFile": "$DIR/ca.pem",
     "nickServNick": "NickServ",
     "chanServNick": "ChanServ",
-    "servicesHost": "$TN_SERVICES_NAME"
+    "servicesHost": "$TN_SERVICES_NAME",
+    "webApiBase": "http://127.0.0.1:9",
+    "oembedEndpoint": "http://127.0.0.1:9/oembed",
+    "geoIpBase": "http://127.0.0.1:9"
 }
 EOF
 chmod 644 "$DIR/network.json"

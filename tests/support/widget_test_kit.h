@@ -2,9 +2,12 @@
 
 // Driving widgets as a user would, for the screen tests.
 
+#include <QAccessible>
 #include <QApplication>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextLayout>
 
 // Replaces the field's text by typing, so the field's signals fire as for a user.
 inline void typeInto(QLineEdit *field, const QString &text)
@@ -22,4 +25,65 @@ template<typename T> T *visibleDialog()
             return d;
     }
     return nullptr;
+}
+
+// Whether some character of `text` would be drawn as an empty box in `font`, after the font
+// fallback Qt applies when painting (glyph 0 is the missing-glyph box).
+inline bool hasMissingGlyphs(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        for (quint32 glyph : run.glyphIndexes()) {
+            if (glyph == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The interactive controls a screen reader would announce without a name under `root`: one
+// line each, "role (class: object name)". Walks the accessibility tree as AT-SPI does, visible
+// objects only.
+inline QStringList unnamedControls(QWidget *root)
+{
+    static const QList<QAccessible::Role> interactive{
+        QAccessible::PushButton,     QAccessible::CheckBox,
+        QAccessible::RadioButton,    QAccessible::ComboBox,
+        QAccessible::EditableText,   QAccessible::SpinBox,
+        QAccessible::Slider,         QAccessible::List,
+        QAccessible::PageTab,        QAccessible::MenuItem,
+        QAccessible::ButtonMenu,     QAccessible::ButtonDropDown,
+        QAccessible::ButtonDropGrid, QAccessible::Tree,
+        QAccessible::Table,          QAccessible::Link};
+    QStringList out;
+    QList<QAccessibleInterface *> stack{QAccessible::queryAccessibleInterface(root)};
+    int guard = 0;
+    while (!stack.isEmpty() && ++guard < 20000) {
+        QAccessibleInterface *node = stack.takeLast();
+        if (!node || !node->isValid())
+            continue;
+        const QAccessible::State state = node->state();
+        if (state.invisible || state.offscreen)
+            continue;
+        const QString name = node->text(QAccessible::Name);
+        // A name of symbols only ("›", "⚙") says nothing read aloud.
+        const bool named =
+            std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); });
+        if (interactive.contains(node->role()) && !named) {
+            QObject *o = node->object();
+            out.append(QStringLiteral("role %1 \"%2\" (%3: %4)")
+                           .arg(int(node->role()))
+                           .arg(name,
+                                o ? QString::fromLatin1(o->metaObject()->className()) : QString(),
+                                o ? o->objectName() : QString()));
+        }
+        // Rows of long lists are not walked one by one: their list is named, their text read.
+        const int n = std::min(node->childCount(), 200);
+        for (int i = 0; i < n; ++i)
+            stack.append(node->child(i));
+    }
+    return out;
 }

@@ -44,6 +44,7 @@ public:
     ChatAreaState state() const { return m_state; }
     // Puts the real message list and composer in place of the plain list (either may be null).
     void setConversationView(QWidget *messageList, QWidget *composer);
+    QWidget *composer() const { return m_composer; }
     ConversationPlainList *plainList() const { return m_plain; }
     // Above the messages while older ones load; under them, who is typing.
     ChatAreaStrip *historyStrip() const { return m_historyStrip; }

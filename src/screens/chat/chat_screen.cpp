@@ -10,6 +10,7 @@
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
+#include "screens/composer/composer_icons.h"
 #include "screens/login/session_dialogs.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
@@ -65,9 +66,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     setObjectName(QStringLiteral("chatScreen"));
     setMinimumSize(800, 500);
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
-    const QString version = QCoreApplication::applicationVersion();
-    m_versionLabel =
-        version.isEmpty() ? kAppVersionLabel.toString() : QStringLiteral("v") + version;
+    m_versionLabel = kAppVersionLabel.toString();
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -240,14 +239,15 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     menu->setFont(f);
     menu->setStyleSheet(
         QStringLiteral("QMenu::item { min-height: %1px; padding: 0 18px; }").arg(narrow ? 48 : 40));
-    auto add = [menu](const QString &value, const QString &label) {
-        QAction *a = menu->addAction(label);
+    const QColor ink = menu->palette().color(QPalette::Text);
+    auto add = [menu, ink](const QString &value, ComposerIcons::Glyph glyph, const QString &label) {
+        QAction *a = menu->addAction(ComposerIcons::icon(glyph, ink, 20), label);
         a->setData(value);
         return a;
     };
-    add(QStringLiteral("server"), QStringLiteral("🖧  Servidor / Red"));
+    add(QStringLiteral("server"), ComposerIcons::Glyph::server, QStringLiteral("Servidor / Red"));
     menu->addSeparator();
-    QAction *exit = add(QStringLiteral("exit"), QStringLiteral("⏻  Salir"));
+    QAction *exit = add(QStringLiteral("exit"), ComposerIcons::Glyph::power, QStringLiteral("Salir"));
     QFont ef = f;
     ef.setBold(true);
     exit->setFont(ef);
@@ -444,7 +444,11 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
     m_notice->setFixedWidth(w);
     m_notice->adjustSize();
-    m_notice->move((width() - m_notice->width()) / 2, height() - m_notice->height() - 28);
+    // Near the bottom, yet above the composer: a notice never covers what the user types.
+    int y = height() - m_notice->height() - 28;
+    if (QWidget *composer = m_area->composer(); composer && composer->isVisible())
+        y = std::min(y, composer->mapTo(this, QPoint(0, 0)).y() - m_notice->height() - 8);
+    m_notice->move((width() - m_notice->width()) / 2, std::max(0, y));
     m_notice->show();
     m_notice->raise();
     m_noticeTimer->start(durationMs);

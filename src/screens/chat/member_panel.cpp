@@ -181,6 +181,10 @@ MemberPanel::MemberPanel(QWidget *parent)
     m_hide->setToolTip(QStringLiteral("Ocultar lista de usuarios"));
     m_settings->setText(QStringLiteral("⚙"));
     m_settings->setToolTip(QStringLiteral("Configuración del canal"));
+    m_search->setAccessibleName(QStringLiteral("Buscar usuario"));
+    for (QToolButton *b : {m_hide, m_settings, m_clear})
+        b->setAccessibleName(b->toolTip());
+    m_clear->setAccessibleName(QStringLiteral("Borrar la búsqueda"));
     for (QToolButton *b : {m_hide, m_settings}) {
         b->setAutoRaise(true);
         b->setCursor(Qt::PointingHandCursor);
@@ -207,6 +211,7 @@ MemberPanel::MemberPanel(QWidget *parent)
     connect(m_clear, &QToolButton::clicked, this, &MemberPanel::clearFilter);
 
     m_list->setModel(m_model);
+    m_list->setAccessibleName(QStringLiteral("Usuarios del canal"));
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);

@@ -297,6 +297,7 @@ SidebarListView::SidebarListView(QWidget *parent)
     , m_model(new SidebarListModel(this))
     , m_delegate(new SidebarDelegate(m_model, this))
 {
+    setAccessibleName(QStringLiteral("Conversaciones"));
     setModel(m_model);
     setItemDelegate(m_delegate);
     setMouseTracking(true);
@@ -484,6 +485,7 @@ SidebarPanel::SidebarPanel(QWidget *parent)
     hl->addWidget(m_title, 1);
     m_hide->setText(QStringLiteral("‹"));
     m_hide->setToolTip(QStringLiteral("Ocultar canales"));
+    m_hide->setAccessibleName(m_hide->toolTip());
     m_hide->setAutoRaise(true);
     m_hide->setCursor(Qt::PointingHandCursor);
     hl->addWidget(m_hide);

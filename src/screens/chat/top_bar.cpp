@@ -50,6 +50,8 @@ ChatTopBar::ChatTopBar(QWidget *parent)
     h->setSpacing(6);
 
     m_profile->setFixedSize(40, 40);
+    m_profile->setAccessibleName(QStringLiteral("Mi perfil"));
+    m_profile->setToolTip(QStringLiteral("Mi perfil"));
     m_profile->setCursor(Qt::PointingHandCursor);
     m_profile->setAutoRaise(true);
     m_badge->setAlignment(Qt::AlignCenter);
@@ -72,6 +74,7 @@ ChatTopBar::ChatTopBar(QWidget *parent)
     m_title->setWordWrap(false);
     m_closePrivate->setText(QStringLiteral("✕"));
     m_closePrivate->setToolTip(QStringLiteral("Cerrar mensaje privado"));
+    m_closePrivate->setAccessibleName(m_closePrivate->toolTip());
     m_closePrivate->setAutoRaise(true);
     m_closePrivate->setCursor(Qt::PointingHandCursor);
     connect(m_closePrivate, &QToolButton::clicked, this, &ChatTopBar::closePrivateRequested);

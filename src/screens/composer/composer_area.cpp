@@ -77,7 +77,6 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     inputColumn->setContentsMargins(0, 0, 0, 0);
     inputColumn->setSpacing(0);
     inputColumn->addWidget(m_formatBar);
-    inputColumn->addWidget(m_suggestions);
     inputColumn->addWidget(m_input);
 
     auto *inputRow = new QHBoxLayout;
@@ -105,21 +104,22 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_notice->setAutoRaise(true);
     m_notice->setIconSize(QSize(22, 22));
-    m_notice->setFocusPolicy(Qt::NoFocus);
+    m_notice->setFocusPolicy(Qt::TabFocus);
     m_send->setToolTip(QStringLiteral("Enviar mensaje"));
     m_send->setAccessibleName(QStringLiteral("Enviar mensaje"));
     m_send->setFixedSize(40, 40);
     m_send->setContentsMargins(0, 0, 0, 0);
     m_send->setIconSize(QSize(20, 20));
-    m_send->setFocusPolicy(Qt::NoFocus);
+    m_send->setFocusPolicy(Qt::TabFocus);
     m_songRequest->setText(QStringLiteral("Pedir canción"));
     m_songRequest->setToolTip(QStringLiteral("Pedir canción al DJ de Vexaria Radio"));
     m_songRequest->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_songRequest->setIconSize(QSize(24, 24));
     m_songRequest->setFixedHeight(40);
-    m_songRequest->setFocusPolicy(Qt::NoFocus);
+    m_songRequest->setFocusPolicy(Qt::TabFocus);
     m_suggestions->hide();
     m_formatBar->hide();
+    ToastNotice::keepClear(m_input);
 
     m_input->keyHandler = [this](QKeyEvent *e) { return handleKey(e); };
     connect(m_input, &QPlainTextEdit::textChanged, this, &ComposerArea::onTextChanged);
@@ -164,7 +164,17 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     setConversation(conversation);
 }
 
-ComposerArea::~ComposerArea() = default;
+ComposerArea::~ComposerArea()
+{
+    // The list floats over the window, so the window may hold it; it goes with the composer.
+    if (m_suggestions && m_suggestions->parentWidget() != this)
+        delete m_suggestions.data();
+}
+
+ComposerSuggestionList *ComposerArea::suggestions() const
+{
+    return m_suggestions.data();
+}
 
 // ---- Conversation ----
 
@@ -248,8 +258,7 @@ void ComposerArea::applyTheme()
     m_suggestions->setTheme(t);
     m_formatBar->setState(m_formatting, t);
     // #111111 on a light primary, white on a dark one.
-    const QColor onPrimary =
-        MessageRows::luminance(t.primary) > 0.5 ? QColor(0x11, 0x11, 0x11) : QColor(Qt::white);
+    const QColor onPrimary = UiTheme::contrastOn(UiTheme::color(t.primary));
     m_send->setIcon(ComposerIcons::icon(ComposerIcons::Glyph::send, onPrimary, 20));
     m_send->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none;"
                                          " border-radius: 20px; }"
@@ -279,6 +288,46 @@ void ComposerArea::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_toolbar->fontSize()->setNarrow(window()->width() < kNarrowWidth);
+    placeSuggestions();
+}
+
+void ComposerArea::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeSuggestions();
+}
+
+void ComposerArea::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_suggestions)
+        m_suggestions->hide();
+}
+
+bool ComposerArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+        event->type() == QEvent::LayoutRequest)
+        placeSuggestions();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ComposerArea::placeSuggestions()
+{
+    if (!m_suggestions || m_suggestions->isHidden())
+        return;
+    QWidget *host = window();
+    // Bottom-left corner 8 px above the field's top-left; never narrower than its minimum,
+    // kept inside the window.
+    const QPoint field = m_input->mapTo(host, QPoint(0, 0));
+    const int w =
+        std::min(std::max(int(ComposerSuggestionList::kMinWidth), std::min(m_input->width(), 520)),
+                 std::max(host->width(), 1));
+    const int h = m_suggestions->sizeHint().height();
+    const int x = std::clamp(field.x(), 0, std::max(0, host->width() - w));
+    const int y = std::max(0, field.y() - 8 - h);
+    m_suggestions->setGeometry(x, y, w, h);
+    m_suggestions->raise();
 }
 
 void ComposerArea::changeEvent(QEvent *event)
@@ -403,6 +452,22 @@ bool ComposerArea::handleKey(QKeyEvent *e)
         }
     }
 
+    // With no list to walk, Tab leaves the field like any other control.
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !ctrl) {
+        const bool forward = key == Qt::Key_Tab && !shift;
+        QWidget *w = m_input;
+        for (int guard = 0; guard < 1000; ++guard) {
+            w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == m_input)
+                break;
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+                w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                break;
+            }
+        }
+        return true;
+    }
+
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (e->modifiers() &
             (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)) {
@@ -410,7 +475,8 @@ bool ComposerArea::handleKey(QKeyEvent *e)
             m_input->ensureCursorVisible();
             return true;
         }
-        if (listOpen) {
+        if (listOpen && !CommandTable::enterRunsTypedCommand(
+                            m_input->text(), m_suggestions->entries(), m_suggestions->selected())) {
             acceptSuggestion(std::max(0, m_suggestions->selected()));
             return true;
         }
@@ -467,7 +533,17 @@ void ComposerArea::updateSuggestions()
     }
     const QList<CommandEntry> list = CommandTable::suggestions(*prefix, isIrcOperator());
     m_suggestions->setEntries(list);
-    m_suggestions->setVisible(!list.isEmpty());
+    if (list.isEmpty() || !isVisible()) {
+        m_suggestions->hide();
+        return;
+    }
+    QWidget *host = window();
+    if (m_suggestions->parentWidget() != host) {
+        m_suggestions->setParent(host);
+        host->installEventFilter(this);
+    }
+    m_suggestions->show();
+    placeSuggestions();
 }
 
 void ComposerArea::moveSelection(int step)

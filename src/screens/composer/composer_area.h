@@ -76,7 +76,7 @@ public:
 
     ComposerInputField *input() const { return m_input; }
     ComposerFormatBar *formatBar() const { return m_formatBar; }
-    ComposerSuggestionList *suggestions() const { return m_suggestions; }
+    ComposerSuggestionList *suggestions() const;
     ComposerToolbar *toolbar() const { return m_toolbar; }
     QToolButton *sendButton() const { return m_send; }
     QToolButton *noticeSwitch() const { return m_notice; }
@@ -107,7 +107,10 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // ---- CommandHost ----
@@ -130,6 +133,7 @@ private:
     void sendText(const QString &text);
     void onTextChanged();
     void updateSuggestions();
+    void placeSuggestions();
     void acceptSuggestion(int index);
     void moveSelection(int step);
     void toggleNoticeMode();
@@ -152,7 +156,7 @@ private:
 
     ComposerToolbar *m_toolbar = nullptr;
     ComposerFormatBar *m_formatBar = nullptr;
-    ComposerSuggestionList *m_suggestions = nullptr;
+    QPointer<ComposerSuggestionList> m_suggestions;
     ComposerInputField *m_input = nullptr;
     QToolButton *m_notice = nullptr;
     QToolButton *m_send = nullptr;

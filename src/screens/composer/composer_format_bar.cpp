@@ -45,7 +45,7 @@ ComposerFormatBar::ComposerFormatBar(QWidget *parent)
         b->setText(QString::fromUtf8(spec.label));
         b->setToolTip(QString::fromUtf8(spec.tooltip));
         b->setAccessibleName(QString::fromUtf8(spec.tooltip));
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus); // by keyboard; a click leaves the focus in the field
         QFont f = b->font();
         f.setPixelSize(14);
         switch (spec.code) {

@@ -133,6 +133,20 @@ QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal dpr)
         p.drawLine(P(0.38, 0.25), P(0.64, 0.5));
         p.drawLine(P(0.64, 0.5), P(0.38, 0.75));
         break;
+    case Glyph::server:
+        // Two stacked units and the link down to the network.
+        p.drawRoundedRect(R(0.14, 0.1, 0.72, 0.24), s * 0.05, s * 0.05);
+        p.drawRoundedRect(R(0.14, 0.42, 0.72, 0.24), s * 0.05, s * 0.05);
+        p.drawLine(P(0.5, 0.66), P(0.5, 0.84));
+        p.drawLine(P(0.2, 0.88), P(0.8, 0.88));
+        p.setBrush(colour);
+        p.drawEllipse(P(0.28, 0.22), s * 0.035, s * 0.035);
+        p.drawEllipse(P(0.28, 0.54), s * 0.035, s * 0.035);
+        break;
+    case Glyph::power:
+        p.drawArc(R(0.16, 0.18, 0.68, 0.68), 120 * 16, -300 * 16);
+        p.drawLine(P(0.5, 0.1), P(0.5, 0.48));
+        break;
     }
     p.end();
     return pm;

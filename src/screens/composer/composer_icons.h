@@ -4,7 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The composer's small line icons, drawn in one colour at any size.
+// The client's small line icons (composer, menus), drawn in one colour at any size, so no
+// label depends on a symbol the fonts at hand may lack.
 namespace ComposerIcons {
 
 enum class Glyph {
@@ -22,6 +23,8 @@ enum class Glyph {
     musicQueue,
     clearFormat,
     chevron,
+    server,
+    power,
 };
 
 QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal devicePixelRatio = 1.0);

@@ -17,6 +17,8 @@ ComposerInputField::ComposerInputField(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setPlaceholderText(kHint);
+    setAccessibleName(QStringLiteral("Mensaje"));
+    setAccessibleDescription(kHint);
     setTabChangesFocus(false);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,6 +5,9 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 
@@ -24,12 +27,14 @@ ComposerSuggestionList::ComposerSuggestionList(QWidget *parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("Sugerencias de comandos"));
 }
 
 void ComposerSuggestionList::setEntries(const QList<CommandEntry> &entries)
 {
     m_entries = entries;
     m_selected = -1;
+    m_scroll = 0;
     updateGeometry();
     setFixedHeight(sizeHint().height());
     update();
@@ -38,7 +43,38 @@ void ComposerSuggestionList::setEntries(const QList<CommandEntry> &entries)
 void ComposerSuggestionList::setSelected(int index)
 {
     m_selected = index;
+    // What a screen reader says for the row the arrows reached.
+    setAccessibleDescription(index >= 0 && index < m_entries.size()
+                                 ? u'/' + m_entries[index].command + QStringLiteral(": ") +
+                                       m_entries[index].description
+                                 : QString());
+    // Keep the selected row in view.
+    if (index >= 0 && index < m_entries.size()) {
+        const int top = index * (rowHeight() + 1);
+        if (top < m_scroll)
+            scrollTo(top);
+        else if (top + rowHeight() > m_scroll + height())
+            scrollTo(top + rowHeight() - height());
+    }
     update();
+}
+
+int ComposerSuggestionList::contentHeight() const
+{
+    const int n = int(m_entries.size());
+    return n == 0 ? 0 : n * rowHeight() + (n - 1);
+}
+
+void ComposerSuggestionList::scrollTo(int offset)
+{
+    m_scroll = std::clamp(offset, 0, std::max(0, contentHeight() - height()));
+    update();
+}
+
+void ComposerSuggestionList::wheelEvent(QWheelEvent *event)
+{
+    scrollTo(m_scroll - event->angleDelta().y() / 120 * rowHeight());
+    event->accept();
 }
 
 void ComposerSuggestionList::setTheme(const ColorTheme &theme)
@@ -54,24 +90,32 @@ int ComposerSuggestionList::rowHeight() const
 
 QRect ComposerSuggestionList::rowRect(int index) const
 {
-    return QRect(0, index * (rowHeight() + 1), width(), rowHeight());
+    return QRect(0, index * (rowHeight() + 1) - m_scroll, width(), rowHeight());
 }
 
 QSize ComposerSuggestionList::sizeHint() const
 {
-    const int n = int(m_entries.size());
-    return QSize(300, n == 0 ? 0 : n * rowHeight() + (n - 1));
+    return QSize(kMinWidth, std::min(contentHeight(), kMaxHeight));
 }
 
 void ComposerSuggestionList::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), UiTheme::color(m_theme.surface));
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    p.fillPath(frame, UiTheme::color(m_theme.surface));
+    p.setPen(QPen(UiTheme::color(m_theme.primary, 0.25), 1));
+    p.drawPath(frame);
+    p.setClipPath(frame);
+    p.setRenderHint(QPainter::Antialiasing, false);
     const QFont commandFont = px(font(), 14, true);
     const QFont descriptionFont = px(font(), 12);
     const QFont usageFont = px(font(), 11, false, true);
     for (int i = 0; i < m_entries.size(); ++i) {
         const QRect r = rowRect(i);
+        if (!r.intersects(rect()))
+            continue;
         if (i == m_selected)
             p.fillRect(r, UiTheme::color(m_theme.primary, 0.20));
         if (i > 0)
@@ -81,7 +125,8 @@ void ComposerSuggestionList::paintEvent(QPaintEvent *)
         const int right = r.right() - 12;
         const QString command = u'/' + e.command;
         p.setFont(commandFont);
-        p.setPen(UiTheme::color(m_theme.primary));
+        const QColor rowBack = UiTheme::color(m_theme.surface);
+        p.setPen(UiTheme::readableOn(UiTheme::color(m_theme.primary), rowBack, 3.0));
         const int cw = QFontMetrics(commandFont).horizontalAdvance(command);
         p.drawText(QRect(x, r.top(), cw, r.height()), Qt::AlignVCenter | Qt::AlignLeft, command);
         x += cw + 8;
@@ -90,12 +135,12 @@ void ComposerSuggestionList::paintEvent(QPaintEvent *)
         const int usageW = std::min(um.horizontalAdvance(e.usage), std::max(0, (right - x) / 2));
         const int descW = std::max(0, right - x - (usageW > 0 ? usageW + 8 : 0));
         p.setFont(descriptionFont);
-        p.setPen(UiTheme::color(m_theme.textSecondary));
+        p.setPen(UiTheme::readableOn(UiTheme::color(m_theme.textSecondary), rowBack));
         p.drawText(QRect(x, r.top(), descW, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(descriptionFont).elidedText(e.description, Qt::ElideRight, descW));
         if (usageW > 0) {
             p.setFont(usageFont);
-            p.setPen(UiTheme::color(m_theme.textSecondary, 0.6));
+            p.setPen(UiTheme::readableOn(UiTheme::color(m_theme.textSecondary, 0.6), rowBack));
             p.drawText(QRect(right - usageW, r.top(), usageW, r.height()),
                        Qt::AlignVCenter | Qt::AlignRight,
                        um.elidedText(e.usage, Qt::ElideRight, usageW));

@@ -7,11 +7,16 @@
 #include <QWidget>
 
 // The command suggestions above the composer field while a command word is typed: "/" and the
-// command in bold, its description and its usage, one row each with a thin line between.
+// command in bold, its description and its usage, one row each with a thin line between. It
+// floats over the window, at least kMinWidth wide whatever room the field has, at most
+// kMaxHeight high; longer lists scroll (wheel, or the selection moving).
 class ComposerSuggestionList : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kMinWidth = 300;
+    static constexpr int kMaxHeight = 200;
+
     explicit ComposerSuggestionList(QWidget *parent = nullptr);
 
     void setEntries(const QList<CommandEntry> &entries);
@@ -22,6 +27,7 @@ public:
     void setTheme(const ColorTheme &theme);
 
     int rowHeight() const;
+    // In widget coordinates, after scrolling.
     QRect rowRect(int index) const;
     QSize sizeHint() const override;
 
@@ -31,8 +37,12 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    int contentHeight() const;
+    void scrollTo(int offset);
+    int m_scroll = 0;
     QList<CommandEntry> m_entries;
     int m_selected = -1;
     ColorTheme m_theme;

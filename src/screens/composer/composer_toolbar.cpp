@@ -32,7 +32,7 @@ ComposerFontSizeControl::ComposerFontSizeControl(QWidget *parent)
     m_larger->setToolTip(QStringLiteral("Letra más grande"));
     m_label->setAlignment(Qt::AlignCenter);
     for (QToolButton *b : {m_smaller, m_larger}) {
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus); // by keyboard; a click leaves the focus in the field
         b->setAutoRaise(true);
     }
     connect(m_smaller, &QToolButton::clicked, this, [this] {
@@ -173,7 +173,7 @@ QToolButton *ComposerToolbar::iconButton(const QString &tooltip)
     b->setToolTip(tooltip);
     b->setAccessibleName(tooltip);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus); // by keyboard; a click leaves the focus in the field
     b->setMinimumWidth(38);
     b->setFixedHeight(36);
     return b;

@@ -53,7 +53,9 @@ FullScreenConnectingView::FullScreenConnectingView(QWidget *parent)
 
 void FullScreenConnectingView::setProgress(int step, const QString &channel)
 {
-    m_bar->setValue(LoginFlow::progressValue(step));
+    // The bar moves while the step text cross-fades: never one step's bar under another's text.
+    m_bar->setValue(LoginFlow::progressValue(step),
+                    m_step->text().isEmpty() ? 0 : m_step->fadeMs());
     m_step->setText(LoginFlow::connectStepText(step));
     m_channel->setText(QStringLiteral("Canal: ") + channel);
 }
@@ -66,6 +68,11 @@ QString FullScreenConnectingView::stepText() const
 double FullScreenConnectingView::progress() const
 {
     return m_bar->value();
+}
+
+double FullScreenConnectingView::shownProgress() const
+{
+    return m_bar->shownValue();
 }
 
 QString FullScreenConnectingView::channelText() const
@@ -92,7 +99,8 @@ InlineConnectProgress::InlineConnectProgress(QWidget *parent)
 
 void InlineConnectProgress::setStep(int step)
 {
-    m_bar->setValue(LoginFlow::progressValue(step));
+    m_bar->setValue(LoginFlow::progressValue(step),
+                    m_step->text().isEmpty() ? 0 : m_step->fadeMs());
     m_step->setText(LoginFlow::connectStepText(step));
 }
 

@@ -22,7 +22,9 @@ public:
     void setProgress(int step, const QString &channel);
 
     QString stepText() const;
+    // The step's share, (step + 1) / 5, and the share the bar draws at this moment.
     double progress() const;
+    double shownProgress() const;
     QString channelText() const;
 
 private:

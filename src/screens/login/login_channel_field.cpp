@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -27,10 +28,15 @@ LoginChannelField::LoginChannelField(std::function<QList<ChannelDirectoryEntry>(
     m_field->setFont(UiTheme::fontPx(15));
     m_field->setMinimumHeight(42);
     const QColor primary = palette().color(QPalette::Highlight);
-    m_field->addAction(LoginGlyphs::icon(QStringLiteral("#"), primary), QLineEdit::LeadingPosition);
+    m_field->setAccessibleName(QStringLiteral("Canal"));
+    m_field->setAccessibleDescription(m_field->placeholderText());
+    m_field->addAction(LoginGlyphs::icon(QStringLiteral("#"), primary), QLineEdit::LeadingPosition)
+        ->setText(QStringLiteral("Canal"));
     m_dropDown = m_field->addAction(LoginGlyphs::icon(QStringLiteral("▾"), primary),
                                     QLineEdit::TrailingPosition);
+    m_dropDown->setText(QStringLiteral("Ver canales disponibles"));
     m_dropDown->setToolTip(QStringLiteral("Desplegar"));
+    reachableByTab(m_dropDown);
     connect(m_dropDown, &QAction::triggered, this, [this] {
         m_field->setFocus();
         openPicker();
@@ -54,6 +60,12 @@ void LoginChannelField::refresh()
 bool LoginChannelField::eventFilter(QObject *watched, QEvent *event)
 {
     // A click into the field opens the suggestions too, once the press is done.
+    // Down (or Alt+Down) opens them from the keyboard.
+    if (watched == m_field && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        openPicker();
+        return true;
+    }
     if (watched == m_field && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton)

@@ -32,8 +32,16 @@ QLineEdit *iconField(const QString &glyph, const QString &hint, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(hint);
-    field->addAction(LoginGlyphs::icon(glyph, field->palette().color(QPalette::Highlight)),
-                     QLineEdit::LeadingPosition);
+    // Read aloud by its hint, with the first letter raised ("usuario" → "Usuario").
+    QString name = hint;
+    name.remove(QStringLiteral("..."));
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    field->setAccessibleName(name);
+    field
+        ->addAction(LoginGlyphs::icon(glyph, field->palette().color(QPalette::Highlight)),
+                    QLineEdit::LeadingPosition)
+        ->setText(name);
     field->setMinimumHeight(38);
     return field;
 }
@@ -190,6 +198,7 @@ ChannelPickerDialog::ChannelPickerDialog(std::function<QList<ChannelDirectoryEnt
                                .arg(primary.name()));
 
     m_list->setItemDelegate(new ChannelRowDelegate(m_list));
+    m_list->setAccessibleName(QStringLiteral("Canales disponibles"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
@@ -228,6 +237,15 @@ ChannelPickerDialog::ChannelPickerDialog(std::function<QList<ChannelDirectoryEnt
     column->addWidget(m_body, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, &ChannelPickerDialog::rebuild);
+    // Enter takes the typed name, listed or not; Down walks into the list.
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        if (const std::optional<QString> name =
+                ChannelDirectory::nameForEnter(m_search->text(), m_shown)) {
+            m_picked = *name;
+            accept();
+        }
+    });
+    m_search->installEventFilter(this);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { pick(m_list->row(item)); });
     connect(m_list, &QListWidget::itemActivated, this,
@@ -260,6 +278,18 @@ void ChannelPickerDialog::rebuild()
         m_body->setCurrentWidget(m_noMatch);
     else
         m_body->setCurrentWidget(m_list);
+}
+
+bool ChannelPickerDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && m_list->count() > 0 &&
+        m_body->currentWidget() == m_list) {
+        m_list->setFocus();
+        m_list->setCurrentRow(0);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString ChannelPickerDialog::emptyText() const

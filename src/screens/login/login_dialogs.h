@@ -57,6 +57,9 @@ public:
     QString emptyText() const;
     void pick(int row);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuild();
 

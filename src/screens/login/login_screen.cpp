@@ -231,10 +231,15 @@ QWidget *LoginScreen::buildCard()
     m_nick->setFont(UiTheme::fontPx(16));
     m_nick->setMinimumHeight(44);
     const QColor primary = palette().color(QPalette::Highlight);
-    m_nick->addAction(LoginGlyphs::icon(QStringLiteral("👤"), primary), QLineEdit::LeadingPosition);
+    m_nick->setAccessibleName(QStringLiteral("Nick"));
+    m_nick->setAccessibleDescription(m_nick->placeholderText());
+    m_nick->addAction(LoginGlyphs::icon(QStringLiteral("👤"), primary), QLineEdit::LeadingPosition)
+        ->setText(QStringLiteral("Nick"));
     m_dice = m_nick->addAction(LoginGlyphs::icon(QStringLiteral("🎲"), primary, 20),
                                QLineEdit::TrailingPosition);
+    m_dice->setText(QStringLiteral("Apodo aleatorio"));
     m_dice->setToolTip(QStringLiteral("Apodo aleatorio"));
+    reachableByTab(m_dice);
     connect(m_dice, &QAction::triggered, m_state, &LoginScreenState::randomizeNick);
     connect(m_nick, &QLineEdit::textChanged, m_state, &LoginScreenState::setNick);
     connect(m_nick, &QLineEdit::returnPressed, m_state, &LoginScreenState::onConnectPressed);
@@ -249,10 +254,14 @@ QWidget *LoginScreen::buildCard()
     m_password->setPlaceholderText(QStringLiteral("Contraseña"));
     m_password->setFont(UiTheme::fontPx(16));
     m_password->setMinimumHeight(44);
-    m_password->addAction(LoginGlyphs::icon(QStringLiteral("🔒"), primary),
-                          QLineEdit::LeadingPosition);
+    m_password->setAccessibleName(QStringLiteral("Contraseña"));
+    m_password
+        ->addAction(LoginGlyphs::icon(QStringLiteral("🔒"), primary), QLineEdit::LeadingPosition)
+        ->setText(QStringLiteral("Contraseña"));
     m_reveal = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_reveal->setText(QStringLiteral("Mostrar u ocultar la contraseña"));
     m_reveal->setToolTip(QStringLiteral("Mostrar u ocultar"));
+    reachableByTab(m_reveal);
     connect(m_reveal, &QAction::triggered, m_state, &LoginScreenState::togglePasswordHidden);
     connect(m_password, &QLineEdit::textChanged, m_state, &LoginScreenState::setPassword);
     connect(m_password, &QLineEdit::returnPressed, m_state, &LoginScreenState::onConnectPressed);
@@ -363,12 +372,14 @@ QWidget *LoginScreen::buildMoreOptions()
     hostColumn->addWidget(smallCaption(QStringLiteral("Host"), m_more));
     m_host = new QLineEdit(m_more);
     m_host->setObjectName(QStringLiteral("hostField"));
+    m_host->setAccessibleName(QStringLiteral("Servidor"));
     hostColumn->addWidget(m_host);
     auto *portColumn = new QVBoxLayout;
     portColumn->setSpacing(4);
     portColumn->addWidget(smallCaption(QStringLiteral("Puerto"), m_more));
     m_port = new QLineEdit(m_more);
     m_port->setObjectName(QStringLiteral("portField"));
+    m_port->setAccessibleName(QStringLiteral("Puerto"));
     m_port->setFixedWidth(80);
     m_port->setInputMethodHints(Qt::ImhDigitsOnly);
     portColumn->addWidget(m_port);

@@ -2,6 +2,9 @@
 
 #include "ui/theme.h"
 
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,10 +42,27 @@ ProgressLine::ProgressLine(int thickness, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void ProgressLine::setValue(double value)
+void ProgressLine::setValue(double value, int durationMs)
 {
     m_value = qBound(0.0, value, 1.0);
-    update();
+    if (m_move)
+        m_move->stop();
+    if (durationMs <= 0 || m_value == m_shown) {
+        m_shown = m_value;
+        update();
+        return;
+    }
+    if (!m_move) {
+        m_move = new QVariantAnimation(this);
+        connect(m_move, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_shown = v.toDouble();
+            update();
+        });
+    }
+    m_move->setStartValue(m_shown);
+    m_move->setEndValue(m_value);
+    m_move->setDuration(durationMs);
+    m_move->start();
 }
 
 QSize ProgressLine::sizeHint() const
@@ -59,11 +79,21 @@ void ProgressLine::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(UiTheme::withAlpha(palette().color(QPalette::WindowText), 0.12));
     p.drawRoundedRect(r, radius, radius);
-    if (m_value > 0) {
+    if (m_shown > 0) {
         QRectF filled = r;
-        filled.setWidth(qMax(r.height(), r.width() * m_value));
+        filled.setWidth(qMax(r.height(), r.width() * m_shown));
         p.setBrush(palette().color(QPalette::Highlight));
         p.drawRoundedRect(filled, radius, radius);
+    }
+}
+
+void reachableByTab(QAction *fieldAction)
+{
+    if (!fieldAction)
+        return;
+    for (QObject *o : fieldAction->associatedObjects()) {
+        if (auto *button = qobject_cast<QAbstractButton *>(o))
+            button->setFocusPolicy(Qt::TabFocus);
     }
 }
 
@@ -244,11 +274,81 @@ void RoundedPanel::paintEvent(QPaintEvent *)
 
 // ---- LinkLabel ----
 
+namespace {
+
+// A screen reader announces it as a link it can follow, not as static text.
+class LinkLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit LinkLabelAccessible(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::Link)
+    {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            Q_EMIT static_cast<LinkLabel *>(widget())->clicked();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface *linkLabelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("LinkLabel") && object && object->isWidgetType())
+        return new LinkLabelAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 LinkLabel::LinkLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 {
+    static const bool factory = [] {
+        QAccessible::installFactory(linkLabelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
     setCursor(Qt::PointingHandCursor);
     setForegroundRole(QPalette::Link);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Space) {
+        Q_EMIT clicked();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void LinkLabel::focusInEvent(QFocusEvent *event)
+{
+    QFont f = font();
+    f.setUnderline(true);
+    setFont(f);
+    QLabel::focusInEvent(event);
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent *event)
+{
+    QFont f = font();
+    f.setUnderline(false);
+    setFont(f);
+    QLabel::focusOutEvent(event);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)

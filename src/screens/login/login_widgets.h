@@ -18,14 +18,22 @@ namespace LoginGlyphs {
 QIcon icon(const QString &glyph, const QColor &colour, int size = 18);
 } // namespace LoginGlyphs
 
+// The button a field's action shows (the dice, the eye, the drop-down) becomes a Tab stop, so
+// the action is reached without the pointer; Space or Enter runs it.
+void reachableByTab(QAction *fieldAction);
+
 // A thin progress bar with rounded ends; value 0..1.
 class ProgressLine : public QWidget
 {
     Q_OBJECT
 public:
     explicit ProgressLine(int thickness, QWidget *parent = nullptr);
-    void setValue(double value);
+    // Moves to the value over durationMs (at once for 0), so the bar keeps pace with a text
+    // that cross-fades to the same step.
+    void setValue(double value, int durationMs = 0);
+    // Where the bar is going, and where it is drawn now.
     double value() const { return m_value; }
+    double shownValue() const { return m_shown; }
     QSize sizeHint() const override;
 
 protected:
@@ -34,6 +42,8 @@ protected:
 private:
     int m_thickness;
     double m_value = 0;
+    double m_shown = 0;
+    QVariantAnimation *m_move = nullptr;
 };
 
 // A label whose text cross-fades when it changes.
@@ -45,6 +55,7 @@ public:
     void setText(const QString &text);
     QString text() const { return m_text; }
     void setFadeMs(int ms) { m_fadeMs = ms; }
+    int fadeMs() const { return m_fadeMs; }
     void setAlignment(Qt::Alignment a) { m_alignment = a; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -123,6 +134,10 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Reached with Tab and followed with Enter or Space, underlined while it has the focus.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 };
 
 // A turning busy indicator.

@@ -74,11 +74,15 @@ NickIdentifyDialog::NickIdentifyDialog(NickIdentifyFlow &flow, QWidget *parent)
     m_password->setPlaceholderText(QStringLiteral("Ingresa tu contraseña"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMinimumHeight(40);
-    m_password->addAction(LoginGlyphs::icon(QStringLiteral("🔒"), primary),
-                          QLineEdit::LeadingPosition);
+    m_password->setAccessibleName(QStringLiteral("Contraseña"));
+    m_password
+        ->addAction(LoginGlyphs::icon(QStringLiteral("🔒"), primary), QLineEdit::LeadingPosition)
+        ->setText(QStringLiteral("Contraseña"));
     QAction *reveal = m_password->addAction(LoginGlyphs::icon(QStringLiteral("👁"), primary),
                                             QLineEdit::TrailingPosition);
+    reveal->setText(QStringLiteral("Mostrar u ocultar la contraseña"));
     reveal->setToolTip(QStringLiteral("Mostrar u ocultar"));
+    reachableByTab(reveal);
     connect(reveal, &QAction::triggered, this, [this, reveal, primary] {
         const bool hidden = m_password->echoMode() == QLineEdit::Password;
         m_password->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
@@ -265,7 +269,7 @@ ServerSwitchDialog::ServerSwitchDialog(LoginSession &session, QWidget *parent)
     label->setFont(UiTheme::fontPx(12, QFont::DemiBold));
     label->setForegroundRole(QPalette::PlaceholderText);
 
-    const std::optional<ServerProfile> inUse = session.serverProfile().value();
+    const std::optional<ServerProfile> inUse = session.profileInUse();
     const QColor muted = palette().color(QPalette::PlaceholderText);
     int current = -1;
     for (qsizetype i = 0; i < m_list.size(); ++i) {

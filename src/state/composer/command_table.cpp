@@ -167,4 +167,16 @@ QString applySuggestion(const QString &text, const QString &command)
     return head + u'/' + command + u' ';
 }
 
+bool enterRunsTypedCommand(const QString &text, const QList<CommandEntry> &entries, int selected)
+{
+    const auto prefix = suggestionPrefix(text);
+    if (!prefix || prefix->isEmpty())
+        return false;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries[i].command.compare(*prefix, Qt::CaseInsensitive) == 0)
+            return selected < 0 || selected == i;
+    }
+    return false;
+}
+
 } // namespace CommandTable

@@ -40,4 +40,8 @@ QList<CommandEntry> suggestions(const QString &prefix, bool isStaff,
 // The text from its last "/" replaced by "/" + command + " ".
 QString applySuggestion(const QString &text, const QString &command);
 
+// Enter with the suggestions open runs the typed text (instead of taking a suggestion) when it
+// is exactly one of the suggested commands and no other row was picked with the arrows.
+bool enterRunsTypedCommand(const QString &text, const QList<CommandEntry> &entries, int selected);
+
 } // namespace CommandTable

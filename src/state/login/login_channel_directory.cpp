@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "services/web/web_request.h"
+#include "state/login/login_flow.h"
 #include "state/messages/text_cleanup.h"
 
 #include <QDateTime>
@@ -84,6 +85,23 @@ QList<ChannelDirectoryEntry> filter(const QList<ChannelDirectoryEntry> &entries,
             out.append(e);
     }
     return out;
+}
+
+std::optional<QString> nameForEnter(const QString &typed, const QList<ChannelDirectoryEntry> &shown)
+{
+    const QString name = LoginFlow::normalizeLoginChannel(typed);
+    if (name.size() < 2)
+        return std::nullopt;
+    // One token only: a blank, comma or control character would split the JOIN.
+    for (const QChar c : name) {
+        if (c.isSpace() || c == u',' || c.category() == QChar::Other_Control)
+            return std::nullopt;
+    }
+    for (const ChannelDirectoryEntry &e : shown) {
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0)
+            return e.name;
+    }
+    return name;
 }
 
 QString shortDescription(const QString &description)

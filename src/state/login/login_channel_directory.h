@@ -36,6 +36,11 @@ std::optional<QList<ChannelDirectoryEntry>> parse(const QByteArray &body);
 // order; all of them for an empty query.
 QList<ChannelDirectoryEntry> filter(const QList<ChannelDirectoryEntry> &entries,
                                     const QString &query);
+// What Enter in the picker's search field takes: the shown entry the typed text names (with or
+// without "#", any case), else the typed name itself as the form joins it; none when nothing
+// usable is typed (blank, or more than one word).
+std::optional<QString> nameForEnter(const QString &typed,
+                                    const QList<ChannelDirectoryEntry> &shown);
 // The description as a picker row shows it: its first 60 characters and "..." when longer.
 QString shortDescription(const QString &description);
 

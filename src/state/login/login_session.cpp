@@ -41,6 +41,33 @@ QList<ServerProfile> LoginSession::serverProfiles() const
     return ServerProfiles::builtIn(m_state.irc().network());
 }
 
+std::optional<ServerProfile> LoginSession::profileInUse()
+{
+    const QList<ServerProfile> all = serverProfiles();
+    if (const std::optional<ServerProfile> chosen = serverProfile().value()) {
+        for (const ServerProfile &p : all) {
+            if (p.id == chosen->id)
+                return p;
+        }
+    }
+    // The connection's host and port, else its host alone.
+    const QString host = m_state.irc().currentHost();
+    const int port = m_state.irc().savedPort();
+    if (!host.isEmpty()) {
+        for (bool withPort : {true, false}) {
+            for (const ServerProfile &p : all) {
+                if (p.host.compare(host, Qt::CaseInsensitive) == 0 && (!withPort || p.port == port))
+                    return p;
+            }
+        }
+    }
+    for (const ServerProfile &p : all) {
+        if (p.isDefault)
+            return p;
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<> LoginSession::logout(QString message)
 {
     QPointer<LoginSession> self(this);

@@ -63,6 +63,9 @@ public:
     ServerProfileNotifier &serverProfile();
     // Every built-in profile, for the server switch.
     QList<ServerProfile> serverProfiles() const;
+    // The profile of the server in use: the chosen one, else the one whose host (and port)
+    // the connection went to, else the default one.
+    std::optional<ServerProfile> profileInUse();
 
     // Ends the session: forgets the conversation with the nick service, sends QUIT with the
     // message (no automatic reconnection), clears the nick and the current conversation,

@@ -1,5 +1,7 @@
 #include "state/login/login_state.h"
 
+#include "models/app_defaults.h"
+
 #include "base/app_error.h"
 #include "base/log.h"
 #include "services/irc/irc_service.h"
@@ -53,10 +55,7 @@ void LoginScreenState::initState()
     const NetworkConfig &network = m_irc.network();
     m_host = network.primaryServer;
     m_port = QString::number(network.tlsPort);
-    m_versionText = QStringLiteral("v8.1.4");
-    const QString version = QCoreApplication::applicationVersion();
-    if (!version.isEmpty())
-        m_versionText = u'v' + version;
+    m_versionText = kAppVersionLabel.toString();
 
     // Only the app's start opens on the radio's full-screen connecting view.
     if (m_entry == LoginEntry::AppStart) {

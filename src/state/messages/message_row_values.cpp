@@ -4,6 +4,7 @@
 #include "state/messages/text_cleanup.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace MessageRows {
@@ -67,6 +68,18 @@ bool isOwnMessage(const ChatMessage &message, const MessageRowContext &context)
             return message.nick == former.nick;
     }
     return !context.ownNick.isEmpty() && message.nick == context.ownNick;
+}
+
+quint32 over(quint32 colour, double opacity, quint32 background)
+{
+    const double a = std::clamp(((colour >> 24) & 0xFF) / 255.0 * opacity, 0.0, 1.0);
+    auto mixChannel = [a](quint32 fg, quint32 bg, int shift) {
+        const double f = (fg >> shift) & 0xFF;
+        const double b = (bg >> shift) & 0xFF;
+        return quint32(std::lround(f * a + b * (1 - a))) << shift;
+    };
+    return 0xFF000000u | mixChannel(colour, background, 16) | mixChannel(colour, background, 8) |
+           mixChannel(colour, background, 0);
 }
 
 MessageRowValues computeValues(const ChatMessage &message, const MessageRowContext &context)
@@ -165,6 +178,28 @@ SystemLineStyle systemLineStyle(const ChatMessage &message)
                      : SystemLineIcon::personRemoved;
     }
     return s;
+}
+
+SystemLineStyle systemLineStyle(const ChatMessage &message, quint32 background)
+{
+    SystemLineStyle s = systemLineStyle(message);
+    const quint32 bg = over(background, 1.0, 0xFF000000u);
+    // The pill is a gradient: readable at both of its ends.
+    const quint32 ends[] = {over(s.base, kPillBaseOpacity, bg),
+                            over(s.second, kPillSecondOpacity, bg)};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (quint32 end : ends) {
+            s.shade600 = readableOn(s.shade600, end, kTextContrast);
+            s.shade700 = readableOn(s.shade700, end, kTextContrast);
+        }
+    }
+    return s;
+}
+
+quint32 timeColour(const MessageRowTheme &theme)
+{
+    const quint32 bg = over(theme.background, 1.0, 0xFF000000u);
+    return readableOn(over(theme.textSecondary, 0.70, bg), bg, kTextContrast);
 }
 
 QString foldedCountText(int n)

@@ -98,6 +98,11 @@ double contrastRatio(quint32 a, quint32 b);
 // The colour made darker (on a light background) or lighter (on a dark one) until it reaches
 // the ratio; unchanged when it already does. Names in gold or sky blue stay readable on white.
 quint32 readableOn(quint32 colour, quint32 background, double ratio = 3.0);
+// The opaque colour seen when `colour` (its own alpha times `opacity`) lies over `background`.
+quint32 over(quint32 colour, double opacity, quint32 background);
+// Normal text reaches this ratio on its background; large or bold text the lower one.
+inline constexpr double kTextContrast = 4.5;
+inline constexpr double kLargeTextContrast = 3.0;
 
 // Whether the user wrote it, under the nick they had at the message's time.
 bool isOwnMessage(const ChatMessage &message, const MessageRowContext &context);
@@ -114,6 +119,13 @@ quint32 avatarColour(const MessageRowValues &values, const MessageRowContext &co
 // The system line's colours and icon, chosen from the unchanged text ("se unió", "ya no está
 // conectado") and, for other lines, the sender.
 SystemLineStyle systemLineStyle(const ChatMessage &message);
+// The same, with the nick, text and icon shades made readable on the pill the row paints over
+// `background` (the kind's colours at pillBaseOpacity and pillSecondOpacity).
+SystemLineStyle systemLineStyle(const ChatMessage &message, quint32 background);
+inline constexpr double kPillBaseOpacity = 0.20;
+inline constexpr double kPillSecondOpacity = 0.15;
+// The timestamp of a plain or compact row: the secondary text, dimmed, yet readable.
+quint32 timeColour(const MessageRowTheme &theme);
 // "1 usuario más" for 2, n - 1 + " usuarios más" above.
 QString foldedCountText(int collapsedCount);
 // The text of a system line standing for collapsedCount lines.

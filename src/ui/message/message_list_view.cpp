@@ -30,13 +30,14 @@ bool sameChat(const QString &a, const QString &b)
 MessageRowsView::MessageRowsView(QWidget *parent)
     : QListView(parent)
 {
+    setAccessibleName(QStringLiteral("Mensajes"));
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
     setLayoutMode(QListView::SinglePass);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus); // rows are read one by one with the arrow keys
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -24,7 +24,13 @@ QVariant MessageModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return it->message.message;
     case Qt::AccessibleTextRole: {
-        QString text = it->message.nick + QStringLiteral(": ") + it->message.message;
+        // Sender, time and text, as a screen reader announces the row.
+        const QString time =
+            it->values.timeText.isEmpty()
+                ? it->message.timestamp.toLocalDateTime().toString(QStringLiteral("HH:mm"))
+                : it->values.timeText;
+        QString text = it->message.nick + QStringLiteral(", ") + time + QStringLiteral(": ") +
+                       it->message.message;
         if (it->mentionsUser)
             text.prepend(QStringLiteral("Te menciona ") + it->message.nick + QStringLiteral(". "));
         return text;

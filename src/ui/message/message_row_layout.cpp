@@ -438,7 +438,7 @@ qreal Builder::daySeparator(qreal y)
 
 qreal Builder::systemLine(qreal y)
 {
-    const SystemLineStyle s = MessageRows::systemLineStyle(it.message);
+    const SystemLineStyle s = MessageRows::systemLineStyle(it.message, st.context.theme.background);
     const qreal margin = st.context.settings.compactDensity ? 2 : 4;
     const qreal badge = 26;
     const qreal padH = 8;
@@ -470,8 +470,8 @@ qreal Builder::systemLine(qreal y)
     pill.rect = QRectF(x, top, pillW, pillH);
     pill.radius = std::min<qreal>(20, pillH / 2);
     QLinearGradient g(pill.rect.topLeft(), pill.rect.topRight());
-    g.setColorAt(0, withAlpha(argb(s.base), 0.20));
-    g.setColorAt(1, withAlpha(argb(s.second), 0.15));
+    g.setColorAt(0, withAlpha(argb(s.base), MessageRows::kPillBaseOpacity));
+    g.setColorAt(1, withAlpha(argb(s.second), MessageRows::kPillSecondOpacity));
     pill.fill = g;
     pill.border = QPen(withAlpha(argb(s.base), 0.40), 1.5);
     pill.shadow = withAlpha(argb(s.base), 0.18);
@@ -536,7 +536,7 @@ qreal Builder::compactRow(qreal y0)
     const bool head = !it.group.continuesGroup && !it.message.isAction;
     const bool showTime = set.showTimestamp;
     const QFont timeFont = font(12);
-    const QColor timeColour = withAlpha(st.textSecondary(), 0.70);
+    const QColor timeColour = argb(MessageRows::timeColour(st.context.theme));
     const auto pos = set.timePosition;
     qreal y = y0 + padV;
 

@@ -16,8 +16,10 @@
 #include "support/recording_alerts.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/widget_test_kit.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -213,6 +215,50 @@ private Q_SLOTS:
         }
         QCOMPARE(floating, 2);
         QVERIFY(screen.memberPanel()->model()->entries().isEmpty());
+    }
+
+    void menusDrawEveryGlyph_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 560;
+        QTest::newRow("wide") << 1280;
+    }
+
+    void menusDrawEveryGlyph()
+    {
+        QFETCH(int, width);
+        auto app = makeApp();
+        fill(*app);
+        ChatScreen screen(*app);
+        screen.resize(width, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.rebuildNow();
+        std::unique_ptr<QMenu> main(screen.buildMainMenu(&screen));
+        QList<QMenu *> menus = screen.findChildren<QMenu *>();
+        QVERIFY(!menus.isEmpty());
+        int texts = 0;
+        for (QMenu *menu : menus) {
+            for (QAction *a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QFont f = a->font().resolve(menu->font());
+                QVERIFY2(!hasMissingGlyphs(a->text(), f),
+                         qPrintable(menu->objectName() + QStringLiteral(": ") + a->text()));
+                ++texts;
+            }
+        }
+        QVERIFY(texts >= 2);
+        // The glyph labels of the top bar's buttons too.
+        for (QToolButton *b : screen.topBar()->findChildren<QToolButton *>()) {
+            if (!b->text().isEmpty())
+                QVERIFY2(!hasMissingGlyphs(b->text(), b->font()), qPrintable(b->text()));
+        }
+        // Every menu row says what it does without relying on a symbol.
+        for (QAction *a : main->actions()) {
+            if (!a->isSeparator())
+                QVERIFY(!a->icon().isNull());
+        }
     }
 
     void sidebarActions()

@@ -267,6 +267,121 @@ private Q_SLOTS:
         QVERIFY(m_composer->suggestions()->isHidden());
     }
 
+    void enterOnASuggestedCommand_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<QString>("line"); // sent at once; empty: a suggestion was taken
+        QTest::addColumn<QString>("text"); // the field afterwards
+        QTest::newRow("exact command runs")
+            << QStringLiteral("/list") << 0 << QStringLiteral("LIST") << QString();
+        QTest::newRow("exact in capitals runs")
+            << QStringLiteral("/LIST") << 0 << QStringLiteral("LIST") << QString();
+        QTest::newRow("exact and picked runs")
+            << QStringLiteral("/names") << 1 << QStringLiteral("NAMES #sala") << QString();
+        QTest::newRow("a prefix takes the first")
+            << QStringLiteral("/lis") << 0 << QString() << QStringLiteral("/list ");
+        QTest::newRow("another row picked is taken")
+            << QStringLiteral("/v") << 3 << QString() << QStringLiteral("/version ");
+    }
+
+    void enterOnASuggestedCommand()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, downs);
+        QFETCH(QString, line);
+        QFETCH(QString, text);
+        type(typed);
+        QVERIFY(m_composer->suggestions()->isVisible());
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(m_composer->input(), Qt::Key_Down);
+        enter();
+        QCOMPARE(m_composer->input()->text(), text);
+        QVERIFY(m_composer->suggestions()->isHidden());
+        if (!line.isEmpty())
+            QCOMPARE(waitLine(line), line);
+    }
+
+    void suggestionListFloatsAboveTheField_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("narrow, long list") << 320 << QStringLiteral("/");
+        QTest::newRow("narrow, short list") << 320 << QStringLiteral("/tres");
+        QTest::newRow("wide") << 1200 << QStringLiteral("/v");
+    }
+
+    void suggestionListFloatsAboveTheField()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(QString, typed);
+        m_window->resize(windowWidth, 400);
+        QTRY_COMPARE(m_window->width(), windowWidth);
+        type(typed);
+        ComposerSuggestionList *list = m_composer->suggestions();
+        QVERIFY(list->isVisible());
+        const QRect field(m_composer->input()->mapTo(m_window.get(), QPoint(0, 0)),
+                          m_composer->input()->size());
+        const QRect box(list->mapTo(m_window.get(), QPoint(0, 0)), list->size());
+        QVERIFY2(box.width() >= 300, qPrintable(QString::number(box.width())));
+        QVERIFY(box.height() <= 200);
+        QVERIFY(box.height() >= list->rowHeight());
+        QVERIFY(m_window->rect().contains(box));
+        QCOMPARE(box.bottom() + 1 + 8, field.top());
+        // The selection keeps its row in view when the list scrolls.
+        for (int i = 0; i < list->entries().size(); ++i)
+            QTest::keyClick(m_composer->input(), Qt::Key_Down);
+        QVERIFY(list->rect().contains(list->rowRect(list->selected())));
+    }
+
+    void noticesKeepTheInputClear_data()
+    {
+        QTest::addColumn<QString>("conversation");
+        QTest::addColumn<QString>("typed"); // empty: the NOTICE switch is clicked
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("snack bar")
+            << QStringLiteral("ana") << QString() << QStringLiteral("Modo NOTICE activado");
+        QTest::newRow("operator refusal")
+            << QStringLiteral("#sala") << QStringLiteral("/kill x")
+            << QStringLiteral("No tienes permiso para usar herramientas de IRCop");
+        QTest::newRow("command answer") << QStringLiteral("#sala") << QStringLiteral("/away")
+                                        << QStringLiteral("Modo away desactivado");
+    }
+
+    void noticesKeepTheInputClear()
+    {
+        QFETCH(QString, conversation);
+        QFETCH(QString, typed);
+        QFETCH(QString, toast);
+        m_composer->setConversation(conversation);
+        if (typed.isEmpty()) {
+            QTest::mouseClick(m_composer->noticeSwitch(), Qt::LeftButton);
+        } else {
+            type(typed);
+            enter();
+        }
+        ToastNotice *t = ToastNotice::current(m_composer);
+        QVERIFY(t);
+        QCOMPARE(t->text(), toast);
+        const QRect field(m_composer->input()->mapTo(m_window.get(), QPoint(0, 0)),
+                          m_composer->input()->size());
+        // The painted box leaves 8 px of shadow on each side.
+        const QRect box = t->geometry().adjusted(8, 8, -8, -8);
+        QVERIFY2(!box.intersects(field), qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6")
+                                                        .arg(box.x())
+                                                        .arg(box.y())
+                                                        .arg(box.width())
+                                                        .arg(box.height())
+                                                        .arg(field.x())
+                                                        .arg(field.y())));
+        // Still clear after the window grows shorter.
+        m_window->resize(m_window->width(), 260);
+        QTRY_COMPARE(m_window->height(), 260);
+        const QRect field2(m_composer->input()->mapTo(m_window.get(), QPoint(0, 0)),
+                           m_composer->input()->size());
+        QVERIFY(!t->geometry().adjusted(8, 8, -8, -8).intersects(field2));
+    }
+
     void helpListsTheTable()
     {
         type(QStringLiteral("/help"));

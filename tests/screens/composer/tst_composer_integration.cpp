@@ -331,11 +331,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_other->chat(m_channel)->topic,
                                   std::optional<QString>(QStringLiteral("Tema de prueba ñ")),
                                   10000);
-        // Enter first takes the suggestion ("/part "), the second sends it.
+        // A bare command runs on one Enter, its suggestion list open or not.
         type(QStringLiteral("/part"));
         enter();
-        QCOMPARE(m_composer->input()->text(), QStringLiteral("/part "));
-        enter();
+        QCOMPARE(m_composer->input()->text(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!m_other->chat(m_channel)->listedNick(m_me), 10000);
         QVERIFY(m_composer->conversation().isEmpty() || m_composer->conversation() != m_channel);
         m_composer->setConversation(m_channel);

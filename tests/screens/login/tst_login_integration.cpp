@@ -351,7 +351,10 @@ private Q_SLOTS:
         menu->close();
         ServerSwitchDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = visibleDialog<ServerSwitchDialog>()));
-        QVERIFY(!dialog->switchButton()->isEnabled());
+        // It opens on the server in use.
+        QVERIFY(dialog->selected());
+        QCOMPARE(dialog->selected()->host, m_app->irc().currentHost());
+        QVERIFY(dialog->switchButton()->isEnabled());
         // The plain preset: the main host on the plain port.
         dialog->profiles()->setCurrentIndex(4);
         QTest::mouseClick(dialog->switchButton(), Qt::LeftButton);

@@ -96,7 +96,6 @@ class TestLoginScreen : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QCoreApplication::setApplicationVersion(QStringLiteral("8.2.0")); }
     void init()
     {
         m_home = std::make_unique<TempHome>();
@@ -124,7 +123,8 @@ private Q_SLOTS:
         QVERIFY(!screen->passwordRow()->isVisible());
         QCOMPARE(screen->nickField()->placeholderText(), QStringLiteral("¿Cómo te llamas?"));
         QVERIFY(NickRules::isRadioGuestNick(screen->nickField()->text()));
-        QCOMPARE(screen->versionLabel()->text(), QStringLiteral("v8.2.0"));
+        // The one version the build gives, as the chat screen and the start-up log show it.
+        QCOMPARE(screen->versionLabel()->text(), QStringLiteral("v" TERTULIX_VERSION));
         saveSnapshot(screen.get(), QStringLiteral("login_form_wide"));
 
         QTest::mouseClick(screen->modeButton(1), Qt::LeftButton);
@@ -257,6 +257,30 @@ private Q_SLOTS:
         QVERIFY(!m_app->irc().isConnected());
     }
 
+    void connectingViewMovesBarAndTextTogether_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("first step") << 0 << 1;
+        QTest::newRow("last step") << 3 << 4;
+    }
+
+    void connectingViewMovesBarAndTextTogether()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        FullScreenConnectingView view;
+        view.resize(600, 400);
+        view.show();
+        view.setProgress(from, QStringLiteral("#sala"));
+        QTRY_COMPARE(view.shownProgress(), (from + 1) / 5.0);
+        view.setProgress(to, QStringLiteral("#sala"));
+        QCOMPARE(view.progress(), (to + 1) / 5.0);
+        // While the old step's text still shows, the bar has not yet jumped to the new step.
+        QVERIFY(view.shownProgress() < (to + 1) / 5.0);
+        QTRY_COMPARE(view.shownProgress(), (to + 1) / 5.0);
+    }
+
     void channelPicker()
     {
         auto screen = makeScreen();
@@ -280,6 +304,58 @@ private Q_SLOTS:
         QTRY_VERIFY(!field->openDialog());
         QCOMPARE(field->lineEdit()->text(), QStringLiteral("#ayuda"));
         QCOMPARE(screen->state().channel(), QStringLiteral("#ayuda"));
+    }
+
+    void channelPickerEnterTakesTheTypedName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field"); // empty: the picker stays open
+        QTest::newRow("not listed") << QStringLiteral("nuevosala") << QStringLiteral("#nuevosala");
+        QTest::newRow("not listed, with #") << QStringLiteral("#Otra") << QStringLiteral("#otra");
+        QTest::newRow("listed, any case") << QStringLiteral("AYUDA") << QStringLiteral("#ayuda");
+        QTest::newRow("two words") << QStringLiteral("dos palabras") << QString();
+        QTest::newRow("blank") << QStringLiteral("   ") << QString();
+    }
+
+    void channelPickerEnterTakesTheTypedName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        auto screen = makeScreen();
+        LoginChannelField *channel = screen->channelField();
+        QTRY_COMPARE(screen->state().directory().size(), 8);
+        channel->openPicker();
+        QTRY_VERIFY(channel->openDialog());
+        ChannelPickerDialog *picker = channel->openDialog();
+        QTRY_VERIFY(picker->isVisible());
+        QTest::keyClicks(picker->searchField(), typed);
+        QTest::keyClick(picker->searchField(), Qt::Key_Return);
+        if (field.isEmpty()) {
+            QVERIFY(picker->isVisible());
+            return;
+        }
+        QTRY_VERIFY(!channel->openDialog());
+        QCOMPARE(channel->lineEdit()->text(), field);
+        QCOMPARE(screen->state().channel(), field);
+    }
+
+    void channelPickerByKeyboard()
+    {
+        auto screen = makeScreen();
+        LoginChannelField *channel = screen->channelField();
+        QTRY_COMPARE(screen->state().directory().size(), 8);
+        // Down in the field opens the list; Down again walks into it.
+        channel->lineEdit()->setFocus();
+        QTest::keyClick(channel->lineEdit(), Qt::Key_Down);
+        QTRY_VERIFY(channel->openDialog());
+        ChannelPickerDialog *picker = channel->openDialog();
+        QTRY_VERIFY(picker->isVisible());
+        const QString second = picker->list()->item(1)->data(Qt::DisplayRole).toString();
+        QTest::keyClick(picker->searchField(), Qt::Key_Down);
+        QTest::keyClick(picker->list(), Qt::Key_Down);
+        QTest::keyClick(picker->list(), Qt::Key_Return);
+        QTRY_VERIFY(!channel->openDialog());
+        QCOMPARE(channel->lineEdit()->text(), second);
     }
 
     void bouncerPortAsksForTheLogin()
@@ -430,11 +506,22 @@ private Q_SLOTS:
         ServerSwitchDialog dialog(session);
         dialog.show();
         QCOMPARE(dialog.profiles()->count(), 5);
-        QCOMPARE(dialog.profiles()->currentIndex(), -1);
-        QVERIFY(!dialog.switchButton()->isEnabled());
-        dialog.profiles()->setCurrentIndex(1);
+        // Nothing chosen yet: the list opens on the default server, the one in use.
+        const QList<ServerProfile> all = session.serverProfiles();
+        qsizetype defaultRow = -1;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all[i].isDefault)
+                defaultRow = i;
+        }
+        QVERIFY(defaultRow >= 0);
+        QCOMPARE(dialog.profiles()->currentIndex(), int(defaultRow));
         QVERIFY(dialog.switchButton()->isEnabled());
         saveSnapshot(&dialog, QStringLiteral("server_switch_dialog"));
+        // A chosen server is the one it opens on.
+        session.serverProfile().setServerProfile(all.at(3));
+        ServerSwitchDialog chosen(session);
+        QCOMPARE(chosen.profiles()->currentIndex(), 3);
+        QCOMPARE(chosen.selected()->id, all.at(3).id);
 
         bool quit = false;
         ExitConfirmDialog exit(session, [&] { quit = true; });
