@@ -6,6 +6,8 @@
 #include "state/app/system_notifier.h"
 #include "state/composer/scheduled_messages_store.h"
 #include "state/radio/radio_notifiers.h"
+#include "state/settings/notification_settings_notifier.h"
+#include "state/settings/privacy_settings.h"
 #include "state/settings/reduce_motion_notifier.h"
 
 #include <QCoreApplication>
@@ -171,6 +173,18 @@ AutoTranslateChannels &AppState::autoTranslateChannels()
 ScreenRegions &AppState::screenRegions()
 {
     return lazy(m_screenRegions, [] { return std::make_unique<ScreenRegions>(); });
+}
+
+NotificationSettingsNotifier &AppState::notificationSettings()
+{
+    return lazy(m_notificationSettings,
+                [this] { return std::make_unique<NotificationSettingsNotifier>(preferences()); });
+}
+
+PrivacySettings &AppState::privacySettings()
+{
+    return lazy(m_privacySettings,
+                [this] { return std::make_unique<PrivacySettings>(preferences()); });
 }
 
 ReduceMotionNotifier &AppState::reduceMotion()

@@ -22,6 +22,8 @@ class LifecycleSource;
 class NotificationChannel;
 class QNetworkAccessManager;
 class RadioStatusNotifier;
+class NotificationSettingsNotifier;
+class PrivacySettings;
 class ReduceMotionNotifier;
 class ScheduledMessagesStore;
 class SongSocialNotifier;
@@ -105,6 +107,8 @@ public:
 
     // ---- Further notifiers ----
     ReduceMotionNotifier &reduceMotion();
+    NotificationSettingsNotifier &notificationSettings();
+    PrivacySettings &privacySettings();
     RadioStatusNotifier &radioStatus();
     ThemeNotifier &theme();
     SongSocialNotifier &songSocial();
@@ -143,6 +147,8 @@ private:
     std::unique_ptr<AutoTranslateChannels> m_autoTranslate;
     std::unique_ptr<ScreenRegions> m_screenRegions;
     std::unique_ptr<ReduceMotionNotifier> m_reduceMotion;
+    std::unique_ptr<NotificationSettingsNotifier> m_notificationSettings;
+    std::unique_ptr<PrivacySettings> m_privacySettings;
     std::unique_ptr<RadioStatusNotifier> m_radioStatus;
     std::unique_ptr<ThemeNotifier> m_theme;
     std::unique_ptr<SongSocialNotifier> m_songSocial;
