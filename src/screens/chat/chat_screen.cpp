@@ -11,6 +11,7 @@
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
 #include "screens/login/session_dialogs.h"
+#include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
@@ -245,7 +246,10 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
         a->setData(value);
         return a;
     };
+    add(QStringLiteral("advanced"), QStringLiteral("🎛  Ajustes Avanzados"));
     add(QStringLiteral("server"), QStringLiteral("🖧  Servidor / Red"));
+    menu->addSeparator();
+    add(QStringLiteral("settings"), QStringLiteral("⚙  Ajustes Globales"));
     menu->addSeparator();
     QAction *exit = add(QStringLiteral("exit"), QStringLiteral("⏻  Salir"));
     QFont ef = f;
@@ -258,8 +262,19 @@ void ChatScreen::onMenuSelected(const QString &value)
 {
     if (value == QLatin1String("server"))
         showServerSwitch();
+    else if (value == QLatin1String("settings") || value == QLatin1String("advanced"))
+        openSettings(value);
     else if (value == QLatin1String("exit"))
         showExitConfirm();
+}
+
+void ChatScreen::openSettings(const QString &which)
+{
+    QDialog *dialog = which == QLatin1String("advanced")
+                          ? static_cast<QDialog *>(new AdvancedSettingsDialog(this))
+                          : new SettingsWindow(m_app, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void ChatScreen::showServerSwitch()
@@ -585,10 +600,10 @@ void ChatScreen::rebuild()
 
     m_area->showState(chatAreaState(open, names, !connected, irc.restoreChannels()), open);
     const QString openKey = m_state->openKey();
-    m_area->historyStrip()->setText(
-        !openKey.isEmpty() && m_app.historyLoadingTargets().contains(openKey)
-            ? QStringLiteral("Cargando mensajes anteriores…")
-            : QString());
+    m_area->historyStrip()->setText(!openKey.isEmpty() &&
+                                            m_app.historyLoadingTargets().contains(openKey)
+                                        ? QStringLiteral("Cargando mensajes anteriores…")
+                                        : QString());
     m_area->typingStrip()->setText(
         ChatAreaView::typingText(m_app.typingByTarget().value().value(openKey)));
 

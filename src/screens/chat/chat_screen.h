@@ -80,6 +80,8 @@ public:
     // value for onMenuSelected().
     QMenu *buildMainMenu(QWidget *parent);
     void onMenuSelected(const QString &value);
+    // "settings" opens the settings home, "advanced" the advanced settings.
+    void openSettings(const QString &which);
     void showServerSwitch();
     void showExitConfirm();
     // Ends the session (QUIT with the message) and goes back to the login screen.

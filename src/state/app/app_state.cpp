@@ -6,6 +6,7 @@
 #include "state/app/system_notifier.h"
 #include "state/composer/scheduled_messages_store.h"
 #include "state/radio/radio_notifiers.h"
+#include "state/settings/display_settings.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/privacy_settings.h"
 #include "state/settings/reduce_motion_notifier.h"
@@ -185,6 +186,18 @@ PrivacySettings &AppState::privacySettings()
 {
     return lazy(m_privacySettings,
                 [this] { return std::make_unique<PrivacySettings>(preferences()); });
+}
+
+SimpleModeSetting &AppState::simpleMode()
+{
+    return lazy(m_simpleMode,
+                [this] { return std::make_unique<SimpleModeSetting>(preferences()); });
+}
+
+ChatTextScaleSetting &AppState::chatTextScale()
+{
+    return lazy(m_chatTextScale,
+                [this] { return std::make_unique<ChatTextScaleSetting>(preferences()); });
 }
 
 ReduceMotionNotifier &AppState::reduceMotion()
