@@ -250,6 +250,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     add(QStringLiteral("server"), QStringLiteral("🖧  Servidor / Red"));
     menu->addSeparator();
     add(QStringLiteral("settings"), QStringLiteral("⚙  Ajustes Globales"));
+    add(QStringLiteral("cache"), QStringLiteral("🗄  Limpiar caché"));
     menu->addSeparator();
     QAction *exit = add(QStringLiteral("exit"), QStringLiteral("⏻  Salir"));
     QFont ef = f;
@@ -262,7 +263,8 @@ void ChatScreen::onMenuSelected(const QString &value)
 {
     if (value == QLatin1String("server"))
         showServerSwitch();
-    else if (value == QLatin1String("settings") || value == QLatin1String("advanced"))
+    else if (value == QLatin1String("settings") || value == QLatin1String("advanced") ||
+             value == QLatin1String("cache"))
         openSettings(value);
     else if (value == QLatin1String("exit"))
         showExitConfirm();
@@ -270,6 +272,10 @@ void ChatScreen::onMenuSelected(const QString &value)
 
 void ChatScreen::openSettings(const QString &which)
 {
+    if (which == QLatin1String("cache")) {
+        StartUp::runDetached(clearCacheFromMenu(m_app, this), QStringLiteral("Cache"));
+        return;
+    }
     QDialog *dialog = which == QLatin1String("advanced")
                           ? static_cast<QDialog *>(new AdvancedSettingsDialog(this))
                           : new SettingsWindow(m_app, this);

@@ -80,7 +80,8 @@ public:
     // value for onMenuSelected().
     QMenu *buildMainMenu(QWidget *parent);
     void onMenuSelected(const QString &value);
-    // "settings" opens the settings home, "advanced" the advanced settings.
+    // "settings" opens the settings home, "advanced" the advanced settings, "cache" clears the
+    // cache folder.
     void openSettings(const QString &which);
     void showServerSwitch();
     void showExitConfirm();

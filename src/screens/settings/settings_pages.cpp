@@ -5,6 +5,7 @@
 #include "state/app/app_state.h"
 #include "state/app/system_notifier.h"
 #include "state/history/history_enabled_notifier.h"
+#include "state/settings/backup_service.h"
 #include "state/settings/display_settings.h"
 #include "state/settings/history_settings.h"
 #include "state/settings/notification_settings_notifier.h"
@@ -211,7 +212,8 @@ QWidget *makeHistoryPage(AppState &app, QWidget *parent)
         QObject::connect(yes, &QPushButton::clicked, page, [&app, page] {
             const QPointer<QWidget> shown(page);
             auto run = [](AppState &app, QPointer<QWidget> shown) -> QCoro::Task<> {
-                const QString error = co_await clearAllPrivateHistory(app);
+                QCoro::Task<QString> erasing = clearAllPrivateHistory(app);
+                const QString error = co_await std::move(erasing);
                 if (!shown)
                     co_return;
                 ToastNotice::show(shown,
@@ -381,6 +383,132 @@ QWidget *makePrivacyPage(AppState &app, QWidget *parent)
         QObject::connect(d, &NickEntryDialog::nickEntered, page,
                          [&p](const QString &nick) { p.allowUser(nick); });
         d->open();
+    });
+    return page;
+}
+
+QWidget *makeCachePage(AppState &app, QWidget *parent)
+{
+    auto *page = new SettingsPage(parent);
+    page->setObjectName(QStringLiteral("cachePage"));
+    auto *card = new SettingsCard(QStringLiteral("🗄  Cache"), page);
+    auto *size = new QLabel(cacheSizeText(std::nullopt), card);
+    size->setObjectName(QStringLiteral("cacheSize"));
+    card->body()->addWidget(size);
+    auto *clear = new QPushButton(QStringLiteral("🧽  Limpiar Cache"), card);
+    clear->setAccessibleName(QStringLiteral("Limpiar Cache"));
+    card->body()->addWidget(clear);
+    page->add(card);
+    page->finish();
+
+    // Each query is numbered; only the newest one's answer is shown.
+    auto counter = std::make_shared<int>(0);
+    auto refresh = [&app, size, counter] {
+        const int mine = ++*counter;
+        const QPointer<QLabel> shown(size);
+        auto run = [](AppState &app, QPointer<QLabel> shown, std::shared_ptr<int> counter,
+                      int mine) -> QCoro::Task<> {
+            QCoro::Task<> starting = app.cache().initialize();
+            co_await std::move(starting);
+            QCoro::Task<qint64> measuring = app.cache().getSizeBytes();
+            const qint64 bytes = co_await std::move(measuring);
+            if (shown && *counter == mine)
+                shown->setText(cacheSizeText(bytes));
+        };
+        StartUp::runDetached(run(app, shown, counter, mine), QStringLiteral("Cache"));
+    };
+    refresh();
+    QObject::connect(clear, &QPushButton::clicked, page, [&app, page, refresh] {
+        auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Limpiar Cache"),
+                                    QStringLiteral("¿Estás seguro de que quieres limpiar todo el "
+                                                   "cache?"),
+                                    QMessageBox::NoButton, page);
+        box->setObjectName(QStringLiteral("clearCacheConfirm"));
+        box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        QPushButton *yes = box->addButton(QStringLiteral("Limpiar"), QMessageBox::AcceptRole);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(yes, &QPushButton::clicked, page, [&app, page, refresh] {
+            const QPointer<QWidget> shown(page);
+            auto run = [](AppState &app, QPointer<QWidget> shown,
+                          std::function<void()> refresh) -> QCoro::Task<> {
+                QCoro::Task<> starting = app.cache().initialize();
+                co_await std::move(starting);
+                QCoro::Task<> clearing = app.cache().clear();
+                co_await std::move(clearing);
+                if (!shown)
+                    co_return;
+                ToastNotice::show(shown, QStringLiteral("✅ Cache limpiado exitosamente"), 4000,
+                                  ToastNotice::Placement::bottom);
+                refresh();
+            };
+            StartUp::runDetached(run(app, shown, refresh), QStringLiteral("Cache"));
+        });
+        box->open();
+    });
+    return page;
+}
+
+QWidget *makeBackupPage(AppState &app, std::function<QString(QWidget *)> picker, QWidget *parent)
+{
+    auto *page = new SettingsPage(parent);
+    page->setObjectName(QStringLiteral("backupPage"));
+    auto *card = new SettingsCard(QStringLiteral("💾  Backup y Restauración"), page);
+    card->body()->addWidget(
+        settingsCaption(QStringLiteral("Crear o restaurar backup de la aplicación"), card));
+    auto *row = new QWidget(card);
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *create = new QPushButton(QStringLiteral("💾  Crear Backup"), row);
+    create->setAccessibleName(QStringLiteral("Crear Backup"));
+    auto *restore = new QPushButton(QStringLiteral("♻  Restaurar"), row);
+    restore->setAccessibleName(QStringLiteral("Restaurar"));
+    h->addWidget(create);
+    h->addWidget(restore);
+    card->body()->addWidget(row);
+    page->add(card);
+    page->finish();
+
+    QObject::connect(create, &QPushButton::clicked, page, [&app, page, create, restore] {
+        auto run = [](AppState &app, QPointer<QWidget> shown, QPointer<QPushButton> a,
+                      QPointer<QPushButton> b) -> QCoro::Task<> {
+            a->setEnabled(false);
+            b->setEnabled(false);
+            QCoro::Task<std::optional<QString>> creating = app.backup().createBackup();
+            const std::optional<QString> path = co_await std::move(creating);
+            if (!shown)
+                co_return;
+            a->setEnabled(true);
+            b->setEnabled(true);
+            if (path)
+                ToastNotice::show(shown, QStringLiteral("Backup creado en: ") + *path, 3000,
+                                  ToastNotice::Placement::bottom);
+            else
+                ToastNotice::show(shown, QStringLiteral("❌ Error al crear backup"), 4000,
+                                  ToastNotice::Placement::bottom);
+        };
+        StartUp::runDetached(run(app, page, create, restore), QStringLiteral("Backup"));
+    });
+    QObject::connect(restore, &QPushButton::clicked, page, [&app, page, picker, create, restore] {
+        const QString path = picker ? picker(page) : QString();
+        if (path.isEmpty())
+            return;
+        auto run = [](AppState &app, QPointer<QWidget> shown, QString path, QPointer<QPushButton> a,
+                      QPointer<QPushButton> b) -> QCoro::Task<> {
+            a->setEnabled(false);
+            b->setEnabled(false);
+            QCoro::Task<bool> restoring = app.backup().restoreBackup(path);
+            const bool ok = co_await std::move(restoring);
+            if (!shown)
+                co_return;
+            a->setEnabled(true);
+            b->setEnabled(true);
+            ToastNotice::show(shown,
+                              ok ? QStringLiteral("✅ Backup restaurado exitosamente")
+                                 : QStringLiteral("❌ Error al restaurar backup: ") +
+                                       app.backup().lastError(),
+                              4000, ToastNotice::Placement::bottom);
+        };
+        StartUp::runDetached(run(app, page, path, create, restore), QStringLiteral("Backup"));
     });
     return page;
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <functional>
 
 class AppState;
 class QLabel;
@@ -35,3 +36,8 @@ Q_SIGNALS:
 private:
     QLineEdit *m_field;
 };
+
+// "Cache": the cache folder's size and its clearing.
+QWidget *makeCachePage(AppState &app, QWidget *parent);
+// "Backup y Restauración"; the picker returns the chosen path, empty when cancelled.
+QWidget *makeBackupPage(AppState &app, std::function<QString(QWidget *)> picker, QWidget *parent);

@@ -5,10 +5,15 @@
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/messages_notifier.h"
+#include "state/settings/backup_service.h"
 #include "state/settings/display_settings.h"
 #include "state/settings/settings_home.h"
 #include "ui/theme.h"
+#include "ui/toast_notice.h"
 
+#include <QPointer>
+
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -46,6 +51,10 @@ SettingsWindow::SettingsWindow(AppState &app, QWidget *parent)
         else
             showHome();
     });
+    m_picker = [](QWidget *parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Restaurar backup"), QString(),
+                                            QStringLiteral("Backup (*.json)"));
+    };
     m_home = buildHome();
     m_stack->addWidget(m_home);
     showHome();
@@ -140,6 +149,10 @@ QWidget *SettingsWindow::buildPage(const QString &key)
         return makeHistoryPage(m_app, m_stack);
     if (key == QLatin1String("privacy"))
         return makePrivacyPage(m_app, m_stack);
+    if (key == QLatin1String("cache"))
+        return makeCachePage(m_app, m_stack);
+    if (key == QLatin1String("backup"))
+        return makeBackupPage(m_app, m_picker, m_stack);
     return nullptr;
 }
 
@@ -170,4 +183,16 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(QWidget *parent)
     auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     v->addWidget(close, 0, Qt::AlignRight);
+}
+
+QCoro::Task<> clearCacheFromMenu(AppState &app, QWidget *anchor)
+{
+    const QPointer<QWidget> shown(anchor);
+    QCoro::Task<> starting = app.cache().initialize();
+    co_await std::move(starting);
+    QCoro::Task<> clearing = app.cache().clear();
+    co_await std::move(clearing);
+    if (shown)
+        ToastNotice::show(shown, QStringLiteral("✅ Cache limpiado exitosamente"), 4000,
+                          ToastNotice::Placement::bottom);
 }

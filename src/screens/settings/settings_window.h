@@ -52,3 +52,7 @@ class AdvancedSettingsDialog : public QDialog
 public:
     explicit AdvancedSettingsDialog(QWidget *parent = nullptr);
 };
+
+#include <qcoro/qcorotask.h>
+// The main menu's "Limpiar caché": clears the cache folder and says so over `anchor`.
+QCoro::Task<> clearCacheFromMenu(AppState &app, QWidget *anchor);

@@ -6,6 +6,7 @@
 #include "state/app/system_notifier.h"
 #include "state/composer/scheduled_messages_store.h"
 #include "state/radio/radio_notifiers.h"
+#include "state/settings/backup_service.h"
 #include "state/settings/display_settings.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/privacy_settings.h"
@@ -198,6 +199,16 @@ ChatTextScaleSetting &AppState::chatTextScale()
 {
     return lazy(m_chatTextScale,
                 [this] { return std::make_unique<ChatTextScaleSetting>(preferences()); });
+}
+
+BackupService &AppState::backup()
+{
+    return lazy(m_backup, [this] { return std::make_unique<BackupService>(*this); });
+}
+
+CacheService &AppState::cache()
+{
+    return lazy(m_cache, [] { return std::make_unique<CacheService>(); });
 }
 
 ReduceMotionNotifier &AppState::reduceMotion()

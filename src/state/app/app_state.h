@@ -22,6 +22,8 @@ class LifecycleSource;
 class NotificationChannel;
 class QNetworkAccessManager;
 class RadioStatusNotifier;
+class BackupService;
+class CacheService;
 class ChatTextScaleSetting;
 class NotificationSettingsNotifier;
 class PrivacySettings;
@@ -113,6 +115,8 @@ public:
     PrivacySettings &privacySettings();
     SimpleModeSetting &simpleMode();
     ChatTextScaleSetting &chatTextScale();
+    BackupService &backup();
+    CacheService &cache();
     RadioStatusNotifier &radioStatus();
     ThemeNotifier &theme();
     SongSocialNotifier &songSocial();
@@ -155,6 +159,8 @@ private:
     std::unique_ptr<PrivacySettings> m_privacySettings;
     std::unique_ptr<SimpleModeSetting> m_simpleMode;
     std::unique_ptr<ChatTextScaleSetting> m_chatTextScale;
+    std::unique_ptr<BackupService> m_backup;
+    std::unique_ptr<CacheService> m_cache;
     std::unique_ptr<RadioStatusNotifier> m_radioStatus;
     std::unique_ptr<ThemeNotifier> m_theme;
     std::unique_ptr<SongSocialNotifier> m_songSocial;

@@ -35,7 +35,8 @@ QList<SettingsHomeRow> settingsHomeRows()
         row("cache", "🗄", "Cache", "Ver tamaño y limpiar datos temporales"),
         row("share", "📱", "Compartir app", "Código QR con el enlace para obtener Parlanet"),
     };
-    static const QStringList built{"sounds", "accessibility", "simple", "history", "privacy"};
+    static const QStringList built{"sounds",  "accessibility", "simple", "history",
+                                   "privacy", "backup",        "cache"};
     for (SettingsHomeRow &r : rows) {
         if (!built.contains(r.key))
             r.disabledReason = later;

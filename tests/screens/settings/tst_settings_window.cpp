@@ -7,14 +7,18 @@
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/chat/messages_notifier.h"
+#include "state/settings/backup_service.h"
 #include "state/settings/display_settings.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/privacy_settings.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
+#include "ui/toast_notice.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -222,6 +226,74 @@ private Q_SLOTS:
         const QString stored = app->preferences().getString(QLatin1String(MessagesNotifier::kKey));
         QVERIFY(stored.contains(QStringLiteral("#sala")));
         QVERIFY(!stored.contains(QStringLiteral("\"ana\"")));
+    }
+
+    // The picker is the test's; a cancelled pick shows nothing, a refused file says why.
+    void backupPage()
+    {
+        auto app = makeApp(freshPath());
+        app->backup().setDirectory(m_home.path() + QStringLiteral("/Documentos"));
+        SettingsWindow w(*app);
+        QString picked;
+        w.setFilePicker([&picked](QWidget *) { return picked; });
+        w.resize(480, 600);
+        w.show();
+        w.openPage(QStringLiteral("backup"));
+        QWidget *page = w.page(QStringLiteral("backup"));
+        buttonNamed(page, QStringLiteral("Restaurar"))->click();
+        QTest::qWait(50);
+        QVERIFY(!ToastNotice::current(page));
+
+        buttonNamed(page, QStringLiteral("Crear Backup"))->click();
+        QTRY_VERIFY(ToastNotice::current(page));
+        QVERIFY2(ToastNotice::current(page)->text().startsWith(
+                     QStringLiteral("Backup creado en: ") + m_home.path()),
+                 qPrintable(ToastNotice::current(page)->text()));
+
+        picked = m_home.path() + QStringLiteral("/no-es-backup.json");
+        QFile f(picked);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"format":"otra-cosa"})");
+        f.close();
+        buttonNamed(page, QStringLiteral("Restaurar"))->click();
+        QTRY_VERIFY(ToastNotice::current(page) &&
+                    ToastNotice::current(page)->text().contains(QStringLiteral("restaurar")));
+        QCOMPARE(ToastNotice::current(page)->text(),
+                 QStringLiteral("❌ Error al restaurar backup: no es un backup de Tertulix"));
+    }
+
+    void cachePage()
+    {
+        auto app = makeApp(freshPath());
+        const QString dir = app->cache().directory();
+        QVERIFY(QDir().mkpath(dir));
+        QFile f(dir + QStringLiteral("/trozo.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1572864, 'x'));
+        f.close();
+        SettingsWindow w(*app);
+        w.show();
+        w.openPage(QStringLiteral("cache"));
+        QWidget *page = w.page(QStringLiteral("cache"));
+        auto *size = page->findChild<QLabel *>("cacheSize");
+        QTRY_COMPARE(size->text(), QStringLiteral("Tamaño actual: 1.50 MB"));
+
+        // Cancelling neither clears nor asks again.
+        buttonNamed(page, QStringLiteral("Limpiar Cache"))->click();
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = page->findChild<QMessageBox *>("clearCacheConfirm")));
+        buttonNamed(box, QStringLiteral("Cancelar"))->click();
+        QTest::qWait(50);
+        QVERIFY(QFile::exists(f.fileName()));
+
+        buttonNamed(page, QStringLiteral("Limpiar Cache"))->click();
+        QTRY_VERIFY((box = page->findChild<QMessageBox *>("clearCacheConfirm")) &&
+                    box->isVisible());
+        buttonNamed(box, QStringLiteral("Limpiar"))->click();
+        QTRY_COMPARE(size->text(), QStringLiteral("Tamaño actual: 0.00 MB"));
+        QVERIFY(!QFile::exists(f.fileName()));
+        QCOMPARE(ToastNotice::current(page)->text(),
+                 QStringLiteral("✅ Cache limpiado exitosamente"));
     }
 };
 
