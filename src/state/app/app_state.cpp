@@ -94,6 +94,12 @@ MessageHistoryStore &AppState::history()
         PreferenceStore &prefs = preferences();
         m_history = std::make_unique<MessageHistoryStore>(prefs, m_options.history);
         m_history->attach(&irc());
+        // Saving history off in the privacy settings (or incognito) stops every history write.
+        PrivacySettings &privacy = privacySettings();
+        HistoryEnabledNotifier &enabled = m_history->historyEnabled();
+        enabled.setPrivacyAllows(privacy.saveHistory());
+        connect(&privacy, &StateNotifier::changed, m_history.get(),
+                [&enabled, &privacy] { enabled.setPrivacyAllows(privacy.saveHistory()); });
         m_history->start();
     }
     return *m_history;

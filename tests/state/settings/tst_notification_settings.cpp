@@ -1,10 +1,15 @@
 // The notification settings record and the privacy settings: stored forms, loading rules and
 // what comes back after a restart.
+#include "state/app/app_state.h"
 #include "state/app/preference_store.h"
+#include "state/chat/messages_notifier.h"
+#include "state/history/chat_history.h"
+#include "state/history/history_enabled_notifier.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/privacy_settings.h"
 #include "support/temp_home.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -239,6 +244,41 @@ private Q_SLOTS:
         QVERIFY(!again.allowWhois());
         QCOMPARE(again.blockedUsers(), QStringList{QStringLiteral("troll")});
         QCOMPARE(again.allowedUsers(), QStringList{QStringLiteral("ana")});
+    }
+
+    // History files and the stored message list change only while both switches allow it.
+    void historyWritesFollowBothSwitches_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("both on") << "" << true;
+        QTest::newRow("saving off in privacy") << "privacy" << false;
+        QTest::newRow("incognito") << "incognito" << false;
+        QTest::newRow("history off") << "history" << false;
+    }
+    void historyWritesFollowBothSwitches()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, written);
+        TempHome home;
+        AppStateOptions o;
+        o.preferencesPath = home.configPath() + QStringLiteral("/p.json");
+        AppState app(std::move(o));
+        if (change == QLatin1String("privacy"))
+            app.privacySettings().setSaveHistory(false);
+        else if (change == QLatin1String("incognito"))
+            app.privacySettings().setIncognito(true);
+        else if (change == QLatin1String("history"))
+            app.historyEnabled().set(false);
+        const ChatMessage m(QStringLiteral("ana"), QStringLiteral("#sala"), QStringLiteral("hola"),
+                            Timestamp::now());
+        app.history().saveMessage(QStringLiteral("irc.example.org"), m);
+        app.messages().onMessage(m);
+        app.messages().saveHistoryNow();
+        app.chatHistory().flush();
+        const QString dir = app.chatHistory().directory();
+        QCOMPARE(!QDir(dir).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty(), written);
+        QCOMPARE(app.preferences().contains(QLatin1String(MessagesNotifier::kKey)), written);
     }
 };
 
