@@ -320,7 +320,7 @@ QWidget *makePrivacyPage(AppState &app, QWidget *parent)
     auto *blockList = new SettingsCard(QString(), blocked);
     blockList->setFrameShape(QFrame::NoFrame);
     blocked->body()->addWidget(blockList);
-    auto *addBlocked = new QPushButton(QStringLiteral("＋  Bloquear Usuario"), blocked);
+    auto *addBlocked = new QPushButton(QStringLiteral("+  Bloquear Usuario"), blocked);
     addBlocked->setAccessibleName(QStringLiteral("Bloquear Usuario"));
     blocked->body()->addWidget(addBlocked);
     page->add(blocked);
@@ -330,7 +330,7 @@ QWidget *makePrivacyPage(AppState &app, QWidget *parent)
     auto *allowList = new SettingsCard(QString(), allowed);
     allowList->setFrameShape(QFrame::NoFrame);
     allowed->body()->addWidget(allowList);
-    auto *addAllowed = new QPushButton(QStringLiteral("＋  Agregar Usuario"), allowed);
+    auto *addAllowed = new QPushButton(QStringLiteral("+  Agregar Usuario"), allowed);
     addAllowed->setAccessibleName(QStringLiteral("Agregar Usuario"));
     allowed->body()->addWidget(addAllowed);
     page->add(allowed);

@@ -18,6 +18,12 @@ IncomingMessageDecision decideIncomingMessage(const ChatMessage &message,
 {
     IncomingMessageDecision d;
     const IncomingMessageSettings &s = context.settings;
+    // Joins, parts and the user's own echoed lines are no news for the user.
+    if (message.isSystem ||
+        (context.ownNick && message.nick.compare(*context.ownNick, Qt::CaseInsensitive) == 0)) {
+        d.stop = IncomingMessageDecision::Stop::notFromOthers;
+        return d;
+    }
     if (isBlockedUser(s, message.nick)) {
         d.stop = IncomingMessageDecision::Stop::blocked;
         return d;
@@ -116,7 +122,8 @@ void IncomingMessageHandler::onIncomingMessage(const ChatMessage &message)
     if (m_shown && !m_shown())
         return;
     const IncomingMessageDecision d = decideIncomingMessage(message, context());
-    if (d.stop == IncomingMessageDecision::Stop::blocked)
+    if (d.stop == IncomingMessageDecision::Stop::blocked ||
+        d.stop == IncomingMessageDecision::Stop::notFromOthers)
         return;
     if (d.touchRecents) {
         m_state.recents.add(d.target);

@@ -236,6 +236,24 @@ private Q_SLOTS:
         }
     }
 
+    // A join line or the user's own echoed line is not news: no sound, count or recents.
+    void onlyOthersLinesCount()
+    {
+        IncomingMessageContext c;
+        c.ownNick = QStringLiteral("Lola");
+        c.settings = settingsFrom(QStringLiteral("sm,all:#sala"));
+        ChatMessage join = msg("ana", "#sala", "→ se unió al canal");
+        join.isSystem = true;
+        for (const ChatMessage &m : {join, msg("LOLA", "#sala", "hola Lola")}) {
+            const auto d = decideIncomingMessage(m, c);
+            QCOMPARE(d.stop, IncomingMessageDecision::Stop::notFromOthers);
+            QVERIFY(!d.sound && !d.notify && !d.touchRecents);
+            QCOMPARE(d.unseen, IncomingMessageDecision::Unseen::unchanged);
+        }
+        QCOMPARE(decideIncomingMessage(msg("ana", "#sala", "hola"), c).sound,
+                 MentionSound::systemClick);
+    }
+
     void privateIsNeverAMention()
     {
         IncomingMessageContext c;
