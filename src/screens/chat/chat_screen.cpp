@@ -11,6 +11,7 @@
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
 #include "screens/login/session_dialogs.h"
+#include "screens/settings/chat_notification_sheet.h"
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
@@ -157,6 +158,14 @@ void ChatScreen::setConversationView(QWidget *messageList, QWidget *composer)
 void ChatScreen::wireSidebar()
 {
     SidebarListView *list = m_sidebar->list();
+    // A row's context action opens its notification sheet.
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &pos) {
+        const int row = list->indexAt(pos).row();
+        const auto &entries = list->sidebarModel()->entries();
+        if (row >= 0 && row < entries.size() && entries.at(row).kind == SidebarEntry::Kind::row)
+            openChatNotifications(entries.at(row).name, entries.at(row).isPrivate);
+    });
     connect(list, &SidebarListView::rowActivated, this,
             [this](const QString &name) { m_state->selectConversation(name); });
     connect(list, &SidebarListView::closeRequested, this,
@@ -281,6 +290,18 @@ void ChatScreen::openSettings(const QString &which)
                           : new SettingsWindow(m_app, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+void ChatScreen::openChatNotifications(const QString &chat, bool isPrivate)
+{
+    auto *sheet = new ChatNotificationSheet(m_app, m_state, chat, isPrivate, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &ChatNotificationSheet::recoverNickRequested, this, [this] {
+        auto *dialog = new RecoverNickDialog(m_app, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+    sheet->open();
 }
 
 void ChatScreen::showServerSwitch()

@@ -83,6 +83,8 @@ public:
     // "settings" opens the settings home, "advanced" the advanced settings, "cache" clears the
     // cache folder.
     void openSettings(const QString &which);
+    // "Notificaciones para <chat>", from the chat's row in the sidebar.
+    void openChatNotifications(const QString &chat, bool isPrivate);
     void showServerSwitch();
     void showExitConfirm();
     // Ends the session (QUIT with the message) and goes back to the login screen.

@@ -1,5 +1,6 @@
 // The settings home and its pages driven as a user would: each control stores at once and
 // shows the same value after a restart.
+#include "screens/settings/chat_notification_sheet.h"
 #include "screens/settings/settings_pages.h"
 #include "screens/settings/settings_widgets.h"
 #include "screens/settings/settings_window.h"
@@ -17,11 +18,13 @@
 #include "ui/toast_notice.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 namespace {
@@ -294,6 +297,39 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(f.fileName()));
         QCOMPARE(ToastNotice::current(page)->text(),
                  QStringLiteral("✅ Cache limpiado exitosamente"));
+    }
+
+    // The level goes under the lower-cased name and closes the sheet, also when unchanged;
+    // the sheet's do-not-disturb is the global one.
+    void chatNotificationSheet()
+    {
+        auto app = makeApp(freshPath());
+        NotificationSettingsNotifier &n = app->notificationSettings();
+        for (int round = 0; round < 2; ++round) {
+            ChatNotificationSheet sheet(*app, nullptr, QStringLiteral("#Sala"), false);
+            sheet.show();
+            QVERIFY(!buttonNamed(&sheet, QStringLiteral("Recover nick")));
+            auto *muted = sheet.findChildren<QRadioButton *>().at(2);
+            QCOMPARE(muted->text(), QStringLiteral("Silenciado"));
+            QCOMPARE(muted->isChecked(), round == 1);
+            muted->click();
+            QVERIFY(!sheet.isVisible());
+        }
+        QCOMPARE(
+            app->preferences().getString(QLatin1String(NotificationSettings::kChannelLevelsKey)),
+            QStringLiteral(R"({"#sala":"muted"})"));
+
+        ChatNotificationSheet sheet(*app, nullptr, app->irc().network().nickServNick, true);
+        sheet.show();
+        QVERIFY(buttonNamed(&sheet, QStringLiteral("Recover nick")));
+        switchTitled(&sheet, QStringLiteral("No molestar"))->toggle()->click();
+        QVERIFY(n.value().doNotDisturb);
+        auto *sounds = sheet.findChild<QComboBox *>();
+        QCOMPARE(sounds->count(), 3);
+        sounds->setCurrentIndex(1);
+        Q_EMIT sounds->activated(1);
+        QCOMPARE(n.value().mentionSound, MentionSound::systemAlert);
+        QCOMPARE(sounds->itemText(2), QStringLiteral("Click del sistema"));
     }
 };
 
