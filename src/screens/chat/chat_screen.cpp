@@ -23,6 +23,7 @@
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
 #include "state/login/login_session.h"
+#include "state/settings/notification_settings_notifier.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -290,6 +291,12 @@ void ChatScreen::openSettings(const QString &which)
                           : new SettingsWindow(m_app, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+void ChatScreen::playConnectionMusic()
+{
+    if (m_app.notificationSettings().isConnectionMusicAllowed())
+        m_ownSound->playConnectionMusic();
 }
 
 void ChatScreen::openChatNotifications(const QString &chat, bool isPrivate)

@@ -85,6 +85,8 @@ public:
     void openSettings(const QString &which);
     // "Notificaciones para <chat>", from the chat's row in the sidebar.
     void openChatNotifications(const QString &chat, bool isPrivate);
+    // Once after each registration, when the notification settings allow it.
+    void playConnectionMusic();
     void showServerSwitch();
     void showExitConfirm();
     // Ends the session (QUIT with the message) and goes back to the login screen.

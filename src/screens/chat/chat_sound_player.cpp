@@ -87,7 +87,14 @@ QString soundFile(const QString &name)
 ChatSoundPlayer::ChatSoundPlayer(QObject *parent)
     : QObject(parent)
     , m_sounds(new SoundService(this))
+    , m_hasOwnCuack(m_sounds->hasSound(QStringLiteral("cuack")))
 {}
+
+void ChatSoundPlayer::playConnectionMusic()
+{
+    if (m_sounds->hasSound(QStringLiteral("connection")))
+        StartUp::runDetached(playDetached(QStringLiteral("connection")), QStringLiteral("Sound"));
+}
 
 ChatSoundPlayer::~ChatSoundPlayer() = default;
 
@@ -102,12 +109,14 @@ void ChatSoundPlayer::play(MentionSound sound)
         name = QStringLiteral("click");
         break;
     case MentionSound::cuack: {
-        // Made again when the cache was cleared meanwhile.
-        const QString path = soundFile(QStringLiteral("cuack"));
+        name = QStringLiteral("cuack");
+        if (m_hasOwnCuack)
+            break;
+        // Without the app's MP3, a WAV made in the cache folder (again, after a clean-up).
+        const QString path = soundFile(name);
         if (path.isEmpty())
             throw std::runtime_error("el sonido no está disponible");
-        m_sounds->setSound(QStringLiteral("cuack"), {QUrl::fromLocalFile(path), 0.8});
-        name = QStringLiteral("cuack");
+        m_sounds->setSound(name, {QUrl::fromLocalFile(path), 0.8});
         break;
     }
     }

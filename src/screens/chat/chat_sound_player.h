@@ -21,9 +21,12 @@ public:
 
     // Throws when the "cuack" sound cannot be played.
     void play(MentionSound sound) override;
+    // The music played once after connecting.
+    void playConnectionMusic();
 
 private:
     QCoro::Task<> playDetached(QString name);
 
     SoundService *m_sounds;
+    bool m_hasOwnCuack;
 };

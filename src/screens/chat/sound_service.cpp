@@ -3,6 +3,8 @@
 #include "base/log.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFuture>
 #include <QMediaPlayer>
@@ -46,15 +48,36 @@ SoundService::~SoundService()
     }
 }
 
+QString SoundService::ownSoundsDirectory()
+{
+    const QString installed =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tertulix/sounds");
+    if (QFile::exists(installed + QStringLiteral("/cuack.mp3")))
+        return QDir(installed).absolutePath();
+#ifdef TERTULIX_BUILD_SOUNDS_DIR
+    return QStringLiteral(TERTULIX_BUILD_SOUNDS_DIR);
+#else
+    return installed;
+#endif
+}
+
 QHash<QString, SoundService::Sound> SoundService::defaultSounds()
 {
     const QString theme = QStringLiteral("/usr/share/sounds/freedesktop/stereo/");
-    return {
+    QHash<QString, Sound> sounds{
         {QStringLiteral("alert"),
          {QUrl::fromLocalFile(theme + QStringLiteral("dialog-warning.oga")), 1.0}},
         {QStringLiteral("click"),
          {QUrl::fromLocalFile(theme + QStringLiteral("audio-volume-change.oga")), 1.0}},
     };
+    const QString own = ownSoundsDirectory();
+    if (QFile::exists(own + QStringLiteral("/cuack.mp3")))
+        sounds.insert(QStringLiteral("cuack"),
+                      {QUrl::fromLocalFile(own + QStringLiteral("/cuack.mp3")), 0.8});
+    if (QFile::exists(own + QStringLiteral("/ave_fenix_intro.mp3")))
+        sounds.insert(QStringLiteral("connection"),
+                      {QUrl::fromLocalFile(own + QStringLiteral("/ave_fenix_intro.mp3")), 0.5});
+    return sounds;
 }
 
 void SoundService::setSound(const QString &name, Sound sound)

@@ -30,8 +30,11 @@ public:
     explicit SoundService(QObject *parent = nullptr);
     ~SoundService() override;
 
-    // "alert" and "click" from the desktop's sound theme; more through setSound.
+    // "alert" and "click" from the desktop's sound theme; "cuack" and "connection" (at half
+    // volume) from the app's own sounds, when they are there; more through setSound.
     static QHash<QString, Sound> defaultSounds();
+    // Beside the installed program, else the build tree's.
+    static QString ownSoundsDirectory();
     void setSound(const QString &name, Sound sound);
     bool hasSound(const QString &name) const { return m_sounds.contains(name); }
 

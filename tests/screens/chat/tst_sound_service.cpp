@@ -1,4 +1,5 @@
-// The named sounds played for real into a PulseAudio null sink of the test's own.
+// The named sounds played for real into a PulseAudio null sink of the test's own: the
+// desktop theme's alert and click and the app's own MP3s.
 #include "screens/chat/sound_service.h"
 #include "support/temp_home.h"
 
@@ -45,17 +46,22 @@ private Q_SLOTS:
         m_pulse.waitForFinished(3000);
     }
 
-    void themeSoundsPlayToTheEnd_data()
+    void everySoundPlaysToTheEnd_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("alert") << "alert";
         QTest::newRow("click") << "click";
+        QTest::newRow("cuack, the app's own MP3") << "cuack";
+        QTest::newRow("connection music, the app's own MP3") << "connection";
     }
-    void themeSoundsPlayToTheEnd()
+    void everySoundPlaysToTheEnd()
     {
         QFETCH(QString, name);
         SoundService sounds;
+        QVERIFY2(sounds.hasSound(name), qPrintable(SoundService::ownSoundsDirectory()));
         QVERIFY(QCoro::waitFor(sounds.play(name)));
+        if (name == QLatin1String("connection"))
+            QCOMPARE(SoundService::defaultSounds().value(name).volume, 0.5);
     }
 
     // Two quick plays of one name play one after the other, each to its end.
