@@ -13,6 +13,7 @@ PACKAGES=(
     fonts-dejavu-core fonts-noto-color-emoji
     inspircd anope znc openssl dbus-daemon
     gnome-keyring
+    pulseaudio sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good lame
 )
 
 as_root() {

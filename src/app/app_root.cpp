@@ -126,5 +126,9 @@ void AppRoot::showLogin(LoginEntry entry)
 void AppRoot::showChat()
 {
     m_showsChat = true;
-    replaceWith(makeChatScreen());
+    QWidget *screen = makeChatScreen();
+    replaceWith(screen);
+    // The chat screen comes after each registration: the connection music plays then.
+    if (auto *chat = qobject_cast<ChatScreen *>(screen))
+        chat->playConnectionMusic();
 }

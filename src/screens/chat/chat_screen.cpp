@@ -12,6 +12,8 @@
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_icons.h"
 #include "screens/login/session_dialogs.h"
+#include "screens/settings/chat_notification_sheet.h"
+#include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
@@ -22,6 +24,7 @@
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
 #include "state/login/login_session.h"
+#include "state/settings/notification_settings_notifier.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -155,6 +158,14 @@ void ChatScreen::setConversationView(QWidget *messageList, QWidget *composer)
 void ChatScreen::wireSidebar()
 {
     SidebarListView *list = m_sidebar->list();
+    // A row's context action opens its notification sheet.
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &pos) {
+        const int row = list->indexAt(pos).row();
+        const auto &entries = list->sidebarModel()->entries();
+        if (row >= 0 && row < entries.size() && entries.at(row).kind == SidebarEntry::Kind::row)
+            openChatNotifications(entries.at(row).name, entries.at(row).isPrivate);
+    });
     connect(list, &SidebarListView::rowActivated, this,
             [this](const QString &name) { m_state->selectConversation(name); });
     connect(list, &SidebarListView::closeRequested, this,
@@ -245,7 +256,12 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
         a->setData(value);
         return a;
     };
+    add(QStringLiteral("advanced"), ComposerIcons::Glyph::sliders,
+        QStringLiteral("Ajustes Avanzados"));
     add(QStringLiteral("server"), ComposerIcons::Glyph::server, QStringLiteral("Servidor / Red"));
+    menu->addSeparator();
+    add(QStringLiteral("settings"), ComposerIcons::Glyph::gear, QStringLiteral("Ajustes Globales"));
+    add(QStringLiteral("cache"), ComposerIcons::Glyph::bin, QStringLiteral("Limpiar caché"));
     menu->addSeparator();
     QAction *exit = add(QStringLiteral("exit"), ComposerIcons::Glyph::power, QStringLiteral("Salir"));
     QFont ef = f;
@@ -258,8 +274,42 @@ void ChatScreen::onMenuSelected(const QString &value)
 {
     if (value == QLatin1String("server"))
         showServerSwitch();
+    else if (value == QLatin1String("settings") || value == QLatin1String("advanced") ||
+             value == QLatin1String("cache"))
+        openSettings(value);
     else if (value == QLatin1String("exit"))
         showExitConfirm();
+}
+
+void ChatScreen::openSettings(const QString &which)
+{
+    if (which == QLatin1String("cache")) {
+        StartUp::runDetached(clearCacheFromMenu(m_app, this), QStringLiteral("Cache"));
+        return;
+    }
+    QDialog *dialog = which == QLatin1String("advanced")
+                          ? static_cast<QDialog *>(new AdvancedSettingsDialog(this))
+                          : new SettingsWindow(m_app, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void ChatScreen::playConnectionMusic()
+{
+    if (m_app.notificationSettings().isConnectionMusicAllowed())
+        m_ownSound->playConnectionMusic();
+}
+
+void ChatScreen::openChatNotifications(const QString &chat, bool isPrivate)
+{
+    auto *sheet = new ChatNotificationSheet(m_app, m_state, chat, isPrivate, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &ChatNotificationSheet::recoverNickRequested, this, [this] {
+        auto *dialog = new RecoverNickDialog(m_app, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+    sheet->open();
 }
 
 void ChatScreen::showServerSwitch()
@@ -598,10 +648,10 @@ void ChatScreen::rebuild()
 
     m_area->showState(chatAreaState(open, names, !connected, irc.restoreChannels()), open);
     const QString openKey = m_state->openKey();
-    m_area->historyStrip()->setText(
-        !openKey.isEmpty() && m_app.historyLoadingTargets().contains(openKey)
-            ? QStringLiteral("Cargando mensajes anteriores…")
-            : QString());
+    m_area->historyStrip()->setText(!openKey.isEmpty() &&
+                                            m_app.historyLoadingTargets().contains(openKey)
+                                        ? QStringLiteral("Cargando mensajes anteriores…")
+                                        : QString());
     m_area->typingStrip()->setText(
         ChatAreaView::typingText(m_app.typingByTarget().value().value(openKey)));
 

@@ -80,6 +80,13 @@ public:
     // value for onMenuSelected().
     QMenu *buildMainMenu(QWidget *parent);
     void onMenuSelected(const QString &value);
+    // "settings" opens the settings home, "advanced" the advanced settings, "cache" clears the
+    // cache folder.
+    void openSettings(const QString &which);
+    // "Notificaciones para <chat>", from the chat's row in the sidebar.
+    void openChatNotifications(const QString &chat, bool isPrivate);
+    // Once after each registration, when the notification settings allow it.
+    void playConnectionMusic();
     void showServerSwitch();
     void showExitConfirm();
     // Ends the session (QUIT with the message) and goes back to the login screen.

@@ -1,11 +1,13 @@
 #include "chat_sound_player.h"
 
+#include "screens/chat/sound_service.h"
+#include "state/app/app_start.h"
+
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QSoundEffect>
 #include <QStandardPaths>
 #include <QUrl>
 #include <cmath>
@@ -84,44 +86,45 @@ QString soundFile(const QString &name)
 
 ChatSoundPlayer::ChatSoundPlayer(QObject *parent)
     : QObject(parent)
+    , m_sounds(new SoundService(this))
+    , m_hasOwnCuack(m_sounds->hasSound(QStringLiteral("cuack")))
 {}
+
+void ChatSoundPlayer::playConnectionMusic()
+{
+    if (m_sounds->hasSound(QStringLiteral("connection")))
+        StartUp::runDetached(playDetached(QStringLiteral("connection")), QStringLiteral("Sound"));
+}
 
 ChatSoundPlayer::~ChatSoundPlayer() = default;
 
-QSoundEffect *ChatSoundPlayer::effect(const QString &name)
-{
-    QSoundEffect *&slot = name == QLatin1String("cuack") ? m_cuack : m_click;
-    if (!slot) {
-        const QString path = soundFile(name);
-        if (path.isEmpty())
-            return nullptr;
-        slot = new QSoundEffect(this);
-        slot->setSource(QUrl::fromLocalFile(path));
-        slot->setVolume(0.8f);
-    }
-    return slot;
-}
-
 void ChatSoundPlayer::play(MentionSound sound)
 {
+    QString name;
     switch (sound) {
     case MentionSound::systemAlert:
-        QApplication::beep();
-        return;
-    case MentionSound::systemClick: {
-        QSoundEffect *e = effect(QStringLiteral("click"));
-        if (e && e->status() != QSoundEffect::Error)
-            e->play();
-        else
-            QApplication::beep();
-        return;
-    }
+        name = QStringLiteral("alert");
+        break;
+    case MentionSound::systemClick:
+        name = QStringLiteral("click");
+        break;
     case MentionSound::cuack: {
-        QSoundEffect *e = effect(QStringLiteral("cuack"));
-        if (!e || e->status() == QSoundEffect::Error)
+        name = QStringLiteral("cuack");
+        if (m_hasOwnCuack)
+            break;
+        // Without the app's MP3, a WAV made in the cache folder (again, after a clean-up).
+        const QString path = soundFile(name);
+        if (path.isEmpty())
             throw std::runtime_error("el sonido no está disponible");
-        e->play();
-        return;
+        m_sounds->setSound(name, {QUrl::fromLocalFile(path), 0.8});
+        break;
     }
     }
+    StartUp::runDetached(playDetached(name), QStringLiteral("Sound"));
+}
+
+QCoro::Task<> ChatSoundPlayer::playDetached(QString name)
+{
+    QCoro::Task<bool> playing = m_sounds->play(name);
+    co_await std::move(playing);
 }

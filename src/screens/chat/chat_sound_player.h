@@ -5,11 +5,13 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
-class QSoundEffect;
+class SoundService;
 
-// The chat screen's sounds. "cuack" and the click are short sounds of the app, made once as
-// WAV files in the cache folder; the alert is the platform's beep.
+// The chat screen's sounds, through the sound service: "cuack" is the app's own short sound,
+// made once as a WAV file in the cache folder; the alert and the click come from the desktop's
+// sound theme.
 class ChatSoundPlayer : public QObject, public MentionSoundPlayer
 {
     Q_OBJECT
@@ -19,10 +21,12 @@ public:
 
     // Throws when the "cuack" sound cannot be played.
     void play(MentionSound sound) override;
+    // The music played once after connecting.
+    void playConnectionMusic();
 
 private:
-    QSoundEffect *effect(const QString &name);
+    QCoro::Task<> playDetached(QString name);
 
-    QSoundEffect *m_cuack = nullptr;
-    QSoundEffect *m_click = nullptr;
+    SoundService *m_sounds;
+    bool m_hasOwnCuack;
 };

@@ -1,5 +1,8 @@
 #include "screens/composer/composer_icons.h"
 
+#include <cmath>
+#include <utility>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -146,6 +149,34 @@ QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal dpr)
     case Glyph::power:
         p.drawArc(R(0.16, 0.18, 0.68, 0.68), 120 * 16, -300 * 16);
         p.drawLine(P(0.5, 0.1), P(0.5, 0.48));
+        break;
+    case Glyph::sliders:
+        // Three faders at different settings.
+        for (const auto &[y, knob] : {std::pair{0.25, 0.65}, {0.5, 0.3}, {0.75, 0.55}}) {
+            p.drawLine(P(0.1, y), P(0.9, y));
+            p.setBrush(colour);
+            p.drawEllipse(P(knob, y), s * 0.07, s * 0.07);
+            p.setBrush(Qt::NoBrush);
+        }
+        break;
+    case Glyph::gear: {
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            p.drawLine(P(0.5 + 0.28 * std::cos(a), 0.5 + 0.28 * std::sin(a)),
+                       P(0.5 + 0.42 * std::cos(a), 0.5 + 0.42 * std::sin(a)));
+        }
+        p.drawEllipse(P(0.5, 0.5), s * 0.28, s * 0.28);
+        p.drawEllipse(P(0.5, 0.5), s * 0.1, s * 0.1);
+        break;
+    }
+    case Glyph::bin:
+        p.drawLine(P(0.14, 0.24), P(0.86, 0.24));
+        p.drawLine(P(0.4, 0.24), P(0.42, 0.12));
+        p.drawLine(P(0.42, 0.12), P(0.58, 0.12));
+        p.drawLine(P(0.58, 0.12), P(0.6, 0.24));
+        p.drawPolygon(QPolygonF{P(0.22, 0.24), P(0.28, 0.9), P(0.72, 0.9), P(0.78, 0.24)});
+        p.drawLine(P(0.42, 0.38), P(0.43, 0.76));
+        p.drawLine(P(0.58, 0.38), P(0.57, 0.76));
         break;
     }
     p.end();

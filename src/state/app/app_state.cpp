@@ -6,6 +6,10 @@
 #include "state/app/system_notifier.h"
 #include "state/composer/scheduled_messages_store.h"
 #include "state/radio/radio_notifiers.h"
+#include "state/settings/backup_service.h"
+#include "state/settings/display_settings.h"
+#include "state/settings/notification_settings_notifier.h"
+#include "state/settings/privacy_settings.h"
 #include "state/settings/reduce_motion_notifier.h"
 
 #include <QCoreApplication>
@@ -90,6 +94,12 @@ MessageHistoryStore &AppState::history()
         PreferenceStore &prefs = preferences();
         m_history = std::make_unique<MessageHistoryStore>(prefs, m_options.history);
         m_history->attach(&irc());
+        // Saving history off in the privacy settings (or incognito) stops every history write.
+        PrivacySettings &privacy = privacySettings();
+        HistoryEnabledNotifier &enabled = m_history->historyEnabled();
+        enabled.setPrivacyAllows(privacy.saveHistory());
+        connect(&privacy, &StateNotifier::changed, m_history.get(),
+                [&enabled, &privacy] { enabled.setPrivacyAllows(privacy.saveHistory()); });
         m_history->start();
     }
     return *m_history;
@@ -171,6 +181,40 @@ AutoTranslateChannels &AppState::autoTranslateChannels()
 ScreenRegions &AppState::screenRegions()
 {
     return lazy(m_screenRegions, [] { return std::make_unique<ScreenRegions>(); });
+}
+
+NotificationSettingsNotifier &AppState::notificationSettings()
+{
+    return lazy(m_notificationSettings,
+                [this] { return std::make_unique<NotificationSettingsNotifier>(preferences()); });
+}
+
+PrivacySettings &AppState::privacySettings()
+{
+    return lazy(m_privacySettings,
+                [this] { return std::make_unique<PrivacySettings>(preferences()); });
+}
+
+SimpleModeSetting &AppState::simpleMode()
+{
+    return lazy(m_simpleMode,
+                [this] { return std::make_unique<SimpleModeSetting>(preferences()); });
+}
+
+ChatTextScaleSetting &AppState::chatTextScale()
+{
+    return lazy(m_chatTextScale,
+                [this] { return std::make_unique<ChatTextScaleSetting>(preferences()); });
+}
+
+BackupService &AppState::backup()
+{
+    return lazy(m_backup, [this] { return std::make_unique<BackupService>(*this); });
+}
+
+CacheService &AppState::cache()
+{
+    return lazy(m_cache, [] { return std::make_unique<CacheService>(); });
 }
 
 ReduceMotionNotifier &AppState::reduceMotion()

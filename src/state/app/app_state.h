@@ -22,7 +22,13 @@ class LifecycleSource;
 class NotificationChannel;
 class QNetworkAccessManager;
 class RadioStatusNotifier;
+class BackupService;
+class CacheService;
+class ChatTextScaleSetting;
+class NotificationSettingsNotifier;
+class PrivacySettings;
 class ReduceMotionNotifier;
+class SimpleModeSetting;
 class ScheduledMessagesStore;
 class SongSocialNotifier;
 class SystemNotifier;
@@ -105,6 +111,12 @@ public:
 
     // ---- Further notifiers ----
     ReduceMotionNotifier &reduceMotion();
+    NotificationSettingsNotifier &notificationSettings();
+    PrivacySettings &privacySettings();
+    SimpleModeSetting &simpleMode();
+    ChatTextScaleSetting &chatTextScale();
+    BackupService &backup();
+    CacheService &cache();
     RadioStatusNotifier &radioStatus();
     ThemeNotifier &theme();
     SongSocialNotifier &songSocial();
@@ -143,6 +155,12 @@ private:
     std::unique_ptr<AutoTranslateChannels> m_autoTranslate;
     std::unique_ptr<ScreenRegions> m_screenRegions;
     std::unique_ptr<ReduceMotionNotifier> m_reduceMotion;
+    std::unique_ptr<NotificationSettingsNotifier> m_notificationSettings;
+    std::unique_ptr<PrivacySettings> m_privacySettings;
+    std::unique_ptr<SimpleModeSetting> m_simpleMode;
+    std::unique_ptr<ChatTextScaleSetting> m_chatTextScale;
+    std::unique_ptr<BackupService> m_backup;
+    std::unique_ptr<CacheService> m_cache;
     std::unique_ptr<RadioStatusNotifier> m_radioStatus;
     std::unique_ptr<ThemeNotifier> m_theme;
     std::unique_ptr<SongSocialNotifier> m_songSocial;

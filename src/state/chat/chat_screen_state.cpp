@@ -7,6 +7,8 @@
 #include "state/app/preference_store.h"
 #include "state/chat/chat_view_state.h"
 #include "state/chat/messages_notifier.h"
+#include "state/settings/notification_settings_notifier.h"
+#include "state/settings/privacy_settings.h"
 
 #include <QTimer>
 #include <qcoro/qcorotask.h>
@@ -72,13 +74,12 @@ ChatScreenState::ChatScreenState(AppState &app, QObject *parent)
     , m_app(app)
 {
     ownNick.set(irc().nick());
-    settings.set(IncomingMessageSettings::fromPreferences(m_app.preferences()));
+    reloadSettings();
     loadStoredLists();
-    QObject::connect(&m_app.preferences(), &PreferenceStore::changed, this,
-                     [this](const QString &key) {
-                         if (IncomingMessageSettings::isSettingKey(key))
-                             reloadSettings();
-                     });
+    QObject::connect(&m_app.notificationSettings(), &StateNotifier::changed, this,
+                     &ChatScreenState::reloadSettings);
+    QObject::connect(&m_app.privacySettings(), &StateNotifier::changed, this,
+                     &ChatScreenState::reloadSettings);
     registerServiceListeners();
 }
 
@@ -89,7 +90,8 @@ IRCService &ChatScreenState::irc()
 
 void ChatScreenState::reloadSettings()
 {
-    settings.set(IncomingMessageSettings::fromPreferences(m_app.preferences()));
+    settings.set(
+        IncomingMessageSettings::from(m_app.notificationSettings(), m_app.privacySettings()));
 }
 
 void ChatScreenState::loadStoredLists()

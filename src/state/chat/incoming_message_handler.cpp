@@ -18,6 +18,12 @@ IncomingMessageDecision decideIncomingMessage(const ChatMessage &message,
 {
     IncomingMessageDecision d;
     const IncomingMessageSettings &s = context.settings;
+    // Joins, parts and the user's own echoed lines are no news for the user.
+    if (message.isSystem ||
+        (context.ownNick && message.nick.compare(*context.ownNick, Qt::CaseInsensitive) == 0)) {
+        d.stop = IncomingMessageDecision::Stop::notFromOthers;
+        return d;
+    }
     if (isBlockedUser(s, message.nick)) {
         d.stop = IncomingMessageDecision::Stop::blocked;
         return d;
@@ -34,16 +40,9 @@ IncomingMessageDecision decideIncomingMessage(const ChatMessage &message,
         d.stop = IncomingMessageDecision::Stop::doNotDisturb;
         return d;
     }
-    // What the user wrote or did themselves is never news to them.
-    if (context.ownNick && !context.ownNick->isEmpty() &&
-        message.nick.compare(*context.ownNick, Qt::CaseInsensitive) == 0) {
-        d.stop = IncomingMessageDecision::Stop::ownLine;
-        return d;
-    }
-
     d.level = levelForTarget(s, d.target);
     d.isPrivate = !d.target.startsWith(u'#');
-    d.isMention = !d.isPrivate && isMentioned(message.message, context.ownNick, s.customHighlights);
+    d.isMention = !d.isPrivate && isMentionedWith(message.message, context.ownNick, s.highlights);
     d.senderMuted = isMutedUser(s, message.nick);
 
     if (!d.senderMuted && d.level != NotificationLevel::muted) {
@@ -124,7 +123,8 @@ void IncomingMessageHandler::onIncomingMessage(const ChatMessage &message)
     if (m_shown && !m_shown())
         return;
     const IncomingMessageDecision d = decideIncomingMessage(message, context());
-    if (d.stop == IncomingMessageDecision::Stop::blocked)
+    if (d.stop == IncomingMessageDecision::Stop::blocked ||
+        d.stop == IncomingMessageDecision::Stop::notFromOthers)
         return;
     if (d.touchRecents) {
         m_state.recents.add(d.target);

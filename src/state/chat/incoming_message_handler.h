@@ -28,7 +28,7 @@ struct IncomingMessageContext
 // What one message causes, decided in a fixed order; see decideIncomingMessage.
 struct IncomingMessageDecision
 {
-    enum class Stop { none, blocked, nickServiceClosed, doNotDisturb, ownLine };
+    enum class Stop { none, notFromOthers, blocked, nickServiceClosed, doNotDisturb };
     enum class Unseen { unchanged, clear, increment };
 
     Stop stop = Stop::none;
@@ -50,9 +50,9 @@ struct IncomingMessageDecision
     std::optional<QString> audioInvite;
 };
 
-// Blocked senders change nothing. Otherwise the target goes first in the recents; the nick
-// service's chat is closed once identified; with do-not-disturb, and for the user's own lines
-// and joins, nothing further happens. Then
+// Only others' chat lines count: system lines and the user's own lines change nothing, nor
+// do blocked senders. Otherwise the target goes first in the recents; the nick
+// service's chat is closed once identified; with do-not-disturb nothing further happens. Then
 // the sound (unless the sender or the target is muted: the mention sound when wanted, else the
 // alert for a private with private sounds on, else the click for a channel at allMessages),
 // the notification with a badge step (mentions and privates outside the open conversation,

@@ -59,8 +59,19 @@ bool matchesOwnNick(const QString &text, const std::optional<QString> &ownNick)
 
 bool customHighlightTest(const QString &text, const QStringList &highlights)
 {
-    if (text.isEmpty())
-        return false;
+    return HighlightMatcher(highlights).matches(text);
+}
+
+bool isMentioned(const QString &text, const std::optional<QString> &ownNick,
+                 const QStringList &highlights)
+{
+    return matchesOwnNick(text, ownNick) || customHighlightTest(text, highlights);
+}
+
+HighlightMatcher::HighlightMatcher(const QStringList &highlights)
+    : m_entries(highlights)
+{
+    auto compiled = std::make_shared<QList<Entry>>();
     for (const QString &raw : highlights) {
         const QString entry = raw.trimmed();
         if (entry.isEmpty())
@@ -70,22 +81,38 @@ bool customHighlightTest(const QString &text, const QStringList &highlights)
             pattern = entry.mid(1, entry.size() - 3);
         else if (entry.size() >= 3 && entry.startsWith(u'/') && entry.endsWith(u'/'))
             pattern = entry.mid(1, entry.size() - 2);
+        Entry e;
         if (pattern) {
-            const QRegularExpression re(*pattern, QRegularExpression::CaseInsensitiveOption);
-            if (re.isValid() && re.match(text).hasMatch())
+            e.regex = QRegularExpression(*pattern, QRegularExpression::CaseInsensitiveOption);
+            e.regex->optimize();
+        } else {
+            e.word = entry;
+        }
+        compiled->append(std::move(e));
+    }
+    m_compiled = std::move(compiled);
+}
+
+bool HighlightMatcher::matches(const QString &text) const
+{
+    if (text.isEmpty() || !m_compiled)
+        return false;
+    for (const Entry &e : *m_compiled) {
+        if (e.regex) {
+            if (e.regex->isValid() && e.regex->match(text).hasMatch())
                 return true;
             continue;
         }
-        if (containsWholeWord(text, entry))
+        if (containsWholeWord(text, e.word))
             return true;
     }
     return false;
 }
 
-bool isMentioned(const QString &text, const std::optional<QString> &ownNick,
-                 const QStringList &highlights)
+bool isMentionedWith(const QString &text, const std::optional<QString> &ownNick,
+                     const HighlightMatcher &highlights)
 {
-    return matchesOwnNick(text, ownNick) || customHighlightTest(text, highlights);
+    return matchesOwnNick(text, ownNick) || highlights.matches(text);
 }
 
 std::optional<QString> findCallLink(const QString &text, const QString &videoCallHost)

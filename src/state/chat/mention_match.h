@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 // Whether a chat line names the user: the own nick as a whole word (ignoring case), or one of
@@ -20,6 +23,31 @@ bool customHighlightTest(const QString &text, const QStringList &highlights);
 
 bool isMentioned(const QString &text, const std::optional<QString> &ownNick,
                  const QStringList &highlights);
+
+// The highlight entries, parsed and their expressions compiled once, when the list changes;
+// matching a message then compiles nothing. Copies share the compiled entries.
+class HighlightMatcher
+{
+public:
+    HighlightMatcher() = default;
+    explicit HighlightMatcher(const QStringList &highlights);
+
+    // The same rules as customHighlightTest.
+    bool matches(const QString &text) const;
+    const QStringList &entries() const { return m_entries; }
+
+private:
+    struct Entry
+    {
+        QString word;                            // a whole word, when not an expression
+        std::optional<QRegularExpression> regex; // invalid ones are kept and never match
+    };
+    QStringList m_entries;
+    std::shared_ptr<const QList<Entry>> m_compiled;
+};
+
+bool isMentionedWith(const QString &text, const std::optional<QString> &ownNick,
+                     const HighlightMatcher &highlights);
 
 // The first call link of a private invitation: a link on the network's video-call host
 // ("http(s)://<host>/..."), or any http(s) link whose host part holds no "#" followed by

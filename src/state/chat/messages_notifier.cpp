@@ -256,7 +256,7 @@ QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages
 void MessagesNotifier::saveHistory()
 {
     m_saveTimer.cancel();
-    if (!m_enabled.value())
+    if (!m_enabled.writesAllowed())
         return;
     const quint64 seq = ++m_saveSeq;
     ++m_encodesInFlight;
@@ -277,7 +277,7 @@ void MessagesNotifier::saveHistory()
                 return;
             }
             // A newer save (or a clear) has already written something more recent.
-            if (seq != m_saveSeq || !m_enabled.value())
+            if (seq != m_saveSeq || !m_enabled.writesAllowed())
                 return;
             m_preferences.setString(QLatin1String(kKey), *text);
         });
@@ -286,7 +286,7 @@ void MessagesNotifier::saveHistory()
 void MessagesNotifier::saveHistoryNow()
 {
     m_saveTimer.cancel();
-    if (!m_enabled.value())
+    if (!m_enabled.writesAllowed())
         return;
     ++m_saveSeq;
     try {

@@ -116,6 +116,8 @@ public:
     void flush();
     // Starts the writes of dirty chats now, without waiting (what the timer does).
     void writeDirty();
+    // Drops every chat held in memory (after the files were replaced from outside).
+    void forgetAll();
 
     // Changes not yet on disk: dirty chats or writes still running.
     bool isWritePending() const { return !m_dirty.isEmpty() || m_writesInFlight->load() > 0; }

@@ -235,6 +235,14 @@ QCoro::Task<QList<ChatMessage>> ChatHistory::search(ChatHistorySearch query)
     co_return out;
 }
 
+void ChatHistory::forgetAll()
+{
+    const QStringList keys = QStringList(m_cache.keyBegin(), m_cache.keyEnd()) + m_loading.keys();
+    for (const QString &key : keys)
+        forget(key);
+    m_dirty.clear();
+}
+
 void ChatHistory::forget(const QString &key)
 {
     m_cache.remove(key);

@@ -15,6 +15,10 @@ public:
     explicit HistoryEnabledNotifier(PreferenceStore &preferences, QObject *parent = nullptr);
 
     bool value() const { return m_value; }
+    // History is written only while this switch and the privacy setting both allow it.
+    bool writesAllowed() const { return m_value && m_privacyAllows; }
+    void setPrivacyAllows(bool allows) { m_privacyAllows = allows; }
+    bool privacyAllows() const { return m_privacyAllows; }
     // The state changes first, then the store is written.
     void set(bool value);
 
@@ -24,4 +28,5 @@ Q_SIGNALS:
 private:
     PreferenceStore &m_preferences;
     bool m_value = true;
+    bool m_privacyAllows = true;
 };

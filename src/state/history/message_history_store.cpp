@@ -51,13 +51,15 @@ QString MessageHistoryStore::currentHost() const
 
 void MessageHistoryStore::saveMessage(const QString &host, const ChatMessage &message)
 {
-    if (!m_enabled.value())
+    if (!m_enabled.writesAllowed())
         return;
     m_files.appendMessage(StoredMessage::masked(message), host);
 }
 
 void MessageHistoryStore::updateMessage(const QString &host, const ChatMessage &message)
 {
+    if (!m_enabled.privacyAllows())
+        return;
     m_files.updateMessage(StoredMessage::masked(message), host, m_enabled.value());
 }
 
@@ -82,6 +84,8 @@ void MessageHistoryStore::applyHistoryReaction(const QString &chat, const QStrin
     m_messages.applyReaction(chat, messageId, emoji, nick, added);
     // Where the service filed the message when it had no server yet.
     const QString host = currentHost();
+    if (!m_enabled.privacyAllows())
+        return;
     m_files.applyReaction(host.isEmpty() ? QStringLiteral("unknown") : host, chat, messageId, emoji,
                           nick, added);
 }

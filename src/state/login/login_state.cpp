@@ -9,6 +9,9 @@
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/login/nick_rules.h"
+#include "state/settings/display_settings.h"
+#include "state/settings/notification_settings_notifier.h"
+#include "state/settings/privacy_settings.h"
 
 #include <QCoreApplication>
 #include <QSslConfiguration>
@@ -20,8 +23,6 @@
 namespace {
 
 const QString kRadioChannel = QStringLiteral("#vexariaradio");
-const QString kSimpleModeKey = QStringLiteral("simple_mode_enabled");
-const QString kGenderKey = QStringLiteral("notification_gender_v1");
 
 QString boolText(bool b)
 {
@@ -145,12 +146,14 @@ void LoginScreenState::setPassword(const QString &text)
 
 bool LoginScreenState::simpleMode() const
 {
-    return m_app.preferences().getBool(kSimpleModeKey);
+    return m_app.simpleMode().value();
 }
 
 void LoginScreenState::setSimpleMode(bool on)
 {
-    m_app.preferences().setBool(kSimpleModeKey, on);
+    // The settings home toggles it as well; both go through its one owner.
+    if (on != m_app.simpleMode().value())
+        m_app.simpleMode().toggle();
     Q_EMIT changed();
 }
 
@@ -678,7 +681,7 @@ QCoro::Task<> LoginScreenState::attempt(Origin origin, QString nick, QString hos
     const QString confirmed = m_irc.nick().isEmpty() ? nick : m_irc.nick();
     m_session.currentNick.set(confirmed);
     if (!m_gender.isEmpty())
-        m_app.preferences().setString(kGenderKey, LoginFlow::genderSymbol(m_gender));
+        m_app.notificationSettings().update({.gender = LoginFlow::genderSymbol(m_gender)});
 
     const QString normalized = LoginFlow::normalizeLoginChannel(channel);
     // Channels left by a switch or the radio start are for the automatic connects; a login
@@ -712,8 +715,9 @@ QCoro::Task<> LoginScreenState::attempt(Origin origin, QString nick, QString hos
     setStep(3);
 
     PreferenceStore &prefs = m_app.preferences();
-    if (origin == Origin::RadioStart) {
-        // The radio guest is not the user's login: the saved one stays as it was.
+    if (origin == Origin::RadioStart || m_app.privacySettings().incognito()) {
+        // The radio guest is not the user's login, and incognito keeps no session data: the
+        // saved login stays as it was.
         prefs.setBool(QString::fromLatin1(LoginPreferences::kAutoReconnect), true);
     } else {
         QPointer<LoginSession> session(&m_session);

@@ -13,6 +13,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_view_state.h"
 #include "state/chat/incoming_message_settings.h"
+#include "state/settings/notification_settings_notifier.h"
 #include "state/chat/mention_sound_player.h"
 #include "state/chat/messages_notifier.h"
 #include "support/recording_alerts.h"
@@ -151,7 +152,7 @@ private Q_SLOTS:
         Session s = makeSession();
         AppState &app = *s.app;
         IRCService &irc = app.irc();
-        app.preferences().setBool(QLatin1String(IncomingMessageSettings::kSoundPrivatesKey), true);
+        app.notificationSettings().toggleSoundPrivates();
         QCOMPARE(run(irc.connect(host, s.nick, plainPort, false)), QString());
         QCOMPARE(run(irc.waitForRegistration()), QString());
 
@@ -196,7 +197,7 @@ private Q_SLOTS:
         saveSnapshot(&screen, QStringLiteral("chat_screen_live_1280x800"));
 
         // Do-not-disturb: nothing is heard or shown and the count stays.
-        app.preferences().setBool(QLatin1String(IncomingMessageSettings::kDoNotDisturbKey), true);
+        app.notificationSettings().setDoNotDisturb(true);
         QVERIFY(other->sendPrivateMessage(s.nick, QStringLiteral("¿sigues ahí?")));
         QVERIFY(other->sendMessage(s.channel.toLower(), QStringLiteral("marca")));
         QTRY_VERIFY_WITH_TIMEOUT(hasMessage(app, QStringLiteral("marca")), 10000);
@@ -205,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(player.played.size(), 1);
         QCOMPARE(s.notifications->shown.size(), 1);
         QCOMPARE(s.notifications->badges.size(), 1);
-        app.preferences().setBool(QLatin1String(IncomingMessageSettings::kDoNotDisturbKey), false);
+        app.notificationSettings().setDoNotDisturb(false);
 
         // Opening the private clears its count.
         screen.screenState().selectConversation(key);

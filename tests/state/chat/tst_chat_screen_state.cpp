@@ -5,6 +5,8 @@
 #include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_view_state.h"
+#include "state/settings/notification_settings_notifier.h"
+#include "state/settings/privacy_settings.h"
 #include "support/temp_home.h"
 
 #include <QSignalSpy>
@@ -208,20 +210,20 @@ private Q_SLOTS:
         QCOMPARE(app->messages().messages().first().channel, QStringLiteral("#sala"));
     }
 
-    void settingsFollowThePreferences()
+    void settingsFollowTheNotifiers()
     {
         auto app = makeApp();
         ChatScreenState s(*app);
         QVERIFY(!s.settings.value().doNotDisturb);
         QVERIFY(s.settings.value().systemNotifications);
         QCOMPARE(s.settings.value().mentionSound, MentionSound::cuack);
-        PreferenceStore &p = app->preferences();
-        p.setBool(QLatin1String(IncomingMessageSettings::kDoNotDisturbKey), true);
-        p.setString(QLatin1String(IncomingMessageSettings::kMentionSoundKey),
-                    QStringLiteral("click"));
-        p.setString(QLatin1String(IncomingMessageSettings::kChannelLevelsKey),
-                    QStringLiteral(R"({"#Sala":"all","ana":"muted","#x":"mentions"})"));
-        p.setStringList(QLatin1String(IncomingMessageSettings::kMutedUsersKey), {"Beto"});
+        NotificationSettingsNotifier &n = app->notificationSettings();
+        n.setDoNotDisturb(true);
+        n.setMentionSound(MentionSound::systemClick);
+        n.setChannelLevel(QStringLiteral("#Sala"), NotificationLevel::allMessages);
+        n.setChannelLevel(QStringLiteral("ana"), NotificationLevel::muted);
+        n.update({.mutedUsers = QSet<QString>{QStringLiteral("beto")}});
+        app->privacySettings().blockUser(QStringLiteral("Troll"));
         const IncomingMessageSettings &v = s.settings.value();
         QVERIFY(v.doNotDisturb);
         QCOMPARE(v.mentionSound, MentionSound::systemClick);
@@ -229,9 +231,7 @@ private Q_SLOTS:
         QCOMPARE(levelForTarget(v, QStringLiteral("ANA")), NotificationLevel::muted);
         QCOMPARE(levelForTarget(v, QStringLiteral("#otro")), NotificationLevel::mentionsOnly);
         QVERIFY(isMutedUser(v, QStringLiteral("BETO")));
-        p.setString(QLatin1String(IncomingMessageSettings::kChannelLevelsKey),
-                    QStringLiteral("[no es un objeto"));
-        QVERIFY(s.settings.value().channelLevels.isEmpty());
+        QVERIFY(isBlockedUser(v, QStringLiteral("TROLL")));
     }
 };
 

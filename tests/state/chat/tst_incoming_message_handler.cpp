@@ -9,6 +9,8 @@
 #include "state/chat/chat_view_state.h"
 #include "state/chat/incoming_message_handler.h"
 #include "state/chat/mention_sound_player.h"
+#include "state/settings/notification_settings_notifier.h"
+#include "state/settings/privacy_settings.h"
 #include "support/recording_alerts.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
@@ -28,6 +30,7 @@ ChatMessage msg(const QString &nick, const QString &target, const QString &text)
 IncomingMessageSettings settingsFrom(const QString &spec)
 {
     IncomingMessageSettings s;
+    QStringList highlights;
     for (const QString &part : spec.split(u',', Qt::SkipEmptyParts)) {
         const QString arg = part.section(u':', 1);
         if (part == QLatin1String("dnd"))
@@ -51,8 +54,9 @@ IncomingMessageSettings settingsFrom(const QString &spec)
         else if (part.startsWith(QLatin1String("block:")))
             s.blockedUsers.insert(arg);
         else if (part.startsWith(QLatin1String("hl:")))
-            s.customHighlights.append(arg);
+            highlights.append(arg);
     }
+    s.highlights = HighlightMatcher(highlights);
     return s;
 }
 
@@ -256,6 +260,24 @@ private Q_SLOTS:
         }
     }
 
+    // A join line or the user's own echoed line is not news: no sound, count or recents.
+    void onlyOthersLinesCount()
+    {
+        IncomingMessageContext c;
+        c.ownNick = QStringLiteral("Lola");
+        c.settings = settingsFrom(QStringLiteral("sm,all:#sala"));
+        ChatMessage join = msg("ana", "#sala", "→ se unió al canal");
+        join.isSystem = true;
+        for (const ChatMessage &m : {join, msg("LOLA", "#sala", "hola Lola")}) {
+            const auto d = decideIncomingMessage(m, c);
+            QCOMPARE(d.stop, IncomingMessageDecision::Stop::notFromOthers);
+            QVERIFY(!d.sound && !d.notify && !d.touchRecents);
+            QCOMPARE(d.unseen, IncomingMessageDecision::Unseen::unchanged);
+        }
+        QCOMPARE(decideIncomingMessage(msg("ana", "#sala", "hola"), c).sound,
+                 MentionSound::systemClick);
+    }
+
     void privateIsNeverAMention()
     {
         IncomingMessageContext c;
@@ -302,10 +324,9 @@ private Q_SLOTS:
         IncomingMessageHandler handler(state, &player);
         state.setCurrent(QStringLiteral("#sala"));
         state.ownNick.set(QStringLiteral("Lola"));
-        app.preferences().setBool(QLatin1String(IncomingMessageSettings::kSoundPrivatesKey), true);
-        app.preferences().setBool(QLatin1String(IncomingMessageSettings::kSoundMentionsKey), true);
-        app.preferences().setStringList(QLatin1String(IncomingMessageSettings::kBlockedUsersKey),
-                                        {QStringLiteral("Troll")});
+        app.notificationSettings().toggleSoundPrivates();
+        app.notificationSettings().toggleSoundMentions();
+        app.privacySettings().blockUser(QStringLiteral("Troll"));
         QVERIFY(state.settings.value().soundPrivates);
 
         // A message from the service's listeners reaches the handler.
@@ -338,7 +359,7 @@ private Q_SLOTS:
                  QStringLiteral("Mencionado en #otro|ana: lola, mira|#otro"));
 
         // Do-not-disturb: silent, no notification, no badge and the count stays.
-        app.preferences().setBool(QLatin1String(IncomingMessageSettings::kDoNotDisturbKey), true);
+        app.notificationSettings().setDoNotDisturb(true);
         handler.onIncomingMessage(msg("Ana", "ana", "¿sigues ahí?"));
         QCOMPARE(app.unseenCounts().count(QStringLiteral("ana")), 1);
         QCOMPARE(player.played.size(), 1);
@@ -346,7 +367,7 @@ private Q_SLOTS:
         QCOMPARE(app.systemNotifier().badgeCount(), 2);
 
         // The open conversation's count is cleared by its next message.
-        app.preferences().setBool(QLatin1String(IncomingMessageSettings::kDoNotDisturbKey), false);
+        app.notificationSettings().setDoNotDisturb(false);
         state.setCurrent(QStringLiteral("ana"));
         handler.onIncomingMessage(msg("Ana", "ana", "¡aquí!"));
         QCOMPARE(app.unseenCounts().count(QStringLiteral("ana")), 0);

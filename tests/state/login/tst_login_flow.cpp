@@ -8,6 +8,7 @@
 #include "state/app/preference_store.h"
 #include "state/login/login_state.h"
 #include "state/login/nick_rules.h"
+#include "state/settings/privacy_settings.h"
 #include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
@@ -208,6 +209,21 @@ private Q_SLOTS:
         QTRY_VERIFY(prefs.getBool(QStringLiteral("login_auto_reconnect")));
         QCOMPARE(prefs.getString(QStringLiteral("notification_gender_v1")), QStringLiteral("♀"));
         QVERIFY(m_secrets->secrets.isEmpty());
+    }
+
+    // Incognito keeps no session data: the last nick and channel are not saved.
+    void incognitoLeavesTheLastLoginUnsaved()
+    {
+        m_peer->autoRegister(QStringLiteral("peer.test"), true, {});
+        m_app->privacySettings().setIncognito(true);
+        auto login = makeLogin();
+        fillForm(*login, QStringLiteral("Ana__"), QStringLiteral("##Ayuda"), m_peer->port());
+        QCOMPARE(run(login->connect()), QString());
+        QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #ayuda")));
+        PreferenceStore &prefs = m_app->preferences();
+        QTRY_VERIFY(prefs.getBool(QStringLiteral("login_auto_reconnect")));
+        QVERIFY(!prefs.contains(QStringLiteral("login_last_nick")));
+        QVERIFY(!prefs.contains(QStringLiteral("login_last_channel")));
     }
 
     void registeredWithSasl()

@@ -1,0 +1,148 @@
+#include "screens/settings/settings_widgets.h"
+
+#include "ui/theme.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *textColumn(const QString &title, const QString &subtitle, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto *t = new QLabel(title, box);
+    t->setFont(UiTheme::fontPx(15, QFont::DemiBold));
+    t->setWordWrap(true);
+    v->addWidget(t);
+    if (!subtitle.isEmpty()) {
+        auto *s = new QLabel(subtitle, box);
+        s->setWordWrap(true);
+        s->setFont(UiTheme::fontPx(12));
+        s->setStyleSheet(QStringLiteral("color: %1;").arg(UiTheme::css(UiTheme::textSecondary())));
+        // At most four lines.
+        s->setMaximumHeight(s->fontMetrics().lineSpacing() * 4);
+        v->addWidget(s);
+    }
+    return box;
+}
+
+QLabel *iconLabel(const QString &icon, QWidget *parent)
+{
+    auto *l = new QLabel(icon, parent);
+    l->setFixedWidth(32);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFont(UiTheme::fontPx(20));
+    l->setAccessibleName(QString());
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+} // namespace
+
+SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title,
+                                     const QString &subtitle, QWidget *parent)
+    : QFrame(parent)
+    , m_toggle(new QCheckBox(this))
+{
+    setObjectName(QStringLiteral("settingsSwitchRow"));
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(12, 8, 12, 8);
+    h->addWidget(iconLabel(icon, this));
+    h->addWidget(textColumn(title, subtitle, this), 1);
+    m_toggle->setAccessibleName(title);
+    m_toggle->setAccessibleDescription(subtitle);
+    m_toggle->setToolTip(subtitle);
+    h->addWidget(m_toggle);
+    connect(m_toggle, &QCheckBox::toggled, this, &SettingsSwitchRow::toggled);
+}
+
+void SettingsSwitchRow::setChecked(bool on)
+{
+    const QSignalBlocker block(m_toggle);
+    m_toggle->setChecked(on);
+}
+
+bool SettingsSwitchRow::isChecked() const
+{
+    return m_toggle->isChecked();
+}
+
+SettingsNavRow::SettingsNavRow(const QString &icon, const QString &title, const QString &subtitle,
+                               QWidget *parent)
+    : QPushButton(parent)
+{
+    setObjectName(QStringLiteral("settingsNavRow"));
+    setAccessibleName(title);
+    setAccessibleDescription(subtitle);
+    setCursor(Qt::PointingHandCursor);
+    setFlat(true);
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(12, 10, 12, 10);
+    h->addWidget(iconLabel(icon, this));
+    h->addWidget(textColumn(title, subtitle, this), 1);
+    auto *chevron = new QLabel(QStringLiteral("›"), this);
+    chevron->setFont(UiTheme::fontPx(22));
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    h->addWidget(chevron);
+    setMinimumHeight(h->sizeHint().height());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+}
+
+SettingsCard::SettingsCard(const QString &title, QWidget *parent)
+    : QFrame(parent)
+    , m_title(new QLabel(title, this))
+{
+    setObjectName(QStringLiteral("settingsCard"));
+    setFrameShape(QFrame::StyledPanel);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(12, 10, 12, 10);
+    m_title->setFont(UiTheme::fontPx(16, QFont::Bold));
+    m_title->setVisible(!title.isEmpty());
+    v->addWidget(m_title);
+    m_body = new QVBoxLayout;
+    m_body->setSpacing(4);
+    v->addLayout(m_body);
+}
+
+SettingsPage::SettingsPage(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget(this);
+    m_column = new QVBoxLayout(inner);
+    m_column->setContentsMargins(16, 12, 16, 24);
+    m_column->setSpacing(8);
+    setWidget(inner);
+}
+
+void SettingsPage::add(QWidget *w)
+{
+    m_column->addWidget(w);
+}
+
+void SettingsPage::addGap(int px)
+{
+    m_column->addSpacing(px);
+}
+
+void SettingsPage::finish()
+{
+    m_column->addStretch(1);
+}
+
+QLabel *settingsCaption(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    l->setFont(UiTheme::fontPx(12));
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(UiTheme::css(UiTheme::textSecondary())));
+    return l;
+}
