@@ -224,9 +224,7 @@ private Q_SLOTS:
         for (const ChatMessage &m :
              app.irc().chat(service) ? app.irc().chat(service)->messages : QList<ChatMessage>())
             QVERIFY(!m.message.contains(password));
-        // The server's echo of the command reaches the raw-data feed (the debug window) with
-        // its password: the service masks only operator passwords there.
-        QEXPECT_FAIL("", "echoed service passwords reach the raw-data feed unmasked", Continue);
+        // Nor does the server's echo of the command in the raw-data feed (the debug window).
         QVERIFY(!raw.join(u'\n').contains(password));
         app.messages().saveHistoryNow();
         QVERIFY(app.preferences().flush());
