@@ -45,6 +45,8 @@ public:
     // Puts the real message list and composer in place of the plain list (either may be null).
     void setConversationView(QWidget *messageList, QWidget *composer);
     ConversationPlainList *plainList() const { return m_plain; }
+    // The real message list is in place: the plain list is hidden and needs no lines.
+    bool hasConversationView() const { return m_messageList != nullptr; }
     // Above the messages while older ones load; under them, who is typing.
     ChatAreaStrip *historyStrip() const { return m_historyStrip; }
     ChatAreaStrip *typingStrip() const { return m_typingStrip; }

@@ -604,7 +604,8 @@ void ChatScreen::rebuild()
     if (shown != m_shown || openKey != m_shownKey) {
         m_shown = std::move(shown);
         m_shownKey = openKey;
-        m_area->plainList()->setMessages(m_shown);
+        if (!m_area->hasConversationView())
+            m_area->plainList()->setMessages(m_shown);
         Q_EMIT shownMessagesChanged();
     }
 
