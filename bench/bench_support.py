@@ -236,6 +236,8 @@ class PingRelay:
         self._down = None  # the registered client's stream
         self._waiters = {}  # token -> (sent at, future)
         self._seq = 0
+        self._count_needle = None
+        self.counted = 0  # lines holding the needle passed to the client
         ready = threading.Event()
         self._thread = threading.Thread(target=self._run, args=(ready,), daemon=True)
         self._thread.start()
@@ -258,6 +260,8 @@ class PingRelay:
                 data = tail + data
                 cut = data.rfind(b"\r\n") + 2
                 tail = data[cut:]
+                if self._count_needle:
+                    self.counted += data.count(self._count_needle, 0, cut)
                 writer.write(data[:cut])  # unbounded on purpose: the relay is the send queue
             writer.close()
 
@@ -298,6 +302,17 @@ class PingRelay:
                                                                      timeout), self._loop).result()
         except Exception:
             return None
+
+    def count(self, needle):
+        """Counts from now on the lines holding needle that pass to the client."""
+        self.counted = 0
+        self._count_needle = needle
+
+    def wait_counted(self, n, timeout):
+        deadline = time.monotonic() + timeout
+        while self.counted < n and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return self.counted >= n
 
     def stop(self):
         self._loop.call_soon_threadsafe(self._loop.stop)
