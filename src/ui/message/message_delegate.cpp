@@ -13,8 +13,14 @@ MessageDelegate::MessageDelegate(QAbstractItemView *view)
 
 int MessageDelegate::rowWidth() const
 {
-    return std::max(1, m_view->contentsRect().width() -
-                           m_view->verticalScrollBar()->sizeHint().width());
+    if (m_scrollBarWidth < 0)
+        m_scrollBarWidth = m_view->verticalScrollBar()->sizeHint().width();
+    return std::max(1, m_view->contentsRect().width() - m_scrollBarWidth);
+}
+
+void MessageDelegate::updateScrollBarWidth()
+{
+    m_scrollBarWidth = m_view->verticalScrollBar()->sizeHint().width();
 }
 
 bool MessageDelegate::isLaidOut(const QModelIndex &index) const

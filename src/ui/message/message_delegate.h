@@ -30,6 +30,8 @@ public:
     // The width rows are laid out at: the viewport's with the scroll bar shown, whether it is
     // shown or not, so its coming and going never lays the rows out again.
     int rowWidth() const;
+    // Reads the scroll bar's width again (the view does so each time it places the rows).
+    void updateScrollBarWidth();
 
     // While on, a row without a layout at the current width reports a height without building
     // one: its height at the previous width, else the height of the row last built. The view
@@ -46,4 +48,6 @@ private:
     MessageRowStyle m_style;
     bool m_estimating = false;
     mutable int m_lastHeight = 0;
+    mutable int m_scrollBarWidth = -1; // asking the style for it costs more than a row
+
 };

@@ -103,6 +103,7 @@ void MessageRowsView::doItemsLayout()
         QListView::doItemsLayout();
         return;
     }
+    rows->updateScrollBarWidth();
     const int screen = std::max(1, viewport()->height());
     const int count = m->rowCount();
     auto layOut = [&](int from, int step, int budget) {
