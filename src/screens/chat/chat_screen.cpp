@@ -308,7 +308,8 @@ void ChatScreen::wireState()
              &m_state->localLinesChanged, &m_app.channels(), &m_app.connectionState(),
              &m_app.unseenCounts()})
         watch(n);
-    connect(&m_app.messages(), &MessagesNotifier::changed, this, &ChatScreen::scheduleRebuild);
+    connect(&m_app.messages(), &MessagesNotifier::changed, this,
+            &ChatScreen::scheduleRebuildPaced);
     connect(&m_app.typingByTarget(), &StateNotifier::changed, this, &ChatScreen::scheduleRebuild);
     connect(&m_app.historyLoadingTargets(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
@@ -507,6 +508,26 @@ void ChatScreen::scheduleRebuild()
     });
 }
 
+void ChatScreen::scheduleRebuildPaced()
+{
+    constexpr qint64 kFrameMs = 16;
+    const qint64 since = m_sinceRebuild.isValid() ? m_sinceRebuild.elapsed() : kFrameMs;
+    if (since >= kFrameMs) {
+        scheduleRebuild();
+        return;
+    }
+    if (m_rebuildPending || m_pacedRebuildPending)
+        return;
+    m_pacedRebuildPending = true;
+    QPointer<ChatScreen> self(this);
+    QTimer::singleShot(int(kFrameMs - since), this, [self] {
+        if (!self)
+            return;
+        self->m_pacedRebuildPending = false;
+        self->scheduleRebuild();
+    });
+}
+
 void ChatScreen::rebuildNow()
 {
     rebuild();
@@ -549,6 +570,7 @@ double ChatScreen::measure(const QString &text, int style) const
 void ChatScreen::rebuild()
 {
     m_rebuildPending = false;
+    m_sinceRebuild.start();
     IRCService &irc = m_app.irc();
     const bool connected = m_app.connectionState().value() || irc.isConnected();
     const std::optional<QString> open = m_state->openTarget();
