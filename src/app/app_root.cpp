@@ -127,4 +127,5 @@ void AppRoot::showChat()
 {
     m_showsChat = true;
     replaceWith(makeChatScreen());
+    TLOG(QStringLiteral("💬 [AppRoot] Pantalla de chat"));
 }
