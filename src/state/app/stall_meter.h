@@ -13,7 +13,7 @@ class StallMeter : public QObject
 public:
     struct Timings
     {
-        int intervalMs = 10;
+        int intervalMs = 25;
         int reportMs = 20;
     };
 
