@@ -305,12 +305,14 @@ void ChatScreen::wireState()
     for (QObject *n : std::initializer_list<QObject *>{
              &m_state->currentTarget, &m_state->ownNick, &m_state->latency, &m_state->recents,
              &m_state->favourites, &m_state->archived, &m_state->sidebarOrder, &m_state->settings,
-             &m_state->localLinesChanged, &m_app.channels(), &m_app.connectionState(),
-             &m_app.unseenCounts()})
+             &m_state->localLinesChanged, &m_app.connectionState()})
         watch(n);
+    // These change with the lines of a busy channel.
+    for (StateNotifier *n : std::initializer_list<StateNotifier *>{
+             &m_app.channels(), &m_app.unseenCounts(), &m_app.typingByTarget()})
+        connect(n, &StateNotifier::changed, this, &ChatScreen::scheduleRebuildPaced);
     connect(&m_app.messages(), &MessagesNotifier::changed, this,
             &ChatScreen::scheduleRebuildPaced);
-    connect(&m_app.typingByTarget(), &StateNotifier::changed, this, &ChatScreen::scheduleRebuild);
     connect(&m_app.historyLoadingTargets(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
     connect(&m_app.theme(), &StateNotifier::changed, this, [this] {

@@ -5,15 +5,16 @@
 #include <QTimer>
 
 // Watches the event loop from inside: a short timer that measures how late it fires. A late
-// tick means the loop was busy that long (handling lines, laying out rows, painting); every
-// lateness of at least `reportMs` goes to the debug log. Runs only while the log is on.
+// tick means the loop was busy at least that long, and at most one interval longer (handling
+// lines, laying out rows, painting); every lateness of at least `reportMs` goes to the debug
+// log. The interval is short so the figure is close; it runs only while the log is on.
 class StallMeter : public QObject
 {
     Q_OBJECT
 public:
     struct Timings
     {
-        int intervalMs = 25;
+        int intervalMs = 10;
         int reportMs = 20;
     };
 
