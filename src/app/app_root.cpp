@@ -128,6 +128,7 @@ void AppRoot::showChat()
     m_showsChat = true;
     QWidget *screen = makeChatScreen();
     replaceWith(screen);
+    TLOG(QStringLiteral("💬 [AppRoot] Pantalla de chat"));
     // The chat screen comes after each registration: the connection music plays then.
     if (auto *chat = qobject_cast<ChatScreen *>(screen))
         chat->playConnectionMusic();

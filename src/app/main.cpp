@@ -8,6 +8,7 @@
 #include "platform/system_lifecycle.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
+#include "state/app/stall_meter.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -37,6 +38,10 @@ int main(int argc, char *argv[])
     options.themes = UiTheme::themeList();
     AppState state(std::move(options));
     state.start();
+
+    // With the debug log on, every stall of the event loop is logged.
+    StallMeter stallMeter;
+    stallMeter.start();
 
     // The top-level window: the login screen first, in the radio's theme.
     AppRoot::Options rootOptions;

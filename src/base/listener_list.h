@@ -20,7 +20,8 @@ using ListenerHandle = quint64;
 template<typename... Args> class ListenerList
 {
 public:
-    using Callback = std::function<void(Args...)>;
+    // Callbacks take the values by reference: a notification copies nothing per listener.
+    using Callback = std::function<void(const Args &...)>;
 
     ListenerList() = default;
     explicit ListenerList(bool guarded, QString errorLog = {})

@@ -19,6 +19,10 @@ public:
     // Whole milliseconds, rounded towards minus infinity.
     constexpr qint64 millis() const { return m_us >= 0 ? m_us / 1000 : -((-m_us + 999) / 1000); }
     QDateTime toLocalDateTime() const;
+    // The local calendar date and "HH:mm", without asking the time zone for every message
+    // (the C library looks at the zone file on each local conversion).
+    QDate localDate() const;
+    QString localTimeText() const;
 
     constexpr Timestamp addMicros(qint64 us) const { return Timestamp(m_us + us); }
     constexpr Timestamp addMillis(qint64 ms) const { return Timestamp(m_us + ms * 1000); }

@@ -1,6 +1,5 @@
 #include "chat_message.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 ChatMessage::ChatMessage(QString nick, QString channel, QString message, Timestamp timestamp)
@@ -107,8 +106,18 @@ QString generateMessageId()
 
 bool isLocalMessageId(const std::optional<QString> &id)
 {
-    static const QRegularExpression re(QStringLiteral("^msg_\\d+_\\d+$"));
-    return !id || id->isEmpty() || re.match(*id).hasMatch();
+    if (!id || id->isEmpty())
+        return true;
+    // "msg_<digits>_<digits>", checked on every incoming line: a scan, not a pattern.
+    const QStringView v(*id);
+    if (!v.startsWith(u"msg_"))
+        return false;
+    const qsizetype cut = v.indexOf(u'_', 4);
+    auto digits = [](QStringView d) {
+        return !d.isEmpty() &&
+               std::all_of(d.begin(), d.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    return cut > 0 && digits(v.sliced(4, cut - 4)) && digits(v.sliced(cut + 1));
 }
 
 QStringList withoutDuplicates(const QStringList &nicks)

@@ -122,6 +122,8 @@ private Q_SLOTS:
     void copyWithKeepsUnsetFields();
     void copyWithReplacesGivenFields();
     void generatedIds();
+    void localIds_data();
+    void localIds();
     void sortByTimeIsStable();
 };
 
@@ -499,6 +501,30 @@ void TestChatMessage::generatedIds()
     QVERIFY(before.micros() <= us && us <= after.micros());
     // The second reading is not earlier than the first.
     QVERIFY(ms <= Timestamp::fromMicros(us).millis());
+}
+
+void TestChatMessage::localIds_data()
+{
+    QTest::addColumn<std::optional<QString>>("id");
+    QTest::addColumn<bool>("local");
+    QTest::newRow("none") << std::optional<QString>() << true;
+    QTest::newRow("empty") << std::optional<QString>(QString()) << true;
+    QTest::newRow("generated") << std::optional<QString>(generateMessageId()) << true;
+    QTest::newRow("short digits") << std::optional<QString>(QStringLiteral("msg_1_2")) << true;
+    QTest::newRow("server id") << std::optional<QString>(QStringLiteral("a1b2c3d4")) << false;
+    QTest::newRow("no second part") << std::optional<QString>(QStringLiteral("msg_123")) << false;
+    QTest::newRow("empty first part") << std::optional<QString>(QStringLiteral("msg__12")) << false;
+    QTest::newRow("empty second part") << std::optional<QString>(QStringLiteral("msg_12_")) << false;
+    QTest::newRow("letters") << std::optional<QString>(QStringLiteral("msg_12_3x")) << false;
+    QTest::newRow("three parts") << std::optional<QString>(QStringLiteral("msg_1_2_3")) << false;
+    QTest::newRow("other prefix") << std::optional<QString>(QStringLiteral("MSG_1_2")) << false;
+}
+
+void TestChatMessage::localIds()
+{
+    QFETCH(std::optional<QString>, id);
+    QFETCH(bool, local);
+    QCOMPARE(isLocalMessageId(id), local);
 }
 
 void TestChatMessage::sortByTimeIsStable()

@@ -30,7 +30,7 @@ void ConversationPlainList::setColours(const ChatColours &c)
 
 QString ConversationPlainList::lineFor(const ChatMessage &m)
 {
-    const QString time = m.timestamp.toLocalDateTime().toString(QStringLiteral("HH:mm"));
+    const QString time = m.timestamp.localTimeText();
     if (m.isSystem)
         return QStringLiteral("[%1] * %2").arg(time, m.message);
     if (m.isAction)

@@ -46,6 +46,8 @@ public:
     void setConversationView(QWidget *messageList, QWidget *composer);
     QWidget *composer() const { return m_composer; }
     ConversationPlainList *plainList() const { return m_plain; }
+    // The real message list is in place: the plain list is hidden and needs no lines.
+    bool hasConversationView() const { return m_messageList != nullptr; }
     // Above the messages while older ones load; under them, who is typing.
     ChatAreaStrip *historyStrip() const { return m_historyStrip; }
     ChatAreaStrip *typingStrip() const { return m_typingStrip; }

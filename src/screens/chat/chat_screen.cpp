@@ -355,11 +355,14 @@ void ChatScreen::wireState()
     for (QObject *n : std::initializer_list<QObject *>{
              &m_state->currentTarget, &m_state->ownNick, &m_state->latency, &m_state->recents,
              &m_state->favourites, &m_state->archived, &m_state->sidebarOrder, &m_state->settings,
-             &m_state->localLinesChanged, &m_app.channels(), &m_app.connectionState(),
-             &m_app.unseenCounts()})
+             &m_state->localLinesChanged, &m_app.connectionState()})
         watch(n);
-    connect(&m_app.messages(), &MessagesNotifier::changed, this, &ChatScreen::scheduleRebuild);
-    connect(&m_app.typingByTarget(), &StateNotifier::changed, this, &ChatScreen::scheduleRebuild);
+    // These change with the lines of a busy channel.
+    for (StateNotifier *n : std::initializer_list<StateNotifier *>{
+             &m_app.channels(), &m_app.unseenCounts(), &m_app.typingByTarget()})
+        connect(n, &StateNotifier::changed, this, &ChatScreen::scheduleRebuildPaced);
+    connect(&m_app.messages(), &MessagesNotifier::changed, this,
+            &ChatScreen::scheduleRebuildPaced);
     connect(&m_app.historyLoadingTargets(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
     connect(&m_app.theme(), &StateNotifier::changed, this, [this] {
@@ -561,6 +564,26 @@ void ChatScreen::scheduleRebuild()
     });
 }
 
+void ChatScreen::scheduleRebuildPaced()
+{
+    constexpr qint64 kFrameMs = 16;
+    const qint64 since = m_sinceRebuild.isValid() ? m_sinceRebuild.elapsed() : kFrameMs;
+    if (since >= kFrameMs) {
+        scheduleRebuild();
+        return;
+    }
+    if (m_rebuildPending || m_pacedRebuildPending)
+        return;
+    m_pacedRebuildPending = true;
+    QPointer<ChatScreen> self(this);
+    QTimer::singleShot(int(kFrameMs - since), this, [self] {
+        if (!self)
+            return;
+        self->m_pacedRebuildPending = false;
+        self->scheduleRebuild();
+    });
+}
+
 void ChatScreen::rebuildNow()
 {
     rebuild();
@@ -603,6 +626,7 @@ double ChatScreen::measure(const QString &text, int style) const
 void ChatScreen::rebuild()
 {
     m_rebuildPending = false;
+    m_sinceRebuild.start();
     IRCService &irc = m_app.irc();
     const bool connected = m_app.connectionState().value() || irc.isConnected();
     const std::optional<QString> open = m_state->openTarget();
@@ -667,7 +691,8 @@ void ChatScreen::rebuild()
     if (shown != m_shown || openKey != m_shownKey) {
         m_shown = std::move(shown);
         m_shownKey = openKey;
-        m_area->plainList()->setMessages(m_shown);
+        if (!m_area->hasConversationView())
+            m_area->plainList()->setMessages(m_shown);
         Q_EMIT shownMessagesChanged();
     }
 

@@ -6,6 +6,7 @@
 #include "state/chat/chat_screen_messages.h"
 
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -145,6 +146,11 @@ private:
     QTimer *m_noticeTimer;
 
     bool m_rebuildPending = false;
+    // Messages may change many times a frame in a busy channel: those changes rebuild at most
+    // once a frame.
+    void scheduleRebuildPaced();
+    bool m_pacedRebuildPending = false;
+    QElapsedTimer m_sinceRebuild;
     bool m_firstShown = false;
     bool m_sidebarVisible = true;
     bool m_userListVisible = true;

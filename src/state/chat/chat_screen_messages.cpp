@@ -50,10 +50,15 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
     const QString key = in.open->trimmed().toLower();
     if (key.isEmpty())
         return {};
+    // Run on every change of a busy conversation: no text is built per message here.
+    auto isBlocked = [&in](const ChatMessage &m) {
+        return !in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower());
+    };
     QList<ChatMessage> conversation;
     if (in.messages) {
+        conversation.reserve(in.messages->size());
         for (const ChatMessage &m : *in.messages) {
-            if (m.channel.trimmed().toLower() == key)
+            if (QStringView(m.channel).trimmed().compare(key, Qt::CaseInsensitive) == 0)
                 conversation.append(m);
         }
     }
@@ -66,9 +71,10 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
         }
     }
     QList<ChatMessage> kept;
+    kept.reserve(conversation.size());
     for (qsizetype i = 0; i < conversation.size(); ++i) {
         const ChatMessage &m = conversation.at(i);
-        if (in.blocked.contains(m.nick.toLower()))
+        if (isBlocked(m))
             continue;
         if (isNickServMessage(m) && i != newestNotice) {
             const qint64 minutes = m.timestamp.microsTo(in.now) / 60'000'000;
@@ -80,17 +86,20 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
     QList<ChatMessage> preloaded;
     if (in.preloaded) {
         for (const ChatMessage &m : *in.preloaded) {
-            if (in.blocked.contains(m.nick.toLower()) || isNickServMessage(m))
+            if (isBlocked(m) || isNickServMessage(m))
                 continue;
             preloaded.append(m);
         }
     }
     // The last live message with a key wins, placed where its key first appears.
     QHash<QString, qsizetype> lastKept;
+    lastKept.reserve(kept.size());
     for (qsizetype i = 0; i < kept.size(); ++i)
         lastKept.insert(messageIdentityKey(kept.at(i)), i);
     QList<ChatMessage> shown;
+    shown.reserve(kept.size() + preloaded.size());
     QSet<QString> seen;
+    seen.reserve(kept.size() + preloaded.size());
     auto place = [&](const ChatMessage &m) {
         const QString k = messageIdentityKey(m);
         if (seen.contains(k))

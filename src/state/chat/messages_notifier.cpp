@@ -101,28 +101,26 @@ void MessagesNotifier::onMessage(const ChatMessage &incoming)
         commit(true);
     };
 
+    const Index &idx = index();
     if (message.pendingId) {
-        for (qsizetype i = 0; i < m_messages.size(); ++i) {
-            if (m_messages.at(i).pendingId == message.pendingId)
-                return replaceAt(i);
-        }
+        if (const qsizetype i = idx.byPendingId.value(*message.pendingId, -1); i >= 0)
+            return replaceAt(i);
     }
     if (message.messageId && !isLocalMessageId(message.messageId)) {
         // Our line already shown under our own id, now confirmed with the server's.
-        for (qsizetype i = 0; i < m_messages.size(); ++i) {
+        for (const qsizetype i : idx.localIds) {
             const ChatMessage &m = m_messages.at(i);
-            if (m.messageId && isLocalMessageId(m.messageId) && m.nick == message.nick &&
-                m.timestamp == message.timestamp && m.message == message.message &&
-                sameChannel(m.channel, message.channel))
+            if (m.nick == message.nick && m.timestamp == message.timestamp &&
+                m.message == message.message && sameChannel(m.channel, message.channel))
                 return replaceAt(i);
         }
     }
-    if (!message.isPending) {
+    if (!message.isPending && !idx.pending.isEmpty()) {
         // The server's echo confirms our local line.
         const QString text = message.message.trimmed();
-        for (qsizetype i = 0; i < m_messages.size(); ++i) {
+        for (const qsizetype i : idx.pending) {
             const ChatMessage &m = m_messages.at(i);
-            if (!m.isPending || m.nick != message.nick || !sameChannel(m.channel, message.channel))
+            if (m.nick != message.nick || !sameChannel(m.channel, message.channel))
                 continue;
             const qint64 apart = m.timestamp.microsTo(message.timestamp) / 1'000'000;
             if (std::abs(apart) < kEchoWindowSeconds && m.message.trimmed() == text)
@@ -130,16 +128,47 @@ void MessagesNotifier::onMessage(const ChatMessage &incoming)
         }
     }
     if (message.messageId) {
-        for (qsizetype i = 0; i < m_messages.size(); ++i) {
-            if (m_messages.at(i).messageId == message.messageId)
-                return replaceAt(i);
-        }
+        if (const qsizetype i = idx.byId.value(*message.messageId, -1); i >= 0)
+            return replaceAt(i);
     }
-    if (m_messages.size() >= kMaxMessages)
+    bool indexKept = true;
+    if (m_messages.size() >= kMaxMessages) {
         m_messages.remove(0, m_messages.size() + 1 - kTrimmedSize);
+        indexKept = false;
+    }
     m_messages.append(message);
-    commit(true);
+    if (indexKept)
+        indexAt(m_messages.size() - 1);
+    commit(true, indexKept);
     Q_EMIT messageAppended(message);
+}
+
+const MessagesNotifier::Index &MessagesNotifier::index()
+{
+    if (!m_index.valid) {
+        m_index = Index();
+        m_index.byId.reserve(m_messages.size());
+        for (qsizetype i = 0; i < m_messages.size(); ++i)
+            indexAt(i);
+        m_index.valid = true;
+    }
+    return m_index;
+}
+
+void MessagesNotifier::indexAt(qsizetype i)
+{
+    const ChatMessage &m = m_messages.at(i);
+    if (m.messageId) {
+        if (!m_index.byId.contains(*m.messageId))
+            m_index.byId.insert(*m.messageId, i);
+        if (isLocalMessageId(m.messageId))
+            m_index.localIds.append(i);
+    }
+    if (m.pendingId)
+        if (!m_index.byPendingId.contains(*m.pendingId))
+            m_index.byPendingId.insert(*m.pendingId, i);
+    if (m.isPending)
+        m_index.pending.append(i);
 }
 
 void MessagesNotifier::removePending(const QString &target, const QString &pendingId)
@@ -188,8 +217,10 @@ void MessagesNotifier::setMessages(QList<ChatMessage> messages)
     commit(true);
 }
 
-void MessagesNotifier::commit(bool scheduleSave)
+void MessagesNotifier::commit(bool scheduleSave, bool indexKept)
 {
+    if (!indexKept)
+        m_index.valid = false;
     if (scheduleSave)
         m_saveTimer.poke();
     Q_EMIT changed();

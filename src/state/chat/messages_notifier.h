@@ -99,8 +99,23 @@ Q_SIGNALS:
     void historyBatchDone(const QString &target);
 
 private:
-    // Tells the watchers; with scheduleSave, (re)starts the save timer.
-    void commit(bool scheduleSave);
+    // Tells the watchers; with scheduleSave, (re)starts the save timer. The lookup index is
+    // dropped unless the caller kept it up to date.
+    void commit(bool scheduleSave, bool indexKept = false);
+
+    // Where to look for the message an incoming one confirms or replaces, so a line costs no
+    // walk over the whole list: built on demand, extended on append, dropped on other changes.
+    struct Index
+    {
+        bool valid = false;
+        QHash<QString, qsizetype> byId;        // first position of each message id
+        QHash<QString, qsizetype> byPendingId; // first position of each pending id
+        QList<qsizetype> pending;              // positions of lines still pending
+        QList<qsizetype> localIds;             // positions of lines under our own id
+    };
+    const Index &index();
+    void indexAt(qsizetype i);
+    Index m_index;
 
     PreferenceStore &m_preferences;
     HistoryEnabledNotifier &m_enabled;

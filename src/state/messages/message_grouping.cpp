@@ -23,7 +23,7 @@ QList<MessageGroupInfo> computeGroupInfo(const QList<ChatMessage> &messages,
     // Local dates once per message: both passes need them.
     QList<QDate> dates(n);
     for (qsizetype i = 0; i < n; ++i)
-        dates[i] = messages[i].timestamp.toLocalDateTime().date();
+        dates[i] = messages[i].timestamp.localDate();
 
     qsizetype d = 0;
     while (d < n) {

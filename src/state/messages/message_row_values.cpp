@@ -107,7 +107,7 @@ MessageRowValues computeValues(const ChatMessage &message, const MessageRowConte
     v.nickColour = v.isRobot ? 0xFFFFD700 : NickColors::hashedNickColor(message.nick);
     v.roleBadge =
         roleBadgeFor(v.rolePrefix, v.isRobot, message.nick, context.robots, context.badges);
-    v.timeText = message.timestamp.toLocalDateTime().toString(QStringLiteral("HH:mm"));
+    v.timeText = message.timestamp.localTimeText();
     return v;
 }
 

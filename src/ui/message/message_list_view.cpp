@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
@@ -43,8 +44,10 @@ MessageRowsView::MessageRowsView(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalScrollBar()->setSingleStep(24);
     setViewportMargins(0, kContentPadding, 0, kContentPadding);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int value) { m_stick = value >= verticalScrollBar()->maximum() - 4; });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        m_stick = value >= verticalScrollBar()->maximum() - 4;
+        rememberTopRow();
+    });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
         if (m_stick)
             verticalScrollBar()->setValue(max);
@@ -93,6 +96,63 @@ void MessageRowsView::relayout()
     scheduleDelayedItemsLayout();
 }
 
+void MessageRowsView::doItemsLayout()
+{
+    auto *rows = qobject_cast<MessageDelegate *>(itemDelegate());
+    QAbstractItemModel *m = model();
+    if (!rows || !m || m_inLayout) {
+        QListView::doItemsLayout();
+        return;
+    }
+    rows->updateScrollBarWidth();
+    const int screen = std::max(1, viewport()->height());
+    const int count = m->rowCount();
+    auto layOut = [&](int from, int step, int budget) {
+        for (int r = from; r >= 0 && r < count && budget > 0; r += step) {
+            if (const MessageRowLayout *l = rows->layoutFor(m->index(r, 0)))
+                budget -= l->height();
+        }
+    };
+    const bool keepTop = !m_stick && m_topRow.isValid();
+    if (keepTop) {
+        layOut(m_topRow.row(), 1, 2 * screen);
+        layOut(m_topRow.row() - 1, -1, screen);
+    } else {
+        layOut(count - 1, -1, 2 * screen);
+    }
+    m_inLayout = true;
+    rows->setEstimating(true);
+    struct Done
+    {
+        MessageRowsView *view;
+        MessageDelegate *rows;
+        ~Done()
+        {
+            rows->setEstimating(false);
+            view->m_inLayout = false;
+        }
+    };
+    {
+        Done done{this, rows};
+        QListView::doItemsLayout();
+    }
+    if (keepTop && m_topRow.isValid()) {
+        const int shift = visualRect(m_topRow).top() - m_topRowY;
+        if (shift != 0)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + shift);
+    }
+    rememberTopRow();
+}
+
+void MessageRowsView::rememberTopRow()
+{
+    if (m_inLayout)
+        return;
+    const QModelIndex top = indexAt(QPoint(viewport()->width() / 2, 0));
+    m_topRow = top;
+    m_topRowY = top.isValid() ? visualRect(top).top() : 0;
+}
+
 void MessageRowsView::updateGeometries()
 {
     QListView::updateGeometries();
@@ -104,6 +164,10 @@ void MessageRowsView::updateGeometries()
 void MessageRowsView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
+    // The list places its rows again only for a change of height; wrapped rows change height
+    // with the width.
+    if (event->size().width() != event->oldSize().width())
+        scheduleDelayedItemsLayout();
     updateBottomAnchor();
 }
 
@@ -136,6 +200,7 @@ MessageListView::MessageListView(AppState &state, const QString &conversation, Q
     connect(m_model, &MessageModel::rowsChangedSize, m_view, &MessageRowsView::relayout);
     // Whatever the user was reading, what they just sent is what they look for.
     connect(m_model, &MessageModel::ownRowAppended, m_view, &MessageRowsView::stickToBottom);
+    connect(m_delegate, &MessageDelegate::estimateMissed, m_view, &MessageRowsView::relayout);
     connect(m_view, &MessageRowsView::rowClicked, this, &MessageListView::onRowClicked);
     connect(m_view, &MessageRowsView::rowMenuRequested, this,
             [this](const QModelIndex &index, const QPoint &globalPos) {

@@ -5,6 +5,7 @@
 #include "ui/message/message_row_layout.h"
 
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -33,6 +34,10 @@ public:
     void stickToBottom();
     // Lays the rows out again (a style or size change).
     void relayout();
+    // Places the rows: the ones on screen (and a screen's worth around them) are laid out at
+    // the current width, the others keep the height they had or an estimate until they are
+    // drawn. Away from the newest end the top row stays where it was on screen.
+    void doItemsLayout() override;
 
 Q_SIGNALS:
     void rowClicked(const QModelIndex &index, const QPointF &inRow);
@@ -46,8 +51,12 @@ protected:
 
 private:
     void updateBottomAnchor();
+    void rememberTopRow();
     bool m_stick = true;
     int m_gap = -1;
+    bool m_inLayout = false;
+    QPersistentModelIndex m_topRow; // the row at the top of the viewport, and where it was
+    int m_topRowY = 0;
 };
 
 // The messages of the open conversation, drawn in the format its settings choose (bubble,

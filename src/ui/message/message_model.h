@@ -30,6 +30,8 @@ struct MessageRowItem
     mutable std::shared_ptr<const MessageRowLayout> layout;
     mutable int layoutWidth = -1;
     mutable quint64 layoutGeneration = 0;
+    // The height the view was given without a layout at its width, -1 when it was the real one.
+    mutable int estimatedHeight = -1;
 
     bool sameContent(const MessageRowItem &other) const
     {

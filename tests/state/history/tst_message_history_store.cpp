@@ -388,6 +388,47 @@ private Q_SLOTS:
         QCOMPARE(n.messages().size(), 2);
     }
 
+    // Lines are matched by id, pending id and echo wherever they sit, also after the list was
+    // trimmed to its cap and after other lines were replaced.
+    void laterLinesFindTheirMatchAfterTrimsAndReplacements()
+    {
+        TempHome home;
+        Instance app;
+        MessagesNotifier &n = app.store->messages();
+        auto line = [](int i, const QString &text = QStringLiteral("línea")) {
+            return message(QStringLiteral("#s"), QStringLiteral("ana"), text, kBaseMs + i,
+                           QStringLiteral("srv-%1").arg(i));
+        };
+        for (int i = 0; i < MessagesNotifier::kMaxMessages + 10; ++i)
+            n.onMessage(line(i));
+        const qsizetype size = n.messages().size();
+        QVERIFY(size < MessagesNotifier::kMaxMessages);
+        const ChatMessage oldestKept = n.messages().first();
+        ChatMessage changed = oldestKept;
+        changed.message = QStringLiteral("editada");
+        n.onMessage(changed);
+        QCOMPARE(n.messages().size(), size);
+        QCOMPARE(n.messages().first().message, QStringLiteral("editada"));
+
+        ChatMessage own = message(QStringLiteral("#s"), QStringLiteral("yo"), QStringLiteral("ok"),
+                                  kBaseMs + 5000);
+        own.isPending = true;
+        own.pendingId = QStringLiteral("p1");
+        n.onMessage(own);
+        n.onMessage(line(5001));
+        n.onMessage(changed); // the same again: nothing new
+        const ChatMessage echo = message(QStringLiteral("#s"), QStringLiteral("yo"),
+                                         QStringLiteral("ok"), kBaseMs + 5002,
+                                         QStringLiteral("srv-own"));
+        n.onMessage(echo);
+        QCOMPARE(n.messages().size(), size + 2);
+        QCOMPARE(n.messages().at(size), echo);
+        QCOMPARE(n.messages().last().messageId, std::optional<QString>(QStringLiteral("srv-5001")));
+        n.onMessage(line(5001, QStringLiteral("otra vez")));
+        QCOMPARE(n.messages().size(), size + 2);
+        QCOMPARE(n.messages().last().message, QStringLiteral("otra vez"));
+    }
+
     void giftLinesAndPendingRemovals()
     {
         TempHome home;

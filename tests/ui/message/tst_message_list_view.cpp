@@ -211,8 +211,11 @@ private Q_SLOTS:
                                 .arg(c.bottom())
                                 .arg(list.rowsView()->viewport()->height())));
 
-        // A new message joins at the end; the other rows keep their identity and layout.
-        const MessageRowLayout *layoutOfA = list.delegate()->layoutFor(model->index(0));
+        // A new message joins at the end; the other rows keep their identity and layout. The
+        // layout is held here, so a rebuilt one could not take its address.
+        list.delegate()->layoutFor(model->index(0));
+        const std::shared_ptr<const MessageRowLayout> layoutOfA = model->item(0)->layout;
+        QVERIFY(layoutOfA);
         QPersistentModelIndex persistentB(model->index(1));
         ChatMessage d = msg(QStringLiteral("D"), QStringLiteral("cuatro"), t0.addSecs(180));
         irc.chat(kChannel)->addMessage(d);
@@ -220,12 +223,29 @@ private Q_SLOTS:
         QTRY_COMPARE(model->rowCount(), 4);
         QCOMPARE(model->item(3)->message.nick, QStringLiteral("D"));
         QCOMPARE(persistentB.row(), 1);
-        QCOMPARE(list.delegate()->layoutFor(model->index(0)), layoutOfA);
+        QCOMPARE(list.delegate()->layoutFor(model->index(0)), layoutOfA.get());
+
+        // Enough rows for the scroll bar to show: the rows keep their width, so none is laid
+        // out again.
+        QScrollBar *bar = list.rowsView()->verticalScrollBar();
+        for (int i = 0; i < 40; ++i) {
+            ChatMessage more = msg(QStringLiteral("E"), QStringLiteral("más %1").arg(i),
+                                   t0.addSecs(200 + i));
+            irc.chat(kChannel)->addMessage(more);
+            irc.messageListeners.notify(more);
+        }
+        QTRY_COMPARE(model->rowCount(), 44);
+        QTRY_VERIFY(bar->maximum() > 0 && bar->isVisible());
+        QCOMPARE(list.delegate()->layoutFor(model->index(0)), layoutOfA.get());
+        bar->setValue(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(list.delegate()->layoutFor(model->index(0)), layoutOfA.get());
+        bar->setValue(bar->maximum());
 
         // A line the service told but did not keep (a send failure) is shown in its place.
         irc.addSystemMessage(kChannel, QStringLiteral("⚠️ Mensaje no enviado: hola"));
-        QTRY_COMPARE(model->rowCount(), 5);
-        QVERIFY(model->item(4)->message.isSystem);
+        QTRY_COMPARE(model->rowCount(), 45);
+        QVERIFY(model->item(44)->message.isSystem);
 
         // A change to a kept message replaces its row in place.
         irc.chat(kChannel)->messages[1].isEdited = true;
@@ -340,6 +360,83 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(list.rowsView()->viewport(), &right);
         QCOMPARE(menu.size(), 1);
         QCOMPARE(menu.first().message, QStringLiteral("hola"));
+    }
+
+    // Wrapped rows change height with the width: after each resize the rows on screen are
+    // placed at their new heights, so no row's text is drawn over the next one's and no gap
+    // opens between them.
+    void rowsStayApartAtEveryWidth_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("compact") << QStringLiteral("compact");
+        QTest::newRow("plain") << QStringLiteral("plain");
+        QTest::newRow("bubble") << QStringLiteral("bubble");
+    }
+
+    void rowsStayApartAtEveryWidth()
+    {
+        QFETCH(QString, format);
+        auto state = makeState();
+        state->preferences().setString(QStringLiteral("message_format_channel"), format);
+        const QDateTime t0(QDate::currentDate(), QTime(8, 0));
+        QList<ChatMessage> wrapped;
+        for (int i = 0; i < 30; ++i) {
+            QString text = QStringLiteral("Mensaje %1:").arg(i);
+            for (int w = 0; w < 6 + (i % 5) * 6; ++w)
+                text += QStringLiteral(" palabra%1").arg(w);
+            wrapped << msg(i % 3 ? QStringLiteral("Ana") : QStringLiteral("Luis"), text,
+                           t0.addSecs(i * 400));
+        }
+        seedChannel(state->irc(), wrapped);
+        MessageListView list(*state, kChannel);
+        list.resize(900, 500);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        MessageRowsView *view = list.rowsView();
+
+        // The first fault among the rows on screen, as drawn: empty when there is none.
+        auto fault = [&]() -> QString {
+            QList<QPair<int, QList<QRectF>>> drawn;
+            for (int r = 0; r < list.model()->rowCount(); ++r) {
+                const QModelIndex index = list.model()->index(r);
+                const QRect rect = view->visualRect(index);
+                if (!rect.intersects(view->viewport()->rect()))
+                    continue;
+                const MessageRowLayout *layout = list.delegate()->layoutFor(index);
+                if (!layout)
+                    continue;
+                if (layout->height() != rect.height())
+                    return QStringLiteral("row %1 is %2 px tall in a place of %3 px")
+                        .arg(r)
+                        .arg(layout->height())
+                        .arg(rect.height());
+                QList<QRectF> texts;
+                for (const MessageRowLayout::Text &t : layout->texts_)
+                    texts << QRectF(t.pos, t.size).translated(rect.topLeft());
+                drawn.append({r, texts});
+            }
+            if (drawn.size() < 2)
+                return QStringLiteral("%1 rows on screen").arg(drawn.size());
+            for (qsizetype a = 0; a < drawn.size(); ++a) {
+                for (qsizetype b = a + 1; b < drawn.size(); ++b) {
+                    for (const QRectF &ra : drawn[a].second) {
+                        for (const QRectF &rb : drawn[b].second) {
+                            if (ra.intersects(rb))
+                                return QStringLiteral("rows %1 and %2 overlap")
+                                    .arg(drawn[a].first)
+                                    .arg(drawn[b].first);
+                        }
+                    }
+                }
+            }
+            return {};
+        };
+        QTRY_COMPARE(fault(), QString());
+        for (int width : {420, 700, 560}) {
+            list.resize(width, 500);
+            QTRY_COMPARE(fault(), QString());
+            QCOMPARE(list.delegate()->rowWidth(), view->viewport()->width());
+        }
     }
 
     void staysAtTheBottomUnlessScrolledUp()
