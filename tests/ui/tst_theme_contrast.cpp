@@ -2,6 +2,8 @@
 // text on primary buttons, and the message rows' system lines and timestamps.
 #include "models/chat_message.h"
 #include "state/messages/message_row_values.h"
+#include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -90,6 +92,40 @@ private Q_SLOTS:
                 const double n = MessageRows::contrastRatio(s.shade700, end);
                 QVERIFY2(t >= normal, qPrintable(describe(text, t, normal)));
                 QVERIFY2(n >= normal, qPrintable(describe(text, n, normal)));
+            }
+        }
+
+        // In bubbles the time is dimmed over the bubble's own colour: the own bubble is the
+        // primary colour, another's the surface. Both positions that draw it inside.
+        for (const auto position :
+             {MessageTimestampPosition::afterNick, MessageTimestampPosition::afterMessage}) {
+            for (const bool own : {true, false}) {
+                MessageRowStyle style;
+                style.format = MessageFormat::bubble;
+                style.context.theme = rows;
+                style.context.ownNick = QStringLiteral("Lola");
+                style.context.settings.showTimestamp = true;
+                style.context.settings.timePosition = position;
+                ChatMessage m(own ? QStringLiteral("Lola") : QStringLiteral("Ana"),
+                              QStringLiteral("#sala"), QStringLiteral("hola a todos"),
+                              Timestamp::now());
+                MessageRowItem item(m, {}, QStringLiteral("k"));
+                item.values = MessageRows::computeValues(m, style.context);
+                const auto layout = MessageRowLayout::build(item, style, 600);
+                QVERIFY(layout);
+                const QColor time = layout->colorOfText(item.values.timeText);
+                QVERIFY2(time.isValid(), qPrintable(layout->texts().join(u'|')));
+                QColor under = own ? primary : UiTheme::color(theme.surface);
+                if (position == MessageTimestampPosition::afterNick) {
+                    // There it sits on a pill of the bubble's ink at low strength.
+                    QColor ink = own ? UiTheme::contrastOn(primary) : QColor::fromRgba(rows.text);
+                    ink.setAlphaF(own ? 0.20f : 0.08f);
+                    under = QColor::fromRgba(MessageRows::over(ink.rgba(), 1.0, under.rgba()));
+                }
+                const double r = ratio(time, under);
+                QVERIFY2(r >= normal, qPrintable(describe(own ? "own bubble time"
+                                                              : "bubble time",
+                                                          r, normal)));
             }
         }
     }

@@ -43,7 +43,10 @@ quint32 readableOn(quint32 colour, quint32 background, double ratio)
 {
     if (contrastRatio(colour, background) >= ratio)
         return colour;
-    const bool darken = isLightBackground(background);
+    // Towards whichever end reads better: on mid-tones (orange, lime) that is black, though
+    // their luminance is under one half.
+    const bool darken =
+        contrastRatio(0xFF000000u, background) >= contrastRatio(0xFFFFFFFFu, background);
     const quint32 alpha = colour & 0xFF000000u;
     double r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
     for (int step = 0; step < 40; ++step) {

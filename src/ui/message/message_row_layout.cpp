@@ -4,6 +4,7 @@
 #include "state/messages/day_label.h"
 #include "state/messages/irc_format.h"
 #include "ui/message/message_model.h"
+#include "ui/theme.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -747,14 +748,25 @@ qreal Builder::bubbleRow(qreal y0)
     const qreal innerMax = maxBubble - 2 * padH;
     const bool showTime = set.showTimestamp;
     const auto pos = set.timePosition;
-    const QColor white(255, 255, 255);
+    // What is written on the own bubble: white, or near-black where white would not read.
+    const QColor ownInk = UiTheme::contrastOn(argb(st.context.theme.primary));
     const QColor textC = st.text();
     // A robot's bubble is light on every theme: its text stays dark to be read.
     const QColor robotText = argb(0xFF4E342E);
-    const QColor onBubble = v.isOwn ? white : (v.isRobot ? robotText : textC);
+    const QColor onBubble = v.isOwn ? ownInk : (v.isRobot ? robotText : textC);
     const QColor mutedOn =
-        v.isOwn ? withAlpha(white, 0.75)
+        v.isOwn ? withAlpha(ownInk, 0.75)
                 : (v.isRobot ? withAlpha(robotText, 0.7) : withAlpha(st.textSecondary(), 0.85));
+    // The bubble's own colour as drawn over the window: dimmed times must still read on it.
+    const quint32 windowBg = MessageRows::over(st.context.theme.background, 1.0, 0xFF000000u);
+    const quint32 bubbleBg = v.isOwn      ? MessageRows::over(st.context.theme.primary, 1.0, windowBg)
+                             : v.isRobot ? 0xFFFFF8DCu
+                                         : MessageRows::over(st.context.theme.surface, 1.0, windowBg);
+    auto readableTime = [bubbleBg](const QColor &dimmed, const QColor &under = QColor()) {
+        const quint32 bg = under.isValid() ? MessageRows::over(under.rgba(), 1.0, bubbleBg) : bubbleBg;
+        return argb(MessageRows::readableOn(MessageRows::over(dimmed.rgba(), 1.0, bg), bg,
+                                            MessageRows::kTextContrast));
+    };
 
     // Content laid out at x = 0, y = 0 inside the bubble, moved into place at the end.
     struct Placed
@@ -796,7 +808,7 @@ qreal Builder::bubbleRow(qreal y0)
         };
         if (showTime && pos == MessageTimestampPosition::beforeNick) {
             put(label(v.timeText, font(11, QFont::Medium),
-                      v.isOwn ? withAlpha(white, 0.90)
+                      v.isOwn ? withAlpha(ownInk, 0.90)
                               : withAlpha(v.isRobot ? robotText : textC, 0.60)));
             x += 6;
         }
@@ -821,7 +833,7 @@ qreal Builder::bubbleRow(qreal y0)
         const qreal underlineY = y + (lineH + name.size.height()) / 2 - 2;
         innerBoxes.push_back(
             {QRectF(x, underlineY, nameW, 1), 0, -1, 0,
-             QBrush(withAlpha(v.isOwn ? white : (v.isRobot ? argb(0xFFB8860B) : argb(v.nickColour)),
+             QBrush(withAlpha(v.isOwn ? ownInk : (v.isRobot ? argb(0xFFB8860B) : argb(v.nickColour)),
                               0.5)),
              Qt::NoPen, QColor()});
         put(std::move(name));
@@ -831,14 +843,17 @@ qreal Builder::bubbleRow(qreal y0)
         }
         if (showTime && pos == MessageTimestampPosition::afterNick) {
             x += 8;
+            const QColor pillFill = v.isOwn ? withAlpha(ownInk, 0.20) : withAlpha(onBubble, 0.08);
             L::Text t = label(v.timeText, font(10),
-                              v.isOwn ? withAlpha(white, 0.90) : withAlpha(onBubble, 0.7));
+                              readableTime(v.isOwn ? withAlpha(ownInk, 0.90)
+                                                   : withAlpha(onBubble, 0.7),
+                                           pillFill));
             const QSizeF sz = t.size;
             L::Box pill;
             pill.rect =
                 QRectF(x, y + (lineH - sz.height() - 4) / 2, sz.width() + 12, sz.height() + 4);
             pill.radius = pill.rect.height() / 2;
-            pill.fill = v.isOwn ? withAlpha(white, 0.20) : withAlpha(onBubble, 0.08);
+            pill.fill = pillFill;
             innerBoxes.push_back(pill);
             x += 6;
             put(std::move(t));
@@ -886,7 +901,7 @@ qreal Builder::bubbleRow(qreal y0)
     if (showTime && pos == MessageTimestampPosition::afterMessage) {
         y += 4;
         L::Text t = label(v.timeText, font(10, QFont::Medium),
-                          v.isOwn ? withAlpha(white, 0.70) : withAlpha(onBubble, 0.50));
+                          readableTime(v.isOwn ? withAlpha(ownInk, 0.70) : withAlpha(onBubble, 0.50)));
         contentW = std::max(contentW, t.size.width());
         const qreal h = t.size.height();
         content.push_back({std::move(t), QPointF(0, y)});
@@ -902,12 +917,12 @@ qreal Builder::bubbleRow(qreal y0)
     }
     if (it.message.isPinned) {
         y += 6;
-        const QColor primary = v.isOwn ? white : argb(st.context.theme.primary);
+        const QColor primary = v.isOwn ? ownInk : argb(st.context.theme.primary);
         L::Text a = label(QStringLiteral("Mensaje fijado"), font(11, QFont::Medium), primary);
         std::optional<L::Text> by;
         if (it.message.pinnedBy && !it.message.pinnedBy->isEmpty())
             by = label(QStringLiteral("por ") + *it.message.pinnedBy, font(10, QFont::Normal, true),
-                       withAlpha(v.isOwn ? white : st.textSecondary(), 0.70));
+                       withAlpha(v.isOwn ? ownInk : st.textSecondary(), 0.70));
         const qreal h = a.size.height() + 6;
         const qreal w = 8 + 13 + 6 + a.size.width() + (by ? 6 + by->size.width() : 0) + 8;
         L::Box banner;
@@ -930,7 +945,7 @@ qreal Builder::bubbleRow(qreal y0)
                    mutedOn);
     if (!v.isChannel && it.message.messageId && !it.message.readBy.isEmpty())
         statusLine(L::Icon::doubleCheck,
-                   v.isOwn ? withAlpha(white, 0.85)
+                   v.isOwn ? withAlpha(ownInk, 0.85)
                            : withAlpha(argb(st.context.theme.primary), 0.70),
                    MessageRows::readReceiptText(int(it.message.readBy.size())),
                    font(11, QFont::Normal, true), mutedOn);
@@ -1332,6 +1347,15 @@ QStringList MessageRowLayout::texts() const
     for (const Text &t : texts_)
         out.append(t.plain);
     return out;
+}
+
+QColor MessageRowLayout::colorOfText(const QString &text) const
+{
+    for (const Text &t : texts_) {
+        if (t.plain == text && t.layout && !t.layout->formats().isEmpty())
+            return t.layout->formats().first().format.foreground().color();
+    }
+    return {};
 }
 
 QRectF MessageRowLayout::rectOfText(const QString &text) const

@@ -48,6 +48,8 @@ public:
     QStringList texts() const;
     // The rectangle of the first element holding the text (row coordinates).
     QRectF rectOfText(const QString &text) const;
+    // The colour the first element holding the text starts in (invalid if none).
+    QColor colorOfText(const QString &text) const;
 
     // ---- Building blocks (used while laying out) ----
     struct Box
