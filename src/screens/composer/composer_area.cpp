@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kRefocusAfterSendMs = 50;
 constexpr int kNarrowWidth = 600;
+// Below this composer width the song request shows only its icon, so the field keeps room.
+constexpr int kSongTextWidth = 560;
 const QString kRadioChannel = QStringLiteral("#vexariaradio");
 
 // The user's QUIT; the service outlives the composer, the wait ends with it.
@@ -112,6 +114,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_send->setIconSize(QSize(20, 20));
     m_send->setFocusPolicy(Qt::TabFocus);
     m_songRequest->setText(QStringLiteral("Pedir canción"));
+    m_songRequest->setAccessibleName(QStringLiteral("Pedir canción"));
     m_songRequest->setToolTip(QStringLiteral("Pedir canción al DJ de Vexaria Radio"));
     m_songRequest->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_songRequest->setIconSize(QSize(24, 24));
@@ -288,6 +291,8 @@ void ComposerArea::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_toolbar->fontSize()->setNarrow(window()->width() < kNarrowWidth);
+    m_songRequest->setToolButtonStyle(width() < kSongTextWidth ? Qt::ToolButtonIconOnly
+                                                               : Qt::ToolButtonTextBesideIcon);
     placeSuggestions();
 }
 

@@ -489,6 +489,26 @@ private Q_SLOTS:
         QCOMPARE(m_composer->songRequestButton()->text(), QStringLiteral("Pedir canción"));
     }
 
+    // In a narrow column the song request gives its text up before the field gets too small.
+    void aNarrowComposerKeepsTheFieldWide_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("narrow") << 340;
+        QTest::newRow("medium") << 560;
+        QTest::newRow("wide") << 1200;
+    }
+    void aNarrowComposerKeepsTheFieldWide()
+    {
+        QFETCH(int, windowWidth);
+        m_composer->setConversation(QStringLiteral("#vexariaradio"));
+        m_window->resize(windowWidth, 400);
+        QTRY_COMPARE(m_window->width(), windowWidth);
+        QTRY_VERIFY2(m_composer->input()->width() * 2 >= m_composer->width(),
+                     qPrintable(QStringLiteral("%1 of %2").arg(m_composer->input()->width())
+                                    .arg(m_composer->width())));
+        QCOMPARE(m_composer->songRequestButton()->accessibleName(), QStringLiteral("Pedir canción"));
+    }
+
     void snapshots_data()
     {
         QTest::addColumn<QString>("theme");
