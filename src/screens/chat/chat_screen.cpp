@@ -246,6 +246,9 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
         return a;
     };
     add(QStringLiteral("server"), ComposerIcons::Glyph::server, QStringLiteral("Servidor / Red"));
+    add(QStringLiteral("contacts"), ComposerIcons::Glyph::speechBubble,
+        QStringLiteral("Libreta social"))
+        ->setToolTip(QStringLiteral("Contactos, grupos, tags y notas privadas"));
     menu->addSeparator();
     QAction *exit = add(QStringLiteral("exit"), ComposerIcons::Glyph::power, QStringLiteral("Salir"));
     QFont ef = f;
@@ -260,6 +263,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         showServerSwitch();
     else if (value == QLatin1String("exit"))
         showExitConfirm();
+    else if (value == QLatin1String("contacts"))
+        openContacts();
 }
 
 void ChatScreen::showServerSwitch()
@@ -377,6 +382,7 @@ void ChatScreen::installShortcuts()
         if (const auto open = m_state->openTarget())
             m_state->closeConversation(*open);
     });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), [this] { openContacts(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Slash),
         [this] { (new ShortcutsHelpDialog(this))->open(); });
 }

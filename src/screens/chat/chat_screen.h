@@ -16,6 +16,7 @@ class ChatScreenState;
 class ChatSoundPlayer;
 class ChatTopBar;
 class ColumnDivider;
+class ContactsScreen;
 class IncomingMessageHandler;
 class MemberPanel;
 class MentionSoundPlayer;
@@ -82,6 +83,9 @@ public:
     void onMenuSelected(const QString &value);
     void showServerSwitch();
     void showExitConfirm();
+    // "Libreta social"; one window, raised when already open.
+    void openContacts();
+    ContactsScreen *contactsScreen() const;
     // Ends the session (QUIT with the message) and goes back to the login screen.
     void logout(const QString &message = QStringLiteral("Goodbye"));
     // How "Salir" ends the app (tests replace it); QCoreApplication::quit when unset.
@@ -153,4 +157,5 @@ private:
     NewMessageTracker m_tracker;
     mutable QHash<QString, double> m_widthCache;
     std::function<void()> m_quit;
+    QPointer<ContactsScreen> m_contacts;
 };
