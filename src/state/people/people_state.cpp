@@ -2,6 +2,7 @@
 
 #include "state/app/app_state.h"
 #include "state/people/contact_book_notifier.h"
+#include "state/people/robot_list_notifier.h"
 
 PeopleState &PeopleState::of(AppState &app)
 {
@@ -27,4 +28,11 @@ PrivateNotesNotifier &PeopleState::notes()
     if (!m_notes)
         m_notes = new PrivateNotesNotifier(m_app.preferences(), this);
     return *m_notes;
+}
+
+RobotListNotifier &PeopleState::robots()
+{
+    if (!m_robots)
+        m_robots = new RobotListNotifier(m_app.preferences(), m_app.irc().network(), this);
+    return *m_robots;
 }

@@ -5,6 +5,7 @@
 class AppState;
 class ContactBookNotifier;
 class PrivateNotesNotifier;
+class RobotListNotifier;
 
 // The people notifiers of the app, created on first use and living as long as the app state.
 class PeopleState : public QObject
@@ -15,6 +16,7 @@ public:
 
     ContactBookNotifier &contacts();
     PrivateNotesNotifier &notes();
+    RobotListNotifier &robots();
 
 private:
     explicit PeopleState(AppState &app);
@@ -22,4 +24,5 @@ private:
     AppState &m_app;
     ContactBookNotifier *m_contacts = nullptr;
     PrivateNotesNotifier *m_notes = nullptr;
+    RobotListNotifier *m_robots = nullptr;
 };
