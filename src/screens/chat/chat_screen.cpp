@@ -249,6 +249,8 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     add(QStringLiteral("contacts"), ComposerIcons::Glyph::speechBubble,
         QStringLiteral("Libreta social"))
         ->setToolTip(QStringLiteral("Contactos, grupos, tags y notas privadas"));
+    add(QStringLiteral("robots"), ComposerIcons::Glyph::gamepad, QStringLiteral("Gestión de Robots"))
+        ->setToolTip(QStringLiteral("Añadir robots y asignarles iconos personalizados"));
     menu->addSeparator();
     QAction *exit = add(QStringLiteral("exit"), ComposerIcons::Glyph::power, QStringLiteral("Salir"));
     QFont ef = f;
@@ -265,6 +267,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         showExitConfirm();
     else if (value == QLatin1String("contacts"))
         openContacts();
+    else if (value == QLatin1String("robots"))
+        openRobots();
 }
 
 void ChatScreen::showServerSwitch()

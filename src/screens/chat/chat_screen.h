@@ -17,6 +17,7 @@ class ChatSoundPlayer;
 class ChatTopBar;
 class ColumnDivider;
 class ContactsScreen;
+class RobotsScreen;
 class IncomingMessageHandler;
 class MemberPanel;
 class MentionSoundPlayer;
@@ -86,6 +87,9 @@ public:
     // "Libreta social"; one window, raised when already open.
     void openContacts();
     ContactsScreen *contactsScreen() const;
+    // "Gestión de Robots", likewise.
+    void openRobots();
+    RobotsScreen *robotsScreen() const;
     // Ends the session (QUIT with the message) and goes back to the login screen.
     void logout(const QString &message = QStringLiteral("Goodbye"));
     // How "Salir" ends the app (tests replace it); QCoreApplication::quit when unset.
@@ -158,4 +162,5 @@ private:
     mutable QHash<QString, double> m_widthCache;
     std::function<void()> m_quit;
     QPointer<ContactsScreen> m_contacts;
+    QPointer<RobotsScreen> m_robots;
 };
