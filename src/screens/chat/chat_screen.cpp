@@ -387,6 +387,7 @@ void ChatScreen::installShortcuts()
             m_state->closeConversation(*open);
     });
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), [this] { openContacts(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportConversation(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Slash),
         [this] { (new ShortcutsHelpDialog(this))->open(); });
 }

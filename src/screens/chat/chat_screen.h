@@ -87,6 +87,10 @@ public:
     // "Libreta social"; one window, raised when already open.
     void openContacts();
     ContactsScreen *contactsScreen() const;
+    // Ctrl+E: the open conversation saved as text, HTML or an encrypted file, into the
+    // documents folder unless another is set.
+    void exportConversation();
+    void setExportFolder(const QString &folder) { m_exportFolder = folder; }
     // "Gestión de Robots", likewise.
     void openRobots();
     RobotsScreen *robotsScreen() const;
@@ -163,4 +167,5 @@ private:
     std::function<void()> m_quit;
     QPointer<ContactsScreen> m_contacts;
     QPointer<RobotsScreen> m_robots;
+    QString m_exportFolder;
 };
