@@ -249,8 +249,16 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     add(QStringLiteral("contacts"), ComposerIcons::Glyph::speechBubble,
         QStringLiteral("Libreta social"))
         ->setToolTip(QStringLiteral("Contactos, grupos, tags y notas privadas"));
-    add(QStringLiteral("robots"), ComposerIcons::Glyph::gamepad, QStringLiteral("Gestión de Robots"))
+    add(QStringLiteral("robots"), ComposerIcons::Glyph::gamepad,
+        QStringLiteral("Gestión de Robots"))
         ->setToolTip(QStringLiteral("Añadir robots y asignarles iconos personalizados"));
+    QAction *exportEntry = add(QStringLiteral("export"), ComposerIcons::Glyph::speechBubble,
+                               QStringLiteral("Exportar conversación"));
+    exportEntry->setEnabled(m_state->openTarget().has_value());
+    exportEntry->setToolTip(exportEntry->isEnabled()
+                                ? QStringLiteral("Guardar como texto, HTML o archivo cifrado")
+                                : QStringLiteral("Abre una conversación para exportarla"));
+    menu->setToolTipsVisible(true);
     menu->addSeparator();
     QAction *exit = add(QStringLiteral("exit"), ComposerIcons::Glyph::power, QStringLiteral("Salir"));
     QFont ef = f;
@@ -269,6 +277,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         openContacts();
     else if (value == QLatin1String("robots"))
         openRobots();
+    else if (value == QLatin1String("export"))
+        exportConversation();
 }
 
 void ChatScreen::showServerSwitch()

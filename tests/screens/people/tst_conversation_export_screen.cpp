@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +45,17 @@ private Q_SLOTS:
 
         QTest::keyClick(&chat, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(chat.noticeText(), QStringLiteral("No hay mensajes para exportar"));
+        chat.screenState().setCurrent(std::nullopt);
+        {
+            QMenu *menu = chat.buildMainMenu(&chat);
+            for (QAction *a : menu->actions()) {
+                if (a->data().toString() == QStringLiteral("export")) {
+                    QVERIFY(!a->isEnabled());
+                    QCOMPARE(a->toolTip(), QStringLiteral("Abre una conversación para exportarla"));
+                }
+            }
+            delete menu;
+        }
 
         app.messages().setMessages(
             {ChatMessage(QStringLiteral("ana"), QStringLiteral("#sala"),
@@ -69,7 +81,17 @@ private Q_SLOTS:
         QVERIFY(html.readAll().contains(
             "&lt;ana&gt; &lt;i&gt;hola&lt;/i&gt; &amp; &quot;adi\xc3\xb3s&quot;</p>"));
 
-        chat.exportConversation();
+        // The main menu's entry, the same action.
+        QMenu *menu = chat.buildMainMenu(&chat);
+        QAction *entry = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->data().toString() == QStringLiteral("export"))
+                entry = a;
+        }
+        QVERIFY(entry && entry->isEnabled());
+        QCOMPARE(entry->text(), QStringLiteral("Exportar conversación"));
+        delete menu;
+        chat.onMenuSelected(QStringLiteral("export"));
         QTRY_VERIFY((formats = visibleDialog<ExportFormatDialog>()));
         formats->choose(ConversationExport::Format::encrypted);
         ExportKeyDialog *key = nullptr;
