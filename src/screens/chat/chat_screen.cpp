@@ -259,6 +259,19 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     add(QStringLiteral("advanced"), ComposerIcons::Glyph::sliders,
         QStringLiteral("Ajustes Avanzados"));
     add(QStringLiteral("server"), ComposerIcons::Glyph::server, QStringLiteral("Servidor / Red"));
+    add(QStringLiteral("contacts"), ComposerIcons::Glyph::speechBubble,
+        QStringLiteral("Libreta social"))
+        ->setToolTip(QStringLiteral("Contactos, grupos, tags y notas privadas"));
+    add(QStringLiteral("robots"), ComposerIcons::Glyph::gamepad,
+        QStringLiteral("Gestión de Robots"))
+        ->setToolTip(QStringLiteral("Añadir robots y asignarles iconos personalizados"));
+    QAction *exportEntry = add(QStringLiteral("export"), ComposerIcons::Glyph::speechBubble,
+                               QStringLiteral("Exportar conversación"));
+    exportEntry->setEnabled(m_state->openTarget().has_value());
+    exportEntry->setToolTip(exportEntry->isEnabled()
+                                ? QStringLiteral("Guardar como texto, HTML o archivo cifrado")
+                                : QStringLiteral("Abre una conversación para exportarla"));
+    menu->setToolTipsVisible(true);
     menu->addSeparator();
     add(QStringLiteral("settings"), ComposerIcons::Glyph::gear, QStringLiteral("Ajustes Globales"));
     add(QStringLiteral("cache"), ComposerIcons::Glyph::bin, QStringLiteral("Limpiar caché"));
@@ -279,6 +292,12 @@ void ChatScreen::onMenuSelected(const QString &value)
         openSettings(value);
     else if (value == QLatin1String("exit"))
         showExitConfirm();
+    else if (value == QLatin1String("contacts"))
+        openContacts();
+    else if (value == QLatin1String("robots"))
+        openRobots();
+    else if (value == QLatin1String("export"))
+        exportConversation();
 }
 
 void ChatScreen::openSettings(const QString &which)
@@ -430,6 +449,8 @@ void ChatScreen::installShortcuts()
         if (const auto open = m_state->openTarget())
             m_state->closeConversation(*open);
     });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), [this] { openContacts(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportConversation(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Slash),
         [this] { (new ShortcutsHelpDialog(this))->open(); });
 }

@@ -17,6 +17,8 @@ class ChatScreenState;
 class ChatSoundPlayer;
 class ChatTopBar;
 class ColumnDivider;
+class ContactsScreen;
+class RobotsScreen;
 class IncomingMessageHandler;
 class MemberPanel;
 class MentionSoundPlayer;
@@ -90,6 +92,16 @@ public:
     void playConnectionMusic();
     void showServerSwitch();
     void showExitConfirm();
+    // "Libreta social"; one window, raised when already open.
+    void openContacts();
+    ContactsScreen *contactsScreen() const;
+    // Ctrl+E: the open conversation saved as text, HTML or an encrypted file, into the
+    // documents folder unless another is set.
+    void exportConversation();
+    void setExportFolder(const QString &folder) { m_exportFolder = folder; }
+    // "Gestión de Robots", likewise.
+    void openRobots();
+    RobotsScreen *robotsScreen() const;
     // Ends the session (QUIT with the message) and goes back to the login screen.
     void logout(const QString &message = QStringLiteral("Goodbye"));
     // How "Salir" ends the app (tests replace it); QCoreApplication::quit when unset.
@@ -166,4 +178,7 @@ private:
     NewMessageTracker m_tracker;
     mutable QHash<QString, double> m_widthCache;
     std::function<void()> m_quit;
+    QPointer<ContactsScreen> m_contacts;
+    QPointer<RobotsScreen> m_robots;
+    QString m_exportFolder;
 };

@@ -2,6 +2,7 @@
 
 #include "base/completion.h"
 #include "base/log.h"
+#include "models/robot_rules.h"
 #include "services/irc/irc_socket.h"
 
 #include <QCryptographicHash>
@@ -335,19 +336,7 @@ bool IRCService::isBot(const QString &nick, const std::optional<QString> &host) 
 {
     if (isServiceOrBotNick(nick))
         return true;
-    if (!host)
-        return false;
-    const QString h = host->trimmed().toLower();
-    if (h.isEmpty())
-        return false;
-    // Staff hosts look like the bots' but are people.
-    if (h.contains(QLatin1String("netadmin")) || h.contains(QLatin1String("admin")))
-        return false;
-    const QString robotHost = m_network.robotHost.trimmed().toLower();
-    const QString domain = m_network.networkDomain.trimmed().toLower();
-    if (!robotHost.isEmpty() && (h == robotHost || h.endsWith(QStringLiteral(".") + robotHost)))
-        return true;
-    return !domain.isEmpty() && h.startsWith(QLatin1String("robot.")) && h.contains(domain);
+    return host && RobotRules::isRobotHost(*host, m_network);
 }
 
 bool IRCService::looksLikeServerName(const QString &name)

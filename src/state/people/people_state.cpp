@@ -1,0 +1,38 @@
+#include "state/people/people_state.h"
+
+#include "state/app/app_state.h"
+#include "state/people/contact_book_notifier.h"
+#include "state/people/robot_list_notifier.h"
+
+PeopleState &PeopleState::of(AppState &app)
+{
+    if (auto *p = app.findChild<PeopleState *>(QString(), Qt::FindDirectChildrenOnly))
+        return *p;
+    return *new PeopleState(app);
+}
+
+PeopleState::PeopleState(AppState &app)
+    : QObject(&app)
+    , m_app(app)
+{}
+
+ContactBookNotifier &PeopleState::contacts()
+{
+    if (!m_contacts)
+        m_contacts = new ContactBookNotifier(m_app.preferences(), this);
+    return *m_contacts;
+}
+
+PrivateNotesNotifier &PeopleState::notes()
+{
+    if (!m_notes)
+        m_notes = new PrivateNotesNotifier(m_app.preferences(), this);
+    return *m_notes;
+}
+
+RobotListNotifier &PeopleState::robots()
+{
+    if (!m_robots)
+        m_robots = new RobotListNotifier(m_app.preferences(), m_app.irc().network(), this);
+    return *m_robots;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class AppState;
+class ContactBookNotifier;
+class PrivateNotesNotifier;
+class RobotListNotifier;
+
+// The people notifiers of the app, created on first use and living as long as the app state.
+class PeopleState : public QObject
+{
+    Q_OBJECT
+public:
+    static PeopleState &of(AppState &app);
+
+    ContactBookNotifier &contacts();
+    PrivateNotesNotifier &notes();
+    RobotListNotifier &robots();
+
+private:
+    explicit PeopleState(AppState &app);
+
+    AppState &m_app;
+    ContactBookNotifier *m_contacts = nullptr;
+    PrivateNotesNotifier *m_notes = nullptr;
+    RobotListNotifier *m_robots = nullptr;
+};

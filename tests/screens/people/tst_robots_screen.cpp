@@ -1,0 +1,134 @@
+// "Gestión de Robots": the built-in list on first start, add, edit and delete with their
+// messages, and the dialogs' rules for blank fields.
+#include "screens/chat/chat_screen.h"
+#include "screens/people/robots_screen.h"
+#include "state/app/app_state.h"
+#include "state/app/preference_store.h"
+#include "state/people/people_state.h"
+#include "state/people/robot_list_notifier.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "support/widget_test_kit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+class TestRobotsScreen : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+
+    std::unique_ptr<AppState> makeApp()
+    {
+        AppStateOptions o;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/robots.json");
+        return std::make_unique<AppState>(std::move(o));
+    }
+
+private Q_SLOTS:
+    void addEditDeleteFromTheMainMenu()
+    {
+        auto app = makeApp();
+        ChatScreen chat(*app);
+        QMenu *menu = chat.buildMainMenu(&chat);
+        bool listed = false;
+        for (QAction *a : menu->actions())
+            listed |= a->data().toString() == QStringLiteral("robots") &&
+                      a->text() == QStringLiteral("Gestión de Robots");
+        delete menu;
+        QVERIFY(listed);
+        chat.onMenuSelected(QStringLiteral("robots"));
+        RobotsScreen *screen = chat.robotsScreen();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->isVisible());
+        QCOMPARE(screen->shownNicks().size(), 16);
+        QCOMPARE(screen->shownNicks().first(), QStringLiteral("Parlanet"));
+
+        RobotListNotifier &robots = PeopleState::of(*app).robots();
+        // A blank nick keeps the dialog open; blanks in the host store no host part.
+        RobotEditDialog *d = screen->showAddDialog();
+        QPointer<RobotEditDialog> guard(d);
+        d->nickField()->setText(QStringLiteral("   "));
+        d->saveButton()->click();
+        QVERIFY(guard && d->isVisible());
+        d->nickField()->setText(QStringLiteral(" stats "));
+        d->hostField()->setText(QStringLiteral("   "));
+        d->saveButton()->click();
+        QTRY_VERIFY(!guard);
+        QCOMPARE(screen->noticeText(), QStringLiteral("Robot \"stats\" añadido"));
+        QCOMPARE(robots.value().at(3).nick, QStringLiteral("stats")); // replaced in place
+        QVERIFY(!robots.value().at(3).host);
+        QCOMPARE(robots.value().size(), 16);
+
+        d = screen->showAddDialog();
+        d->nickField()->setText(QStringLiteral("Vigia"));
+        d->hostField()->setText(QStringLiteral(" 10.0.0. "));
+        d->saveButton()->click();
+        QCOMPARE(robots.value().last().host, QStringLiteral("10.0.0."));
+        QTRY_COMPARE(screen->shownNicks().last(), QStringLiteral("Vigia"));
+
+        d = screen->showEditDialog(robots.value().last());
+        QCOMPARE(d->windowTitle(), QStringLiteral("Editar Robot: Vigia"));
+        QCOMPARE(d->hostField()->text(), QStringLiteral("10.0.0."));
+        d->nickField()->setText(QStringLiteral("Quirlo"));
+        d->saveButton()->click();
+        QCOMPARE(screen->noticeText(), QStringLiteral("Robot \"Quirlo\" actualizado"));
+        QCOMPARE(robots.value().count(RobotEntry{QStringLiteral("Quirlo"), QStringLiteral("🤖"),
+                                                 QStringLiteral("10.0.0.")}),
+                 1);
+        QCOMPARE(screen->shownNicks().count(QStringLiteral("Quirlo")), 2);
+
+        QVERIFY2(unnamedControls(screen).isEmpty(), qPrintable(unnamedControls(screen).join('\n')));
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        saveSnapshot(screen, QStringLiteral("robots_screen"));
+
+        // Delete asks first; "Cancelar" keeps the robot.
+        screen->confirmDelete(robots.value().at(2));
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = visibleDialog<QMessageBox>()));
+        QCOMPARE(box->text(), QStringLiteral("¿Eliminar el robot \"SeenAllBot\"?"));
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == QStringLiteral("Cancelar"))
+                b->click();
+        }
+        QTRY_VERIFY(!visibleDialog<QMessageBox>());
+        QCOMPARE(robots.value().at(2).nick, QStringLiteral("SeenAllBot"));
+        screen->confirmDelete(robots.value().at(2));
+        QTRY_VERIFY((box = visibleDialog<QMessageBox>()));
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == QStringLiteral("Eliminar"))
+                b->click();
+        }
+        QTRY_VERIFY(!screen->shownNicks().contains(QStringLiteral("SeenAllBot")));
+        QCOMPARE(screen->noticeText(), QStringLiteral("Robot \"SeenAllBot\" eliminado"));
+        screen->close();
+    }
+
+    void emptyListStillOffersAdding()
+    {
+        auto app = makeApp();
+        app->preferences().setString(QStringLiteral("custom_robots"), QStringLiteral("[]"));
+        RobotListNotifier &robots = PeopleState::of(*app).robots();
+        for (const RobotEntry &e : QList<RobotEntry>(robots.value()))
+            robots.removeRobot(e.nick);
+        RobotsScreen screen(robots, QStringLiteral("robot.parlanet.es"));
+        screen.show();
+        QVERIFY(screen.shownNicks().isEmpty());
+        QVERIFY(!screen.findChild<QWidget *>(QStringLiteral("robotList"))->isVisible());
+        RobotEditDialog *d = screen.showAddDialog();
+        QCOMPARE(d->hostField()->placeholderText(), QStringLiteral("Ej: Robot.Parlanet.Es"));
+        d->nickField()->setText(QStringLiteral("Solo"));
+        d->saveButton()->click();
+        QTRY_COMPARE(screen.shownNicks(), QStringList{"Solo"});
+    }
+};
+
+QTEST_MAIN(TestRobotsScreen)
+#include "tst_robots_screen.moc"
