@@ -11,6 +11,7 @@ PACKAGES=(
     qcoro-qt6-dev qtkeychain-qt6-dev libxkbcommon-dev
     libbenchmark-dev
     fonts-dejavu-core fonts-noto-color-emoji
+    libssl-dev
     inspircd anope znc openssl dbus-daemon
     gnome-keyring
     pulseaudio sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good lame
