@@ -83,6 +83,7 @@ QWidget *AppRoot::makeChatScreen()
     connect(list, &MessageListView::scrolled, screen, &ChatScreen::onScroll);
     connect(composer, &ComposerArea::conversationRequested, screen,
             [&chat](const QString &key) { chat.showConversation(key); });
+    connect(composer, &ComposerArea::whoisDialogRequested, screen, &ChatScreen::showWhoisDialog);
 
     connect(screen, &ChatScreen::loginScreenWanted, this, [this] {
         if (m_showsChat)

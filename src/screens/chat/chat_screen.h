@@ -4,6 +4,7 @@
 #include "screens/chat/chat_colours.h"
 #include "state/chat/chat_screen_layout.h"
 #include "state/chat/chat_screen_messages.h"
+#include "state/people/whois_lookup.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -74,6 +75,10 @@ public:
     void onScroll(double offset, double range);
     void openJoinDialog();
     void showNotice(const QString &text, int durationMs, int kind = 0);
+    // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
+    // dialog or a notice.
+    void showWhoisDialog(const QString &nick);
+    void setWhoisTimings(WhoisTimings timings) { m_whoisTimings = timings; }
     QString noticeText() const;
 
     // The main menu of the "more" button, built anew on each opening; each entry's data is its
@@ -153,4 +158,5 @@ private:
     NewMessageTracker m_tracker;
     mutable QHash<QString, double> m_widthCache;
     std::function<void()> m_quit;
+    WhoisTimings m_whoisTimings;
 };

@@ -1,0 +1,42 @@
+// The chat screen's people lookups: the WHOIS wait and its answer.
+#include "chat_screen.h"
+
+#include "base/log.h"
+#include "screens/people/whois_dialog.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/app/preference_store.h"
+#include "state/chat/chat_screen_state.h"
+#include "state/people/whois_view.h"
+
+#include <QPointer>
+
+void ChatScreen::showWhoisDialog(const QString &nick)
+{
+    auto *lookup = new WhoisLookup(m_app.irc(), nick, m_whoisTimings, this);
+    QPointer<WhoisWaitingDialog> waiting = new WhoisWaitingDialog(lookup->nick(), m_colours, this);
+    connect(lookup, &WhoisLookup::finished, lookup, &QObject::deleteLater);
+    connect(lookup, &WhoisLookup::waitEnded, this, [waiting] {
+        if (waiting)
+            waiting->close();
+    });
+    connect(lookup, &WhoisLookup::failed, this,
+            [this](const QString &text) { showNotice(text, 3000); });
+    connect(lookup, &WhoisLookup::answered, this, [this](const IRCUser &record) {
+        if (!isVisible())
+            return;
+        TLOG(QStringLiteral("🔍 [WHOIS] Mostrando diálogo para: ") + record.nick);
+        const bool official = WhoisView::isOfficialRobot(record.nick, m_state->openTarget());
+        const bool robot = official || WhoisView::isRobotWhoisRecord(record, m_app.irc().network());
+        const bool showIdle =
+            m_app.preferences().getBool(QStringLiteral("message_show_idle"), false);
+        const WhoisView::Content content =
+            WhoisView::build(record, robot, official, showIdle, Timestamp::now());
+        auto *dialog = new WhoisDialog(content, m_colours, this);
+        dialog->setObjectName(QStringLiteral("whoisDialog"));
+        dialog->open();
+    });
+    waiting->setObjectName(QStringLiteral("whoisWaiting"));
+    waiting->open();
+    lookup->start();
+}
