@@ -84,6 +84,8 @@ QWidget *AppRoot::makeChatScreen()
     connect(composer, &ComposerArea::conversationRequested, screen,
             [&chat](const QString &key) { chat.showConversation(key); });
     connect(composer, &ComposerArea::whoisDialogRequested, screen, &ChatScreen::showWhoisDialog);
+    connect(composer, &ComposerArea::whoListReady, screen, &ChatScreen::showWhoList);
+    connect(composer, &ComposerArea::channelUsersRequested, screen, &ChatScreen::showChannelUsers);
 
     connect(screen, &ChatScreen::loginScreenWanted, this, [this] {
         if (m_showsChat)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/chat_message.h"
+#include "services/irc/irc_records.h"
 #include "screens/chat/chat_colours.h"
 #include "state/chat/chat_screen_layout.h"
 #include "state/chat/chat_screen_messages.h"
@@ -79,6 +80,9 @@ public:
     // dialog or a notice.
     void showWhoisDialog(const QString &nick);
     void setWhoisTimings(WhoisTimings timings) { m_whoisTimings = timings; }
+    // The /who answer and the /names view of a channel's known members.
+    void showWhoList(const QString &channel, const QList<WhoEntry> &entries);
+    void showChannelUsers(const QString &channel);
     QString noticeText() const;
 
     // The main menu of the "more" button, built anew on each opening; each entry's data is its

@@ -154,7 +154,7 @@ WhoisDialog::WhoisDialog(const WhoisView::Content &c, const ChatColours &colours
         int r = 0;
         for (const WhoisView::Row &row : s.rows) {
             QLabel *icon = plainLabel(row.icon, body);
-            icon->setStyleSheet(QStringLiteral("color: %1;").arg(colours.textSecondary.name()));
+            icon->setForegroundRole(QPalette::PlaceholderText);
             grid->addWidget(icon, r, 0, Qt::AlignTop);
             QLabel *label = plainLabel(row.label + u':', body);
             QFont lf = label->font();

@@ -300,13 +300,20 @@ void CommandDispatcher::who(const QStringList &a)
     if (a.isEmpty() && !inChannel())
         return toast(QStringLiteral("Uso: /who <canal> o estar en un canal"));
     const QString target = a.isEmpty() ? *m_host.currentTarget() : a.at(0).trimmed();
-    // One answer, then the listener goes; it dies with this object.
-    auto handle = std::make_shared<ListenerHandle>(0);
     IRCService &service = m_actions.service();
+    if (!service.isConnectedNow())
+        return toast(QStringLiteral("No estás conectado al servidor"));
+    // One answer, the one whose end names this target; then the listener goes. It dies with
+    // this object.
+    const QString wanted = IRCService::normalizeChannel(target);
+    auto handle = std::make_shared<ListenerHandle>(0);
     QPointer<CommandDispatcher> self(this);
-    *handle = service.whoReplyListeners.add(
-        this, [self, handle, target, &service](const QList<WhoEntry> &entries) {
-            service.removeWhoListener(*handle);
+    *handle = service.whoEndListeners.add(
+        this, [self, handle, target, wanted, &service](const QString &mask,
+                                                       const QList<WhoEntry> &entries) {
+            if (mask != wanted)
+                return;
+            service.whoEndListeners.remove(*handle);
             if (self)
                 self->m_host.showWhoList(target, entries);
         });
@@ -318,8 +325,10 @@ void CommandDispatcher::list(const QStringList &a)
 {
     const std::optional<QString> pattern =
         a.isEmpty() ? std::nullopt : std::optional<QString>(joined(a));
-    auto handle = std::make_shared<ListenerHandle>(0);
     IRCService &service = m_actions.service();
+    if (!service.isConnectedNow())
+        return toast(QStringLiteral("No estás conectado al servidor"));
+    auto handle = std::make_shared<ListenerHandle>(0);
     QPointer<CommandDispatcher> self(this);
     *handle = service.channelListListeners.add(
         this, [self, handle, pattern, &service](const QList<ChannelListEntry> &entries) {

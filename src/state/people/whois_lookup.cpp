@@ -33,10 +33,13 @@ void WhoisLookup::start()
 {
     TLOG(QStringLiteral("🔍 [WHOIS] Solicitando información de: ") + m_nick);
     if (!m_service.isConnectedNow()) {
-        // The line did not go out: nothing is coming back.
-        Q_EMIT waitEnded();
-        Q_EMIT failed(notConnectedText());
-        Q_EMIT finished();
+        // The line did not go out: nothing is coming back. Told on the next turn, after the
+        // caller's own notice.
+        QTimer::singleShot(0, this, [this] {
+            Q_EMIT waitEnded();
+            Q_EMIT failed(notConnectedText());
+            Q_EMIT finished();
+        });
         return;
     }
     m_timeout.start(m_timings.timeoutMs);

@@ -142,7 +142,7 @@ private Q_SLOTS:
         QSignalSpy failed(&lookup, &WhoisLookup::failed);
         QSignalSpy finished(&lookup, &WhoisLookup::finished);
         lookup.start();
-        QCOMPARE(failed.size(), 1);
+        QTRY_COMPARE(failed.size(), 1);
         QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("No estás conectado al servidor"));
         QCOMPARE(finished.size(), 1);
         QVERIFY(!lookup.isWaiting());

@@ -1,12 +1,14 @@
-// The chat screen's people lookups: the WHOIS wait and its answer.
+// The chat screen's people lookups: the WHOIS wait and its answer, the WHO and member lists.
 #include "chat_screen.h"
 
 #include "base/log.h"
+#include "screens/people/people_list_dialogs.h"
 #include "screens/people/whois_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/people/people_lists.h"
 #include "state/people/whois_view.h"
 
 #include <QPointer>
@@ -39,4 +41,24 @@ void ChatScreen::showWhoisDialog(const QString &nick)
     waiting->setObjectName(QStringLiteral("whoisWaiting"));
     waiting->open();
     lookup->start();
+}
+
+void ChatScreen::showWhoList(const QString &channel, const QList<WhoEntry> &entries)
+{
+    if (!isVisible())
+        return;
+    auto *dialog = new WhoListDialog(PeopleLists::whoRows(entries), channel, m_colours, this);
+    dialog->open();
+}
+
+void ChatScreen::showChannelUsers(const QString &channel)
+{
+    const ChatChannel *record = PeopleLists::findConversation(m_app.irc(), channel);
+    if (!record) {
+        showNotice(QStringLiteral("Canal no encontrado"), 2000);
+        return;
+    }
+    auto *dialog =
+        new ChannelUsersDialog(PeopleLists::memberRows(*record), channel, m_colours, this);
+    dialog->open();
 }
