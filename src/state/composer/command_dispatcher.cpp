@@ -8,6 +8,7 @@
 #include "state/history/stored_message.h"
 #include "state/messages/message_row_values.h"
 #include "state/messages/text_cleanup.h"
+#include "state/people/channel_browser.h"
 
 #include <QPointer>
 #include <memory>
@@ -308,9 +309,9 @@ void CommandDispatcher::who(const QStringList &a)
     const QString wanted = IRCService::normalizeChannel(target);
     auto handle = std::make_shared<ListenerHandle>(0);
     QPointer<CommandDispatcher> self(this);
-    *handle = service.whoEndListeners.add(
-        this, [self, handle, target, wanted, &service](const QString &mask,
-                                                       const QList<WhoEntry> &entries) {
+    *handle =
+        service.whoEndListeners.add(this, [self, handle, target, wanted, &service](
+                                              const QString &mask, const QList<WhoEntry> &entries) {
             if (mask != wanted)
                 return;
             service.whoEndListeners.remove(*handle);
@@ -328,15 +329,18 @@ void CommandDispatcher::list(const QStringList &a)
     IRCService &service = m_actions.service();
     if (!service.isConnectedNow())
         return toast(QStringLiteral("No estás conectado al servidor"));
-    auto handle = std::make_shared<ListenerHandle>(0);
-    QPointer<CommandDispatcher> self(this);
-    *handle = service.channelListListeners.add(
-        this, [self, handle, pattern, &service](const QList<ChannelListEntry> &entries) {
-            service.removeChannelListListener(*handle);
-            if (self)
-                self->m_host.showChannelList(pattern, entries);
-        });
-    m_actions.requestChannelList(pattern);
+    // Answers come in the order asked; this one takes its own, then goes.
+    auto *request = new ChannelListRequest(service, this);
+    connect(request, &ChannelListRequest::ready, this,
+            [this, request, pattern](const QList<ChannelListEntry> &entries) {
+                request->deleteLater();
+                m_host.showChannelList(pattern, entries);
+            });
+    connect(request, &ChannelListRequest::failed, this, [this, request](const QString &text) {
+        request->deleteLater();
+        toast(text);
+    });
+    request->start(pattern);
     toast(QStringLiteral("Solicitando lista de canales") +
           (pattern ? QStringLiteral(" (patrón: %1)").arg(*pattern) : QString()) +
           QStringLiteral("..."));

@@ -1,0 +1,201 @@
+#include "channel_browser.h"
+
+#include "services/irc/irc_service.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+
+bool ChannelBrowserList::isListedChannel(const ChannelListEntry &entry)
+{
+    const QString name = entry.channel.trimmed();
+    return name.size() >= 2 && name.startsWith(u'#') && name != QLatin1String("**");
+}
+
+bool ChannelBrowserList::matchesSearch(const ChannelListEntry &entry, const QString &query)
+{
+    const QString q = query.trimmed().toLower();
+    return q.isEmpty() || entry.channel.toLower().contains(q) || entry.topic.toLower().contains(q);
+}
+
+void ChannelBrowserList::setEntries(const QList<ChannelListEntry> &entries)
+{
+    m_all.clear();
+    for (const ChannelListEntry &e : entries) {
+        if (m_all.size() >= kMaxEntries)
+            break;
+        if (!isListedChannel(e))
+            continue;
+        ChannelListEntry clean = e;
+        clean.channel = e.channel.trimmed();
+        clean.topic = IRCService::stripFormatting(e.topic).trimmed();
+        m_all.append(clean);
+    }
+    apply();
+}
+
+void ChannelBrowserList::setSearch(const QString &text)
+{
+    m_search = text;
+    apply();
+}
+
+void ChannelBrowserList::toggleSort(ChannelListSortColumn column)
+{
+    if (column == m_column) {
+        m_ascending = !m_ascending;
+    } else {
+        m_column = column;
+        m_ascending = false;
+    }
+    apply();
+}
+
+void ChannelBrowserList::apply()
+{
+    const QString q = m_search.trimmed().toLower();
+    m_shown.clear();
+    for (const ChannelListEntry &e : std::as_const(m_all)) {
+        if (q.isEmpty() || e.channel.toLower().contains(q) || e.topic.toLower().contains(q))
+            m_shown.append(e);
+    }
+    const ChannelListSortColumn column = m_column;
+    const bool up = m_ascending;
+    auto key = [column](const ChannelListEntry &e) {
+        return column == ChannelListSortColumn::name ? e.channel.toLower() : e.topic.toLower();
+    };
+    if (column == ChannelListSortColumn::users) {
+        std::stable_sort(m_shown.begin(), m_shown.end(),
+                         [up](const ChannelListEntry &a, const ChannelListEntry &b) {
+                             return up ? a.users < b.users : b.users < a.users;
+                         });
+    } else {
+        // Lower-cased once per entry, not once per comparison.
+        QList<std::pair<QString, qsizetype>> keys;
+        keys.reserve(m_shown.size());
+        for (qsizetype i = 0; i < m_shown.size(); ++i)
+            keys.append({key(m_shown[i]), i});
+        std::stable_sort(keys.begin(), keys.end(), [up](const auto &a, const auto &b) {
+            const int c = a.first.compare(b.first);
+            return up ? c < 0 : c > 0;
+        });
+        QList<ChannelListEntry> sorted;
+        sorted.reserve(m_shown.size());
+        for (const auto &[k, i] : keys)
+            sorted.append(m_shown[i]);
+        m_shown = std::move(sorted);
+    }
+}
+
+QString ChannelBrowserList::countText() const
+{
+    return QStringLiteral("%1 canales disponibles").arg(m_shown.size());
+}
+
+QString ChannelBrowserList::emptyText() const
+{
+    return m_search.isEmpty() ? QStringLiteral("No hay canales disponibles")
+                              : QStringLiteral("No se encontraron canales");
+}
+
+namespace {
+
+// The LIST requests waiting on one service, oldest first. One listener serves them all, so each
+// answer reaches exactly one request.
+class ChannelListQueue : public QObject
+{
+public:
+    explicit ChannelListQueue(IRCService &service)
+        : QObject(&service)
+        , m_service(service)
+    {
+        setObjectName(QStringLiteral("channelListQueue"));
+        // Answers of a lost connection never come.
+        service.disconnectedListeners.add(this, [this] {
+            const QList<QPointer<ChannelListRequest>> lost = std::exchange(m_waiting, {});
+            stopListening();
+            for (const QPointer<ChannelListRequest> &r : lost) {
+                if (r)
+                    r->lose();
+            }
+        });
+    }
+    static ChannelListQueue &of(IRCService &service)
+    {
+        auto *q = service.findChild<ChannelListQueue *>(QStringLiteral("channelListQueue"),
+                                                        Qt::FindDirectChildrenOnly);
+        return q ? *q : *new ChannelListQueue(service);
+    }
+    void enqueue(ChannelListRequest *r)
+    {
+        m_waiting.append(r);
+        if (m_listener == 0)
+            m_listener = m_service.channelListListeners.add(
+                this, [this](const QList<ChannelListEntry> &entries) { answer(entries); });
+    }
+
+private:
+    void answer(const QList<ChannelListEntry> &entries)
+    {
+        // A request that went away keeps its place: its answer is dropped, not handed on.
+        QPointer<ChannelListRequest> first = m_waiting.isEmpty() ? nullptr : m_waiting.takeFirst();
+        if (m_waiting.isEmpty())
+            stopListening();
+        if (first)
+            first->deliver(entries);
+    }
+    void stopListening()
+    {
+        if (m_listener != 0)
+            m_service.removeChannelListListener(std::exchange(m_listener, 0));
+    }
+
+    IRCService &m_service;
+    ListenerHandle m_listener = 0;
+    QList<QPointer<ChannelListRequest>> m_waiting;
+};
+
+} // namespace
+
+ChannelListRequest::ChannelListRequest(IRCService &service, QObject *parent)
+    : QObject(parent)
+    , m_service(service)
+{}
+
+ChannelListRequest::~ChannelListRequest() = default;
+
+void ChannelListRequest::start(const std::optional<QString> &pattern)
+{
+    QString line = QStringLiteral("LIST");
+    if (pattern && !pattern->trimmed().isEmpty()) {
+        const QString p = pattern->trimmed();
+        // One parameter only: a pattern cannot add another to the line.
+        if (p.contains(u' ') || p.contains(u'\r') || p.contains(u'\n') || p.contains(QChar(0))) {
+            QTimer::singleShot(
+                0, this, [this] { Q_EMIT failed(QStringLiteral("Patrón de búsqueda no válido")); });
+            return;
+        }
+        line += u' ' + p;
+    }
+    if (m_waiting)
+        return; // its answer is on its way already
+    if (!m_service.isConnectedNow() || !m_service.sendRaw(line)) {
+        QTimer::singleShot(
+            0, this, [this] { Q_EMIT failed(QStringLiteral("No estás conectado al servidor")); });
+        return;
+    }
+    m_waiting = true;
+    ChannelListQueue::of(m_service).enqueue(this);
+}
+
+void ChannelListRequest::deliver(const QList<ChannelListEntry> &entries)
+{
+    m_waiting = false;
+    Q_EMIT ready(entries);
+}
+
+void ChannelListRequest::lose()
+{
+    m_waiting = false;
+    Q_EMIT failed(QStringLiteral("No estás conectado al servidor"));
+}
