@@ -86,6 +86,7 @@ QWidget *AppRoot::makeChatScreen()
     connect(composer, &ComposerArea::whoisDialogRequested, screen, &ChatScreen::showWhoisDialog);
     connect(composer, &ComposerArea::whoListReady, screen, &ChatScreen::showWhoList);
     connect(composer, &ComposerArea::channelUsersRequested, screen, &ChatScreen::showChannelUsers);
+    connect(composer, &ComposerArea::channelListReady, screen, &ChatScreen::showChannelList);
 
     connect(screen, &ChatScreen::loginScreenWanted, this, [this] {
         if (m_showsChat)

@@ -180,7 +180,7 @@ void ChatScreen::wireSidebar()
                 m_state->dropInSection(names, dragged, target);
             });
     connect(m_sidebar, &SidebarPanel::hideRequested, this, [this] { setSidebarVisible(false); });
-    connect(m_sidebar, &SidebarPanel::joinChannelRequested, this, &ChatScreen::openJoinDialog);
+    connect(m_sidebar, &SidebarPanel::joinChannelRequested, this, &ChatScreen::openChannelBrowser);
     connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, [this] {
         showNotice(QStringLiteral("Las multisalas privadas aún no están disponibles"), 3000);
     });
@@ -214,9 +214,9 @@ void ChatScreen::wireSidebar()
     });
     connect(m_topBar, &ChatTopBar::channelListRequested, this, [this] {
         Q_EMIT channelListRequested();
-        openJoinDialog();
+        openChannelBrowser();
     });
-    connect(m_area, &ChatAreaView::joinChannelRequested, this, &ChatScreen::openJoinDialog);
+    connect(m_area, &ChatAreaView::joinChannelRequested, this, &ChatScreen::openChannelBrowser);
     connect(m_topBar, &ChatTopBar::overflowRequested, this, [this] {
         QToolButton *button = m_topBar->overflowButton();
         QMenu *menu = buildMainMenu(this);
@@ -371,7 +371,7 @@ void ChatScreen::installShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { openJoinDialog(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
         Q_EMIT channelListRequested();
-        openJoinDialog();
+        openChannelBrowser();
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
         if (const auto open = m_state->openTarget())

@@ -83,6 +83,10 @@ public:
     // The /who answer and the /names view of a channel's known members.
     void showWhoList(const QString &channel, const QList<WhoEntry> &entries);
     void showChannelUsers(const QString &channel);
+    // The channel browser (a LIST on opening) and the "/list" answer; a channel chosen there is
+    // opened, and joined unless it already is.
+    void openChannelBrowser();
+    void showChannelList(const QString &pattern, const QList<ChannelListEntry> &entries);
     QString noticeText() const;
 
     // The main menu of the "more" button, built anew on each opening; each entry's data is its

@@ -2,6 +2,7 @@
 #include "chat_screen.h"
 
 #include "base/log.h"
+#include "screens/people/channel_list_dialogs.h"
 #include "screens/people/people_list_dialogs.h"
 #include "screens/people/whois_dialog.h"
 #include "services/irc/irc_service.h"
@@ -60,5 +61,31 @@ void ChatScreen::showChannelUsers(const QString &channel)
     }
     auto *dialog =
         new ChannelUsersDialog(PeopleLists::memberRows(*record), channel, m_colours, this);
+    dialog->open();
+}
+
+void ChatScreen::openChannelBrowser()
+{
+    if (auto *open = findChild<ChannelListBrowser *>(QString(), Qt::FindDirectChildrenOnly);
+        open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto *browser = new ChannelListBrowser(m_app.irc(), m_colours, this);
+    connect(browser, &ChannelListBrowser::joinRequested, this,
+            [this](const QString &channel) { m_state->openChannel(channel); });
+    browser->open();
+}
+
+void ChatScreen::showChannelList(const QString &pattern, const QList<ChannelListEntry> &entries)
+{
+    if (!isVisible())
+        return;
+    auto *dialog = new ChannelListDialog(
+        entries, pattern.isEmpty() ? std::nullopt : std::optional<QString>(pattern), m_colours,
+        this);
+    connect(dialog, &ChannelListDialog::joinRequested, this,
+            [this](const QString &channel) { m_state->openChannel(channel); });
     dialog->open();
 }
