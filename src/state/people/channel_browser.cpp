@@ -21,6 +21,8 @@ bool ChannelBrowserList::matchesSearch(const ChannelListEntry &entry, const QStr
 void ChannelBrowserList::setEntries(const QList<ChannelListEntry> &entries)
 {
     m_all.clear();
+    m_lowerName.clear();
+    m_lowerTopic.clear();
     for (const ChannelListEntry &e : entries) {
         if (m_all.size() >= kMaxEntries)
             break;
@@ -29,6 +31,9 @@ void ChannelBrowserList::setEntries(const QList<ChannelListEntry> &entries)
         ChannelListEntry clean = e;
         clean.channel = e.channel.trimmed();
         clean.topic = IRCService::stripFormatting(e.topic).trimmed();
+        // Lower-cased once here, not on every keystroke.
+        m_lowerName.append(clean.channel.toLower());
+        m_lowerTopic.append(clean.topic.toLower());
         m_all.append(clean);
     }
     apply();
@@ -54,37 +59,29 @@ void ChannelBrowserList::toggleSort(ChannelListSortColumn column)
 void ChannelBrowserList::apply()
 {
     const QString q = m_search.trimmed().toLower();
-    m_shown.clear();
-    for (const ChannelListEntry &e : std::as_const(m_all)) {
-        if (q.isEmpty() || e.channel.toLower().contains(q) || e.topic.toLower().contains(q))
-            m_shown.append(e);
+    QList<qsizetype> rows;
+    rows.reserve(m_all.size());
+    for (qsizetype i = 0; i < m_all.size(); ++i) {
+        if (q.isEmpty() || m_lowerName[i].contains(q) || m_lowerTopic[i].contains(q))
+            rows.append(i);
     }
-    const ChannelListSortColumn column = m_column;
     const bool up = m_ascending;
-    auto key = [column](const ChannelListEntry &e) {
-        return column == ChannelListSortColumn::name ? e.channel.toLower() : e.topic.toLower();
-    };
-    if (column == ChannelListSortColumn::users) {
-        std::stable_sort(m_shown.begin(), m_shown.end(),
-                         [up](const ChannelListEntry &a, const ChannelListEntry &b) {
-                             return up ? a.users < b.users : b.users < a.users;
-                         });
+    if (m_column == ChannelListSortColumn::users) {
+        std::stable_sort(rows.begin(), rows.end(), [this, up](qsizetype a, qsizetype b) {
+            return up ? m_all[a].users < m_all[b].users : m_all[b].users < m_all[a].users;
+        });
     } else {
-        // Lower-cased once per entry, not once per comparison.
-        QList<std::pair<QString, qsizetype>> keys;
-        keys.reserve(m_shown.size());
-        for (qsizetype i = 0; i < m_shown.size(); ++i)
-            keys.append({key(m_shown[i]), i});
-        std::stable_sort(keys.begin(), keys.end(), [up](const auto &a, const auto &b) {
-            const int c = a.first.compare(b.first);
+        const QStringList &keys =
+            m_column == ChannelListSortColumn::name ? m_lowerName : m_lowerTopic;
+        std::stable_sort(rows.begin(), rows.end(), [&keys, up](qsizetype a, qsizetype b) {
+            const int c = QStringView(keys[a]).compare(QStringView(keys[b]));
             return up ? c < 0 : c > 0;
         });
-        QList<ChannelListEntry> sorted;
-        sorted.reserve(m_shown.size());
-        for (const auto &[k, i] : keys)
-            sorted.append(m_shown[i]);
-        m_shown = std::move(sorted);
     }
+    m_shown.clear();
+    m_shown.reserve(rows.size());
+    for (qsizetype i : std::as_const(rows))
+        m_shown.append(m_all[i]);
 }
 
 QString ChannelBrowserList::countText() const

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class IRCService;
 
@@ -42,6 +43,8 @@ private:
     void apply();
 
     QList<ChannelListEntry> m_all;
+    QStringList m_lowerName; // parallel to m_all
+    QStringList m_lowerTopic;
     QList<ChannelListEntry> m_shown;
     ChannelListSortColumn m_column = ChannelListSortColumn::users;
     bool m_ascending = false;
