@@ -254,7 +254,7 @@ ChannelListDialog::ChannelListDialog(const QList<ChannelListEntry> &entries,
         m_list = new QListWidget(this);
         m_list->setAccessibleName(QStringLiteral("Canales"));
         for (const ChannelListEntry &e : entries) {
-            const QString topic = IRCService::stripFormatting(e.topic).trimmed();
+            const QString topic = ChannelBrowserList::plainTopic(e.topic);
             auto *w = new QWidget(m_list);
             auto *h = new QHBoxLayout(w);
             h->setContentsMargins(8, 4, 8, 4);

@@ -18,6 +18,17 @@ bool ChannelBrowserList::matchesSearch(const ChannelListEntry &entry, const QStr
     return q.isEmpty() || entry.channel.toLower().contains(q) || entry.topic.toLower().contains(q);
 }
 
+QString ChannelBrowserList::plainTopic(const QString &topic)
+{
+    QString t = IRCService::stripFormatting(topic).trimmed();
+    if (t.startsWith(QLatin1String("[+"))) {
+        const qsizetype end = t.indexOf(u']');
+        if (end > 0)
+            t = t.mid(end + 1).trimmed();
+    }
+    return t;
+}
+
 void ChannelBrowserList::setEntries(const QList<ChannelListEntry> &entries)
 {
     m_all.clear();
@@ -30,7 +41,7 @@ void ChannelBrowserList::setEntries(const QList<ChannelListEntry> &entries)
             continue;
         ChannelListEntry clean = e;
         clean.channel = e.channel.trimmed();
-        clean.topic = IRCService::stripFormatting(e.topic).trimmed();
+        clean.topic = plainTopic(e.topic);
         // Lower-cased once here, not on every keystroke.
         m_lowerName.append(clean.channel.toLower());
         m_lowerTopic.append(clean.topic.toLower());

@@ -21,6 +21,9 @@ public:
     // A real channel: trimmed, two characters or more, "#" first, not a server placeholder.
     static bool isListedChannel(const ChannelListEntry &entry);
     static bool matchesSearch(const ChannelListEntry &entry, const QString &query);
+    // A LIST topic as text: IRC codes removed, and the channel modes some servers put first
+    // ("[+nt] ...") left out.
+    static QString plainTopic(const QString &topic);
 
     // Keeps the listed entries (at most kMaxEntries, topics made plain) and re-applies search
     // and order.

@@ -55,6 +55,13 @@ void WhoisLookup::onUserInfo(const IRCUser &record)
              .arg(record.nick, m_nick));
     if (record.nick.toLower() != m_nick.toLower())
         return;
+    // An away line inside a WHOIS reply is announced before the reply ends; the end of the
+    // reply carries the whole record.
+    for (auto it = m_service.whoisInProgress().cbegin(); it != m_service.whoisInProgress().cend();
+         ++it) {
+        if (it.key().compare(m_nick, Qt::CaseInsensitive) == 0)
+            return;
+    }
     answer(record);
 }
 

@@ -93,28 +93,25 @@ private Q_SLOTS:
         peer->send(QStringLiteral(":peer.test 671 Ana Bob :is using a secure connection"));
         peer->send(QStringLiteral(":peer.test 318 Ana Bob :End of /WHOIS list."));
 
-        // The away reply inside the answer already answers the wait, as the service announces
-        // the record then; the dialog shows the record of that moment.
+        // The away line inside the reply does not end the wait: the whole record shows.
         WhoisDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = visibleDialog<WhoisDialog>()));
         QVERIFY(!visibleDialog<WhoisWaitingDialog>());
-        const QStringList texts = dialog->shownTexts();
-        QCOMPARE(texts.first(), QStringLiteral("Bob"));
-        QVERIFY2(texts.contains(QStringLiteral("Estado: Ausente")), qPrintable(texts.join('|')));
+        const QStringList full = dialog->shownTexts();
+        QCOMPARE(full.first(), QStringLiteral("Bob"));
+        for (const char *t : {"Bob Sala", "Usuario: bobu@bob.example", "Conexión: Segura (SSL/TLS)",
+                              "Servidor: irc.peer.test", "Estado: Ausente", "Staff / Operador IRC",
+                              "Canales (2)", "@#sala", "+#otra"})
+            QVERIFY2(full.contains(QString::fromUtf8(t)), t);
         // Server text stays text: no markup is read.
-        QVERIFY(texts.contains(QStringLiteral("Mensaje ausente: <b>comiendo</b>")));
+        QVERIFY(full.contains(QStringLiteral("Mensaje ausente: <b>comiendo</b>")));
         QVERIFY(unnamedControls(dialog).isEmpty());
-        saveSnapshot(dialog, QStringLiteral("whois_dialog_away"));
         dialog->close();
 
-        // Asked again, the full record the service now holds answers at once.
+        // Asked again, the record the service holds answers at once.
         whois(QStringLiteral("BOB"));
         QTRY_VERIFY((dialog = visibleDialog<WhoisDialog>()));
-        const QStringList full = dialog->shownTexts();
-        for (const char *t :
-             {"Bob Sala", "Usuario: bobu@bob.example", "Conexión: Segura (SSL/TLS)",
-              "Servidor: irc.peer.test", "Staff / Operador IRC", "Canales (2)", "@#sala", "+#otra"})
-            QVERIFY2(full.contains(QString::fromUtf8(t)), t);
+        QCOMPARE(dialog->shownTexts(), full);
         QApplication::processEvents();
         saveSnapshot(dialog, QStringLiteral("whois_dialog_full"));
     }

@@ -113,6 +113,29 @@ private Q_SLOTS:
         QCOMPARE(list.countText(), count);
     }
 
+    void plainTopics_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("plain") << "Charla"
+                               << "Charla";
+        QTest::newRow("modes first") << "[+nt] Sala de pruebas"
+                                     << "Sala de pruebas";
+        QTest::newRow("modes only") << "[+nt]"
+                                    << "";
+        QTest::newRow("codes") << "\x02"
+                                  "Hola\x0f  "
+                               << "Hola";
+        QTest::newRow("brackets later") << "Hoy [+18] cine"
+                                        << "Hoy [+18] cine";
+    }
+    void plainTopics()
+    {
+        QFETCH(QString, topic);
+        QFETCH(QString, plain);
+        QCOMPARE(ChannelBrowserList::plainTopic(topic), plain);
+    }
+
     void emptyTexts()
     {
         ChannelBrowserList list;
