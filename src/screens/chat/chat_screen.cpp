@@ -285,6 +285,12 @@ void ChatScreen::logout(const QString &message)
 
 void ChatScreen::wireMembers()
 {
+    connect(m_members, &MemberPanel::memberActivated, this, [this](const QString &nick) {
+        if (nick.compare(m_app.irc().nick(), Qt::CaseInsensitive) == 0)
+            showNotice(QStringLiteral("Las opciones de tu cuenta aún no están disponibles"), 2000);
+        else
+            showUserOptions(nick);
+    });
     connect(m_members, &MemberPanel::filterChanged, this, [this](const QString &text) {
         m_memberFilter = text;
         rebuildNow();

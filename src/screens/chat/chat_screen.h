@@ -87,6 +87,8 @@ public:
     // opened, and joined unless it already is.
     void openChannelBrowser();
     void showChannelList(const QString &pattern, const QList<ChannelListEntry> &entries);
+    // "Opciones de usuario" for another user's nick.
+    void showUserOptions(const QString &nick);
     QString noticeText() const;
 
     // The main menu of the "more" button, built anew on each opening; each entry's data is its

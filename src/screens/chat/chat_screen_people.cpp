@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "screens/people/channel_list_dialogs.h"
 #include "screens/people/people_list_dialogs.h"
+#include "screens/people/user_options_sheet.h"
 #include "screens/people/whois_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -88,4 +89,59 @@ void ChatScreen::showChannelList(const QString &pattern, const QList<ChannelList
     connect(dialog, &ChannelListDialog::joinRequested, this,
             [this](const QString &channel) { m_state->openChannel(channel); });
     dialog->open();
+}
+
+void ChatScreen::showUserOptions(const QString &nick)
+{
+    const std::optional<QString> open = m_state->openTarget();
+    const bool inChannel = open && open->startsWith(u'#');
+    const QList<UserOptions::Action> custom = UserOptions::customActions(
+        m_app.preferences().getString(QStringLiteral("notification_custom_actions_v1")));
+    auto *sheet = new UserOptionsSheet(nick, inChannel, custom, m_colours, this);
+    sheet->setObjectName(QStringLiteral("userOptions"));
+    connect(sheet, &UserOptionsSheet::chosen, this, [this, nick](const QString &key) {
+        IRCService &irc = m_app.irc();
+        if (key == QLatin1String("private")) {
+            m_state->openPrivateChat(nick);
+        } else if (key == QLatin1String("whois")) {
+            std::optional<QString> host;
+            if (const auto open = m_state->openTarget()) {
+                if (const ChatChannel *c = irc.chat(*open)) {
+                    if (const auto listed = c->listedNick(nick);
+                        listed && c->userHosts.contains(*listed))
+                        host = c->userHosts.value(*listed);
+                }
+            }
+            if (irc.isBot(nick, host)) {
+                showNotice(QStringLiteral("Los bots no responden a WHOIS. No se realizará la "
+                                          "consulta para %1.")
+                               .arg(nick),
+                           3000);
+                return;
+            }
+            irc.sendWhois(nick);
+            showWhoisDialog(nick);
+            showNotice(QStringLiteral("Solicitando información de %1...").arg(nick), 2000);
+        } else if (key == QLatin1String("ignore")) {
+            irc.ignoreUser(nick);
+            showNotice(QStringLiteral("Ignorando mensajes de %1...").arg(nick), 2000);
+        } else if (key == QLatin1String("unignore")) {
+            irc.unignoreUser(nick);
+            showNotice(QStringLiteral("Dejando de ignorar mensajes de %1...").arg(nick), 2000);
+        }
+    });
+    connect(sheet, &UserOptionsSheet::actionChosen, this,
+            [this, nick](const UserOptions::Action &action) {
+                IRCService &irc = m_app.irc();
+                const std::optional<QString> target =
+                    m_state->openTarget() ? m_state->openTarget() : irc.currentChannel();
+                if (!target || target->isEmpty())
+                    return;
+                if (!irc.sendCustomAction(*target, action.emoji, nick)) {
+                    showNotice(QStringLiteral("No estás conectado al servidor"), 2000);
+                    return;
+                }
+                showNotice(UserOptions::sentNotice(action, nick), 2000);
+            });
+    sheet->open();
 }
