@@ -375,6 +375,7 @@ void ChatScreen::installShortcuts()
         connect(s, &QShortcut::activated, this, std::move(action));
     };
     add(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { openJoinDialog(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openMessageSearch(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
         Q_EMIT channelListRequested();
         openChannelBrowser();

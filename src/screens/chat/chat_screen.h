@@ -89,6 +89,8 @@ public:
     void showChannelList(const QString &pattern, const QList<ChannelListEntry> &entries);
     // "Opciones de usuario" for another user's nick.
     void showUserOptions(const QString &nick);
+    // "Buscar mensajes" over every conversation (Ctrl+F).
+    void openMessageSearch();
     QString noticeText() const;
 
     // The main menu of the "more" button, built anew on each opening; each entry's data is its

@@ -3,6 +3,7 @@
 
 #include "base/log.h"
 #include "screens/people/channel_list_dialogs.h"
+#include "screens/people/message_search_dialog.h"
 #include "screens/people/people_list_dialogs.h"
 #include "screens/people/user_options_sheet.h"
 #include "screens/people/whois_dialog.h"
@@ -10,6 +11,8 @@
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/chat/messages_notifier.h"
+#include "state/history/message_history_store.h"
 #include "state/people/people_lists.h"
 #include "state/people/whois_view.h"
 
@@ -144,4 +147,20 @@ void ChatScreen::showUserOptions(const QString &nick)
                 showNotice(UserOptions::sentNotice(action, nick), 2000);
             });
     sheet->open();
+}
+
+void ChatScreen::openMessageSearch()
+{
+    MessagesNotifier &messages = m_app.messages();
+    auto *session = new MessageSearchSession([&messages] { return messages.messages(); },
+                                             &m_app.history(), m_app.irc().currentHost());
+    auto *dialog = new MessageSearchDialog(session, m_colours, this);
+    dialog->setObjectName(QStringLiteral("messageSearch"));
+    connect(dialog, &MessageSearchDialog::messageChosen, this, [this](const ChatMessage &m) {
+        const QString chat = m.channel.startsWith(u'#') ? m.channel : m.channel.toLower();
+        if (!m_app.irc().chat(chat))
+            m_app.irc().ensureChat(chat);
+        m_state->selectConversation(chat);
+    });
+    dialog->open();
 }
