@@ -376,6 +376,12 @@ void ChatScreen::installShortcuts()
     };
     add(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { openJoinDialog(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openMessageSearch(); });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), [this] {
+        showNotice(QStringLiteral("La libreta social aún no está disponible"), 2000);
+    });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] {
+        showNotice(QStringLiteral("La temporada aún no está disponible"), 2000);
+    });
     add(QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
         Q_EMIT channelListRequested();
         openChannelBrowser();
