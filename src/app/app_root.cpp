@@ -83,6 +83,10 @@ QWidget *AppRoot::makeChatScreen()
     connect(list, &MessageListView::scrolled, screen, &ChatScreen::onScroll);
     connect(composer, &ComposerArea::conversationRequested, screen,
             [&chat](const QString &key) { chat.showConversation(key); });
+    connect(composer, &ComposerArea::whoisDialogRequested, screen, &ChatScreen::showWhoisDialog);
+    connect(composer, &ComposerArea::whoListReady, screen, &ChatScreen::showWhoList);
+    connect(composer, &ComposerArea::channelUsersRequested, screen, &ChatScreen::showChannelUsers);
+    connect(composer, &ComposerArea::channelListReady, screen, &ChatScreen::showChannelList);
 
     connect(screen, &ChatScreen::loginScreenWanted, this, [this] {
         if (m_showsChat)

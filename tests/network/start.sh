@@ -76,6 +76,8 @@ cat >"$DIR/inspircd.conf" <<EOF
 <bind address="127.0.0.1" port="$LINK_PORT" type="servers">
 
 <module name="ssl_gnutls">
+# WHOIS tells who is on TLS (671)
+<module name="sslinfo">
 <sslprofile name="testnet" provider="gnutls"
             certfile="$DIR/server.pem" keyfile="$DIR/server.key" cafile="$DIR/ca.pem"
             hash="sha256" priority="NORMAL">

@@ -191,7 +191,7 @@ void ChatScreen::wireSidebar()
                 m_state->dropInSection(names, dragged, target);
             });
     connect(m_sidebar, &SidebarPanel::hideRequested, this, [this] { setSidebarVisible(false); });
-    connect(m_sidebar, &SidebarPanel::joinChannelRequested, this, &ChatScreen::openJoinDialog);
+    connect(m_sidebar, &SidebarPanel::joinChannelRequested, this, &ChatScreen::openChannelBrowser);
     connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, [this] {
         showNotice(QStringLiteral("Las multisalas privadas aún no están disponibles"), 3000);
     });
@@ -225,9 +225,9 @@ void ChatScreen::wireSidebar()
     });
     connect(m_topBar, &ChatTopBar::channelListRequested, this, [this] {
         Q_EMIT channelListRequested();
-        openJoinDialog();
+        openChannelBrowser();
     });
-    connect(m_area, &ChatAreaView::joinChannelRequested, this, &ChatScreen::openJoinDialog);
+    connect(m_area, &ChatAreaView::joinChannelRequested, this, &ChatScreen::openChannelBrowser);
     connect(m_topBar, &ChatTopBar::overflowRequested, this, [this] {
         QToolButton *button = m_topBar->overflowButton();
         QMenu *menu = buildMainMenu(this);
@@ -354,6 +354,12 @@ void ChatScreen::logout(const QString &message)
 
 void ChatScreen::wireMembers()
 {
+    connect(m_members, &MemberPanel::memberActivated, this, [this](const QString &nick) {
+        if (nick.compare(m_app.irc().nick(), Qt::CaseInsensitive) == 0)
+            showNotice(QStringLiteral("Las opciones de tu cuenta aún no están disponibles"), 2000);
+        else
+            showUserOptions(nick);
+    });
     connect(m_members, &MemberPanel::filterChanged, this, [this](const QString &text) {
         m_memberFilter = text;
         rebuildNow();
@@ -441,9 +447,13 @@ void ChatScreen::installShortcuts()
         connect(s, &QShortcut::activated, this, std::move(action));
     };
     add(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { openJoinDialog(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openMessageSearch(); });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] {
+        showNotice(QStringLiteral("La temporada aún no está disponible"), 2000);
+    });
     add(QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
         Q_EMIT channelListRequested();
-        openJoinDialog();
+        openChannelBrowser();
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
         if (const auto open = m_state->openTarget())

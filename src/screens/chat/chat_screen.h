@@ -1,9 +1,11 @@
 #pragma once
 
 #include "models/chat_message.h"
+#include "services/irc/irc_records.h"
 #include "screens/chat/chat_colours.h"
 #include "state/chat/chat_screen_layout.h"
 #include "state/chat/chat_screen_messages.h"
+#include "state/people/whois_lookup.h"
 
 #include <QPointer>
 #include <QElapsedTimer>
@@ -77,6 +79,21 @@ public:
     void onScroll(double offset, double range);
     void openJoinDialog();
     void showNotice(const QString &text, int durationMs, int kind = 0);
+    // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
+    // dialog or a notice.
+    void showWhoisDialog(const QString &nick);
+    void setWhoisTimings(WhoisTimings timings) { m_whoisTimings = timings; }
+    // The /who answer and the /names view of a channel's known members.
+    void showWhoList(const QString &channel, const QList<WhoEntry> &entries);
+    void showChannelUsers(const QString &channel);
+    // The channel browser (a LIST on opening) and the "/list" answer; a channel chosen there is
+    // opened, and joined unless it already is.
+    void openChannelBrowser();
+    void showChannelList(const QString &pattern, const QList<ChannelListEntry> &entries);
+    // "Opciones de usuario" for another user's nick.
+    void showUserOptions(const QString &nick);
+    // "Buscar mensajes" over every conversation (Ctrl+F).
+    void openMessageSearch();
     QString noticeText() const;
 
     // The main menu of the "more" button, built anew on each opening; each entry's data is its
@@ -181,4 +198,5 @@ private:
     QPointer<ContactsScreen> m_contacts;
     QPointer<RobotsScreen> m_robots;
     QString m_exportFolder;
+    WhoisTimings m_whoisTimings;
 };

@@ -91,13 +91,13 @@ JoinRefusedDialog::JoinRefusedDialog(const QString &channel, const QString &serv
         QPushButton *retry = buttons->addButton(QStringLiteral("Reintentar con clave"),
                                                 QDialogButtonBox::ActionRole);
         connect(retry, &QPushButton::clicked, this, [this] {
-            const QString key = m_key->text();
+            const QString key = m_key->text().trimmed();
             accept();
             if (!key.isEmpty())
                 Q_EMIT retryWithKey(m_channel, key);
         });
         connect(m_key, &QLineEdit::returnPressed, this, [this] {
-            const QString key = m_key->text();
+            const QString key = m_key->text().trimmed();
             if (key.isEmpty())
                 return;
             accept();

@@ -1,12 +1,174 @@
-#include "screens/chat/chat_screen.h"
+// The chat screen's people: the WHOIS wait and its answer, the WHO and member lists, the
+// contact book and the robots screen.
+#include "chat_screen.h"
 
+#include "base/log.h"
+#include "screens/people/channel_list_dialogs.h"
 #include "screens/people/contacts_screen.h"
+#include "screens/people/message_search_dialog.h"
+#include "screens/people/people_list_dialogs.h"
 #include "screens/people/robots_screen.h"
+#include "screens/people/user_options_sheet.h"
+#include "screens/people/whois_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/chat/messages_notifier.h"
+#include "state/history/message_history_store.h"
+#include "state/people/people_lists.h"
 #include "state/people/people_state.h"
 #include "state/people/robot_list_notifier.h"
+#include "state/people/whois_view.h"
+
+#include <QPointer>
+
+void ChatScreen::showWhoisDialog(const QString &nick)
+{
+    auto *lookup = new WhoisLookup(m_app.irc(), nick, m_whoisTimings, this);
+    QPointer<WhoisWaitingDialog> waiting = new WhoisWaitingDialog(lookup->nick(), m_colours, this);
+    connect(lookup, &WhoisLookup::finished, lookup, &QObject::deleteLater);
+    connect(lookup, &WhoisLookup::waitEnded, this, [waiting] {
+        if (waiting)
+            waiting->close();
+    });
+    connect(lookup, &WhoisLookup::failed, this,
+            [this](const QString &text) { showNotice(text, 3000); });
+    connect(lookup, &WhoisLookup::answered, this, [this](const IRCUser &record) {
+        if (!isVisible())
+            return;
+        TLOG(QStringLiteral("🔍 [WHOIS] Mostrando diálogo para: ") + record.nick);
+        const bool official = WhoisView::isOfficialRobot(record.nick, m_state->openTarget());
+        const bool robot = official || WhoisView::isRobotWhoisRecord(record, m_app.irc().network());
+        const bool showIdle =
+            m_app.preferences().getBool(QStringLiteral("message_show_idle"), false);
+        const WhoisView::Content content =
+            WhoisView::build(record, robot, official, showIdle, Timestamp::now());
+        auto *dialog = new WhoisDialog(content, m_colours, this);
+        dialog->setObjectName(QStringLiteral("whoisDialog"));
+        dialog->open();
+    });
+    waiting->setObjectName(QStringLiteral("whoisWaiting"));
+    waiting->open();
+    lookup->start();
+}
+
+void ChatScreen::showWhoList(const QString &channel, const QList<WhoEntry> &entries)
+{
+    if (!isVisible())
+        return;
+    auto *dialog = new WhoListDialog(PeopleLists::whoRows(entries), channel, m_colours, this);
+    dialog->open();
+}
+
+void ChatScreen::showChannelUsers(const QString &channel)
+{
+    const ChatChannel *record = PeopleLists::findConversation(m_app.irc(), channel);
+    if (!record) {
+        showNotice(QStringLiteral("Canal no encontrado"), 2000);
+        return;
+    }
+    auto *dialog =
+        new ChannelUsersDialog(PeopleLists::memberRows(*record), channel, m_colours, this);
+    dialog->open();
+}
+
+void ChatScreen::openChannelBrowser()
+{
+    if (auto *open = findChild<ChannelListBrowser *>(QString(), Qt::FindDirectChildrenOnly);
+        open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto *browser = new ChannelListBrowser(m_app.irc(), m_colours, this);
+    connect(browser, &ChannelListBrowser::joinRequested, this,
+            [this](const QString &channel) { m_state->openChannel(channel); });
+    browser->open();
+}
+
+void ChatScreen::showChannelList(const QString &pattern, const QList<ChannelListEntry> &entries)
+{
+    if (!isVisible())
+        return;
+    auto *dialog = new ChannelListDialog(
+        entries, pattern.isEmpty() ? std::nullopt : std::optional<QString>(pattern), m_colours,
+        this);
+    connect(dialog, &ChannelListDialog::joinRequested, this,
+            [this](const QString &channel) { m_state->openChannel(channel); });
+    dialog->open();
+}
+
+void ChatScreen::showUserOptions(const QString &nick)
+{
+    const std::optional<QString> open = m_state->openTarget();
+    const bool inChannel = open && open->startsWith(u'#');
+    const QList<UserOptions::Action> custom = UserOptions::customActions(
+        m_app.preferences().getString(QStringLiteral("notification_custom_actions_v1")));
+    auto *sheet = new UserOptionsSheet(nick, inChannel, custom, m_colours, this);
+    sheet->setObjectName(QStringLiteral("userOptions"));
+    connect(sheet, &UserOptionsSheet::chosen, this, [this, nick](const QString &key) {
+        IRCService &irc = m_app.irc();
+        if (key == QLatin1String("private")) {
+            m_state->openPrivateChat(nick);
+        } else if (key == QLatin1String("whois")) {
+            std::optional<QString> host;
+            if (const auto open = m_state->openTarget()) {
+                if (const ChatChannel *c = irc.chat(*open)) {
+                    if (const auto listed = c->listedNick(nick);
+                        listed && c->userHosts.contains(*listed))
+                        host = c->userHosts.value(*listed);
+                }
+            }
+            if (irc.isBot(nick, host)) {
+                showNotice(QStringLiteral("Los bots no responden a WHOIS. No se realizará la "
+                                          "consulta para %1.")
+                               .arg(nick),
+                           3000);
+                return;
+            }
+            irc.sendWhois(nick);
+            showWhoisDialog(nick);
+            showNotice(QStringLiteral("Solicitando información de %1...").arg(nick), 2000);
+        } else if (key == QLatin1String("ignore")) {
+            irc.ignoreUser(nick);
+            showNotice(QStringLiteral("Ignorando mensajes de %1...").arg(nick), 2000);
+        } else if (key == QLatin1String("unignore")) {
+            irc.unignoreUser(nick);
+            showNotice(QStringLiteral("Dejando de ignorar mensajes de %1...").arg(nick), 2000);
+        }
+    });
+    connect(sheet, &UserOptionsSheet::actionChosen, this,
+            [this, nick](const UserOptions::Action &action) {
+                IRCService &irc = m_app.irc();
+                const std::optional<QString> target =
+                    m_state->openTarget() ? m_state->openTarget() : irc.currentChannel();
+                if (!target || target->isEmpty())
+                    return;
+                if (!irc.sendCustomAction(*target, action.emoji, nick)) {
+                    showNotice(QStringLiteral("No estás conectado al servidor"), 2000);
+                    return;
+                }
+                showNotice(UserOptions::sentNotice(action, nick), 2000);
+            });
+    sheet->open();
+}
+
+void ChatScreen::openMessageSearch()
+{
+    MessagesNotifier &messages = m_app.messages();
+    auto *session = new MessageSearchSession([&messages] { return messages.messages(); },
+                                             &m_app.history(), m_app.irc().currentHost());
+    auto *dialog = new MessageSearchDialog(session, m_colours, this);
+    dialog->setObjectName(QStringLiteral("messageSearch"));
+    connect(dialog, &MessageSearchDialog::messageChosen, this, [this](const ChatMessage &m) {
+        const QString chat = m.channel.startsWith(u'#') ? m.channel : m.channel.toLower();
+        if (!m_app.irc().chat(chat))
+            m_app.irc().ensureChat(chat);
+        m_state->selectConversation(chat);
+    });
+    dialog->open();
+}
 
 void ChatScreen::openContacts()
 {

@@ -567,6 +567,9 @@ public:
     ListenerList<QStringList> serverReplyListeners;
     ListenerList<QList<ChannelListEntry>> channelListListeners;
     ListenerList<QList<WhoEntry>> whoReplyListeners;
+    // The same answers with the target their 315 named (a channel normalised), so that a request
+    // takes only its own.
+    ListenerList<QString, QList<WhoEntry>> whoEndListeners;
     ListenerList<QString, QString, std::optional<QString>> metadataKeyListeners;
     ListenerList<QString, QList<ChatMessage>> historyBatchListeners;
     ListenerList<QString, QString, QHash<QString, QString>> gameDataListeners;

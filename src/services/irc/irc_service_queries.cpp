@@ -456,6 +456,7 @@ void IRCService::on315(const IrcLine &l)
     }
 
     whoReplyListeners.notify(entries);
+    whoEndListeners.notify(mask.startsWith(u'#') ? normalizeChannel(mask) : mask, entries);
     QStringList told;
     for (const WhoEntry &e : std::as_const(entries)) {
         if (!e.channel.startsWith(u'#'))

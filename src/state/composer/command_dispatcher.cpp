@@ -8,6 +8,7 @@
 #include "state/history/stored_message.h"
 #include "state/messages/message_row_values.h"
 #include "state/messages/text_cleanup.h"
+#include "state/people/channel_browser.h"
 
 #include <QPointer>
 #include <memory>
@@ -300,13 +301,20 @@ void CommandDispatcher::who(const QStringList &a)
     if (a.isEmpty() && !inChannel())
         return toast(QStringLiteral("Uso: /who <canal> o estar en un canal"));
     const QString target = a.isEmpty() ? *m_host.currentTarget() : a.at(0).trimmed();
-    // One answer, then the listener goes; it dies with this object.
-    auto handle = std::make_shared<ListenerHandle>(0);
     IRCService &service = m_actions.service();
+    if (!service.isConnectedNow())
+        return toast(QStringLiteral("No estás conectado al servidor"));
+    // One answer, the one whose end names this target; then the listener goes. It dies with
+    // this object.
+    const QString wanted = IRCService::normalizeChannel(target);
+    auto handle = std::make_shared<ListenerHandle>(0);
     QPointer<CommandDispatcher> self(this);
-    *handle = service.whoReplyListeners.add(
-        this, [self, handle, target, &service](const QList<WhoEntry> &entries) {
-            service.removeWhoListener(*handle);
+    *handle =
+        service.whoEndListeners.add(this, [self, handle, target, wanted, &service](
+                                              const QString &mask, const QList<WhoEntry> &entries) {
+            if (mask != wanted)
+                return;
+            service.whoEndListeners.remove(*handle);
             if (self)
                 self->m_host.showWhoList(target, entries);
         });
@@ -318,16 +326,21 @@ void CommandDispatcher::list(const QStringList &a)
 {
     const std::optional<QString> pattern =
         a.isEmpty() ? std::nullopt : std::optional<QString>(joined(a));
-    auto handle = std::make_shared<ListenerHandle>(0);
     IRCService &service = m_actions.service();
-    QPointer<CommandDispatcher> self(this);
-    *handle = service.channelListListeners.add(
-        this, [self, handle, pattern, &service](const QList<ChannelListEntry> &entries) {
-            service.removeChannelListListener(*handle);
-            if (self)
-                self->m_host.showChannelList(pattern, entries);
-        });
-    m_actions.requestChannelList(pattern);
+    if (!service.isConnectedNow())
+        return toast(QStringLiteral("No estás conectado al servidor"));
+    // Answers come in the order asked; this one takes its own, then goes.
+    auto *request = new ChannelListRequest(service, this);
+    connect(request, &ChannelListRequest::ready, this,
+            [this, request, pattern](const QList<ChannelListEntry> &entries) {
+                request->deleteLater();
+                m_host.showChannelList(pattern, entries);
+            });
+    connect(request, &ChannelListRequest::failed, this, [this, request](const QString &text) {
+        request->deleteLater();
+        toast(text);
+    });
+    request->start(pattern);
     toast(QStringLiteral("Solicitando lista de canales") +
           (pattern ? QStringLiteral(" (patrón: %1)").arg(*pattern) : QString()) +
           QStringLiteral("..."));

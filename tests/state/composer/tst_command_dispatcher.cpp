@@ -391,6 +391,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(m_host->whoTargets.size(), 1);
         QCOMPARE(m_irc->whoReplyListeners.size(), 0);
+        QCOMPARE(m_irc->whoEndListeners.size(), 0);
         QCOMPARE(m_irc->channelListListeners.size(), 0);
         m_dispatcher->handleSlashCommand(QStringLiteral("/whois Ana"));
         QCOMPARE(m_host->whois, QStringList{QStringLiteral("Ana")});

@@ -1,0 +1,192 @@
+#include "message_search_dialog.h"
+
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+MessageSearchDialog::MessageSearchDialog(MessageSearchSession *session, const ChatColours &colours,
+                                         QWidget *parent)
+    : QDialog(parent)
+    , m_session(session)
+    , m_colours(colours)
+    , m_query(new QLineEdit(this))
+    , m_user(new QLineEdit(this))
+    , m_from(new QPushButton(this))
+    , m_to(new QPushButton(this))
+    , m_clearDates(new QPushButton(QStringLiteral("Limpiar fechas"), this))
+    , m_count(new QLabel(this))
+    , m_empty(new QLabel(this))
+    , m_list(new QListWidget(this))
+{
+    session->setParent(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Buscar mensajes"));
+    setAccessibleName(QStringLiteral("Buscar mensajes"));
+    resize(540, 600);
+    auto *v = new QVBoxLayout(this);
+    v->setSpacing(12);
+
+    auto *fields = new QHBoxLayout;
+    m_query->setPlaceholderText(QStringLiteral("Buscar en todos los canales..."));
+    m_query->setAccessibleName(QStringLiteral("Buscar en todos los canales"));
+    fields->addWidget(m_query, 1);
+    m_user->setPlaceholderText(QStringLiteral("Filtrar por usuario..."));
+    m_user->setAccessibleName(QStringLiteral("Filtrar por usuario"));
+    m_user->setFixedWidth(150);
+    fields->addWidget(m_user);
+    v->addLayout(fields);
+
+    auto *dates = new QHBoxLayout;
+    m_from->setAccessibleName(QStringLiteral("Desde"));
+    m_to->setAccessibleName(QStringLiteral("Hasta"));
+    m_clearDates->setAccessibleName(QStringLiteral("Limpiar fechas"));
+    dates->addWidget(m_from);
+    dates->addWidget(m_to);
+    dates->addWidget(m_clearDates);
+    dates->addStretch(1);
+    dates->addWidget(m_count);
+    v->addLayout(dates);
+
+    m_list->setAccessibleName(QStringLiteral("Resultados"));
+    m_list->setWordWrap(true);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setTextFormat(Qt::PlainText);
+    v->addWidget(m_list, 1);
+    v->addWidget(m_empty, 1);
+    auto *hint = new QLabel(
+        QStringLiteral("Ctrl+G: Siguiente | Mayús+Ctrl+G: Anterior | Enter: Seleccionar"), this);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    v->addWidget(hint);
+
+    connect(m_query, &QLineEdit::textChanged, m_session, &MessageSearchSession::setQuery);
+    connect(m_user, &QLineEdit::textChanged, m_session, &MessageSearchSession::setUser);
+    connect(m_query, &QLineEdit::returnPressed, this, [this] { openRow(m_session->selected()); });
+    connect(m_from, &QPushButton::clicked, this, [this] { pick(true); });
+    connect(m_to, &QPushButton::clicked, this, [this] { pick(false); });
+    connect(m_clearDates, &QPushButton::clicked, m_session, &MessageSearchSession::clearDates);
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { openRow(m_list->row(item)); });
+    connect(m_session, &MessageSearchSession::changed, this, &MessageSearchDialog::rebuild);
+    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    connect(next, &QShortcut::activated, m_session, &MessageSearchSession::next);
+    auto *prev = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), this);
+    connect(prev, &QShortcut::activated, m_session, &MessageSearchSession::previous);
+    rebuild();
+    m_query->setFocus();
+}
+
+QString MessageSearchDialog::countText() const
+{
+    return m_count->text();
+}
+
+QString MessageSearchDialog::emptyText() const
+{
+    return m_empty->isVisibleTo(this) ? m_empty->text() : QString();
+}
+
+void MessageSearchDialog::rebuild()
+{
+    const MessageSearchSession &s = *m_session;
+    const QLocale locale;
+    m_from->setText(s.filter().from ? QStringLiteral("📅 Desde ") +
+                                          locale.toString(s.filter().from->toLocalDateTime().date(),
+                                                          QLocale::ShortFormat)
+                                    : QStringLiteral("📅 Desde"));
+    m_to->setText(s.filter().to ? QStringLiteral("📅 Hasta ") +
+                                      locale.toString(s.filter().to->toLocalDateTime().date(),
+                                                      QLocale::ShortFormat)
+                                : QStringLiteral("📅 Hasta"));
+    m_clearDates->setVisible(s.filter().from || s.filter().to);
+    m_count->setText(s.countText());
+    const bool none = s.results().isEmpty();
+    m_empty->setText(s.emptyText());
+    m_empty->setVisible(none);
+    m_list->setVisible(!none);
+
+    m_list->clear();
+    const QString query = m_query->text();
+    const QString soft = ChatColours::withAlpha(m_colours.primary, 0.2).name(QColor::HexArgb);
+    for (int i = 0; i < s.results().size(); ++i) {
+        const ChatMessage &m = s.results().at(i);
+        // Every piece is escaped: message text is shown as text, never read as markup.
+        QString body;
+        for (const MessageSearchSession::Span &span :
+             MessageSearchSession::highlightSpans(m.message, query)) {
+            body += span.highlighted
+                        ? QStringLiteral("<b style=\"background:#FFEB3B;color:#000\">") +
+                              span.text.toHtmlEscaped() + QStringLiteral("</b>")
+                        : span.text.toHtmlEscaped();
+        }
+        const QString html =
+            QStringLiteral("<b style=\"color:%1\">%2</b>&nbsp;&nbsp;<small>%3</small>"
+                           "<span style=\"float:right\">&nbsp;&nbsp;%4</span><br>%5")
+                .arg(m_colours.primary.name(), m.nick.toHtmlEscaped(), m.channel.toHtmlEscaped(),
+                     m.timestamp.toLocalDateTime().toString(QStringLiteral("HH:mm")), body);
+        auto *item = new QListWidgetItem(m_list);
+        item->setText(QStringLiteral("%1 %2 %3: %4")
+                          .arg(m.nick, m.channel,
+                               m.timestamp.toLocalDateTime().toString(QStringLiteral("HH:mm")),
+                               m.message));
+        item->setForeground(Qt::transparent);
+        auto *label = new QLabel(html, m_list);
+        label->setTextFormat(Qt::RichText);
+        label->setWordWrap(true);
+        label->setContentsMargins(8, 4, 8, 4);
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+        if (i == s.selected())
+            label->setStyleSheet(QStringLiteral("background: %1;").arg(soft));
+        item->setSizeHint(QSize(0, label->sizeHint().height() + 4));
+        m_list->setItemWidget(item, label);
+    }
+    if (s.selected() >= 0 && s.selected() < m_list->count())
+        m_list->scrollToItem(m_list->item(s.selected()));
+}
+
+void MessageSearchDialog::pick(bool from)
+{
+    auto *d = new QDialog(this);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowTitle(from ? QStringLiteral("Desde") : QStringLiteral("Hasta"));
+    auto *v = new QVBoxLayout(d);
+    auto *cal = new QCalendarWidget(d);
+    cal->setAccessibleName(QStringLiteral("Calendario"));
+    cal->setMinimumDate(QDate(2015, 1, 1));
+    cal->setMaximumDate(QDate::currentDate().addDays(1));
+    const auto bound = from ? m_session->filter().from : m_session->filter().to;
+    cal->setSelectedDate(bound ? bound->toLocalDateTime().date() : QDate::currentDate());
+    v->addWidget(cal);
+    auto *buttons = new QDialogButtonBox(d);
+    buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)
+        ->setAccessibleName(QStringLiteral("Cancelar"));
+    buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole)
+        ->setAccessibleName(QStringLiteral("Aceptar"));
+    v->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, d, [this, d, cal, from] {
+        const QDate day = cal->selectedDate();
+        if (from)
+            m_session->setFrom(Timestamp::fromDateTime(QDateTime(day, QTime(0, 0, 0))));
+        else
+            m_session->setTo(Timestamp::fromDateTime(QDateTime(day, QTime(23, 59, 59, 999))));
+        d->accept();
+    });
+    d->open();
+}
+
+void MessageSearchDialog::openRow(int row)
+{
+    if (row < 0 || row >= m_session->results().size())
+        return;
+    const ChatMessage m = m_session->results().at(row);
+    accept();
+    Q_EMIT messageChosen(m);
+}

@@ -1,0 +1,192 @@
+// WHOIS, WHO and LIST from the chat screen against the local network: another user over TLS,
+// away and IRC operator, as the WHOIS dialog shows them; /who of two channels at once; the
+// browser listing a channel made for the test and joining it.
+#include "screens/chat/chat_screen.h"
+#include "screens/people/channel_list_dialogs.h"
+#include "screens/people/whois_dialog.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
+#include "state/composer/command_dispatcher.h"
+#include "state/composer/composer_actions.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "support/test_kit.h"
+#include "support/widget_test_kit.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QTest>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class TestPeopleIntegration : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+    NetworkConfig network;
+    QString host;
+    int plainPort = 0;
+    int tlsPort = 0;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<ChatScreen> screen;
+    std::unique_ptr<IRCService> bob;
+    QString anaNick, bobNick, channel;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        host = env("TERTULIX_IRC_HOST");
+        plainPort = env("TERTULIX_IRC_PLAIN_PORT").toInt();
+        tlsPort = env("TERTULIX_IRC_TLS_PORT").toInt();
+        if (host.isEmpty() || plainPort == 0 || env("TERTULIX_NETWORK_CONFIG").isEmpty() ||
+            env("TERTULIX_OPER_NAME").isEmpty())
+            QFAIL("The local network is not running: start tests/network/start.sh and source its "
+                  "env file (scripts/test does both).");
+        network = NetworkConfig::load();
+        anaNick = uniqueNick("pa");
+        bobNick = uniqueNick("pb");
+        channel = uniqueNick("#pq");
+
+        IRCService::Options bo;
+        bo.network = network;
+        bob = std::make_unique<IRCService>(bo);
+        bob->autoJoinDefaultChannel = false;
+        QCOMPARE(run(bob->connect(host, bobNick, tlsPort, true)), QString());
+        QCOMPARE(run(bob->waitForRegistration()), QString());
+        bob->joinChannel(channel);
+        QTRY_VERIFY(bob->isJoined(IRCService::normalizeChannel(channel)));
+        bool operUp = false;
+        bob->operUpListeners.add([&] { operUp = true; });
+        QVERIFY(bob->sendRaw(QStringLiteral("OPER %1 %2")
+                                 .arg(env("TERTULIX_OPER_NAME"), env("TERTULIX_OPER_PASSWORD"))));
+        QVERIFY(QTest::qWaitFor([&] { return operUp; }, 10000));
+        QVERIFY(bob->sendRaw(QStringLiteral("AWAY :en la radio")));
+        QVERIFY(bob->sendRaw(QStringLiteral("TOPIC %1 :Sala de pruebas").arg(channel)));
+
+        AppStateOptions o;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/people.json");
+        o.irc.network = network;
+        app = std::make_unique<AppState>(std::move(o));
+        app->irc().autoJoinDefaultChannel = false;
+        QCOMPARE(run(app->irc().connect(host, anaNick, plainPort, false)), QString());
+        QCOMPARE(run(app->irc().waitForRegistration()), QString());
+        screen = std::make_unique<ChatScreen>(*app);
+        screen->resize(1100, 750);
+        screen->show();
+    }
+    void cleanupTestCase()
+    {
+        screen.reset();
+        if (app)
+            run(app->irc().disconnect(QStringLiteral("adiós")));
+        if (bob)
+            run(bob->disconnect(QStringLiteral("adiós")));
+        app.reset();
+        bob.reset();
+    }
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog *>(w))
+                w->close();
+        }
+    }
+
+    void whoisOfASecureAwayOperator()
+    {
+        app->irc().sendWhois(bobNick);
+        screen->showWhoisDialog(bobNick);
+        WhoisDialog *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = visibleDialog<WhoisDialog>()), 8000);
+        const QStringList texts = dialog->shownTexts();
+        for (const QString &t :
+             {QStringLiteral("Conexión: Segura (SSL/TLS)"), QStringLiteral("Estado: Ausente"),
+              QStringLiteral("Mensaje ausente: en la radio"),
+              QStringLiteral("Staff / Operador IRC"), QStringLiteral("Canales (1)")})
+            QVERIFY2(texts.contains(t), qPrintable(t + QStringLiteral(" in ") + texts.join('|')));
+        QVERIFY(texts.contains(IRCService::normalizeChannel(channel)) ||
+                texts.contains(u'@' + IRCService::normalizeChannel(channel)));
+        saveSnapshot(dialog, QStringLiteral("whois_dialog_network"));
+    }
+
+    void whoisOfNobodyShowsAnEmptyRecord()
+    {
+        const QString nobody = uniqueNick("nadie");
+        app->irc().sendWhois(nobody);
+        screen->showWhoisDialog(nobody);
+        WhoisDialog *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = visibleDialog<WhoisDialog>()), 8000);
+        QCOMPARE(dialog->shownTexts(),
+                 (QStringList{nobody, QStringLiteral("Información de conexión")}));
+    }
+
+    void browserListsAndJoins()
+    {
+        screen->openChannelBrowser();
+        ChannelListBrowser *b = visibleDialog<ChannelListBrowser>();
+        QVERIFY(b);
+        const QString wanted = IRCService::normalizeChannel(channel);
+        QTRY_VERIFY_WITH_TIMEOUT(!b->isLoading(), 8000);
+        typeInto(b->searchField(), wanted.mid(1).toUpper());
+        QCOMPARE(b->list().shown().size(), 1);
+        QCOMPARE(b->list().shown().first().topic, QStringLiteral("Sala de pruebas"));
+        QCOMPARE(b->list().shown().first().users, 1);
+        // From the keyboard: the card under the cursor, then Enter.
+        b->cards()->setFocus();
+        b->cards()->setCurrentIndex(b->cards()->model()->index(0, 0));
+        QTest::keyClick(b->cards(), Qt::Key_Return);
+        QTRY_VERIFY(app->irc().isJoined(wanted));
+        QCOMPARE(screen->screenState().openTarget(), std::optional<QString>(wanted));
+    }
+
+    void twoWhoAtOnce()
+    {
+        // A second channel with Bob alone.
+        app->irc().joinChannel(channel);
+        QTRY_VERIFY(app->irc().isJoined(IRCService::normalizeChannel(channel)));
+        const QString other = uniqueNick("#pr");
+        bob->joinChannel(other);
+        QTRY_VERIFY(bob->isJoined(IRCService::normalizeChannel(other)));
+
+        struct Host : CommandHost
+        {
+            QList<std::pair<QString, QStringList>> lists;
+            std::optional<QString> currentTarget() const override { return std::nullopt; }
+            bool isIrcOperator() const override { return false; }
+            void showToast(const QString &, int) override {}
+            void showNoOperatorRights() override {}
+            void openConversation(const std::optional<QString> &) override {}
+            void joinChannel(const QString &, const std::optional<QString> &) override {}
+            void logout(const QString &) override {}
+            void showWhoisDialog(const QString &) override {}
+            void showWhoList(const QString &t, const QList<WhoEntry> &entries) override
+            {
+                QStringList nicks;
+                for (const WhoEntry &e : entries)
+                    nicks.append(e.nick);
+                nicks.sort(Qt::CaseInsensitive);
+                lists.append({t, nicks});
+            }
+            void showChannelList(const std::optional<QString> &,
+                                 const QList<ChannelListEntry> &) override
+            {}
+            void showChannelUsers(const QString &) override {}
+            void showCommandHelp() override {}
+            void requestChannelSummary() override {}
+        } h;
+        ComposerActions actions(app->irc());
+        CommandDispatcher dispatcher(actions, h);
+        dispatcher.handleSlashCommand(QStringLiteral("/who ") + channel);
+        dispatcher.handleSlashCommand(QStringLiteral("/who ") + other);
+        QTRY_COMPARE_WITH_TIMEOUT(h.lists.size(), 2, 8000);
+        QStringList both{anaNick, bobNick};
+        both.sort(Qt::CaseInsensitive);
+        QCOMPARE(h.lists.at(0), (std::pair<QString, QStringList>{channel, both}));
+        QCOMPARE(h.lists.at(1), (std::pair<QString, QStringList>{other, {bobNick}}));
+    }
+};
+
+QTEST_MAIN(TestPeopleIntegration)
+#include "tst_people_integration.moc"
