@@ -1,6 +1,7 @@
 #include "screens/composer/composer_area.h"
 
 #include "base/log.h"
+#include "screens/composer/alias_list_dialog.h"
 #include "screens/composer/composer_format_bar.h"
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/composer_input_field.h"
@@ -10,6 +11,7 @@
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
+#include "state/composer/command_alias_store.h"
 #include "state/composer/command_table.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/message_row_values.h"
@@ -64,6 +66,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_dispatcher =
         std::make_unique<CommandDispatcher>(m_actions, static_cast<CommandHost &>(*this));
     m_staffCheck = [this] { return m_state.irc().isOperator(); };
+    m_dispatcher->setAliasStore(&m_state.commandAliases());
 
     m_toolbar = new ComposerToolbar(this);
     m_formatBar = new ComposerFormatBar(this);
@@ -531,7 +534,11 @@ void ComposerArea::updateSuggestions()
         m_suggestions->hide();
         return;
     }
-    const QList<CommandEntry> list = CommandTable::suggestions(*prefix, isIrcOperator());
+    QList<std::pair<QString, QString>> aliases;
+    const QMap<QString, QString> &map = m_state.commandAliases().value();
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        aliases.append({it.key(), it.value()});
+    const QList<CommandEntry> list = CommandTable::suggestions(*prefix, isIrcOperator(), aliases);
     m_suggestions->setEntries(list);
     if (list.isEmpty() || !isVisible()) {
         m_suggestions->hide();
@@ -636,6 +643,18 @@ void ComposerArea::sendText(const QString &text)
 }
 
 // ---- CommandHost ----
+
+void ComposerArea::showAliasList(const QMap<QString, QString> &aliases)
+{
+    auto *dialog = new AliasListDialog(aliases, m_state.theme().value(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &AliasListDialog::removeRequested, this, [this](const QString &name) {
+        m_state.commandAliases().remove(name);
+        showToast(QStringLiteral("Alias /%1 eliminado").arg(name), CommandDispatcher::kNoticeMs);
+    });
+    connect(dialog, &QDialog::finished, this, [this] { m_input->setFocus(); });
+    dialog->open();
+}
 
 std::optional<QString> ComposerArea::currentTarget() const
 {

@@ -128,9 +128,10 @@ private:
     void showChannelUsers(const QString &channel) override;
     void showCommandHelp() override { openCommandHelp(); }
     void requestChannelSummary() override;
+    void sendText(const QString &text) override;
+    void showAliasList(const QMap<QString, QString> &aliases) override;
 
     bool handleKey(QKeyEvent *event);
-    void sendText(const QString &text);
     void onTextChanged();
     void updateSuggestions();
     void placeSuggestions();

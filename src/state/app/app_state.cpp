@@ -4,6 +4,7 @@
 #include "base/platform_sources.h"
 #include "state/app/app_start.h"
 #include "state/app/system_notifier.h"
+#include "state/composer/command_alias_store.h"
 #include "state/composer/scheduled_messages_store.h"
 #include "state/radio/radio_notifiers.h"
 #include "state/settings/reduce_motion_notifier.h"
@@ -102,6 +103,12 @@ ScheduledMessagesStore &AppState::scheduledMessages()
         m_scheduled->load();
     }
     return *m_scheduled;
+}
+
+CommandAliasStore &AppState::commandAliases()
+{
+    return lazy(m_commandAliases,
+                [this] { return std::make_unique<CommandAliasStore>(&preferences()); });
 }
 
 QNetworkAccessManager &AppState::network()

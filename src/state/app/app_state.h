@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class CommandAliasStore;
 class ConnectivitySource;
 class CredentialStore;
 class LifecycleSource;
@@ -82,6 +83,7 @@ public:
     PreferenceStore &preferences(); // loaded on first use
     MessageHistoryStore &history(); // the service's history backend, started
     ScheduledMessagesStore &scheduledMessages();
+    CommandAliasStore &commandAliases();
     QNetworkAccessManager &network();
 
     // ---- Notifiers over the service ----
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<IRCService> m_irc;
     std::unique_ptr<MessageHistoryStore> m_history;
     std::unique_ptr<ScheduledMessagesStore> m_scheduled;
+    std::unique_ptr<CommandAliasStore> m_commandAliases;
     std::unique_ptr<PresenceService> m_presenceService;
     std::unique_ptr<ChannelsNotifier> m_channels;
     std::unique_ptr<ConnectionStateNotifier> m_connectionState;
