@@ -8,11 +8,13 @@
 #include "screens/composer/composer_suggestions.h"
 #include "screens/composer/composer_toolbar.h"
 #include "screens/composer/help_dialog.h"
+#include "screens/composer/quick_reply_button.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/composer/command_alias_store.h"
 #include "state/composer/command_table.h"
+#include "state/composer/quick_reply_store.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/message_row_values.h"
 #include "ui/theme.h"
@@ -75,6 +77,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_notice = new QToolButton(this);
     m_send = new QToolButton(this);
     m_songRequest = new QToolButton(this);
+    m_quickReplies = new QuickReplyButton(m_state.quickReplies(), this);
 
     auto *inputColumn = new QVBoxLayout;
     inputColumn->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +94,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 3);
     buttons->setSpacing(0);
+    buttons->addWidget(m_quickReplies);
     buttons->addWidget(m_notice);
     buttons->addWidget(m_send);
     buttons->addSpacing(4);
@@ -128,6 +132,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     connect(m_input, &QPlainTextEdit::textChanged, this, &ComposerArea::onTextChanged);
     connect(m_send, &QToolButton::clicked, this, &ComposerArea::sendCurrentInput);
     connect(m_notice, &QToolButton::clicked, this, &ComposerArea::toggleNoticeMode);
+    connect(m_quickReplies, &QuickReplyButton::phraseChosen, this, &ComposerArea::insertQuickReply);
     connect(m_songRequest, &QToolButton::clicked, this,
             [this] { Q_EMIT songRequestRequested(m_key); });
     connect(m_suggestions, &ComposerSuggestionList::entryClicked, this,
@@ -258,6 +263,7 @@ void ComposerArea::applyTheme()
     setPalette(pal);
     setAutoFillBackground(true);
     m_toolbar->setTheme(t);
+    m_quickReplies->setTheme(t);
     m_suggestions->setTheme(t);
     m_formatBar->setState(m_formatting, t);
     // #111111 on a light primary, white on a dark one.
@@ -587,6 +593,18 @@ void ComposerArea::setInputText(const QString &text)
     m_rewriting = false;
     m_history.resetBrowsing();
     updateSuggestions();
+}
+
+void ComposerArea::insertQuickReply(const QString &phrase)
+{
+    QTextCursor c = m_input->textCursor();
+    const InsertedPhrase in = insertPhrase(m_input->text(), c.anchor(), phrase);
+    // Typed in through the cursor, so undo takes it back and the change handler sees an edit.
+    c.setPosition(in.caret - int(phrase.size()));
+    c.insertText(phrase);
+    c.setPosition(in.caret);
+    m_input->setTextCursor(c);
+    m_input->setFocus();
 }
 
 void ComposerArea::refocusInputSoon()

@@ -21,6 +21,7 @@ class ComposerInputField;
 class ComposerSuggestionList;
 class ComposerToolbar;
 class HelpDialog;
+class QuickReplyButton;
 class QToolButton;
 
 // The composer block under the open conversation: the toolbar row (formatting, nick format,
@@ -48,6 +49,8 @@ public:
     void sendCurrentInput();
     // Replaces the text (caret at its end) and ends history browsing.
     void setInputText(const QString &text);
+    // Puts the phrase in at the selection's anchor, the caret after it, the focus in the field.
+    void insertQuickReply(const QString &phrase);
     // Asks for the keyboard focus at 60, 250, 500 and 900 ms.
     void refocusInputSoon();
 
@@ -81,6 +84,7 @@ public:
     QToolButton *sendButton() const { return m_send; }
     QToolButton *noticeSwitch() const { return m_notice; }
     QToolButton *songRequestButton() const { return m_songRequest; }
+    QuickReplyButton *quickReplyButton() const { return m_quickReplies; }
 
     static constexpr const char *kNoticePreference = "use_notice_for_private";
     static constexpr const char *kTextScalePreference = "chat_font_size";
@@ -162,4 +166,5 @@ private:
     QToolButton *m_notice = nullptr;
     QToolButton *m_send = nullptr;
     QToolButton *m_songRequest = nullptr;
+    QuickReplyButton *m_quickReplies = nullptr;
 };

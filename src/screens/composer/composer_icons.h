@@ -25,6 +25,9 @@ enum class Glyph {
     chevron,
     server,
     power,
+    quickReply,
+    addCircle,
+    removeCircle,
 };
 
 QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal devicePixelRatio = 1.0);

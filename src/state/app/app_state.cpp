@@ -5,6 +5,7 @@
 #include "state/app/app_start.h"
 #include "state/app/system_notifier.h"
 #include "state/composer/command_alias_store.h"
+#include "state/composer/quick_reply_store.h"
 #include "state/composer/scheduled_messages_store.h"
 #include "state/radio/radio_notifiers.h"
 #include "state/settings/reduce_motion_notifier.h"
@@ -109,6 +110,12 @@ CommandAliasStore &AppState::commandAliases()
 {
     return lazy(m_commandAliases,
                 [this] { return std::make_unique<CommandAliasStore>(&preferences()); });
+}
+
+QuickReplyStore &AppState::quickReplies()
+{
+    return lazy(m_quickReplies,
+                [this] { return std::make_unique<QuickReplyStore>(&preferences()); });
 }
 
 QNetworkAccessManager &AppState::network()

@@ -17,6 +17,7 @@
 #include <memory>
 
 class CommandAliasStore;
+class QuickReplyStore;
 class ConnectivitySource;
 class CredentialStore;
 class LifecycleSource;
@@ -84,6 +85,7 @@ public:
     MessageHistoryStore &history(); // the service's history backend, started
     ScheduledMessagesStore &scheduledMessages();
     CommandAliasStore &commandAliases();
+    QuickReplyStore &quickReplies();
     QNetworkAccessManager &network();
 
     // ---- Notifiers over the service ----
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<MessageHistoryStore> m_history;
     std::unique_ptr<ScheduledMessagesStore> m_scheduled;
     std::unique_ptr<CommandAliasStore> m_commandAliases;
+    std::unique_ptr<QuickReplyStore> m_quickReplies;
     std::unique_ptr<PresenceService> m_presenceService;
     std::unique_ptr<ChannelsNotifier> m_channels;
     std::unique_ptr<ConnectionStateNotifier> m_connectionState;
