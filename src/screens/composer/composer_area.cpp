@@ -484,8 +484,9 @@ bool ComposerArea::handleKey(QKeyEvent *e)
             m_input->ensureCursorVisible();
             return true;
         }
-        if (listOpen && !CommandTable::enterRunsTypedCommand(
-                            m_input->text(), m_suggestions->entries(), m_suggestions->selected())) {
+        if (listOpen && (m_mentions.active() || !CommandTable::enterRunsTypedCommand(
+                                                    m_input->text(), m_suggestions->entries(),
+                                                    m_suggestions->selected()))) {
             acceptSuggestion(std::max(0, m_suggestions->selected()));
             return true;
         }
@@ -535,16 +536,23 @@ void ComposerArea::onTextChanged()
 void ComposerArea::updateSuggestions()
 {
     const auto prefix = CommandTable::suggestionPrefix(m_input->text());
-    if (!prefix) {
-        m_suggestions->setEntries({});
-        m_suggestions->hide();
-        return;
+    QList<CommandEntry> list;
+    if (prefix) {
+        m_mentions.clear(true);
+        QList<std::pair<QString, QString>> aliases;
+        const QMap<QString, QString> &map = m_state.commandAliases().value();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            aliases.append({it.key(), it.value()});
+        list = CommandTable::suggestions(*prefix, isIrcOperator(), aliases);
+        m_suggestions->setRowPrefix(QStringLiteral("/"));
+        m_suggestions->setAccessibleName(QStringLiteral("Sugerencias de comandos"));
+    } else {
+        m_mentions.update(m_input->text(), m_input->textCursor().position(), openChannelMembers());
+        for (const QString &nick : m_mentions.candidates())
+            list.append({nick, QString(), QString()});
+        m_suggestions->setRowPrefix(QString());
+        m_suggestions->setAccessibleName(QStringLiteral("Sugerencias de nicks"));
     }
-    QList<std::pair<QString, QString>> aliases;
-    const QMap<QString, QString> &map = m_state.commandAliases().value();
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        aliases.append({it.key(), it.value()});
-    const QList<CommandEntry> list = CommandTable::suggestions(*prefix, isIrcOperator(), aliases);
     m_suggestions->setEntries(list);
     if (list.isEmpty() || !isVisible()) {
         m_suggestions->hide();
@@ -557,6 +565,21 @@ void ComposerArea::updateSuggestions()
     }
     m_suggestions->show();
     placeSuggestions();
+}
+
+const ChannelUsers *ComposerArea::openChannelMembers() const
+{
+    if (!m_key.startsWith(u'#'))
+        return nullptr;
+    if (const ChatChannel *chat = m_actions.chat(m_key))
+        return &chat->users;
+    for (const QString &name : m_actions.chatNames()) {
+        if (name.compare(m_key, Qt::CaseInsensitive) == 0) {
+            const ChatChannel *chat = m_actions.chat(name);
+            return chat ? &chat->users : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 void ComposerArea::moveSelection(int step)
@@ -577,10 +600,20 @@ void ComposerArea::acceptSuggestion(int index)
     const QList<CommandEntry> &entries = m_suggestions->entries();
     if (index < 0 || index >= entries.size())
         return;
-    const QString text = CommandTable::applySuggestion(m_input->text(), entries[index].command);
-    m_rewriting = true;
-    m_input->setText(text);
-    m_rewriting = false;
+    if (m_mentions.active()) {
+        const auto done = m_mentions.complete(m_input->text(), m_input->textCursor().position(),
+                                              entries[index].command);
+        if (done) {
+            m_rewriting = true;
+            m_input->setText(done->text, done->caret);
+            m_rewriting = false;
+        }
+    } else {
+        const QString text = CommandTable::applySuggestion(m_input->text(), entries[index].command);
+        m_rewriting = true;
+        m_input->setText(text);
+        m_rewriting = false;
+    }
     m_suggestions->setEntries({});
     m_suggestions->hide();
     refocusInputSoon();

@@ -4,6 +4,7 @@
 #include "state/composer/command_dispatcher.h"
 #include "state/composer/composer_actions.h"
 #include "state/composer/composer_state.h"
+#include "state/composer/mention_suggestions.h"
 #include "state/composer/typing_notices.h"
 
 #include <QHash>
@@ -138,6 +139,7 @@ private:
     bool handleKey(QKeyEvent *event);
     void onTextChanged();
     void updateSuggestions();
+    const ChannelUsers *openChannelMembers() const;
     void placeSuggestions();
     void acceptSuggestion(int index);
     void moveSelection(int step);
@@ -153,6 +155,7 @@ private:
     QString m_key;
     ComposerFormatting m_formatting;
     InputHistory m_history;
+    MentionSuggestions m_mentions;    // active while the list shows nicks
     QHash<QString, QString> m_drafts; // lower-cased conversation -> unsent text
     bool m_formattingBarOpen = false;
     bool m_rewriting = false; // the composer itself is changing the text
