@@ -15,6 +15,7 @@
 #include "state/composer/command_alias_store.h"
 #include "state/composer/command_table.h"
 #include "state/composer/quick_reply_store.h"
+#include "state/composer/scheduled_messages_service.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/message_row_values.h"
 #include "ui/theme.h"
@@ -69,6 +70,13 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
         std::make_unique<CommandDispatcher>(m_actions, static_cast<CommandHost &>(*this));
     m_staffCheck = [this] { return m_state.irc().isOperator(); };
     m_dispatcher->setAliasStore(&m_state.commandAliases());
+    m_scheduled = std::make_unique<ScheduledMessagesService>(
+        m_state.scheduledMessages(), [this](const QString &target, const QString &text) {
+            if (target.startsWith(u'#'))
+                m_actions.sendChannelMessage(target, text);
+            else
+                m_actions.sendPrivateMessage(target, text);
+        });
 
     m_toolbar = new ComposerToolbar(this);
     m_formatBar = new ComposerFormatBar(this);

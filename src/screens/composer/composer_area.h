@@ -23,6 +23,7 @@ class ComposerSuggestionList;
 class ComposerToolbar;
 class HelpDialog;
 class QuickReplyButton;
+class ScheduledMessagesService;
 class QToolButton;
 
 // The composer block under the open conversation: the toolbar row (formatting, nick format,
@@ -86,6 +87,8 @@ public:
     QToolButton *noticeSwitch() const { return m_notice; }
     QToolButton *songRequestButton() const { return m_songRequest; }
     QuickReplyButton *quickReplyButton() const { return m_quickReplies; }
+    // Sends the scheduled messages while this composer lives.
+    ScheduledMessagesService &scheduledMessages() { return *m_scheduled; }
 
     static constexpr const char *kNoticePreference = "use_notice_for_private";
     static constexpr const char *kTextScalePreference = "chat_font_size";
@@ -152,6 +155,7 @@ private:
     ComposerActions m_actions;
     TypingNotices m_typing;
     std::unique_ptr<CommandDispatcher> m_dispatcher;
+    std::unique_ptr<ScheduledMessagesService> m_scheduled;
     QString m_key;
     ComposerFormatting m_formatting;
     InputHistory m_history;
