@@ -7,14 +7,18 @@
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/composer_suggestions.h"
 #include "screens/composer/composer_toolbar.h"
+#include "screens/composer/extras_menu.h"
 #include "screens/composer/help_dialog.h"
 #include "screens/composer/quick_reply_button.h"
+#include "screens/composer/schedule_message_dialog.h"
+#include "screens/composer/scheduled_list_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/composer/command_alias_store.h"
 #include "state/composer/command_table.h"
 #include "state/composer/quick_reply_store.h"
+#include "state/composer/schedule_format.h"
 #include "state/composer/scheduled_messages_service.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/message_row_values.h"
@@ -86,6 +90,8 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_send = new QToolButton(this);
     m_songRequest = new QToolButton(this);
     m_quickReplies = new QuickReplyButton(m_state.quickReplies(), this);
+    m_extras = new ExtrasMenu(
+        [this] { return m_key.isEmpty() ? 0 : int(m_scheduled->messagesFor(m_key).size()); }, this);
 
     auto *inputColumn = new QVBoxLayout;
     inputColumn->setContentsMargins(0, 0, 0, 0);
@@ -102,6 +108,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 3);
     buttons->setSpacing(0);
+    buttons->addWidget(m_extras);
     buttons->addWidget(m_quickReplies);
     buttons->addWidget(m_notice);
     buttons->addWidget(m_send);
@@ -272,6 +279,7 @@ void ComposerArea::applyTheme()
     setAutoFillBackground(true);
     m_toolbar->setTheme(t);
     m_quickReplies->setTheme(t);
+    m_extras->setTheme(t);
     m_suggestions->setTheme(t);
     m_formatBar->setState(m_formatting, t);
     // #111111 on a light primary, white on a dark one.
@@ -400,6 +408,61 @@ ComposerColorDialog *ComposerArea::openColorPicker()
     connect(dialog, &ComposerColorDialog::noColorChosen, this,
             [this] { setFormatColor(std::nullopt); });
     connect(dialog, &QDialog::rejected, this, [this] { m_input->setFocus(); });
+    dialog->open();
+    return dialog;
+}
+
+void ComposerArea::onExtrasMenuSelected(const QString &value)
+{
+    if (value == QLatin1String("pick"))
+        showToast(QStringLiteral("Enviar imágenes o videos aún no está disponible"), 2000);
+    else if (value == QLatin1String("chat_style"))
+        showToast(QStringLiteral("El estilo de chat aún no está disponible"), 2000);
+    else if (value == QLatin1String("schedule"))
+        openScheduleDialog();
+    else if (value == QLatin1String("view_scheduled"))
+        showScheduledMessages();
+}
+
+ScheduleMessageDialog *ComposerArea::openScheduleDialog()
+{
+    if (m_key.isEmpty())
+        return nullptr;
+    auto *dialog = new ScheduleMessageDialog(
+        *m_scheduled, m_key, m_input->text(), m_state.theme().value(),
+        [] { return Timestamp::now(); }, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ScheduleMessageDialog::scheduled, this, [this](Timestamp when) {
+        setInputText(QString());
+        showToast(QStringLiteral("Mensaje programado para ") + ScheduleFormat::dateTime(when),
+                  4000);
+    });
+    dialog->open();
+    return dialog;
+}
+
+ScheduledListDialog *ComposerArea::showScheduledMessages()
+{
+    if (m_key.isEmpty())
+        return nullptr;
+    auto *dialog =
+        new ScheduledListDialog(m_scheduled->messagesFor(m_key), m_state.theme().value(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ScheduledListDialog> guard(dialog);
+    connect(dialog, &ScheduledListDialog::removeRequested, this, [this, guard](const QString &id) {
+        if (!m_scheduled->cancel(id) || !guard)
+            return;
+        guard->close();
+        showScheduledMessages();
+        showToast(QStringLiteral("Mensaje programado cancelado"), 4000);
+    });
+    connect(dialog, &ScheduledListDialog::cancelAllRequested, this, [this, guard] {
+        m_scheduled->cancelAll();
+        if (!guard)
+            return;
+        guard->close();
+        showToast(QStringLiteral("Todos los mensajes programados han sido cancelados"), 4000);
+    });
     dialog->open();
     return dialog;
 }

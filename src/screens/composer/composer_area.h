@@ -21,7 +21,10 @@ class ComposerFormatBar;
 class ComposerInputField;
 class ComposerSuggestionList;
 class ComposerToolbar;
+class ExtrasMenu;
 class HelpDialog;
+class ScheduleMessageDialog;
+class ScheduledListDialog;
 class QuickReplyButton;
 class ScheduledMessagesService;
 class QToolButton;
@@ -63,6 +66,11 @@ public:
     void setFormatColor(const std::optional<QString> &code);
     void clearFormatting();
     ComposerColorDialog *openColorPicker();
+    // The extras menu's entries; an unknown value does nothing.
+    void onExtrasMenuSelected(const QString &value);
+    // None without an open conversation.
+    ScheduleMessageDialog *openScheduleDialog();
+    ScheduledListDialog *showScheduledMessages();
     // The "Comandos disponibles" dialog (also /help, /ayuda, /comandos).
     HelpDialog *openCommandHelp();
 
@@ -87,6 +95,7 @@ public:
     QToolButton *noticeSwitch() const { return m_notice; }
     QToolButton *songRequestButton() const { return m_songRequest; }
     QuickReplyButton *quickReplyButton() const { return m_quickReplies; }
+    ExtrasMenu *extrasMenu() const { return m_extras; }
     // Sends the scheduled messages while this composer lives.
     ScheduledMessagesService &scheduledMessages() { return *m_scheduled; }
 
@@ -174,4 +183,5 @@ private:
     QToolButton *m_send = nullptr;
     QToolButton *m_songRequest = nullptr;
     QuickReplyButton *m_quickReplies = nullptr;
+    ExtrasMenu *m_extras = nullptr;
 };

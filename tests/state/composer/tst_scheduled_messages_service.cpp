@@ -2,6 +2,7 @@
 // from the store, missed ones after a restart, timers never armed more than an hour ahead and
 // the wall clock deciding on expiry, and nothing sent once the service is gone.
 #include "state/app/preference_store.h"
+#include "state/composer/schedule_format.h"
 #include "state/composer/scheduled_messages_service.h"
 #include "state/composer/scheduled_messages_store.h"
 #include "support/temp_home.h"
@@ -85,6 +86,43 @@ private Q_SLOTS:
         m_store.reset();
         m_prefs.reset();
         m_home.reset();
+    }
+
+    void intervalsRead_data()
+    {
+        QTest::addColumn<qint64>("seconds"); // -1: none
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << qint64(-1) << QStringLiteral("0 minuto");
+        QTest::newRow("59 s") << qint64(59) << QStringLiteral("0 minuto");
+        QTest::newRow("1 min") << qint64(60) << QStringLiteral("1 minuto");
+        QTest::newRow("2 min") << qint64(120) << QStringLiteral("2 minutos");
+        QTest::newRow("90 min") << qint64(5400) << QStringLiteral("1 hora");
+        QTest::newRow("12 h") << qint64(43200) << QStringLiteral("12 horas");
+        QTest::newRow("a day and a half") << qint64(129600) << QStringLiteral("1 día");
+        QTest::newRow("7 days") << qint64(604800) << QStringLiteral("7 días");
+    }
+
+    void intervalsRead()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(ScheduleFormat::formatInterval(seconds < 0 ? std::nullopt
+                                                            : std::optional<std::chrono::seconds>(
+                                                                  std::chrono::seconds(seconds))),
+                 text);
+    }
+
+    void offeredIntervalsAndLimits()
+    {
+        QStringList labels;
+        for (const auto i : ScheduleFormat::offeredIntervals())
+            labels << ScheduleFormat::formatInterval(i);
+        QCOMPARE(labels, (QStringList{QStringLiteral("1 hora"), QStringLiteral("6 horas"),
+                                      QStringLiteral("12 horas"), QStringLiteral("1 día"),
+                                      QStringLiteral("7 días")}));
+        QCOMPARE(ScheduleFormat::parseMaxRecurrences(QStringLiteral(" 2 ")), std::optional<int>(2));
+        QCOMPARE(ScheduleFormat::parseMaxRecurrences(QString()), std::nullopt);
+        QCOMPARE(ScheduleFormat::parseMaxRecurrences(QStringLiteral("dos")), std::nullopt);
     }
 
     void aRecurringMessageGoesMaxPlusOneTimesThenLeaves()
