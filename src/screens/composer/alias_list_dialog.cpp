@@ -4,8 +4,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,20 +48,22 @@ AliasListDialog::AliasListDialog(const QMap<QString, QString> &aliases, const Co
     title->setFont(tf);
     layout->addWidget(title);
 
-    m_list = new QListWidget(this);
-    m_list->setAccessibleName(QStringLiteral("Lista de alias"));
-    m_list->setFixedWidth(kRowWidth + 16);
-    m_list->setMinimumHeight(240);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Plain rows rather than list items, so a screen reader reaches each delete button.
+    auto *scroll = new QScrollArea(this);
+    scroll->setAccessibleName(QStringLiteral("Lista de alias"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedWidth(kRowWidth + 16);
+    scroll->setMinimumHeight(240);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *host = new QWidget(scroll);
+    auto *rows = new QVBoxLayout(host);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
     for (auto it = aliases.cbegin(); it != aliases.cend(); ++it) {
         const QString name = it.key();
-        auto *item = new QListWidgetItem(m_list);
-        item->setData(Qt::AccessibleTextRole, QStringLiteral("/%1: %2").arg(name, it.value()));
-        item->setFlags(Qt::ItemIsEnabled);
-        auto *row = new QWidget(m_list);
+        auto *row = new QWidget(host);
+        row->setAccessibleName(QStringLiteral("/%1: %2").arg(name, it.value()));
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(8, 6, 4, 6);
         h->setSpacing(10);
@@ -71,13 +73,15 @@ AliasListDialog::AliasListDialog(const QMap<QString, QString> &aliases, const Co
         word->setFont(wf);
         h->addWidget(word, 0, Qt::AlignVCenter);
         auto *templ = new QLabel(row);
+        templ->setTextFormat(Qt::PlainText);
         QFont f = templ->font();
         f.setPixelSize(13);
         templ->setFont(f);
         templ->setText(twoLines(it.value(), f, 250));
         templ->setToolTip(it.value());
         QPalette pal = templ->palette();
-        pal.setColor(QPalette::WindowText, UiTheme::color(theme.textSecondary));
+        pal.setColor(QPalette::WindowText, UiTheme::readableOn(UiTheme::color(theme.textSecondary),
+                                                               palette().color(QPalette::Window)));
         templ->setPalette(pal);
         h->addWidget(templ, 1, Qt::AlignVCenter);
         auto *remove = new QToolButton(row);
@@ -91,11 +95,13 @@ AliasListDialog::AliasListDialog(const QMap<QString, QString> &aliases, const Co
             Q_EMIT removeRequested(name);
         });
         h->addWidget(remove, 0, Qt::AlignVCenter);
-        row->setFixedWidth(kRowWidth);
-        item->setSizeHint(QSize(kRowWidth, row->sizeHint().height()));
-        m_list->setItemWidget(item, row);
+        rows->addWidget(row);
+        m_rows.append(row->accessibleName());
+        m_deletes.append(remove);
     }
-    layout->addWidget(m_list);
+    rows->addStretch(1);
+    scroll->setWidget(host);
+    layout->addWidget(scroll);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

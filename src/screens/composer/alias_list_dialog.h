@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QMap>
 
-class QListWidget;
+class QToolButton;
 
 // "Alias de comandos (/alias)": the aliases as they were when it opened, sorted by name, each
 // with its delete button.
@@ -16,12 +16,15 @@ public:
     AliasListDialog(const QMap<QString, QString> &aliases, const ColorTheme &theme,
                     QWidget *parent = nullptr);
 
-    QListWidget *list() const { return m_list; }
+    // "/name: template" per row, sorted by name, and the rows' delete buttons.
+    const QStringList &rows() const { return m_rows; }
+    const QList<QToolButton *> &deleteButtons() const { return m_deletes; }
 
 Q_SIGNALS:
     // The dialog has closed itself; the caller removes the alias and says so.
     void removeRequested(const QString &name);
 
 private:
-    QListWidget *m_list = nullptr;
+    QStringList m_rows;
+    QList<QToolButton *> m_deletes;
 };

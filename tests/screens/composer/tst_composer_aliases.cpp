@@ -14,7 +14,6 @@
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
-#include <QListWidget>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTest>
@@ -147,12 +146,11 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Alias de comandos (/alias)"));
-        QCOMPARE(dialog->list()->count(), 2);
-        QCOMPARE(dialog->list()->item(0)->data(Qt::AccessibleTextRole).toString(),
-                 QStringLiteral("/a: hola a todos"));
+        QCOMPARE(dialog->rows(), (QStringList{QStringLiteral("/a: hola a todos"),
+                                              QStringLiteral("/b: /me baila")}));
         saveSnapshot(dialog, QStringLiteral("alias_list_dialog"));
-        auto *remove =
-            dialog->list()->itemWidget(dialog->list()->item(0))->findChild<QToolButton *>();
+        QToolButton *remove = dialog->deleteButtons().first();
+        QCOMPARE(remove->accessibleName(), QStringLiteral("Eliminar /a"));
         QVERIFY(remove);
         QCOMPARE(remove->toolTip(), QStringLiteral("Eliminar"));
         QTest::mouseClick(remove, Qt::LeftButton);
