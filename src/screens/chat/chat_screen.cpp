@@ -11,6 +11,7 @@
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_icons.h"
+#include "screens/composer/quick_switcher_dialog.h"
 #include "screens/login/session_dialogs.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
@@ -21,6 +22,7 @@
 #include "state/chat/member_list.h"
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
+#include "state/composer/quick_switch.h"
 #include "state/login/login_session.h"
 
 #include <QCoreApplication>
@@ -379,6 +381,28 @@ void ChatScreen::installShortcuts()
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_Slash),
         [this] { (new ShortcutsHelpDialog(this))->open(); });
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_J), QKeySequence(Qt::META | Qt::Key_J),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
+          QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_K)})
+        add(keys, [this] { openQuickSwitcher(); });
+}
+
+QuickSwitcherDialog *ChatScreen::openQuickSwitcher()
+{
+    if (!isVisible())
+        return nullptr;
+    auto *dialog = new QuickSwitcherDialog(
+        QuickSwitch::candidates(m_state->conversationNames(), m_state->recents.value()),
+        m_app.unseenCounts().value(), m_app.theme().value(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ChatScreen> self(this);
+    connect(dialog, &QDialog::accepted, this, [self, dialog] {
+        if (self && self->isVisible() && !dialog->chosen().isEmpty())
+            self->m_state->selectConversation(dialog->chosen());
+    });
+    dialog->open();
+    return dialog;
 }
 
 void ChatScreen::openJoinDialog()

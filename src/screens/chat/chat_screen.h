@@ -19,6 +19,7 @@ class ColumnDivider;
 class IncomingMessageHandler;
 class MemberPanel;
 class MentionSoundPlayer;
+class QuickSwitcherDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -73,6 +74,8 @@ public:
     // for older history.
     void onScroll(double offset, double range);
     void openJoinDialog();
+    // Ctrl+J / Ctrl+Shift+K (and Cmd): jump to a conversation by a few of its letters.
+    QuickSwitcherDialog *openQuickSwitcher();
     void showNotice(const QString &text, int durationMs, int kind = 0);
     QString noticeText() const;
 
