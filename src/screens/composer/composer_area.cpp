@@ -26,6 +26,7 @@
 #include "ui/toast_notice.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QTimer>
@@ -182,6 +183,19 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     connect(&m_state.privateAsNotice(), &StateNotifier::changed, this,
             &ComposerArea::refreshInputRow);
     connect(&m_state.theme(), &StateNotifier::changed, this, &ComposerArea::applyTheme);
+
+    // Only while the app is in front: a reminder to a window nobody looks at is noise.
+    connect(&m_idle, &IdleReminder::remind, this, [this] {
+        if (isVisible() && window()->isActiveWindow())
+            showToast(IdleReminder::text(), 4000);
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive)
+            m_idle.restart();
+        else
+            m_idle.stop();
+    });
+    m_idle.restart();
 
     applyTheme();
     setConversation(conversation);
@@ -745,6 +759,7 @@ void ComposerArea::sendCurrentInput()
         m_history.resetBrowsing();
     m_drafts.remove(m_key.toLower());
     QTimer::singleShot(kRefocusAfterSendMs, this, [this] { m_input->setFocus(); });
+    m_idle.restart();
     if (plan.kind == SendPlan::Kind::command)
         m_dispatcher->handleSlashCommand(plan.text, 0);
     else

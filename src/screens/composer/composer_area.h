@@ -4,6 +4,7 @@
 #include "state/composer/command_dispatcher.h"
 #include "state/composer/composer_actions.h"
 #include "state/composer/composer_state.h"
+#include "state/composer/idle_reminder.h"
 #include "state/composer/mention_suggestions.h"
 #include "state/composer/typing_notices.h"
 
@@ -96,6 +97,7 @@ public:
     QToolButton *songRequestButton() const { return m_songRequest; }
     QuickReplyButton *quickReplyButton() const { return m_quickReplies; }
     ExtrasMenu *extrasMenu() const { return m_extras; }
+    IdleReminder &idleReminder() { return m_idle; }
     // Sends the scheduled messages while this composer lives.
     ScheduledMessagesService &scheduledMessages() { return *m_scheduled; }
 
@@ -169,6 +171,7 @@ private:
     ComposerFormatting m_formatting;
     InputHistory m_history;
     MentionSuggestions m_mentions;    // active while the list shows nicks
+    IdleReminder m_idle;
     QHash<QString, QString> m_drafts; // lower-cased conversation -> unsent text
     bool m_formattingBarOpen = false;
     bool m_rewriting = false; // the composer itself is changing the text

@@ -17,6 +17,7 @@
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTime>
@@ -236,6 +237,19 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         m_composer->onExtrasMenuSelected(value);
         QCOMPARE(toastText(), notice);
+    }
+
+    void aQuietWhileBringsTheReminder()
+    {
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_composer->idleReminder().setIdle(300ms);
+        QTest::keyClicks(m_composer->input(), QStringLiteral("hola"));
+        QTest::keyClick(m_composer->input(), Qt::Key_Return);
+        QVERIFY(m_composer->idleReminder().isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), IdleReminder::text(), 3000);
+        QCOMPARE(IdleReminder::text(),
+                 QStringLiteral("Llevas un rato sin escribir. ¿Seguimos ahí?"));
     }
 };
 
