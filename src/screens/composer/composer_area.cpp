@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -196,6 +197,24 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
             m_idle.stop();
     });
     m_idle.restart();
+
+    // Ctrl+N (Cmd+N): a private chat; what is already typed stays after the command, so
+    // "/query Ana hola" opens it and sends the text.
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::META | Qt::Key_N)}) {
+        auto *s = new QShortcut(keys, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, [this] {
+            if (!m_input->isVisible() || m_key.isEmpty())
+                return;
+            const QString typed = m_input->text();
+            const QString command = QStringLiteral("/query ");
+            m_rewriting = true;
+            m_input->setText(command + typed, int(command.size()));
+            m_rewriting = false;
+            m_input->setFocus();
+        });
+    }
 
     applyTheme();
     setConversation(conversation);

@@ -251,6 +251,28 @@ private Q_SLOTS:
         QCOMPARE(IdleReminder::text(),
                  QStringLiteral("Llevas un rato sin escribir. ¿Seguimos ahí?"));
     }
+
+    void ctrlNStartsAPrivateChat_data()
+    {
+        QTest::addColumn<int>("modifier");
+        QTest::newRow("Ctrl") << int(Qt::ControlModifier);
+        QTest::newRow("Cmd") << int(Qt::MetaModifier);
+    }
+
+    void ctrlNStartsAPrivateChat()
+    {
+        QFETCH(int, modifier);
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClicks(m_composer->input(), QStringLiteral("hola"));
+        QTest::keyClick(m_composer->input(), Qt::Key_N, Qt::KeyboardModifiers(modifier));
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("/query hola"));
+        QTest::keyClicks(m_composer->input(), QStringLiteral("Ana "));
+        QTest::keyClick(m_composer->input(), Qt::Key_Return);
+        QCOMPARE(m_peer->waitForLine(QStringLiteral("PRIVMSG Ana :hola"), 5000).value_or(QString()),
+                 QStringLiteral("PRIVMSG Ana :hola"));
+        QCOMPARE(m_composer->conversation(), QStringLiteral("ana"));
+    }
 };
 
 QTEST_MAIN(TestComposerSchedule)
