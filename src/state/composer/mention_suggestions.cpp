@@ -48,15 +48,24 @@ void MentionSuggestions::update(const QString &text, int caret, const ChannelUse
     const QString prefix = (word.startsWith(u'@') ? word.mid(1) : word).toLower();
     if (prefix.isEmpty())
         return clear(true);
-    QStringList found;
+    // Lower-cased once per match, not once per comparison: a big channel stays quick.
+    QList<std::pair<QString, QString>> found;
     for (const QString &nick : *members) {
-        if (matches(nick, prefix))
-            found.append(nick);
+        if (nick.size() < prefix.size() || !nick.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        QString lower = nick.toLower();
+        if (lower.startsWith(prefix))
+            found.append({std::move(lower), nick});
     }
-    std::sort(found.begin(), found.end(), &MentionSuggestions::compare);
     if (found.isEmpty())
         return clear(true);
-    show(found, start);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList nicks;
+    nicks.reserve(found.size());
+    for (const auto &[lower, nick] : found)
+        nicks.append(nick);
+    show(nicks, start);
 }
 
 std::optional<MentionSuggestions::Completion>
