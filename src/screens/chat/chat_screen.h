@@ -19,6 +19,7 @@ class ColumnDivider;
 class IncomingMessageHandler;
 class MemberPanel;
 class MentionSoundPlayer;
+class BackPressGuard;
 class QuickSwitcherDialog;
 class QLabel;
 class QMenu;
@@ -74,6 +75,8 @@ public:
     // for older history.
     void onScroll(double offset, double range);
     void openJoinDialog();
+    // The mouse back button or the Back key: see BackPressGuard.
+    void handleBackPress();
     // Ctrl+J / Ctrl+Shift+K (and Cmd): jump to a conversation by a few of its letters.
     QuickSwitcherDialog *openQuickSwitcher();
     void showNotice(const QString &text, int durationMs, int kind = 0);
@@ -118,6 +121,7 @@ private:
 
     AppState &m_app;
     ChatScreenState *m_state;
+    BackPressGuard *m_backGuard;
     IncomingMessageHandler *m_incoming;
     ChatSoundPlayer *m_ownSound;
     ChatColours m_colours;

@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -322,6 +324,40 @@ private Q_SLOTS:
         QTest::keyClick(d->field(), Qt::Key_Return);
         QTRY_COMPARE(screen.screenState().openTarget(),
                      std::optional<QString>(QStringLiteral("#musica")));
+    }
+
+    void theBackActionWarnsOrAsks()
+    {
+        auto app = makeApp();
+        fill(*app);
+        ChatScreen screen(*app);
+        screen.resize(1280, 800);
+        screen.screenState().setCurrent(std::nullopt);
+        screen.rebuildNow();
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTest::mouseClick(&screen, Qt::BackButton);
+        QCOMPARE(screen.noticeText(), QStringLiteral("Pulsa atrás 1 vez más para salir"));
+
+        screen.screenState().setCurrent(QStringLiteral("#parlanet"));
+        QTest::mouseClick(&screen, Qt::BackButton);
+        QMessageBox *box = screen.findChild<QMessageBox *>();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Salir de la app"));
+        QCOMPARE(box->text(), QStringLiteral("¿Deseas salir de la aplicación?"));
+        // A press while it shows does nothing more.
+        QTest::mouseClick(&screen, Qt::BackButton);
+        QCOMPARE(screen.findChildren<QMessageBox *>().size(), 1);
+        QPointer<QMessageBox> open = box;
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == QLatin1String("Cancelar"))
+                b->click();
+        }
+        QTRY_VERIFY(!open);
+        QCOMPARE(screen.screenState().openTarget(),
+                 std::optional<QString>(QStringLiteral("#parlanet")));
+        QTest::mouseClick(&screen, Qt::BackButton);
+        QVERIFY(screen.findChild<QMessageBox *>());
     }
 };
 
