@@ -11,6 +11,7 @@
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_icons.h"
+#include "screens/composer/quick_switcher_dialog.h"
 #include "screens/login/session_dialogs.h"
 #include "screens/settings/chat_notification_sheet.h"
 #include "screens/settings/settings_window.h"
@@ -23,16 +24,21 @@
 #include "state/chat/member_list.h"
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
+#include "state/composer/back_press_guard.h"
+#include "state/composer/quick_switch.h"
 #include "state/login/login_session.h"
 #include "state/settings/notification_settings_notifier.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
@@ -41,6 +47,41 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+// The back action reaches whichever widget is under the pointer or has the focus; this sees it
+// for every widget of the screen's window.
+class BackActionFilter : public QObject
+{
+public:
+    BackActionFilter(QWidget *screen, std::function<void()> onBack)
+        : QObject(screen)
+        , m_screen(screen)
+        , m_onBack(std::move(onBack))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool back = (event->type() == QEvent::MouseButtonPress &&
+                           static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) ||
+                          (event->type() == QEvent::KeyPress &&
+                           static_cast<QKeyEvent *>(event)->key() == Qt::Key_Back);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (back && w && m_screen->isVisible() && w->window() == m_screen->window()) {
+            m_onBack();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_screen;
+    std::function<void()> m_onBack;
+};
+
+} // namespace
 
 ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     : QWidget(parent)
@@ -139,6 +180,8 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     wireMembers();
     wireState();
     installShortcuts();
+    m_backGuard = new BackPressGuard(2000, this);
+    qApp->installEventFilter(new BackActionFilter(this, [this] { handleBackPress(); }));
     applyColours();
     rebuild();
 }
@@ -463,6 +506,64 @@ void ChatScreen::installShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportConversation(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Slash),
         [this] { (new ShortcutsHelpDialog(this))->open(); });
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_J), QKeySequence(Qt::META | Qt::Key_J),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
+          QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_K)})
+        add(keys, [this] { openQuickSwitcher(); });
+}
+
+void ChatScreen::handleBackPress()
+{
+    const auto open = m_state->openTarget();
+    switch (m_backGuard->press(open && !open->isEmpty())) {
+    case BackPressGuard::Action::notice:
+        showNotice(m_backGuard->noticeText(), 1500);
+        return;
+    case BackPressGuard::Action::leave:
+        logout(QStringLiteral("Goodbye"));
+        return;
+    case BackPressGuard::Action::ask: {
+        m_notice->hide();
+        auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Salir de la app"),
+                                    QStringLiteral("¿Deseas salir de la aplicación?"),
+                                    QMessageBox::NoButton, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAccessibleName(QStringLiteral("Salir de la app"));
+        box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        QPushButton *leave = box->addButton(QStringLiteral("Salir"), QMessageBox::AcceptRole);
+        leave->setStyleSheet(QStringLiteral("QPushButton { color: #C62828; }"));
+        QPointer<ChatScreen> self(this);
+        connect(box, &QMessageBox::finished, this, [self, box, leave] {
+            if (!self)
+                return;
+            self->m_backGuard->questionClosed();
+            if (box->clickedButton() == leave)
+                self->logout(QStringLiteral("Goodbye"));
+        });
+        box->open();
+        return;
+    }
+    case BackPressGuard::Action::nothing:
+        return;
+    }
+}
+
+QuickSwitcherDialog *ChatScreen::openQuickSwitcher()
+{
+    if (!isVisible())
+        return nullptr;
+    auto *dialog = new QuickSwitcherDialog(
+        QuickSwitch::candidates(m_state->conversationNames(), m_state->recents.value()),
+        m_app.unseenCounts().value(), m_app.theme().value(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ChatScreen> self(this);
+    connect(dialog, &QDialog::accepted, this, [self, dialog] {
+        if (self && self->isVisible() && !dialog->chosen().isEmpty())
+            self->m_state->selectConversation(dialog->chosen());
+    });
+    dialog->open();
+    return dialog;
 }
 
 void ChatScreen::openJoinDialog()

@@ -24,6 +24,8 @@ class RobotsScreen;
 class IncomingMessageHandler;
 class MemberPanel;
 class MentionSoundPlayer;
+class BackPressGuard;
+class QuickSwitcherDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -78,6 +80,10 @@ public:
     // for older history.
     void onScroll(double offset, double range);
     void openJoinDialog();
+    // The mouse back button or the Back key: see BackPressGuard.
+    void handleBackPress();
+    // Ctrl+J / Ctrl+Shift+K (and Cmd): jump to a conversation by a few of its letters.
+    QuickSwitcherDialog *openQuickSwitcher();
     void showNotice(const QString &text, int durationMs, int kind = 0);
     // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
     // dialog or a notice.
@@ -152,6 +158,7 @@ private:
 
     AppState &m_app;
     ChatScreenState *m_state;
+    BackPressGuard *m_backGuard;
     IncomingMessageHandler *m_incoming;
     ChatSoundPlayer *m_ownSound;
     ChatColours m_colours;

@@ -1,24 +1,35 @@
 #include "screens/composer/composer_area.h"
 
 #include "base/log.h"
+#include "screens/composer/alias_list_dialog.h"
 #include "screens/composer/composer_format_bar.h"
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/composer_suggestions.h"
 #include "screens/composer/composer_toolbar.h"
+#include "screens/composer/extras_menu.h"
 #include "screens/composer/help_dialog.h"
+#include "screens/composer/quick_reply_button.h"
+#include "screens/composer/schedule_message_dialog.h"
+#include "screens/composer/scheduled_list_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
+#include "state/composer/command_alias_store.h"
 #include "state/composer/command_table.h"
+#include "state/composer/quick_reply_store.h"
+#include "state/composer/schedule_format.h"
+#include "state/composer/scheduled_messages_service.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/message_row_values.h"
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,6 +77,14 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_dispatcher =
         std::make_unique<CommandDispatcher>(m_actions, static_cast<CommandHost &>(*this));
     m_staffCheck = [this] { return m_state.irc().isOperator(); };
+    m_dispatcher->setAliasStore(&m_state.commandAliases());
+    m_scheduled = std::make_unique<ScheduledMessagesService>(
+        m_state.scheduledMessages(), [this](const QString &target, const QString &text) {
+            if (target.startsWith(u'#'))
+                m_actions.sendChannelMessage(target, text);
+            else
+                m_actions.sendPrivateMessage(target, text);
+        });
 
     m_toolbar = new ComposerToolbar(this);
     m_formatBar = new ComposerFormatBar(this);
@@ -74,6 +93,9 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_notice = new QToolButton(this);
     m_send = new QToolButton(this);
     m_songRequest = new QToolButton(this);
+    m_quickReplies = new QuickReplyButton(m_state.quickReplies(), this);
+    m_extras = new ExtrasMenu(
+        [this] { return m_key.isEmpty() ? 0 : int(m_scheduled->messagesFor(m_key).size()); }, this);
 
     auto *inputColumn = new QVBoxLayout;
     inputColumn->setContentsMargins(0, 0, 0, 0);
@@ -90,6 +112,8 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 3);
     buttons->setSpacing(0);
+    buttons->addWidget(m_extras);
+    buttons->addWidget(m_quickReplies);
     buttons->addWidget(m_notice);
     buttons->addWidget(m_send);
     buttons->addSpacing(4);
@@ -128,6 +152,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     connect(m_input, &QPlainTextEdit::textChanged, this, &ComposerArea::onTextChanged);
     connect(m_send, &QToolButton::clicked, this, &ComposerArea::sendCurrentInput);
     connect(m_notice, &QToolButton::clicked, this, &ComposerArea::toggleNoticeMode);
+    connect(m_quickReplies, &QuickReplyButton::phraseChosen, this, &ComposerArea::insertQuickReply);
     connect(m_songRequest, &QToolButton::clicked, this,
             [this] { Q_EMIT songRequestRequested(m_key); });
     connect(m_suggestions, &ComposerSuggestionList::entryClicked, this,
@@ -162,6 +187,37 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     connect(&m_state.privateAsNotice(), &StateNotifier::changed, this,
             &ComposerArea::refreshInputRow);
     connect(&m_state.theme(), &StateNotifier::changed, this, &ComposerArea::applyTheme);
+
+    // Only while the app is in front: a reminder to a window nobody looks at is noise.
+    connect(&m_idle, &IdleReminder::remind, this, [this] {
+        if (isVisible() && window()->isActiveWindow())
+            showToast(IdleReminder::text(), 4000);
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive)
+            m_idle.restart();
+        else
+            m_idle.stop();
+    });
+    m_idle.restart();
+
+    // Ctrl+N (Cmd+N): a private chat; what is already typed stays after the command, so
+    // "/query Ana hola" opens it and sends the text.
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::META | Qt::Key_N)}) {
+        auto *s = new QShortcut(keys, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, [this] {
+            if (!m_input->isVisible() || m_key.isEmpty())
+                return;
+            const QString typed = m_input->text();
+            const QString command = QStringLiteral("/query ");
+            m_rewriting = true;
+            m_input->setText(command + typed, int(command.size()));
+            m_rewriting = false;
+            m_input->setFocus();
+        });
+    }
 
     applyTheme();
     setConversation(conversation);
@@ -258,6 +314,8 @@ void ComposerArea::applyTheme()
     setPalette(pal);
     setAutoFillBackground(true);
     m_toolbar->setTheme(t);
+    m_quickReplies->setTheme(t);
+    m_extras->setTheme(t);
     m_suggestions->setTheme(t);
     m_formatBar->setState(m_formatting, t);
     // #111111 on a light primary, white on a dark one.
@@ -392,6 +450,61 @@ ComposerColorDialog *ComposerArea::openColorPicker()
     return dialog;
 }
 
+void ComposerArea::onExtrasMenuSelected(const QString &value)
+{
+    if (value == QLatin1String("pick"))
+        showToast(QStringLiteral("Enviar imágenes o videos aún no está disponible"), 2000);
+    else if (value == QLatin1String("chat_style"))
+        showToast(QStringLiteral("El estilo de chat aún no está disponible"), 2000);
+    else if (value == QLatin1String("schedule"))
+        openScheduleDialog();
+    else if (value == QLatin1String("view_scheduled"))
+        showScheduledMessages();
+}
+
+ScheduleMessageDialog *ComposerArea::openScheduleDialog()
+{
+    if (m_key.isEmpty())
+        return nullptr;
+    auto *dialog = new ScheduleMessageDialog(
+        *m_scheduled, m_key, m_input->text(), m_state.theme().value(),
+        [] { return Timestamp::now(); }, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ScheduleMessageDialog::scheduled, this, [this](Timestamp when) {
+        setInputText(QString());
+        showToast(QStringLiteral("Mensaje programado para ") + ScheduleFormat::dateTime(when),
+                  4000);
+    });
+    dialog->open();
+    return dialog;
+}
+
+ScheduledListDialog *ComposerArea::showScheduledMessages()
+{
+    if (m_key.isEmpty())
+        return nullptr;
+    auto *dialog =
+        new ScheduledListDialog(m_scheduled->messagesFor(m_key), m_state.theme().value(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ScheduledListDialog> guard(dialog);
+    connect(dialog, &ScheduledListDialog::removeRequested, this, [this, guard](const QString &id) {
+        if (!m_scheduled->cancel(id) || !guard)
+            return;
+        guard->close();
+        showScheduledMessages();
+        showToast(QStringLiteral("Mensaje programado cancelado"), 4000);
+    });
+    connect(dialog, &ScheduledListDialog::cancelAllRequested, this, [this, guard] {
+        m_scheduled->cancelAll();
+        if (!guard)
+            return;
+        guard->close();
+        showToast(QStringLiteral("Todos los mensajes programados han sido cancelados"), 4000);
+    });
+    dialog->open();
+    return dialog;
+}
+
 HelpDialog *ComposerArea::openCommandHelp()
 {
     auto *dialog = new HelpDialog(isIrcOperator(), m_state.theme().value(), this);
@@ -480,8 +593,9 @@ bool ComposerArea::handleKey(QKeyEvent *e)
             m_input->ensureCursorVisible();
             return true;
         }
-        if (listOpen && !CommandTable::enterRunsTypedCommand(
-                            m_input->text(), m_suggestions->entries(), m_suggestions->selected())) {
+        if (listOpen && (m_mentions.active() || !CommandTable::enterRunsTypedCommand(
+                                                    m_input->text(), m_suggestions->entries(),
+                                                    m_suggestions->selected()))) {
             acceptSuggestion(std::max(0, m_suggestions->selected()));
             return true;
         }
@@ -531,12 +645,23 @@ void ComposerArea::onTextChanged()
 void ComposerArea::updateSuggestions()
 {
     const auto prefix = CommandTable::suggestionPrefix(m_input->text());
-    if (!prefix) {
-        m_suggestions->setEntries({});
-        m_suggestions->hide();
-        return;
+    QList<CommandEntry> list;
+    if (prefix) {
+        m_mentions.clear(true);
+        QList<std::pair<QString, QString>> aliases;
+        const QMap<QString, QString> &map = m_state.commandAliases().value();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            aliases.append({it.key(), it.value()});
+        list = CommandTable::suggestions(*prefix, isIrcOperator(), aliases);
+        m_suggestions->setRowPrefix(QStringLiteral("/"));
+        m_suggestions->setAccessibleName(QStringLiteral("Sugerencias de comandos"));
+    } else {
+        m_mentions.update(m_input->text(), m_input->textCursor().position(), openChannelMembers());
+        for (const QString &nick : m_mentions.candidates())
+            list.append({nick, QString(), QString()});
+        m_suggestions->setRowPrefix(QString());
+        m_suggestions->setAccessibleName(QStringLiteral("Sugerencias de nicks"));
     }
-    const QList<CommandEntry> list = CommandTable::suggestions(*prefix, isIrcOperator());
     m_suggestions->setEntries(list);
     if (list.isEmpty() || !isVisible()) {
         m_suggestions->hide();
@@ -549,6 +674,21 @@ void ComposerArea::updateSuggestions()
     }
     m_suggestions->show();
     placeSuggestions();
+}
+
+const ChannelUsers *ComposerArea::openChannelMembers() const
+{
+    if (!m_key.startsWith(u'#'))
+        return nullptr;
+    if (const ChatChannel *chat = m_actions.chat(m_key))
+        return &chat->users;
+    for (const QString &name : m_actions.chatNames()) {
+        if (name.compare(m_key, Qt::CaseInsensitive) == 0) {
+            const ChatChannel *chat = m_actions.chat(name);
+            return chat ? &chat->users : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 void ComposerArea::moveSelection(int step)
@@ -569,10 +709,20 @@ void ComposerArea::acceptSuggestion(int index)
     const QList<CommandEntry> &entries = m_suggestions->entries();
     if (index < 0 || index >= entries.size())
         return;
-    const QString text = CommandTable::applySuggestion(m_input->text(), entries[index].command);
-    m_rewriting = true;
-    m_input->setText(text);
-    m_rewriting = false;
+    if (m_mentions.active()) {
+        const auto done = m_mentions.complete(m_input->text(), m_input->textCursor().position(),
+                                              entries[index].command);
+        if (done) {
+            m_rewriting = true;
+            m_input->setText(done->text, done->caret);
+            m_rewriting = false;
+        }
+    } else {
+        const QString text = CommandTable::applySuggestion(m_input->text(), entries[index].command);
+        m_rewriting = true;
+        m_input->setText(text);
+        m_rewriting = false;
+    }
     m_suggestions->setEntries({});
     m_suggestions->hide();
     refocusInputSoon();
@@ -585,6 +735,18 @@ void ComposerArea::setInputText(const QString &text)
     m_rewriting = false;
     m_history.resetBrowsing();
     updateSuggestions();
+}
+
+void ComposerArea::insertQuickReply(const QString &phrase)
+{
+    QTextCursor c = m_input->textCursor();
+    const InsertedPhrase in = insertPhrase(m_input->text(), c.anchor(), phrase);
+    // Typed in through the cursor, so undo takes it back and the change handler sees an edit.
+    c.setPosition(in.caret - int(phrase.size()));
+    c.insertText(phrase);
+    c.setPosition(in.caret);
+    m_input->setTextCursor(c);
+    m_input->setFocus();
 }
 
 void ComposerArea::refocusInputSoon()
@@ -621,6 +783,7 @@ void ComposerArea::sendCurrentInput()
         m_history.resetBrowsing();
     m_drafts.remove(m_key.toLower());
     QTimer::singleShot(kRefocusAfterSendMs, this, [this] { m_input->setFocus(); });
+    m_idle.restart();
     if (plan.kind == SendPlan::Kind::command)
         m_dispatcher->handleSlashCommand(plan.text, 0);
     else
@@ -641,6 +804,18 @@ void ComposerArea::sendText(const QString &text)
 }
 
 // ---- CommandHost ----
+
+void ComposerArea::showAliasList(const QMap<QString, QString> &aliases)
+{
+    auto *dialog = new AliasListDialog(aliases, m_state.theme().value(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &AliasListDialog::removeRequested, this, [this](const QString &name) {
+        m_state.commandAliases().remove(name);
+        showToast(QStringLiteral("Alias /%1 eliminado").arg(name), CommandDispatcher::kNoticeMs);
+    });
+    connect(dialog, &QDialog::finished, this, [this] { m_input->setFocus(); });
+    dialog->open();
+}
 
 std::optional<QString> ComposerArea::currentTarget() const
 {

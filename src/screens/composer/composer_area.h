@@ -4,6 +4,8 @@
 #include "state/composer/command_dispatcher.h"
 #include "state/composer/composer_actions.h"
 #include "state/composer/composer_state.h"
+#include "state/composer/idle_reminder.h"
+#include "state/composer/mention_suggestions.h"
 #include "state/composer/typing_notices.h"
 
 #include <QHash>
@@ -20,7 +22,12 @@ class ComposerFormatBar;
 class ComposerInputField;
 class ComposerSuggestionList;
 class ComposerToolbar;
+class ExtrasMenu;
 class HelpDialog;
+class ScheduleMessageDialog;
+class ScheduledListDialog;
+class QuickReplyButton;
+class ScheduledMessagesService;
 class QToolButton;
 
 // The composer block under the open conversation: the toolbar row (formatting, nick format,
@@ -48,6 +55,8 @@ public:
     void sendCurrentInput();
     // Replaces the text (caret at its end) and ends history browsing.
     void setInputText(const QString &text);
+    // Puts the phrase in at the selection's anchor, the caret after it, the focus in the field.
+    void insertQuickReply(const QString &phrase);
     // Asks for the keyboard focus at 60, 250, 500 and 900 ms.
     void refocusInputSoon();
 
@@ -58,6 +67,11 @@ public:
     void setFormatColor(const std::optional<QString> &code);
     void clearFormatting();
     ComposerColorDialog *openColorPicker();
+    // The extras menu's entries; an unknown value does nothing.
+    void onExtrasMenuSelected(const QString &value);
+    // None without an open conversation.
+    ScheduleMessageDialog *openScheduleDialog();
+    ScheduledListDialog *showScheduledMessages();
     // The "Comandos disponibles" dialog (also /help, /ayuda, /comandos).
     HelpDialog *openCommandHelp();
 
@@ -81,6 +95,11 @@ public:
     QToolButton *sendButton() const { return m_send; }
     QToolButton *noticeSwitch() const { return m_notice; }
     QToolButton *songRequestButton() const { return m_songRequest; }
+    QuickReplyButton *quickReplyButton() const { return m_quickReplies; }
+    ExtrasMenu *extrasMenu() const { return m_extras; }
+    IdleReminder &idleReminder() { return m_idle; }
+    // Sends the scheduled messages while this composer lives.
+    ScheduledMessagesService &scheduledMessages() { return *m_scheduled; }
 
     static constexpr const char *kNoticePreference = "use_notice_for_private";
     static constexpr const char *kTextScalePreference = "chat_font_size";
@@ -128,11 +147,13 @@ private:
     void showChannelUsers(const QString &channel) override;
     void showCommandHelp() override { openCommandHelp(); }
     void requestChannelSummary() override;
+    void sendText(const QString &text) override;
+    void showAliasList(const QMap<QString, QString> &aliases) override;
 
     bool handleKey(QKeyEvent *event);
-    void sendText(const QString &text);
     void onTextChanged();
     void updateSuggestions();
+    const ChannelUsers *openChannelMembers() const;
     void placeSuggestions();
     void acceptSuggestion(int index);
     void moveSelection(int step);
@@ -145,9 +166,12 @@ private:
     ComposerActions m_actions;
     TypingNotices m_typing;
     std::unique_ptr<CommandDispatcher> m_dispatcher;
+    std::unique_ptr<ScheduledMessagesService> m_scheduled;
     QString m_key;
     ComposerFormatting m_formatting;
     InputHistory m_history;
+    MentionSuggestions m_mentions;    // active while the list shows nicks
+    IdleReminder m_idle;
     QHash<QString, QString> m_drafts; // lower-cased conversation -> unsent text
     bool m_formattingBarOpen = false;
     bool m_rewriting = false; // the composer itself is changing the text
@@ -161,4 +185,6 @@ private:
     QToolButton *m_notice = nullptr;
     QToolButton *m_send = nullptr;
     QToolButton *m_songRequest = nullptr;
+    QuickReplyButton *m_quickReplies = nullptr;
+    ExtrasMenu *m_extras = nullptr;
 };

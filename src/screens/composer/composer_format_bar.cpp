@@ -128,10 +128,11 @@ void ComposerFormatBar::setState(const ComposerFormatting &formatting, const Col
 ComposerColorDialog::ComposerColorDialog(const ColorTheme &theme, QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Paleta de colores IRC"));
+    // "Color" and the scheme's name: the sixteen colours every IRC client shares.
+    setWindowTitle(QStringLiteral("Color mIRC"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Paleta de colores IRC"), this);
+    auto *title = new QLabel(windowTitle(), this);
     QFont tf = title->font();
     tf.setPixelSize(16);
     tf.setWeight(QFont::DemiBold);
@@ -143,7 +144,7 @@ ComposerColorDialog::ComposerColorDialog(const ColorTheme &theme, QWidget *paren
     auto *grid = new QGridLayout(gridHolder);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(8);
-    const QColor border = UiTheme::color(theme.textPrimary, 0.60);
+    const QColor border = UiTheme::color(theme.textSecondary, 0.60);
     for (int n = 0; n < 16; ++n) {
         const quint32 argb = IrcFormat::pickerPalette()[size_t(n)];
         const QColor fill = QColor::fromRgba(argb);

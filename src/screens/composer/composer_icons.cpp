@@ -178,6 +178,27 @@ QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal dpr)
         p.drawLine(P(0.42, 0.38), P(0.43, 0.76));
         p.drawLine(P(0.58, 0.38), P(0.57, 0.76));
         break;
+    case Glyph::quickReply: {
+        // A speech bubble with a lightning bolt: a phrase ready to go.
+        QPainterPath bubble;
+        bubble.addRoundedRect(R(0.08, 0.12, 0.84, 0.6), s * 0.14, s * 0.14);
+        p.drawPath(bubble);
+        p.drawLine(P(0.28, 0.72), P(0.22, 0.9));
+        p.drawLine(P(0.22, 0.9), P(0.44, 0.72));
+        QPolygonF bolt;
+        bolt << P(0.54, 0.22) << P(0.38, 0.46) << P(0.5, 0.46) << P(0.44, 0.62) << P(0.62, 0.38)
+             << P(0.5, 0.38);
+        p.setBrush(colour);
+        p.drawPolygon(bolt);
+        break;
+    }
+    case Glyph::addCircle:
+    case Glyph::removeCircle:
+        p.drawEllipse(R(0.1, 0.1, 0.8, 0.8));
+        p.drawLine(P(0.32, 0.5), P(0.68, 0.5));
+        if (glyph == Glyph::addCircle)
+            p.drawLine(P(0.5, 0.32), P(0.5, 0.68));
+        break;
     }
     p.end();
     return pm;

@@ -28,6 +28,9 @@ enum class Glyph {
     sliders,
     gear,
     bin,
+    quickReply,
+    addCircle,
+    removeCircle,
 };
 
 QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal devicePixelRatio = 1.0);

@@ -45,8 +45,10 @@ void ComposerSuggestionList::setSelected(int index)
     m_selected = index;
     // What a screen reader says for the row the arrows reached.
     setAccessibleDescription(index >= 0 && index < m_entries.size()
-                                 ? u'/' + m_entries[index].command + QStringLiteral(": ") +
-                                       m_entries[index].description
+                                 ? m_rowPrefix + m_entries[index].command +
+                                       (m_entries[index].description.isEmpty()
+                                            ? QString()
+                                            : QStringLiteral(": ") + m_entries[index].description)
                                  : QString());
     // Keep the selected row in view.
     if (index >= 0 && index < m_entries.size()) {
@@ -123,7 +125,7 @@ void ComposerSuggestionList::paintEvent(QPaintEvent *)
         const CommandEntry &e = m_entries[i];
         int x = 12;
         const int right = r.right() - 12;
-        const QString command = u'/' + e.command;
+        const QString command = m_rowPrefix + e.command;
         p.setFont(commandFont);
         const QColor rowBack = UiTheme::color(m_theme.surface);
         p.setPen(UiTheme::readableOn(UiTheme::color(m_theme.primary), rowBack, 3.0));

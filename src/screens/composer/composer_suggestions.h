@@ -25,6 +25,9 @@ public:
     void setSelected(int index);
     int selected() const { return m_selected; }
     void setTheme(const ColorTheme &theme);
+    // What stands before each row's word: "/" for commands, nothing for nicks.
+    void setRowPrefix(const QString &prefix) { m_rowPrefix = prefix; }
+    const QString &rowPrefix() const { return m_rowPrefix; }
 
     int rowHeight() const;
     // In widget coordinates, after scrolling.
@@ -46,4 +49,5 @@ private:
     QList<CommandEntry> m_entries;
     int m_selected = -1;
     ColorTheme m_theme;
+    QString m_rowPrefix = QStringLiteral("/");
 };

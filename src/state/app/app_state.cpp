@@ -4,6 +4,8 @@
 #include "base/platform_sources.h"
 #include "state/app/app_start.h"
 #include "state/app/system_notifier.h"
+#include "state/composer/command_alias_store.h"
+#include "state/composer/quick_reply_store.h"
 #include "state/composer/scheduled_messages_store.h"
 #include "state/radio/radio_notifiers.h"
 #include "state/settings/backup_service.h"
@@ -112,6 +114,18 @@ ScheduledMessagesStore &AppState::scheduledMessages()
         m_scheduled->load();
     }
     return *m_scheduled;
+}
+
+CommandAliasStore &AppState::commandAliases()
+{
+    return lazy(m_commandAliases,
+                [this] { return std::make_unique<CommandAliasStore>(&preferences()); });
+}
+
+QuickReplyStore &AppState::quickReplies()
+{
+    return lazy(m_quickReplies,
+                [this] { return std::make_unique<QuickReplyStore>(&preferences()); });
 }
 
 QNetworkAccessManager &AppState::network()

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+class CommandAliasStore;
+class QuickReplyStore;
 class ConnectivitySource;
 class CredentialStore;
 class LifecycleSource;
@@ -88,6 +90,8 @@ public:
     PreferenceStore &preferences(); // loaded on first use
     MessageHistoryStore &history(); // the service's history backend, started
     ScheduledMessagesStore &scheduledMessages();
+    CommandAliasStore &commandAliases();
+    QuickReplyStore &quickReplies();
     QNetworkAccessManager &network();
 
     // ---- Notifiers over the service ----
@@ -142,6 +146,8 @@ private:
     std::unique_ptr<IRCService> m_irc;
     std::unique_ptr<MessageHistoryStore> m_history;
     std::unique_ptr<ScheduledMessagesStore> m_scheduled;
+    std::unique_ptr<CommandAliasStore> m_commandAliases;
+    std::unique_ptr<QuickReplyStore> m_quickReplies;
     std::unique_ptr<PresenceService> m_presenceService;
     std::unique_ptr<ChannelsNotifier> m_channels;
     std::unique_ptr<ConnectionStateNotifier> m_connectionState;

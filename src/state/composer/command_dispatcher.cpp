@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "services/irc/irc_service.h"
+#include "state/composer/command_alias_store.h"
 #include "state/composer/command_table.h"
 #include "state/composer/composer_actions.h"
 #include "state/composer/composer_state.h"
@@ -80,11 +81,18 @@ const QStringList &CommandDispatcher::handledWords()
 
 void CommandDispatcher::handleSlashCommand(const QString &text, int depth)
 {
-    Q_UNUSED(depth);
     const CommandWords cw = splitCommand(text);
     const QString &w = cw.word;
     const QStringList &a = cw.args;
     TLOG(QStringLiteral("⌨️ [Composer] Comando: /%1").arg(w));
+    if (w == QLatin1String("alias") || w == QLatin1String("unalias"))
+        return handleAliasCommand(w, a);
+    // An alias takes the place of a built-in command of the same name.
+    if (m_aliases && m_aliases->contains(w)) {
+        if (depth > kMaxAliasDepth)
+            return toast(QStringLiteral("Alias demasiado anidado (máx. %1)").arg(kMaxAliasDepth));
+        return expandAlias(m_aliases->templateOf(w), a, depth + 1);
+    }
     // So that the server's refusal of it reaches the conversation it was typed in.
     m_actions.service().noteUserCommand(m_host.currentTarget().value_or(QString()),
                                         carriesSecret(text) ? QStringLiteral("/") + w : text);
@@ -143,6 +151,59 @@ void CommandDispatcher::unknownCommand(const QString &word)
     if (CommandTable::isOperatorCommand(word) && !m_host.isIrcOperator())
         return m_host.showNoOperatorRights();
     toast(QStringLiteral("Comando desconocido: /") + word);
+}
+
+// ---- Aliases ----
+
+void CommandDispatcher::handleAliasCommand(const QString &word, const QStringList &a)
+{
+    const QMap<QString, QString> none;
+    const QMap<QString, QString> &map = m_aliases ? m_aliases->value() : none;
+    if (word == QLatin1String("unalias")) {
+        if (a.isEmpty())
+            return toast(QStringLiteral("Uso: /unalias <nombre>"));
+        const QString name = a.at(0).toLower();
+        if (!map.contains(name))
+            return toast(QStringLiteral("No existe el alias /") + name);
+        m_aliases->remove(name);
+        return toast(QStringLiteral("Alias /%1 eliminado").arg(name));
+    }
+    if (a.isEmpty()) {
+        if (map.isEmpty())
+            return toast(QStringLiteral("No hay aliases. Crea uno: /alias <nombre> <plantilla>"));
+        return m_host.showAliasList(map);
+    }
+    const QString name = a.at(0).trimmed().toLower();
+    if (!CommandAliasStore::isValidAliasName(name))
+        return toast(QStringLiteral("Nombre de alias no válido (letras, números y _)"));
+    if (a.size() == 1) {
+        if (map.contains(name))
+            return toast(QStringLiteral("Alias /%1 = %2").arg(name, map.value(name)));
+        return toast(QStringLiteral("No existe el alias /") + name);
+    }
+    const QString templ = joined(a, 1).trimmed();
+    if (templ.isEmpty())
+        return toast(QStringLiteral("La plantilla del alias no puede estar vacía"));
+    // It would be kept in the clear and shown back in notices and the alias list.
+    if (carriesSecret(templ))
+        return toast(QStringLiteral("Un alias no puede guardar contraseñas"));
+    if (!m_aliases)
+        return toast(QStringLiteral("No se pudo guardar el alias"));
+    m_aliases->set(name, templ);
+    toast(QStringLiteral("Alias /%1 guardado: %2").arg(name, templ));
+}
+
+void CommandDispatcher::expandAlias(const QString &templ, const QStringList &a, int depth)
+{
+    const QString text = CommandAliasStore::expand(templ, a, m_actions.service().nick(),
+                                                   m_host.currentTarget().value_or(QString()));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    // The formatting armed in the composer is not applied to what an alias produces.
+    if (trimmed.startsWith(u'/'))
+        return handleSlashCommand(trimmed, depth);
+    m_host.sendText(trimmed);
 }
 
 bool CommandDispatcher::inChannel() const

@@ -3,12 +3,14 @@
 #include "services/irc/irc_records.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <utility>
 
+class CommandAliasStore;
 class ComposerActions;
 
 // The command word (lower-cased) and the arguments: the text after "/" split on every single
@@ -54,6 +56,11 @@ public:
     virtual void showChannelUsers(const QString &channel) = 0;
     virtual void showCommandHelp() = 0;
     virtual void requestChannelSummary() = 0;
+
+    // A line an alias produced that is not a command: a chat message to the open conversation.
+    virtual void sendText(const QString &text) = 0;
+    // The "/alias" list dialog over the aliases as they are now (never empty).
+    virtual void showAliasList(const QMap<QString, QString> &aliases) = 0;
 };
 
 // The slash-command dispatcher: parses the command word, walks the built-in chain and runs the
@@ -66,8 +73,14 @@ class CommandDispatcher : public QObject
 public:
     CommandDispatcher(ComposerActions &actions, CommandHost &host, QObject *parent = nullptr);
 
-    // text: the whole input, leading "/" included.
+    // text: the whole input, leading "/" included. depth: 0 for what the user typed, one
+    // more for each alias that produced it.
     void handleSlashCommand(const QString &text, int depth = 0);
+
+    // The user's aliases, consulted before every built-in command; none: no aliases.
+    void setAliasStore(CommandAliasStore *store) { m_aliases = store; }
+
+    static constexpr int kMaxAliasDepth = 10;
 
     // The built-in chain's command words handled here, in chain order.
     static const QStringList &handledWords();
@@ -83,6 +96,8 @@ private:
     void openPrivate(const QString &nick);
     void leaveChannel(const QString &name);
     void unknownCommand(const QString &word);
+    void handleAliasCommand(const QString &word, const QStringList &a);
+    void expandAlias(const QString &templ, const QStringList &a, int depth);
 
     void query(const QStringList &a);
     void msg(const QString &raw);
@@ -109,4 +124,5 @@ private:
 
     ComposerActions &m_actions;
     CommandHost &m_host;
+    CommandAliasStore *m_aliases = nullptr;
 };

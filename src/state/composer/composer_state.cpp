@@ -3,6 +3,7 @@
 #include "state/history/stored_message.h"
 #include "state/messages/irc_format.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 void ComposerFormatting::toggle(char16_t code)
@@ -107,7 +108,15 @@ ClearedText clearFormattingCodes(const QString &text, int selectionBase)
 
 bool carriesSecret(const QString &text)
 {
-    return StoredMessage::maskedText(text.trimmed()) != text.trimmed();
+    const QString typed = text.trimmed();
+    if (StoredMessage::maskedText(typed) != typed)
+        return true;
+    // "/alias name <template>": the template is a line that runs later.
+    static const QRegularExpression alias(QStringLiteral("^/alias\\s+\\S+\\s+(.+)$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = alias.match(typed);
+    return m.hasMatch() && carriesSecret(m.captured(1));
 }
 
 SendPlan planSend(const QString &composerText, const ComposerFormatting &formatting)

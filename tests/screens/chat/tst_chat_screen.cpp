@@ -7,6 +7,7 @@
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
+#include "screens/composer/quick_switcher_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -20,6 +21,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -286,6 +289,75 @@ private Q_SLOTS:
         QVERIFY(!screen.screenState().conversationNames().contains(QStringLiteral("beto")));
         QVERIFY(screen.screenState().openTarget().has_value());
         QVERIFY(screen.screenState().openTarget() != QStringLiteral("beto"));
+    }
+
+    void jumpsWithTheQuickSwitcher_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+J") << int(Qt::Key_J) << int(Qt::ControlModifier);
+        QTest::newRow("Cmd+J") << int(Qt::Key_J) << int(Qt::MetaModifier);
+        QTest::newRow("Ctrl+Shift+K")
+            << int(Qt::Key_K) << int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Cmd+Shift+K") << int(Qt::Key_K) << int(Qt::MetaModifier | Qt::ShiftModifier);
+    }
+
+    void jumpsWithTheQuickSwitcher()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        auto app = makeApp();
+        fill(*app);
+        ChatScreen screen(*app);
+        screen.resize(1280, 800);
+        screen.screenState().setCurrent(QStringLiteral("beto"));
+        screen.rebuildNow();
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTest::keyClick(&screen, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QuickSwitcherDialog *d = screen.findChild<QuickSwitcherDialog *>();
+        QVERIFY(d);
+        QTRY_VERIFY(d->isVisible());
+        QTest::keyClicks(d->field(), QStringLiteral("mus"));
+        QCOMPARE(d->results().first(), QStringLiteral("#musica"));
+        QTest::keyClick(d->field(), Qt::Key_Return);
+        QTRY_COMPARE(screen.screenState().openTarget(),
+                     std::optional<QString>(QStringLiteral("#musica")));
+    }
+
+    void theBackActionWarnsOrAsks()
+    {
+        auto app = makeApp();
+        fill(*app);
+        ChatScreen screen(*app);
+        screen.resize(1280, 800);
+        screen.screenState().setCurrent(std::nullopt);
+        screen.rebuildNow();
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTest::mouseClick(&screen, Qt::BackButton);
+        QCOMPARE(screen.noticeText(), QStringLiteral("Pulsa atrás 1 vez más para salir"));
+
+        screen.screenState().setCurrent(QStringLiteral("#parlanet"));
+        QTest::mouseClick(&screen, Qt::BackButton);
+        QMessageBox *box = screen.findChild<QMessageBox *>();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Salir de la app"));
+        QCOMPARE(box->text(), QStringLiteral("¿Deseas salir de la aplicación?"));
+        // A press while it shows does nothing more.
+        QTest::mouseClick(&screen, Qt::BackButton);
+        QCOMPARE(screen.findChildren<QMessageBox *>().size(), 1);
+        QPointer<QMessageBox> open = box;
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == QLatin1String("Cancelar"))
+                b->click();
+        }
+        QTRY_VERIFY(!open);
+        QCOMPARE(screen.screenState().openTarget(),
+                 std::optional<QString>(QStringLiteral("#parlanet")));
+        QTest::mouseClick(&screen, Qt::BackButton);
+        QVERIFY(screen.findChild<QMessageBox *>());
     }
 };
 

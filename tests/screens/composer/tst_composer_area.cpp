@@ -178,6 +178,7 @@ private Q_SLOTS:
         auto *dialog = m_composer->findChild<ComposerColorDialog *>();
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Color mIRC"));
         QTest::mouseClick(dialog->swatch(4), Qt::LeftButton);
         QCOMPARE(m_composer->formatting().color, std::optional<QString>(QStringLiteral("04")));
         type(QStringLiteral("hola"));

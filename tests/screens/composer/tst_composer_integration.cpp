@@ -6,6 +6,8 @@
 #include "screens/composer/composer_input_field.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/composer/scheduled_messages_service.h"
+#include "state/composer/scheduled_messages_store.h"
 #include "state/messages/irc_format.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -341,6 +343,36 @@ private Q_SLOTS:
         type(QStringLiteral("/join ") + m_channel);
         enter();
         QTRY_VERIFY_WITH_TIMEOUT(m_other->chat(m_channel)->listedNick(m_me), 10000);
+    }
+
+    void anAliasAndARecurringMessageReachTheOtherUser()
+    {
+        m_composer->setConversation(m_channel);
+        type(QStringLiteral("/alias saluda /me saluda a ${1}"));
+        enter();
+        const qsizetype from = m_theyGot.size();
+        type(QStringLiteral("/saluda Ana"));
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(m_theyGot.size() > from, 10000);
+        QCOMPARE(m_theyGot.at(from).message, QStringLiteral("saluda a Ana"));
+        QVERIFY(m_theyGot.at(from).isAction);
+
+        // Every second, two repetitions: three in all, then gone from the store.
+        const qsizetype before = m_theyGot.size();
+        m_composer->scheduledMessages().add(
+            m_channel, QStringLiteral("recordatorio"),
+            Timestamp::fromMicros(Timestamp::now().micros() + 300'000), true,
+            std::chrono::seconds(1), 2);
+        auto received = [&] {
+            int n = 0;
+            for (qsizetype i = before; i < m_theyGot.size(); ++i)
+                n += m_theyGot.at(i).message == QLatin1String("recordatorio");
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(received(), 3, 10000);
+        QVERIFY(m_state->scheduledMessages().messages().isEmpty());
+        QTest::qWait(1500);
+        QCOMPARE(received(), 3);
     }
 };
 

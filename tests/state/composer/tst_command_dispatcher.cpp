@@ -66,6 +66,8 @@ public:
     void showChannelUsers(const QString &channel) override { channelUsers.append(channel); }
     void showCommandHelp() override { ++help; }
     void requestChannelSummary() override { ++summaries; }
+    void sendText(const QString &) override {}
+    void showAliasList(const QMap<QString, QString> &) override {}
 
 private:
     ComposerActions &m_actions;

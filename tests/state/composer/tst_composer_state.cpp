@@ -99,6 +99,12 @@ private Q_SLOTS:
                                   << QStringLiteral("/register secreto a@b.es") << false;
         QTest::newRow("raw PASS") << QStringLiteral("/raw PASS secreto") << false << command
                                   << QStringLiteral("/raw PASS secreto") << false;
+        QTest::newRow("alias holding an identify")
+            << QStringLiteral("/alias id /ns identify secreto") << false << command
+            << QStringLiteral("/alias id /ns identify secreto") << false;
+        QTest::newRow("an ordinary alias")
+            << QStringLiteral("/alias hola /me saluda") << false << command
+            << QStringLiteral("/alias hola /me saluda") << true;
         QTest::newRow("an ordinary raw line")
             << QStringLiteral("/raw WHO #sala") << false << command
             << QStringLiteral("/raw WHO #sala") << true;

@@ -1,0 +1,50 @@
+#include "screens/composer/extras_menu.h"
+
+#include "ui/theme.h"
+
+#include <QMenu>
+#include <QStyle>
+
+ExtrasMenu::ExtrasMenu(std::function<int()> count, QWidget *parent)
+    : QToolButton(parent)
+    , m_count(std::move(count))
+{
+    setToolTip(QStringLiteral("Adjuntar imagen"));
+    setAccessibleName(QStringLiteral("Adjuntar imagen"));
+    setAutoRaise(true);
+    setIconSize(QSize(22, 22));
+    setFocusPolicy(Qt::TabFocus);
+    setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(this);
+    menu->setAccessibleName(QStringLiteral("Más opciones del mensaje"));
+    setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, &ExtrasMenu::rebuild);
+    rebuild();
+}
+
+void ExtrasMenu::setTheme(const ColorTheme &)
+{
+    setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+}
+
+QList<std::pair<QString, QString>> ExtrasMenu::entries() const
+{
+    const int n = m_count ? m_count() : 0;
+    return {{QStringLiteral("pick"), QStringLiteral("Seleccionar imagen o video")},
+            {QStringLiteral("chat_style"), QStringLiteral("Estilo de chat")},
+            {QStringLiteral("schedule"), QStringLiteral("Programar mensaje")},
+            {QStringLiteral("view_scheduled"),
+             QStringLiteral("Ver mensajes programados") +
+                 (n > 0 ? QStringLiteral("  (%1)").arg(n) : QString())}};
+}
+
+void ExtrasMenu::rebuild()
+{
+    QMenu *m = menu();
+    m->clear();
+    for (const auto &[value, label] : entries()) {
+        QAction *a = m->addAction(label);
+        const QString v = value;
+        connect(a, &QAction::triggered, this, [this, v] { Q_EMIT selected(v); });
+    }
+}

@@ -1,0 +1,146 @@
+// Nick suggestions in the composer like a user meets them: typed in a channel, walked with the
+// arrows, taken with Enter or a click; none in a private chat.
+#include "screens/composer/composer_area.h"
+#include "screens/composer/composer_input_field.h"
+#include "screens/composer/composer_suggestions.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "support/scripted_irc_peer.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "support/test_kit.h"
+#include "ui/theme.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+class TestComposerMentions : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+    std::unique_ptr<ScriptedIrcPeer> m_peer;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<QWidget> m_window;
+    ComposerArea *m_composer = nullptr;
+
+    QString waitLine(const QString &exact)
+    {
+        const auto line = m_peer->waitForLine(QRegularExpression(QStringLiteral("^") +
+                                                                 QRegularExpression::escape(exact) +
+                                                                 QStringLiteral("$")),
+                                              5000);
+        return line.value_or(QStringLiteral("<nothing>"));
+    }
+
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const CommandEntry &e : m_composer->suggestions()->entries())
+            out << e.command;
+        return out;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_home.isValid());
+        m_peer = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(m_peer->listen());
+        m_peer->autoRegister();
+        m_peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                        {QStringLiteral(":{nick}!u@peer.test JOIN \\1"),
+                         QStringLiteral(":peer.test 353 {nick} = \\1 :{nick} @Ana andres Bea"),
+                         QStringLiteral(":peer.test 366 {nick} \\1 :End of /NAMES list.")});
+        AppState::Options o;
+        o.irc.timings.throttleIntervalMs = 20;
+        o.preferencesPath =
+            m_home.configPath() +
+            QStringLiteral("/prefs-%1.json").arg(QRandomGenerator::global()->generate());
+        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
+        o.themes = UiTheme::themeList();
+        m_state = std::make_unique<AppState>(std::move(o));
+        m_state->irc().autoJoinDefaultChannel = false;
+        IRCService &irc = m_state->irc();
+        QCOMPARE(run(irc.connect(QStringLiteral("127.0.0.1"), QStringLiteral("Nacho"),
+                                 m_peer->port(), false)),
+                 QString());
+        QCOMPARE(run(irc.waitForRegistration()), QString());
+        irc.joinChannel(QStringLiteral("#sala"));
+        QTRY_VERIFY(irc.isJoined(QStringLiteral("#sala")));
+
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(760, 400);
+        auto *layout = new QVBoxLayout(m_window.get());
+        layout->addStretch(1);
+        m_composer = new ComposerArea(*m_state, QStringLiteral("#sala"), m_window.get());
+        layout->addWidget(m_composer);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_composer->input()->setFocus();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_state.reset();
+        m_peer.reset();
+    }
+
+    void membersAreOfferedAndEnterCompletes()
+    {
+        QTRY_VERIFY(m_state->irc().chat(QStringLiteral("#sala")) &&
+                    m_state->irc().chat(QStringLiteral("#sala"))->users.size() == 4);
+        QTest::keyClicks(m_composer->input(), QStringLiteral("hola @An"));
+        ComposerSuggestionList *list = m_composer->suggestions();
+        QVERIFY(list->isVisible());
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Ana"), QStringLiteral("andres")}));
+        QCOMPARE(list->accessibleName(), QStringLiteral("Sugerencias de nicks"));
+        saveSnapshot(m_window.get(), QStringLiteral("composer_mentions"));
+        QTest::keyClick(m_composer->input(), Qt::Key_Return);
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("hola @Ana "));
+        QVERIFY(list->isHidden());
+        // Nothing went out: Enter took the nick.
+        QVERIFY(!m_peer->waitForLine(QStringLiteral("PRIVMSG #sala"), 200));
+
+        // Down picks the second; without "@" the nick goes in bare.
+        QTest::keyClicks(m_composer->input(), QStringLiteral("y an"));
+        QTest::keyClick(m_composer->input(), Qt::Key_Down);
+        QTest::keyClick(m_composer->input(), Qt::Key_Down);
+        QCOMPARE(list->selected(), 1);
+        QTest::keyClick(m_composer->input(), Qt::Key_Return);
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("hola @Ana y andres "));
+        QTest::keyClick(m_composer->input(), Qt::Key_Return);
+        QCOMPARE(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :hola @Ana y andres"), 5000)
+                     .value_or(QString()),
+                 QStringLiteral("PRIVMSG #sala :hola @Ana y andres"));
+    }
+
+    void aClickCompletesAndCommandsStillComeFirst()
+    {
+        QTRY_VERIFY(m_state->irc().chat(QStringLiteral("#sala")) &&
+                    !m_state->irc().chat(QStringLiteral("#sala"))->users.isEmpty());
+        QTest::keyClicks(m_composer->input(), QStringLiteral("b"));
+        ComposerSuggestionList *list = m_composer->suggestions();
+        QCOMPARE(shown(), QStringList{QStringLiteral("Bea")});
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(0).center());
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("Bea "));
+        m_composer->setInputText(QString());
+        QTest::keyClicks(m_composer->input(), QStringLiteral("/an"));
+        QCOMPARE(list->rowPrefix(), QStringLiteral("/"));
+        QVERIFY(!shown().contains(QStringLiteral("Ana")));
+    }
+
+    void noNicksInAPrivateChat()
+    {
+        m_composer->setConversation(QStringLiteral("ana"));
+        QTest::keyClicks(m_composer->input(), QStringLiteral("hola @An"));
+        QVERIFY(m_composer->suggestions()->isHidden());
+        QVERIFY(m_composer->suggestions()->entries().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestComposerMentions)
+#include "tst_composer_mentions.moc"
