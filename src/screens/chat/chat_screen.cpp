@@ -349,9 +349,19 @@ void ChatScreen::openSettings(const QString &which)
         StartUp::runDetached(clearCacheFromMenu(m_app, this), QStringLiteral("Cache"));
         return;
     }
-    QDialog *dialog = which == QLatin1String("advanced")
-                          ? static_cast<QDialog *>(new AdvancedSettingsDialog(this))
-                          : new SettingsWindow(m_app, this);
+    QDialog *dialog = nullptr;
+    if (which == QLatin1String("advanced")) {
+        dialog = new AdvancedSettingsDialog(this);
+    } else {
+        auto *settings = new SettingsWindow(m_app, this);
+        connect(settings, &SettingsWindow::screenRequested, this, [this](const QString &key) {
+            if (key == QLatin1String("contacts"))
+                openContacts();
+            else if (key == QLatin1String("robots"))
+                openRobots();
+        });
+        dialog = settings;
+    }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

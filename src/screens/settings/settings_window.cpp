@@ -1,5 +1,6 @@
 #include "screens/settings/settings_window.h"
 
+#include "screens/composer/quick_reply_settings_page.h"
 #include "screens/settings/settings_pages.h"
 #include "screens/settings/settings_widgets.h"
 #include "services/irc/irc_service.h"
@@ -71,6 +72,10 @@ void SettingsWindow::showHome()
 
 bool SettingsWindow::openPage(const QString &key)
 {
+    if (key == QLatin1String("contacts") || key == QLatin1String("robots")) {
+        Q_EMIT screenRequested(key);
+        return true;
+    }
     QWidget *page = m_pages.value(key);
     if (!page) {
         page = buildPage(key);
@@ -153,6 +158,8 @@ QWidget *SettingsWindow::buildPage(const QString &key)
         return makeCachePage(m_app, m_stack);
     if (key == QLatin1String("backup"))
         return makeBackupPage(m_app, m_picker, m_stack);
+    if (key == QLatin1String("quick_replies"))
+        return new QuickReplySettingsPage(m_app.quickReplies(), m_app.theme().value(), m_stack);
     return nullptr;
 }
 

@@ -30,6 +30,10 @@ public:
     void setFilePicker(FilePicker picker) { m_picker = std::move(picker); }
     const FilePicker &filePicker() const { return m_picker; }
 
+Q_SIGNALS:
+    // A home row whose screen is a window of its own ("contacts", "robots").
+    void screenRequested(const QString &key);
+
 private:
     QWidget *buildHome();
     QWidget *buildPage(const QString &key);

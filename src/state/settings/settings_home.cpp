@@ -35,8 +35,9 @@ QList<SettingsHomeRow> settingsHomeRows()
         row("cache", "🗄", "Cache", "Ver tamaño y limpiar datos temporales"),
         row("share", "📱", "Compartir app", "Código QR con el enlace para obtener Parlanet"),
     };
-    static const QStringList built{"sounds",  "accessibility", "simple", "history",
-                                   "privacy", "backup",        "cache"};
+    static const QStringList built{"sounds",   "accessibility", "simple",  "quick_replies",
+                                   "history",  "contacts",      "privacy", "robots",
+                                   "backup",   "cache"};
     for (SettingsHomeRow &r : rows) {
         if (!built.contains(r.key))
             r.disabledReason = later;

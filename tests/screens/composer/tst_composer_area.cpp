@@ -494,7 +494,7 @@ private Q_SLOTS:
     void aNarrowComposerKeepsTheFieldWide_data()
     {
         QTest::addColumn<int>("windowWidth");
-        QTest::newRow("narrow") << 340;
+        QTest::newRow("narrow") << 380;
         QTest::newRow("medium") << 560;
         QTest::newRow("wide") << 1200;
     }

@@ -175,6 +175,8 @@ private Q_SLOTS:
             void showChannelUsers(const QString &) override {}
             void showCommandHelp() override {}
             void requestChannelSummary() override {}
+            void sendText(const QString &) override {}
+            void showAliasList(const QMap<QString, QString> &) override {}
         } h;
         ComposerActions actions(app->irc());
         CommandDispatcher dispatcher(actions, h);

@@ -3,6 +3,7 @@
 #include "screens/settings/chat_notification_sheet.h"
 #include "screens/settings/settings_pages.h"
 #include "screens/settings/settings_widgets.h"
+#include "screens/composer/quick_reply_settings_page.h"
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -102,7 +104,20 @@ private Q_SLOTS:
 
         w.findChild<SettingsNavRow *>("home_sounds")->click();
         QCOMPARE(w.currentPage(), QStringLiteral("sounds"));
-        QVERIFY(!w.openPage(QStringLiteral("robots")));
+        QVERIFY(!w.openPage(QStringLiteral("season")));
+
+        // Quick replies are a page here; the contact book and the robots open their windows.
+        w.showHome();
+        w.findChild<SettingsNavRow *>("home_quick_replies")->click();
+        QCOMPARE(w.currentPage(), QStringLiteral("quick_replies"));
+        QVERIFY(qobject_cast<QuickReplySettingsPage *>(w.page(QStringLiteral("quick_replies"))));
+        w.showHome();
+        QSignalSpy screens(&w, &SettingsWindow::screenRequested);
+        w.findChild<SettingsNavRow *>("home_contacts")->click();
+        w.findChild<SettingsNavRow *>("home_robots")->click();
+        QCOMPARE(screens.size(), 2);
+        QCOMPARE(screens.at(0).at(0).toString(), QStringLiteral("contacts"));
+        QCOMPARE(screens.at(1).at(0).toString(), QStringLiteral("robots"));
     }
 
     void soundsPageStoresEachControl()

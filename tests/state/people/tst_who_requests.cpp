@@ -43,6 +43,8 @@ public:
     void showChannelUsers(const QString &) override {}
     void showCommandHelp() override {}
     void requestChannelSummary() override {}
+    void sendText(const QString &) override {}
+    void showAliasList(const QMap<QString, QString> &) override {}
 };
 
 } // namespace
