@@ -347,9 +347,9 @@ char16_t foldedLetter(QChar c)
 bool mayHoldSecret(QStringView line)
 {
     static constexpr std::u16string_view words[] = {
-        u"PASS",    u"PASSWORD", u"SETPASS", u"AUTHENTICATE", u"OPER",    u"JOIN",
-        u"IDENTIFY", u"ID",      u"LOGIN",   u"REGISTER",     u"RECOVER", u"GHOST",
-        u"RELEASE", u"GROUP",    u"DROP",    u"REGAIN"};
+        u"PASS",     u"PASSWORD", u"SETPASS", u"AUTHENTICATE", u"OPER",    u"JOIN",
+        u"IDENTIFY", u"ID",       u"LOGIN",   u"REGISTER",     u"RECOVER", u"GHOST",
+        u"RELEASE",  u"GROUP",    u"DROP",    u"REGAIN"};
     const qsizetype n = line.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (i > 0) {
