@@ -198,6 +198,22 @@ void BM_SaveAllHistoryOnTheLoop(benchmark::State &state)
 }
 BENCHMARK(BM_SaveAllHistoryOnTheLoop)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// A new line into a full chat file's list, as every received line is stored. One item = one line.
+void BM_AppendToFullChat(benchmark::State &state)
+{
+    ChatHistory history{QString()};
+    constexpr int kLines = 1 << 14;
+    QList<ChatMessage> lines;
+    lines.reserve(kLines);
+    for (int i = 0; i < kLines; ++i)
+        lines.append(sample(1, i));
+    qsizetype n = 0;
+    for (auto _ : state)
+        history.appendMessage(lines[n++ & (kLines - 1)], kHost);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AppendToFullChat);
+
 void BM_EncodeChat2000(benchmark::State &state)
 {
     const QList<ChatMessage> list = chatMessages(1);

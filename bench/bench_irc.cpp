@@ -47,6 +47,27 @@ void BM_ParseAndReadPrivmsg(benchmark::State &state)
 }
 BENCHMARK(BM_ParseAndReadPrivmsg);
 
+// The password check every shown, logged and stored private line goes through: mostly
+// chat, now and then a line that does hold one.
+void BM_MaskSecretsOfChat(benchmark::State &state)
+{
+    QList<QString> lines;
+    for (int i = 0; i < 1024; ++i) {
+        lines.append(i % 64 == 0
+                         ? QStringLiteral("PRIVMSG NickServ :IDENTIFY clave%1").arg(i)
+                         : QStringLiteral("PRIVMSG bea :hola, ¿qué tal va el día? te paso el "
+                                          "enlace luego, vale %1 😀")
+                               .arg(i));
+    }
+    qsizetype n = 0;
+    for (auto _ : state) {
+        auto masked = IrcCodec::maskSecrets(lines[n++ & 1023]);
+        benchmark::DoNotOptimize(masked);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MaskSecretsOfChat);
+
 // A PRIVMSG through the dispatcher into its chat (capped at 1000 messages, as in use).
 void BM_DispatchPrivmsgIntoChat(benchmark::State &state)
 {

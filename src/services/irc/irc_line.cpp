@@ -1,6 +1,7 @@
 #include "services/irc/irc_line.h"
 
 #include <QRegularExpression>
+#include <string_view>
 
 namespace {
 
@@ -328,6 +329,54 @@ bool hasLineBreakOrNul(QStringView line)
 
 namespace {
 
+// The letter a character reads as in a case-blind match, upper-cased, or 0 when it reads as
+// no ASCII letter ("ſ" reads as "S", the Kelvin sign as "K").
+char16_t foldedLetter(QChar c)
+{
+    char16_t u = c.unicode();
+    if (u >= 0x80)
+        u = QChar::toCaseFolded(u);
+    if (u >= 'a' && u <= 'z')
+        return char16_t(u - 'a' + 'A');
+    return u >= 'A' && u <= 'Z' ? u : 0;
+}
+
+// Whether a line can hold a secret at all: every rule needs one of these words, standing at
+// the start or after a blank or ":", and a blank after it. Most lines are chat and fail here,
+// well before the rules' patterns would.
+bool mayHoldSecret(QStringView line)
+{
+    static constexpr std::u16string_view words[] = {
+        u"PASS",     u"PASSWORD", u"SETPASS", u"AUTHENTICATE", u"OPER",    u"JOIN",
+        u"IDENTIFY", u"ID",       u"LOGIN",   u"REGISTER",     u"RECOVER", u"GHOST",
+        u"RELEASE",  u"GROUP",    u"DROP",    u"REGAIN"};
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0) {
+            const char16_t before = line[i - 1].unicode();
+            if (before != ' ' && before != '\t' && before != ':')
+                continue;
+        }
+        const char16_t first = foldedLetter(line[i]);
+        if (first == 0)
+            continue;
+        for (const std::u16string_view w : words) {
+            const qsizetype end = i + qsizetype(w.size());
+            if (w.front() != first || end >= n)
+                continue;
+            const char16_t after = line[end].unicode();
+            if (after != ' ' && after != '\t')
+                continue;
+            qsizetype k = 1;
+            while (k < qsizetype(w.size()) && foldedLetter(line[i + k]) == w[size_t(k)])
+                ++k;
+            if (k == qsizetype(w.size()))
+                return true;
+        }
+    }
+    return false;
+}
+
 // Where a line's secret starts, or -1. Spaces and tabs may come in any number and the
 // words in any case, as servers and services read them.
 qsizetype secretStart(const QString &line)
@@ -371,6 +420,8 @@ qsizetype secretStart(const QString &line)
         }
         return r;
     }();
+    if (!mayHoldSecret(line))
+        return -1;
     for (const QRegularExpression &re : rules) {
         const QRegularExpressionMatch m = re.match(line);
         if (m.hasMatch())

@@ -127,7 +127,31 @@ void ChatHistory::appendMessage(const ChatMessage &message, const QString &serve
 {
     if (serverHost.isEmpty() || message.isPending)
         return;
-    change(chatKey(serverHost, message.channel), [message](QList<ChatMessage> &list) {
+    const QString key = chatKey(serverHost, message.channel);
+    // An id the cached chat does not hold yet (nearly every line) is appended without a walk
+    // over the whole list; the count of each id is kept in step, trimmed lines included.
+    if (message.messageId && !message.messageId->isEmpty()) {
+        if (const auto cached = m_cache.find(key); cached != m_cache.end()) {
+            QHash<QString, int> &ids = idsOf(key, *cached);
+            if (!ids.contains(*message.messageId)) {
+                cached->append(message);
+                ++ids[*message.messageId];
+                const qsizetype excess = cached->size() - kMaxMessagesPerChat;
+                for (qsizetype i = 0; i < excess; ++i) {
+                    const std::optional<QString> &id = cached->at(i).messageId;
+                    if (!id || id->isEmpty())
+                        continue;
+                    const auto it = ids.find(*id);
+                    if (it != ids.end() && --*it == 0)
+                        ids.erase(it);
+                }
+                keepNewest(*cached);
+                changed(key);
+                return;
+            }
+        }
+    }
+    change(key, [message](QList<ChatMessage> &list) {
         // A message the server sends again (same id) replaces its stored copy.
         if (message.messageId && !message.messageId->isEmpty()) {
             for (ChatMessage &m : list) {
@@ -184,8 +208,24 @@ void ChatHistory::applyReaction(const QString &serverHost, const QString &target
     });
 }
 
+QHash<QString, int> &ChatHistory::idsOf(const QString &key, const QList<ChatMessage> &list)
+{
+    auto it = m_idCounts.find(key);
+    if (it == m_idCounts.end()) {
+        it = m_idCounts.insert(key, {});
+        it->reserve(list.size());
+        for (const ChatMessage &m : list) {
+            if (m.messageId && !m.messageId->isEmpty())
+                ++(*it)[*m.messageId];
+        }
+    }
+    return *it;
+}
+
 void ChatHistory::change(const QString &key, Change change)
 {
+    // Any other change may add, drop or rename ids: counted again when next needed.
+    m_idCounts.remove(key);
     if (!m_cache.contains(key)) {
         const std::shared_ptr<PendingLoad> load = startLoad(key);
         // Without a folder the "read" ends at once and the chat is already cached.

@@ -153,10 +153,14 @@ private:
     void finishLoad(const QString &key, const std::shared_ptr<PendingLoad> &load, FileRead read);
     void forget(const QString &key);
     static void keepNewest(QList<ChatMessage> &messages);
+    // How often each message id occurs in a cached chat, counted on first need.
+    QHash<QString, int> &idsOf(const QString &key, const QList<ChatMessage> &list);
 
     QString m_directoryPath;
     bool m_directoryReady = false;
     QHash<QString, QList<ChatMessage>> m_cache;
+    // Only for cached chats changed by nothing but new lines since the count.
+    QHash<QString, QHash<QString, int>> m_idCounts;
     QHash<QString, std::shared_ptr<PendingLoad>> m_loading;
     QSet<QString> m_dirty;
     int m_fileReads = 0;

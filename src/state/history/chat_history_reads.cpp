@@ -106,6 +106,7 @@ void ChatHistory::finishLoad(const QString &key, const std::shared_ptr<PendingLo
     if (dirty)
         keepNewest(list);
     m_cache.insert(key, list);
+    m_idCounts.remove(key);
     if (dirty)
         changed(key);
     load->promise.addResult(list);
@@ -246,6 +247,7 @@ void ChatHistory::forgetAll()
 void ChatHistory::forget(const QString &key)
 {
     m_cache.remove(key);
+    m_idCounts.remove(key);
     m_dirty.remove(key);
     // A read under way for it ends now, empty; its result is ignored when it comes.
     if (const std::shared_ptr<PendingLoad> load = m_loading.take(key)) {

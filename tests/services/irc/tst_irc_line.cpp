@@ -226,6 +226,27 @@ private Q_SLOTS:
         QTest::newRow("raw pass") << "RAW PASS s3cret" << "RAW PASS ***";
         QTest::newRow("sasl mechanism spaced") << "AUTHENTICATE  PLAIN"
                                                << "AUTHENTICATE  PLAIN";
+        // Every command word that leads to a password, bare, after "/msg" or in another case.
+        QTest::newRow("bare identify") << "identify s3cret" << "identify ***";
+        QTest::newRow("login") << "PRIVMSG NickServ :LOGIN Ana s3cret"
+                               << "PRIVMSG NickServ :LOGIN ***";
+        QTest::newRow("setpass") << "PRIVMSG NickServ :SETPASS Ana c0de n3w"
+                                 << "PRIVMSG NickServ :SETPASS ***";
+        QTest::newRow("release") << "MSG NickServ release Ana s3cret"
+                                 << "MSG NickServ release Ana ***";
+        QTest::newRow("group") << "NICKSERV group Ana s3cret" << "NICKSERV group Ana ***";
+        QTest::newRow("drop") << "NOTICE NickServ :drop Ana s3cret"
+                              << "NOTICE NickServ :drop Ana ***";
+        QTest::newRow("regain") << "SQUERY NickServ regain Ana s3cret"
+                                << "SQUERY NickServ regain Ana ***";
+        QTest::newRow("set pass") << "CHANSERV SET PASS n3w" << "CHANSERV SET PASS ***";
+        QTest::newRow("saset password") << "NS SASET Ana PASSWORD n3w"
+                                        << "NS SASET Ana PASSWORD ***";
+        // Case-blind as the rules are: "ſ" reads as "s", the Kelvin sign as "k".
+        QTest::newRow("folded pass") << "PAſſ s3cret" << "PAſſ ***";
+        QTest::newRow("words inside words untouched")
+            << "PRIVMSG bea :Madrid passa, bypass oper, rejoin ya"
+            << "PRIVMSG bea :Madrid passa, bypass oper, rejoin ya";
         QTest::newRow("tagged identify") << "@label=1 PRIVMSG NickServ :IDENTIFY s3cret"
                                          << "@label=1 PRIVMSG NickServ :IDENTIFY ***";
     }

@@ -338,6 +338,75 @@ private Q_SLOTS:
         QCOMPARE(app.store->messages().messages(), (QList<ChatMessage>{a, other}));
     }
 
+    void aResentIdReplacesItsCopyAcrossTrimsAndOtherChanges()
+    {
+        TempHome home;
+        const QString chat = QStringLiteral("#s");
+        const QString key = ChatHistory::chatKey(kHost, chat);
+        auto line = [&](int i, const QString &text) {
+            return message(chat, QStringLiteral("ana"), text, kBaseMs + i,
+                           QStringLiteral("id-%1").arg(i));
+        };
+        // A full file whose first and last lines share an id, as an older client could leave.
+        QList<ChatMessage> file;
+        for (int i = 0; i < ChatHistory::kMaxMessagesPerChat; ++i)
+            file.append(line(i, QStringLiteral("x")));
+        file.last().messageId = QStringLiteral("id-0");
+        writeAll(chatFile(kHost, chat), ChatMessage::toJsonArray(file));
+        ChatHistory files(ChatHistory::defaultDirectory());
+        QCOMPARE(wait(files.loadChat(key)).size(), 500);
+
+        // New lines push the oldest out, the first "id-0" among them; the other one is still
+        // there and takes the line sent again.
+        for (int i = 500; i < 510; ++i)
+            files.appendMessage(line(i, QStringLiteral("nuevo")), kHost);
+        files.appendMessage(line(0, QStringLiteral("otra vez")), kHost);
+        QList<ChatMessage> list = wait(files.loadChat(key));
+        QCOMPARE(list.size(), 500);
+        QCOMPARE(list[489].message, QStringLiteral("otra vez"));
+        QCOMPARE(list.first().messageId, std::optional<QString>(QStringLiteral("id-10")));
+
+        // An id pushed out comes back as a new line.
+        files.appendMessage(line(3, QStringLiteral("vuelve")), kHost);
+        list = wait(files.loadChat(key));
+        QCOMPARE(list.size(), 500);
+        QCOMPARE(list.last().message, QStringLiteral("vuelve"));
+        QCOMPARE(list.first().messageId, std::optional<QString>(QStringLiteral("id-11")));
+
+        // The same line again changes nothing; a changed one is replaced where it stands.
+        files.appendMessage(line(20, QStringLiteral("x")), kHost);
+        files.appendMessage(line(20, QStringLiteral("otro texto")), kHost);
+        list = wait(files.loadChat(key));
+        QCOMPARE(list.size(), 500);
+        QCOMPARE(list[9].message, QStringLiteral("otro texto"));
+
+        // After another kind of change, lines still find their copies.
+        files.applyReaction(kHost, chat, QStringLiteral("id-30"), QStringLiteral("👍"),
+                            QStringLiteral("bea"), true);
+        QCOMPARE(wait(files.loadChat(key))[19].reactions.value(QStringLiteral("👍")), 1);
+        files.appendMessage(line(30, QStringLiteral("tras la reacción")), kHost);
+        files.appendMessage(line(600, QStringLiteral("último")), kHost);
+        list = wait(files.loadChat(key));
+        QCOMPARE(list.size(), 500);
+        QCOMPARE(list[18].message, QStringLiteral("tras la reacción"));
+        QVERIFY(list[18].reactions.isEmpty());
+        QCOMPARE(list.last().message, QStringLiteral("último"));
+        // A line another change put in (a pin of one the file lacked) is found as well.
+        const ChatMessage pin = message(chat, QStringLiteral("bea"), QStringLiteral("fijado"),
+                                        kBaseMs + 250, QStringLiteral("pin-1"));
+        files.updateMessage(pin.copyWith({.isPinned = true}), kHost, true);
+        files.appendMessage(pin.copyWith({.message = QStringLiteral("editado")}), kHost);
+        list = wait(files.loadChat(key));
+        QCOMPARE(list.size(), 500);
+        for (const QString id : {QStringLiteral("id-30"), QStringLiteral("pin-1")}) {
+            const qsizetype copies =
+                std::count_if(list.cbegin(), list.cend(), [&](const ChatMessage &m) {
+                    return m.messageId == std::optional<QString>(id);
+                });
+            QCOMPARE(copies, 1);
+        }
+    }
+
     void serverEchoReplacesTheLocalLine_data()
     {
         QTest::addColumn<qint64>("echoAfterMs");
