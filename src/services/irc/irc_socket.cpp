@@ -13,6 +13,9 @@ IRCSocket::IRCSocket(QObject *parent)
 
 IRCSocket::~IRCSocket()
 {
+    // Going away is not a failed attempt: a connect still waiting ends with OwnerGone (its
+    // completion goes first) rather than an error its caller would go on to handle.
+    delete m_pendingConnect.data();
     dispose();
 }
 
