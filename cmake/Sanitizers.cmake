@@ -1,4 +1,11 @@
-# ASan + UBSan for every target.
+# ASan + UBSan for every target, and for the fuzz build libFuzzer's coverage instrumentation on
+# the project's own sources, so the fuzzer sees the branches of the code under test.
+if(TERTULIX_FUZZ)
+    set(TERTULIX_SANITIZE ON)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "TERTULIX_FUZZ needs clang (libFuzzer): -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+endif()
 
 if(TERTULIX_SANITIZE)
     set(TERTULIX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer)
@@ -9,6 +16,9 @@ if(TERTULIX_SANITIZE)
     endif()
     add_compile_options(${TERTULIX_SANITIZER_FLAGS})
     add_link_options(${TERTULIX_SANITIZER_FLAGS})
+    if(TERTULIX_FUZZ)
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    endif()
 
     # ctest reads this before it runs a test: every test gets the same sanitizer settings.
     set(TERTULIX_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/ubsan.supp)

@@ -3,7 +3,7 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${TERTULIX_BUILD_DIR:-$ROOT/build}"
-# The ASan + UBSan build (clang).
+# The ASan + UBSan build (clang), which also holds the fuzz targets.
 SANITIZE_DIR="${TERTULIX_SANITIZE_DIR:-$ROOT/build-sanitize}"
 
 PACKAGES=(
@@ -52,6 +52,6 @@ build() {
 build_sanitized() {
     echo "==> Compilando con ASan y UBSan en $SANITIZE_DIR"
     cmake -S "$ROOT" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++ -DTERTULIX_SANITIZE=ON -DTERTULIX_BUILD_BENCH=OFF >/dev/null
+        -DCMAKE_CXX_COMPILER=clang++ -DTERTULIX_FUZZ=ON -DTERTULIX_BUILD_BENCH=OFF >/dev/null
     cmake --build "$SANITIZE_DIR" --parallel "$(nproc)"
 }
