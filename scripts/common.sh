@@ -3,6 +3,8 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${TERTULIX_BUILD_DIR:-$ROOT/build}"
+# The ASan + UBSan build (clang), which also holds the fuzz targets.
+SANITIZE_DIR="${TERTULIX_SANITIZE_DIR:-$ROOT/build-sanitize}"
 
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
@@ -10,6 +12,7 @@ PACKAGES=(
     qt6-svg-dev qt6-httpserver-dev qt6-declarative-dev
     qcoro-qt6-dev qtkeychain-qt6-dev libxkbcommon-dev
     libbenchmark-dev
+    clang llvm
     fonts-dejavu-core fonts-noto-color-emoji
     libssl-dev
     inspircd anope znc openssl dbus-daemon
@@ -46,4 +49,11 @@ build() {
     echo "==> Compilando en $BUILD_DIR"
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}
+
+build_sanitized() {
+    echo "==> Compilando con ASan y UBSan en $SANITIZE_DIR"
+    cmake -S "$ROOT" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DTERTULIX_FUZZ=ON -DTERTULIX_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$SANITIZE_DIR" --parallel "$(nproc)"
 }

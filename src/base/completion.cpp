@@ -1,8 +1,9 @@
 #include "completion.h"
 
+#include "owned_wait.h"
+
 #include <QTimer>
 #include <memory>
-#include <qcoro/qcorosignal.h>
 
 Completion::Completion(QObject *parent)
     : QObject(parent)
@@ -45,8 +46,12 @@ QCoro::Task<> Completion::wait(std::chrono::milliseconds timeout, QString timeou
         });
         timer->start(timeout);
     }
-    while (!m_finished && !*timedOut)
-        co_await qCoro(this, &Completion::wakeUp);
+    while (!m_finished && !*timedOut) {
+        // Destroyed unfinished: whoever would have finished it is gone.
+        auto woken = untilSignal(this, &Completion::wakeUp);
+        if (!co_await woken)
+            throw OwnerGone();
+    }
     delete timer;
     if (!m_finished)
         throw AppError(timeoutError);

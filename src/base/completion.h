@@ -25,7 +25,7 @@ public:
     bool fail(const QString &error);
 
     // Throws AppError(timeoutError) when the wait ends first, AppError(error) on failure.
-    // A negative timeout waits without limit.
+    // A negative timeout waits without limit. Throws OwnerGone when this is destroyed first.
     QCoro::Task<> wait(std::chrono::milliseconds timeout = std::chrono::milliseconds(-1),
                        QString timeoutError = QStringLiteral("Tiempo de espera agotado"));
 

@@ -1,6 +1,7 @@
 #include "services/irc/irc_line.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <string_view>
 
 namespace {
@@ -303,6 +304,9 @@ QStringList splitUtf8(const QString &text, int maxBytes)
     if (maxBytes <= 0 || bytes.size() <= maxBytes)
         return {text};
     QStringList out;
+    // Each piece is decoded alone: a U+FEFF that starts one is text, not a byte order mark.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                    QStringDecoder::Flag::Stateless);
     const qsizetype length = bytes.size();
     qsizetype start = 0;
     while (start < length) {
@@ -311,7 +315,7 @@ QStringList splitUtf8(const QString &text, int maxBytes)
             --end;
         if (end == start)
             end = std::min<qsizetype>(start + maxBytes, length);
-        out.append(QString::fromUtf8(bytes.constData() + start, end - start));
+        out.append(decode(QByteArrayView(bytes.constData() + start, end - start)));
         start = end;
     }
     return out;

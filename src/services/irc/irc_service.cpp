@@ -99,8 +99,9 @@ IRCService::IRCService(Options options, QObject *parent)
 IRCService::~IRCService()
 {
     unsubscribe();
-    if (m_socket)
-        m_socket->dispose();
+    // Deleted rather than closed: a connect in progress then ends with OwnerGone and its flow
+    // unwinds without coming back into this object.
+    delete m_socket.data();
 }
 
 qsizetype IRCService::whoEntriesHeld() const

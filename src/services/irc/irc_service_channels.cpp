@@ -2,6 +2,7 @@
 
 #include "base/completion.h"
 #include "base/log.h"
+#include "base/owned_wait.h"
 #include "services/irc/irc_socket.h"
 
 #include <QElapsedTimer>
@@ -14,17 +15,6 @@ namespace {
 QString boolText(bool b)
 {
     return b ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-// Waits on a timer owned by `owner`: when the owner is destroyed the wait never resumes, so
-// no coroutine comes back into a dead object.
-QCoro::Task<> delay(QObject *owner, int ms)
-{
-    auto *timer = new QTimer(owner);
-    timer->setSingleShot(true);
-    timer->start(ms);
-    co_await qCoro(timer, &QTimer::timeout);
-    timer->deleteLater();
 }
 
 bool hasBreakingCharacter(QStringView text)
@@ -266,7 +256,7 @@ QCoro::Task<bool> IRCService::waitForConnectionReady()
     elapsed.start();
     auto ready = [this] { return isConnectedNow() && m_isRegistered && !m_reconnecting; };
     while (!ready() && elapsed.elapsed() < m_timings.readyTimeoutMs)
-        co_await delay(this, m_timings.readyPollMs);
+        co_await delayOwnedBy(this, m_timings.readyPollMs);
     if (ready()) {
         TLOG(QStringLiteral("[READY] conexion lista en %1ms").arg(elapsed.elapsed()));
         co_return true;
@@ -310,7 +300,7 @@ QCoro::Task<bool> IRCService::ensureJoinedChannel(QString channel)
         // Refused, or the connection went: no confirmation will come.
         if (!m_pendingJoins.contains(ch) || waiting.elapsed() >= m_timings.readyTimeoutMs)
             break;
-        co_await delay(this, m_timings.readyPollMs);
+        co_await delayOwnedBy(this, m_timings.readyPollMs);
     }
     TLOG(QStringLiteral("[JOIN] Timeout esperando JOIN en %1 (%2ms)")
              .arg(ch, QString::number(elapsed.elapsed())));

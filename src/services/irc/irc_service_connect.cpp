@@ -2,6 +2,7 @@
 
 #include "base/completion.h"
 #include "base/log.h"
+#include "base/owned_wait.h"
 #include "services/irc/irc_socket.h"
 
 #include <QTimer>
@@ -12,17 +13,6 @@ namespace {
 QString boolText(bool b)
 {
     return b ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-// Waits on a timer owned by `owner`: when the owner is destroyed the wait never resumes, so
-// no coroutine comes back into a dead object.
-QCoro::Task<> delay(QObject *owner, int ms)
-{
-    auto *timer = new QTimer(owner);
-    timer->setSingleShot(true);
-    timer->start(ms);
-    co_await qCoro(timer, &QTimer::timeout);
-    timer->deleteLater();
 }
 
 } // namespace
@@ -243,7 +233,7 @@ QCoro::Task<> IRCService::connectWithRetry(QString host, int port, bool ssl)
         }
         closeSocket();
         if (attempt == 1) {
-            co_await delay(this, m_timings.retryDelayMs * attempt);
+            co_await delayOwnedBy(this, m_timings.retryDelayMs * attempt);
             freshSocket();
         }
     }
@@ -286,7 +276,7 @@ QCoro::Task<> IRCService::startRegistration(QString zncPassword)
         }
         TLOG(QStringLiteral("📡 [IRCService] Enviando PASS (ZNC) antes de NICK: ***"));
         sendRaw(QStringLiteral("PASS ") + zncPassword);
-        co_await delay(this, m_timings.zncPassDelayMs);
+        co_await delayOwnedBy(this, m_timings.zncPassDelayMs);
     }
 
     const bool hasZncUser = m_zncUsername && !m_zncUsername->isEmpty();

@@ -3,6 +3,7 @@
 #include "base/app_error.h"
 #include "base/completion.h"
 #include "base/log.h"
+#include "base/owned_wait.h"
 #include "services/irc/irc_socket.h"
 
 #include <QDateTime>
@@ -26,17 +27,6 @@ std::optional<Timestamp> parseServerTime(const std::optional<QString> &value)
     if (!dt.isValid())
         return std::nullopt;
     return Timestamp::fromDateTime(dt);
-}
-
-// Waits on a timer owned by `owner`: when the owner is destroyed the wait never resumes, so
-// no coroutine comes back into a dead object.
-QCoro::Task<> delay(QObject *owner, int ms)
-{
-    auto *timer = new QTimer(owner);
-    timer->setSingleShot(true);
-    timer->start(ms);
-    co_await qCoro(timer, &QTimer::timeout);
-    timer->deleteLater();
 }
 
 QString boolText(bool b)
@@ -718,7 +708,7 @@ QCoro::Task<bool> IRCService::waitForOwnEcho(QString chat, QString text)
                      .arg(key));
             co_return false;
         }
-        co_await delay(this, m_timings.readyPollMs);
+        co_await delayOwnedBy(this, m_timings.readyPollMs);
         if (!self)
             co_return false;
     }

@@ -250,7 +250,9 @@ void IRCService::on317(const IrcLine &l)
     if (ok)
         changes.idleSeconds = idle;
     const qint64 signon = l.param(3).toLongLong(&ok);
-    if (ok && signon > 0)
+    // Seconds since 1970 up to the year 9999: a larger value from the peer would overflow.
+    constexpr qint64 kLastSecond = 253402300799;
+    if (ok && signon > 0 && signon <= kLastSecond)
         changes.signonTime = Timestamp::fromMillis(signon * 1000);
     IRCUser &u = inProgress(m_whoisInProgress, l.param(1));
     u = u.copyWith(changes);

@@ -13,6 +13,9 @@ IRCSocket::IRCSocket(QObject *parent)
 
 IRCSocket::~IRCSocket()
 {
+    // Going away is not a failed attempt: a connect still waiting ends with OwnerGone (its
+    // completion goes first) rather than an error its caller would go on to handle.
+    delete m_pendingConnect.data();
     dispose();
 }
 
@@ -216,7 +219,9 @@ void IRCSocket::closeGracefully()
     if (QSslSocket *socket = m_socket) {
         m_socket = nullptr;
         QObject::disconnect(socket, nullptr, this, nullptr);
-        socket->setParent(nullptr);
+        // Outlives this wrapper for the last lines, but not our owner: nothing is left open
+        // (or allocated) once the service that used it is gone.
+        socket->setParent(parent());
         QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(2000, socket, [socket] {
             socket->abort();

@@ -1,10 +1,11 @@
 #include "services/web/web_request.h"
 
+#include "base/owned_wait.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
-#include <qcoro/qcoronetworkreply.h>
 
 QCoro::Task<WebResponse> webGet(QNetworkAccessManager &network, QNetworkRequest request,
                                 int timeoutMs)
@@ -18,8 +19,11 @@ QCoro::Task<WebResponse> webGet(QNetworkAccessManager &network, QNetworkRequest 
         reply->abort();
     });
     deadline.start(timeoutMs);
-    if (!reply->isFinished())
-        co_await qCoro(reply.data()).waitForFinished();
+    if (!reply->isFinished()) {
+        // The manager deletes its replies when it goes; the wait ends then too.
+        auto finished = untilSignal(reply.data(), &QNetworkReply::finished);
+        co_await finished;
+    }
     deadline.stop();
 
     WebResponse response;

@@ -2,6 +2,7 @@
 
 #include "base/app_error.h"
 #include "base/log.h"
+#include "base/owned_wait.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ QCoro::Task<> guarded(QCoro::Task<> task, QString what)
 {
     try {
         co_await std::move(task);
+    } catch (const OwnerGone &) {
+        // The flow's object went away while it waited: an end, not an error.
     } catch (...) {
         StartUp::logUncaught(what, std::current_exception());
     }

@@ -4,6 +4,7 @@
 
 #include "base/app_error.h"
 #include "base/log.h"
+#include "base/owned_wait.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
@@ -479,11 +480,9 @@ QCoro::Task<> LoginScreenState::pause(int ms)
 {
     if (ms <= 0)
         co_return;
-    auto *timer = new QTimer(this);
-    timer->setSingleShot(true);
-    timer->start(ms);
-    co_await qCoro(timer, &QTimer::timeout);
-    timer->deleteLater();
+    // Ends with OwnerGone when this state goes first, rather than staying suspended for good.
+    auto pausing = delayOwnedBy(this, ms);
+    co_await std::move(pausing);
 }
 
 void LoginScreenState::setStep(int step)

@@ -164,6 +164,14 @@ private Q_SLOTS:
         }
         QCOMPARE(parts.join(QString()), euros);
 
+        // A piece that starts with U+FEFF keeps it: inside a text it is a character, not a
+        // byte order mark to drop.
+        const QString joiner = QString(10, u'a') + QChar(0xFEFF) + QString(10, u'b');
+        const QStringList cut = splitUtf8(joiner, 10);
+        QCOMPARE(cut.size(), 3);
+        QCOMPARE(cut[1], QString(QChar(0xFEFF)) + QString(7, u'b'));
+        QCOMPARE(cut.join(QString()), joiner);
+
         QCOMPARE(splitUtf8(ascii, 0), QStringList{ascii});
         QCOMPARE(utf8Length(QStringLiteral("a€😀")), 1 + 3 + 4);
     }

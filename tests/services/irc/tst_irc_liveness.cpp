@@ -2,6 +2,7 @@
 // delays, the restore after a reconnect, revalidation on resume and on network changes.
 #include "base/app_error.h"
 #include "base/log.h"
+#include "base/owned_wait.h"
 #include "services/irc/irc_service.h"
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
@@ -45,6 +46,19 @@ IRCTimings fastTimings()
     t.maintenanceMs = 60000;
     t.avatarFirstCheckMs = 60000;
     return t;
+}
+
+// "gone" when the task ended because its object went, else its error text (empty on success).
+QCoro::Task<QString> goneOrError(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const OwnerGone &) {
+        co_return QStringLiteral("gone");
+    } catch (const std::exception &e) {
+        co_return errorText(e);
+    }
+    co_return QString();
 }
 
 } // namespace
@@ -295,6 +309,35 @@ private Q_SLOTS:
         QCOMPARE(svc->reconnectAttempts(), 0);
         peer->close();
         QTRY_VERIFY_WITH_TIMEOUT(svc->reconnectAttempts() > 0, 5000);
+    }
+
+    // A connect still waiting (on the TLS handshake, or in the pause between two tries) ends
+    // when the service is destroyed, without coming back into it.
+    void connectInProgressEndsWithTheService_data()
+    {
+        QTest::addColumn<bool>("handshake");
+        QTest::newRow("TLS handshake never answered") << true;
+        QTest::newRow("pause before the second try") << false;
+    }
+
+    void connectInProgressEndsWithTheService()
+    {
+        QFETCH(bool, handshake);
+        makeService();
+        IRCService::Options o;
+        o.timings = fastTimings();
+        o.timings.connectTimeoutMs = 60000;
+        o.timings.retryDelayMs = 60000;
+        o.network = svc->network();
+        svc = std::make_unique<IRCService>(o);
+        const int port = handshake ? peer->port() : closedPort();
+        QCoro::Task<QString> connecting = goneOrError(
+            svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), port, handshake));
+        QTest::qWait(100);
+        QVERIFY(!connecting.isReady());
+        svc.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(connecting.isReady(), 1000);
+        QCOMPARE(QCoro::waitFor(connecting), QStringLiteral("gone"));
     }
 
     void resumeRevalidation_data()

@@ -2,6 +2,7 @@
 // and pins, against the scripted peer.
 #include "base/app_error.h"
 #include "base/log.h"
+#include "base/owned_wait.h"
 #include "services/irc/irc_history_backend.h"
 #include "services/irc/irc_service.h"
 #include "support/irc_test_kit.h"
@@ -78,12 +79,9 @@ public:
     {
         ++reads;
         lastLimit = limit;
-        // The timer belongs to the store: once it is gone, the read never comes back.
-        auto *later = new QTimer(&owner);
-        later->setSingleShot(true);
-        later->start(0);
-        co_await qCoro(later, &QTimer::timeout);
-        later->deleteLater();
+        // The wait belongs to the store: once it is gone, the read ends with OwnerGone.
+        auto later = delayOwnedBy(&owner, 0);
+        co_await std::move(later);
         if (failReads)
             throw AppError(QStringLiteral("disco roto"));
         QList<ChatMessage> out;

@@ -157,6 +157,20 @@ private Q_SLOTS:
         QVERIFY(!svc->isOperator());
     }
 
+    // A sign-on time past any date (the peer's number) is left out rather than overflowing.
+    void whoisSignonBeyondAnyDateIsDropped()
+    {
+        connectWith();
+        QList<IRCUser> reported;
+        svc->userInfoListeners.add([&](const IRCUser &u) { reported.append(u); });
+        peer->send(QStringLiteral(":peer.test 311 Ana Bob bobu bob.example * :Bob"));
+        peer->send(QStringLiteral(":peer.test 317 Ana Bob 7 176720767200000 :seconds idle"));
+        peer->send(QStringLiteral(":peer.test 318 Ana Bob :End of /WHOIS list."));
+        QTRY_COMPARE(reported.size(), 1);
+        QCOMPARE(reported.first().idleSeconds, 7);
+        QVERIFY(!reported.first().signonTime);
+    }
+
     void twoWhoisInFlightEachBuildTheirOwnRecord()
     {
         connectWith();
