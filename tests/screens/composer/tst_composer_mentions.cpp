@@ -1,6 +1,7 @@
 // Nick suggestions in the composer like a user meets them: typed in a channel, walked with the
 // arrows, taken with Enter or a click; none in a private chat.
 #include "screens/composer/composer_area.h"
+#include "screens/composer/composer_test_base.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/composer_suggestions.h"
 #include "services/irc/irc_service.h"
@@ -16,24 +17,10 @@
 #include <QVBoxLayout>
 #include <memory>
 
-class TestComposerMentions : public QObject
+class TestComposerMentions : public ComposerTestBase
 {
     Q_OBJECT
 
-    TempHome m_home;
-    std::unique_ptr<ScriptedIrcPeer> m_peer;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<QWidget> m_window;
-    ComposerArea *m_composer = nullptr;
-
-    QString waitLine(const QString &exact)
-    {
-        const auto line = m_peer->waitForLine(QRegularExpression(QStringLiteral("^") +
-                                                                 QRegularExpression::escape(exact) +
-                                                                 QStringLiteral("$")),
-                                              5000);
-        return line.value_or(QStringLiteral("<nothing>"));
-    }
 
     QStringList shown() const
     {
@@ -46,48 +33,12 @@ class TestComposerMentions : public QObject
 private Q_SLOTS:
     void init()
     {
-        QVERIFY(m_home.isValid());
-        m_peer = std::make_unique<ScriptedIrcPeer>();
-        QVERIFY(m_peer->listen());
-        m_peer->autoRegister();
-        m_peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
-                        {QStringLiteral(":{nick}!u@peer.test JOIN \\1"),
-                         QStringLiteral(":peer.test 353 {nick} = \\1 :{nick} @Ana andres Bea"),
-                         QStringLiteral(":peer.test 366 {nick} \\1 :End of /NAMES list.")});
-        AppState::Options o;
-        o.irc.timings.throttleIntervalMs = 20;
-        o.preferencesPath =
-            m_home.configPath() +
-            QStringLiteral("/prefs-%1.json").arg(QRandomGenerator::global()->generate());
-        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
-        o.themes = UiTheme::themeList();
-        m_state = std::make_unique<AppState>(std::move(o));
-        m_state->irc().autoJoinDefaultChannel = false;
-        IRCService &irc = m_state->irc();
-        QCOMPARE(run(irc.connect(QStringLiteral("127.0.0.1"), QStringLiteral("Nacho"),
-                                 m_peer->port(), false)),
-                 QString());
-        QCOMPARE(run(irc.waitForRegistration()), QString());
-        irc.joinChannel(QStringLiteral("#sala"));
-        QTRY_VERIFY(irc.isJoined(QStringLiteral("#sala")));
-
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(760, 400);
-        auto *layout = new QVBoxLayout(m_window.get());
-        layout->addStretch(1);
-        m_composer = new ComposerArea(*m_state, QStringLiteral("#sala"), m_window.get());
-        layout->addWidget(m_composer);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_composer->input()->setFocus();
+        startComposer({QStringLiteral(":{nick}!u@peer.test JOIN \\1"),
+                      QStringLiteral(":peer.test 353 {nick} = \\1 :{nick} @Ana andres Bea"),
+                      QStringLiteral(":peer.test 366 {nick} \\1 :End of /NAMES list.")});
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        m_state.reset();
-        m_peer.reset();
-    }
+    void cleanup() { stopComposer(); }
 
     void membersAreOfferedAndEnterCompletes()
     {

@@ -2,6 +2,7 @@
 // button appearing with the first phrase, a phrase going in at the caret, and the unsent text
 // each conversation keeps.
 #include "screens/composer/composer_area.h"
+#include "screens/composer/composer_test_base.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/quick_reply_button.h"
 #include "screens/composer/quick_reply_settings_page.h"
@@ -25,24 +26,10 @@
 #include <QVBoxLayout>
 #include <memory>
 
-class TestComposerQuickReplies : public QObject
+class TestComposerQuickReplies : public ComposerTestBase
 {
     Q_OBJECT
 
-    TempHome m_home;
-    std::unique_ptr<ScriptedIrcPeer> m_peer;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<QWidget> m_window;
-    ComposerArea *m_composer = nullptr;
-
-    QString waitLine(const QString &exact)
-    {
-        const auto line = m_peer->waitForLine(QRegularExpression(QStringLiteral("^") +
-                                                                 QRegularExpression::escape(exact) +
-                                                                 QStringLiteral("$")),
-                                              5000);
-        return line.value_or(QStringLiteral("<nothing>"));
-    }
     static QStringList labels(const QWidget *page)
     {
         QStringList out;
@@ -54,46 +41,10 @@ class TestComposerQuickReplies : public QObject
 private Q_SLOTS:
     void init()
     {
-        QVERIFY(m_home.isValid());
-        m_peer = std::make_unique<ScriptedIrcPeer>();
-        QVERIFY(m_peer->listen());
-        m_peer->autoRegister();
-        m_peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
-                        {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
-        AppState::Options o;
-        o.irc.timings.throttleIntervalMs = 20;
-        o.preferencesPath =
-            m_home.configPath() +
-            QStringLiteral("/prefs-%1.json").arg(QRandomGenerator::global()->generate());
-        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
-        o.themes = UiTheme::themeList();
-        m_state = std::make_unique<AppState>(std::move(o));
-        m_state->irc().autoJoinDefaultChannel = false;
-        IRCService &irc = m_state->irc();
-        QCOMPARE(run(irc.connect(QStringLiteral("127.0.0.1"), QStringLiteral("Nacho"),
-                                 m_peer->port(), false)),
-                 QString());
-        QCOMPARE(run(irc.waitForRegistration()), QString());
-        irc.joinChannel(QStringLiteral("#sala"));
-        QTRY_VERIFY(irc.isJoined(QStringLiteral("#sala")));
-
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(760, 400);
-        auto *layout = new QVBoxLayout(m_window.get());
-        layout->addStretch(1);
-        m_composer = new ComposerArea(*m_state, QStringLiteral("#sala"), m_window.get());
-        layout->addWidget(m_composer);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_composer->input()->setFocus();
+        startComposer();
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        m_state.reset();
-        m_peer.reset();
-    }
+    void cleanup() { stopComposer(); }
 
     void aPhraseAddedShowsTheButtonAndGoesInAtTheCaret()
     {
