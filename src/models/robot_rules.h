@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-class ChatChannel;
+struct ChatChannel;
 struct IRCUser;
 struct NetworkConfig;
 

@@ -59,7 +59,9 @@ ChatNotificationSheet::ChatNotificationSheet(AppState &app, ChatScreenState *scr
         {NotificationLevel::mentionsOnly, QStringLiteral("Solo menciones")},
         {NotificationLevel::muted, QStringLiteral("Silenciado")},
     };
-    for (const auto &[level, label] : levels) {
+    for (const auto &choice : levels) {
+        const NotificationLevel level = choice.first;
+        const QString &label = choice.second;
         auto *radio = new QRadioButton(label, this);
         radio->setAccessibleName(label);
         radio->setChecked(level == current);
