@@ -22,6 +22,7 @@ if(TERTULIX_SANITIZE)
 
     # ctest reads this before it runs a test: every test gets the same sanitizer settings.
     set(TERTULIX_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/ubsan.supp)
+    set(TERTULIX_LEAK_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/lsan.supp)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/sanitizer_env.cmake.in
         ${CMAKE_BINARY_DIR}/sanitizer_env.cmake @ONLY)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/sanitizer_env.cmake)

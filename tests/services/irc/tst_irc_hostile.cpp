@@ -20,8 +20,20 @@ namespace {
 
 // Generous for a loaded machine; a flood that blocks the loop takes many times longer.
 constexpr int kPingBoundMs = 3000;
-// What the process may grow by during one flood, peer included.
+// What the process may grow by during one flood, peer included. Under AddressSanitizer freed
+// memory waits in its quarantine (256 MB by default) and every byte has shadow memory.
+#if defined(__SANITIZE_ADDRESS__)
+#define TERTULIX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TERTULIX_ASAN 1
+#endif
+#endif
+#ifdef TERTULIX_ASAN
+constexpr qint64 kRssBoundBytes = 512LL * 1024 * 1024;
+#else
 constexpr qint64 kRssBoundBytes = 96LL * 1024 * 1024;
+#endif
 
 IRCTimings fastTimings()
 {
