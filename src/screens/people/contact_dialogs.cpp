@@ -26,6 +26,21 @@ QHBoxLayout *buttonRow(QDialog *d, QPushButton *confirm)
     return row;
 }
 
+// Makes the dialog modal and titled, with the title as its bold heading; returns its layout.
+QVBoxLayout *openWithHeading(QDialog *d, const QString &title)
+{
+    d->setWindowTitle(title);
+    d->setModal(true);
+    auto *v = new QVBoxLayout(d);
+    auto *heading = new QLabel(title, d);
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSize(hf.pointSize() + 2);
+    heading->setFont(hf);
+    v->addWidget(heading);
+    return v;
+}
+
 QIcon checkIcon(const QColor &colour)
 {
     QPixmap pm(18, 18);
@@ -47,15 +62,7 @@ ContactPromptDialog::ContactPromptDialog(const QString &title, const QString &la
     , m_confirm(new QPushButton(confirm, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(title);
-    setModal(true);
-    auto *v = new QVBoxLayout(this);
-    auto *heading = new QLabel(title, this);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSize(hf.pointSize() + 2);
-    heading->setFont(hf);
-    v->addWidget(heading);
+    QVBoxLayout *v = openWithHeading(this, title);
     auto *caption = new QLabel(label, this);
     caption->setBuddy(m_field);
     v->addWidget(caption);
@@ -81,15 +88,7 @@ ContactNoteDialog::ContactNoteDialog(const QString &nick, const QString &note, Q
 {
     setAttribute(Qt::WA_DeleteOnClose);
     const QString title = QStringLiteral("Nota sobre ") + nick;
-    setWindowTitle(title);
-    setModal(true);
-    auto *v = new QVBoxLayout(this);
-    auto *heading = new QLabel(title, this);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSize(hf.pointSize() + 2);
-    heading->setFont(hf);
-    v->addWidget(heading);
+    QVBoxLayout *v = openWithHeading(this, title);
     m_field->setPlaceholderText(QStringLiteral("Solo tú ves esta nota…"));
     m_field->setAccessibleName(QStringLiteral("Nota privada"));
     m_field->setTabChangesFocus(true);
@@ -115,15 +114,7 @@ ContactGroupDialog::ContactGroupDialog(const QString &nick, const QStringList &g
 {
     setAttribute(Qt::WA_DeleteOnClose);
     const QString title = QStringLiteral("Grupo de ") + nick;
-    setWindowTitle(title);
-    setModal(true);
-    auto *v = new QVBoxLayout(this);
-    auto *heading = new QLabel(title, this);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSize(hf.pointSize() + 2);
-    heading->setFont(hf);
-    v->addWidget(heading);
+    QVBoxLayout *v = openWithHeading(this, title);
     auto *list = new QListWidget(this);
     list->setObjectName(QStringLiteral("groupChoices"));
     list->setAccessibleName(QStringLiteral("Grupos"));
