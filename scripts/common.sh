@@ -47,13 +47,16 @@ ensure_packages() {
 
 build() {
     echo "==> Compilando en $BUILD_DIR"
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # Line tables keep backtraces readable at a third of the disk full debug info takes.
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
     cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
 
 build_sanitized() {
     echo "==> Compilando con ASan y UBSan en $SANITIZE_DIR"
     cmake -S "$ROOT" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
         -DCMAKE_CXX_COMPILER=clang++ -DTERTULIX_FUZZ=ON -DTERTULIX_BUILD_BENCH=OFF >/dev/null
     cmake --build "$SANITIZE_DIR" --parallel "$(nproc)"
 }
