@@ -4,6 +4,7 @@
 #include "screens/login/login_channel_field.h"
 #include "screens/login/login_dialogs.h"
 #include "screens/login/login_widgets.h"
+#include "base/owned_wait.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
 #include "ui/theme.h"
@@ -729,8 +730,9 @@ QCoro::Task<std::optional<QString>> LoginScreen::askZncCredentials()
     m_zncDialog = dialog;
     QPointer<ZncCredentialsDialog> guard(dialog);
     dialog->open();
-    co_await qCoro(dialog, &QDialog::finished);
-    if (!self || !guard)
+    // The dialog goes with this screen; a wait on it must end then too.
+    auto finished = untilSignal(dialog, &QDialog::finished);
+    if (!co_await finished || !self || !guard)
         co_return std::nullopt;
     const std::optional<QString> credentials = guard->credentials();
     guard->deleteLater();

@@ -2,6 +2,7 @@
 
 #include "base/app_error.h"
 #include "base/log.h"
+#include "base/owned_wait.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
 #include "state/history/message_history_store.h"
@@ -122,9 +123,12 @@ QCoro::Task<> LoginSession::logout(QString message)
 
 QCoro::Task<> LoginSession::waitForLogout()
 {
-    QPointer<LoginSession> self(this);
-    while (self && m_logoutsRunning > 0)
-        co_await qCoro(this, &LoginSession::logoutFinished);
+    // A session destroyed mid-wait ends the wait instead of leaving it suspended for good.
+    while (m_logoutsRunning > 0) {
+        auto finished = untilSignal(this, &LoginSession::logoutFinished);
+        if (!co_await finished)
+            throw OwnerGone();
+    }
 }
 
 void LoginSession::switchServer(const ServerProfile &profile)

@@ -382,6 +382,21 @@ private Q_SLOTS:
         QVERIFY(screen->connectButton()->isVisible());
     }
 
+    // The bouncer question ends with its screen: the flow waiting on it is not left suspended
+    // (the sanitizer run reports such a frame as a leak).
+    void bouncerQuestionEndsWithItsScreen()
+    {
+        auto screen = makeScreen();
+        QTest::mouseClick(screen->moreOptionsButton(), Qt::LeftButton);
+        screen->portField()->setText(QStringLiteral("2002"));
+        screen->channelField()->lineEdit()->setText(QStringLiteral("#chat"));
+        QTest::mouseClick(screen->connectButton(), Qt::LeftButton);
+        QTRY_VERIFY(screen->zncDialog() && screen->zncDialog()->isVisible());
+        screen.reset();
+        QTest::qWait(20);
+        QVERIFY(!m_app->irc().isConnected());
+    }
+
     void themeSwatchesAndDialog()
     {
         auto screen = makeScreen();
