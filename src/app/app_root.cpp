@@ -2,10 +2,13 @@
 
 #include "base/log.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/message_action_controller.h"
+#include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/login/login_screen.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
+#include "ui/message/jump_highlight.h"
 #include "ui/message/message_list_view.h"
 #include "ui/theme.h"
 
@@ -87,6 +90,18 @@ QWidget *AppRoot::makeChatScreen()
     connect(composer, &ComposerArea::whoListReady, screen, &ChatScreen::showWhoList);
     connect(composer, &ComposerArea::channelUsersRequested, screen, &ChatScreen::showChannelUsers);
     connect(composer, &ComposerArea::channelListReady, screen, &ChatScreen::showChannelList);
+
+    // Acting on a message: menus, the action bar, their dialogs, favourites and the jump.
+    auto *actions = new MessageActionController(m_state, list, screen);
+    connect(actions, &MessageActionController::notice, screen, &ChatScreen::showNotice);
+    connect(screen->topBar(), &ChatTopBar::favouritesRequested, actions,
+            &MessageActionController::openFavourites);
+    auto *jump = new JumpHighlight(list);
+    connect(actions, &MessageActionController::jumpRequested, screen,
+            [&chat, jump](const ChatMessage &m) {
+                chat.showConversation(m.channel);
+                jump->jumpTo(MessageActions::messageKey(m));
+            });
 
     connect(screen, &ChatScreen::loginScreenWanted, this, [this] {
         if (m_showsChat)
