@@ -45,7 +45,7 @@ public:
     QDialog *openThread(const ChatMessage &message);
     QDialog *openFavourites();
     // The dialog last opened, while it is open.
-    QDialog *currentDialog() const { return m_dialog; }
+    QDialog *currentDialog() const { return m_dialog && m_dialog->isVisible() ? m_dialog : nullptr; }
 
 Q_SIGNALS:
     // A notice for the screen: text, duration in ms, kind (0 plain, 1 success, 2 error).
