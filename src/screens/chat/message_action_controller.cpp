@@ -55,6 +55,10 @@ MessageActionController::MessageActionController(AppState &state, MessageListVie
         if (!m_bar->underMouse() && !m_list->rowsView()->hasFocus())
             showBarFor({});
     });
+    // A waiting line's count goes down once a second while its bar shows.
+    m_countdown = new QTimer(this);
+    m_countdown->setInterval(1000);
+    connect(m_countdown, &QTimer::timeout, this, &MessageActionController::updateCountdown);
     viewport->setMouseTracking(true);
     viewport->installEventFilter(this);
     m_bar->installEventFilter(this);
@@ -124,8 +128,10 @@ void MessageActionController::showBarFor(const QModelIndex &index)
     m_barRow = index;
     m_barMessage = item->message;
     const MessageActions::Facts facts = factsFor(item->message);
-    m_bar->setEntries(MessageActions::actionBar(item->message, facts) +
+    m_bar->setEntries(MessageActions::pendingControls(item->message) +
+                      MessageActions::actionBar(item->message, facts) +
                       MessageActions::rowControls(item->message, facts));
+    updateCountdown();
     const QRect row = m_list->rowsView()->visualRect(index);
     const QWidget *viewport = m_list->rowsView()->viewport();
     if (!row.intersects(viewport->rect())) {
@@ -139,6 +145,25 @@ void MessageActionController::showBarFor(const QModelIndex &index)
     m_bar->move(x, y);
     m_bar->show();
     m_bar->raise();
+}
+
+void MessageActionController::updateCountdown()
+{
+    if (!m_barMessage || !m_barMessage->isPending) {
+        m_bar->setStatus({});
+        m_countdown->stop();
+        return;
+    }
+    const QString key = QStringLiteral("message_send_delay_seconds");
+    std::optional<int> setting;
+    if (m_state.preferences().contains(key))
+        setting = m_state.preferences().getInt(key);
+    const int left = MessageActions::remainingSeconds(*m_barMessage, setting, m_state.irc().now());
+    m_bar->setStatus(MessageActions::pendingStatusText(left));
+    if (left > 0 && !m_countdown->isActive())
+        m_countdown->start();
+    else if (left <= 0)
+        m_countdown->stop();
 }
 
 bool MessageActionController::eventFilter(QObject *watched, QEvent *event)
@@ -289,7 +314,7 @@ void MessageActionController::dispatch(const QString &value, const ChatMessage &
         keep(new TemporaryMessageDialog(
             [this, message](int minutes) {
                 if (!m_state.irc().makeMessageTemporary(message.channel, *message.messageId,
-                                                        minutes * 60 * 1000)) {
+                                                        minutes * m_minuteMs)) {
                     Q_EMIT notice(QStringLiteral("No se pudo hacer temporal el mensaje"), 3000,
                                   2);
                     return false;
@@ -299,6 +324,20 @@ void MessageActionController::dispatch(const QString &value, const ChatMessage &
                 return true;
             },
             m_parent));
+    } else if (value == QLatin1String("enviar_ya")) {
+        const QString key = (conversation().isEmpty() ? message.channel : conversation()).toLower();
+        const bool sent =
+            key.startsWith(u'#') ? irc.sendChannelPendingNow(key) : irc.sendPendingNow(key);
+        if (sent)
+            Q_EMIT notice(QStringLiteral("⚡ Mensaje enviado inmediatamente"), 2000, 1);
+    } else if (value == QLatin1String("eliminar_pendiente")) {
+        if (!message.pendingId || message.pendingId->isEmpty())
+            return;
+        const QString key = conversation().isEmpty() ? message.channel : conversation();
+        if (irc.removePendingMessage(key, *message.pendingId)) {
+            showBarFor({});
+            Q_EMIT notice(QStringLiteral("Mensaje eliminado antes de enviar"), 2000, 1);
+        }
     } else if (value == QLatin1String("hilo")) {
         openThread(message);
     }

@@ -44,6 +44,8 @@ public:
     QList<ChatMessage> repliesTo(const ChatMessage &root) const;
     QDialog *openThread(const ChatMessage &message);
     QDialog *openFavourites();
+    // How long a minute of "Mensaje temporal" lasts (tests shorten it).
+    void setMinuteMs(int ms) { m_minuteMs = ms; }
     // The dialog last opened, while it is open.
     QDialog *currentDialog() const { return m_dialog && m_dialog->isVisible() ? m_dialog : nullptr; }
 
@@ -70,5 +72,8 @@ private:
     QPersistentModelIndex m_barRow;
     std::optional<ChatMessage> m_barMessage;
     QTimer *m_hideTimer;
+    QTimer *m_countdown;
+    void updateCountdown();
     QPointer<QDialog> m_dialog;
+    int m_minuteMs = 60 * 1000;
 };

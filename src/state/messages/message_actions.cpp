@@ -158,6 +158,31 @@ QString threadTitle(int count)
     return QStringLiteral("Hilo · ") + replyCountText(count);
 }
 
+QList<Entry> pendingControls(const ChatMessage &m)
+{
+    if (!m.isPending)
+        return {};
+    return {{QStringLiteral("enviar_ya"), QStringLiteral("Enviar inmediatamente"),
+             QStringLiteral("➤")},
+            {QStringLiteral("eliminar_pendiente"), QStringLiteral("Eliminar mensaje"),
+             QStringLiteral("✕")}};
+}
+
+int remainingSeconds(const ChatMessage &m, std::optional<int> settingDelay, Timestamp now)
+{
+    const int delay = m.delaySeconds.value_or(settingDelay.value_or(0));
+    if (delay < 1)
+        return 0;
+    const qint64 elapsed = m.timestamp.microsTo(now) / 1'000'000;
+    return int(std::clamp<qint64>(delay - elapsed, 0, delay));
+}
+
+QString pendingStatusText(int remaining)
+{
+    return remaining >= 1 ? QStringLiteral("Enviando en %1s...").arg(remaining)
+                          : QStringLiteral("Enviando...");
+}
+
 const QStringList &quickReactions()
 {
     static const QStringList all{QStringLiteral("👍"), QStringLiteral("❤️"),

@@ -56,6 +56,15 @@ QString replyCountText(int count);
 // "Hilo · 1 respuesta".
 QString threadTitle(int count);
 
+// A line of the user's that waits to be sent: its "Enviar inmediatamente" ("enviar_ya") and
+// "Eliminar mensaje" ("eliminar_pendiente") controls; none for other lines.
+QList<Entry> pendingControls(const ChatMessage &message);
+// Whole seconds left before it goes: the line's own delay, else the setting's, from its time;
+// never below 0 nor above the delay.
+int remainingSeconds(const ChatMessage &message, std::optional<int> settingDelay, Timestamp now);
+// "Enviando en 7s..." while a second or more is left, else "Enviando...".
+QString pendingStatusText(int remainingSeconds);
+
 // The seven quick reactions.
 const QStringList &quickReactions();
 

@@ -1,6 +1,7 @@
 #include "ui/message/message_action_bar.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
@@ -14,6 +15,22 @@ MessageActionBar::MessageActionBar(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
+    m_status = new QLabel(this);
+    m_status->setAccessibleName(QStringLiteral("Estado del envío"));
+    m_status->hide();
+    row->addWidget(m_status);
+}
+
+void MessageActionBar::setStatus(const QString &text)
+{
+    m_status->setText(text);
+    m_status->setVisible(!text.isEmpty());
+    adjustSize();
+}
+
+QString MessageActionBar::status() const
+{
+    return m_status->isVisible() || !m_status->isHidden() ? m_status->text() : QString();
 }
 
 void MessageActionBar::setEntries(const QList<MessageActions::Entry> &entries)

@@ -19,6 +19,9 @@ public:
     void setEntries(const QList<MessageActions::Entry> &entries);
     const QList<MessageActions::Entry> &entries() const { return m_entries; }
     QToolButton *button(const QString &value) const;
+    // A short status before the buttons ("Enviando en 7s..."); empty hides it.
+    void setStatus(const QString &text);
+    QString status() const;
 
 Q_SIGNALS:
     void triggered(const QString &value);
@@ -26,6 +29,7 @@ Q_SIGNALS:
 private:
     QList<MessageActions::Entry> m_entries;
     QList<QToolButton *> m_buttons;
+    class QLabel *m_status;
 };
 
 namespace MessageMenus {

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+Q_DECLARE_METATYPE(std::optional<int>)
+
 using MessageActions::Facts;
 
 namespace {
@@ -152,6 +154,44 @@ private Q_SLOTS:
         QCOMPARE(MessageActions::replyCountText(2), QStringLiteral("2 respuestas"));
         QCOMPARE(MessageActions::threadTitle(1), QStringLiteral("Hilo · 1 respuesta"));
         QCOMPARE(MessageActions::quickReactions().value(1), QStringLiteral("\u2764\uFE0F"));
+    }
+
+    void pendingCountdown_data()
+    {
+        QTest::addColumn<std::optional<int>>("own");
+        QTest::addColumn<std::optional<int>>("setting");
+        QTest::addColumn<qint64>("agoMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no delay anywhere") << std::optional<int>() << std::optional<int>()
+                                           << qint64(0) << QStringLiteral("Enviando...");
+        QTest::newRow("10 s, 3.5 s ago") << std::optional<int>(10) << std::optional<int>()
+                                         << qint64(3500) << QStringLiteral("Enviando en 7s...");
+        QTest::newRow("the setting's delay") << std::optional<int>() << std::optional<int>(5)
+                                             << qint64(1000) << QStringLiteral("Enviando en 4s...");
+        QTest::newRow("clock put back: never more than the delay")
+            << std::optional<int>(10) << std::optional<int>() << qint64(-60'000)
+            << QStringLiteral("Enviando en 10s...");
+        QTest::newRow("overdue") << std::optional<int>(10) << std::optional<int>() << qint64(20'000)
+                                 << QStringLiteral("Enviando...");
+    }
+
+    void pendingCountdown()
+    {
+        QFETCH(std::optional<int>, own);
+        QFETCH(std::optional<int>, setting);
+        QFETCH(qint64, agoMs);
+        QFETCH(QString, text);
+        const Timestamp now = Timestamp::fromMillis(1'700'000'000'000);
+        ChatMessage m(QStringLiteral("yo"), QStringLiteral("#sala"), QStringLiteral("luego"),
+                      now.addMillis(-agoMs));
+        m.isPending = true;
+        m.delaySeconds = own;
+        QCOMPARE(MessageActions::pendingStatusText(MessageActions::remainingSeconds(m, setting, now)),
+                 text);
+        QCOMPARE(MessageActions::values(MessageActions::pendingControls(m)),
+                 (QStringList{"enviar_ya", "eliminar_pendiente"}));
+        m.isPending = false;
+        QVERIFY(MessageActions::pendingControls(m).isEmpty());
     }
 
     void favouritesSurviveRestartAndDamage()
