@@ -76,6 +76,10 @@ MessageActionController::MessageActionController(AppState &state, MessageListVie
         else
             dispatch(value, m);
     });
+    connect(list, &MessageListView::threadRequested, this,
+            [this](const ChatMessage &m) { openThread(m); });
+    connect(list, &MessageListView::quoteRequested, this,
+            [this](const ChatMessage &m) { openRepliedMessage(m); });
     connect(list, &MessageListView::messageMenuRequested, this,
             [this](const ChatMessage &m, const QPoint &pos) { openContextMenu(m, pos); });
     // The bar follows the row it stands for; a list that changed under it hides it.
@@ -382,6 +386,17 @@ QDialog *MessageActionController::openThread(const ChatMessage &message)
             return m_state.irc().sendReply(target, text, id);
         },
         m_parent));
+}
+
+QDialog *MessageActionController::openRepliedMessage(const ChatMessage &answer)
+{
+    if (!answer.replyToMessageId || !m_list)
+        return nullptr;
+    for (const ChatMessage &m : m_list->model()->messages()) {
+        if (m.messageId == answer.replyToMessageId)
+            return keep(new RepliedMessageDialog(m, int(repliesTo(m).size()), m_parent));
+    }
+    return nullptr;
 }
 
 QDialog *MessageActionController::openFavourites()

@@ -44,6 +44,8 @@ public:
     QList<ChatMessage> repliesTo(const ChatMessage &root) const;
     QDialog *openThread(const ChatMessage &message);
     QDialog *openFavourites();
+    // "Mensaje original de <nick>" for the message this one answers.
+    QDialog *openRepliedMessage(const ChatMessage &answer);
     // How long a minute of "Mensaje temporal" lasts (tests shorten it).
     void setMinuteMs(int ms) { m_minuteMs = ms; }
     // The dialog last opened, while it is open.

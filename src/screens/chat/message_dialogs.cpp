@@ -117,6 +117,30 @@ EditMessageDialog::EditMessageDialog(const ChatMessage &message,
     m_field->setFocus();
 }
 
+// ---- RepliedMessageDialog ----
+
+RepliedMessageDialog::RepliedMessageDialog(const ChatMessage &original, int replyCount,
+                                           QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Mensaje original de ") + original.nick);
+    setAccessibleName(windowTitle());
+    auto *col = new QVBoxLayout(this);
+    auto *text = new QLabel(shownText(original), this);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    col->addWidget(text);
+    if (replyCount > 0) {
+        auto *count = new QLabel(MessageActions::replyCountText(replyCount), this);
+        count->setFrameShape(QFrame::StyledPanel);
+        col->addWidget(count);
+    }
+    QPushButton *close = button(QStringLiteral("Cerrar"), this);
+    col->addWidget(close, 0, Qt::AlignRight);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
 // ---- ThreadSheet ----
 
 ThreadSheet::ThreadSheet(const ChatMessage &root, std::function<QList<ChatMessage>()> replies,

@@ -49,6 +49,14 @@ private:
     QPushButton *m_save;
 };
 
+// "Mensaje original de <nick>": the answered text and how many answer it.
+class RepliedMessageDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    RepliedMessageDialog(const ChatMessage &original, int replyCount, QWidget *parent = nullptr);
+};
+
 // "Hilo · n respuestas": the root and its replies, re-read every 0.9 s while open, and a field
 // to answer in the thread.
 class ThreadSheet : public QDialog

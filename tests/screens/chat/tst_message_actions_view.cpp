@@ -14,7 +14,9 @@
 #include "support/widget_test_kit.h"
 #include "ui/message/jump_highlight.h"
 #include "ui/message/message_action_bar.h"
+#include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
+#include "ui/message/message_row_layout.h"
 #include "ui/message/message_model.h"
 
 #include <QApplication>
@@ -118,6 +120,42 @@ private Q_SLOTS:
         QMenu *more = m_actions->openMoreMenu(system, QPoint(10, 10));
         QVERIFY(more->actions().isEmpty());
         more->close();
+    }
+
+    void quoteCardAndReplyCounter()
+    {
+        ChatMessage answer = line("luis", "te respondo", 3000, "a1");
+        answer.replyToMessageId = QStringLiteral("r1");
+        open({line("ana", QString(81, u'q'), 1000, "r1"), answer});
+        MessageDelegate *rows = m_list->delegate();
+        const MessageRowLayout *root = rows->layoutFor(m_list->model()->index(0, 0));
+        const MessageRowLayout *reply = rows->layoutFor(m_list->model()->index(1, 0));
+        QVERIFY(root && reply);
+        QVERIFY(root->texts().contains(QStringLiteral("↩ 1 respuesta")));
+        QVERIFY(reply->texts().contains(QStringLiteral("↩ ana")));
+        QVERIFY(reply->texts().contains(QString(80, u'q') + QStringLiteral("...")));
+
+        // The counter opens the thread.
+        const QRectF badge = root->rectOfText(QStringLiteral("↩ 1 respuesta"));
+        const QRect at = m_list->rowsView()->visualRect(m_list->model()->index(0, 0));
+        QTest::mouseClick(m_list->rowsView()->viewport(), Qt::LeftButton, {},
+                          at.topLeft() + badge.center().toPoint());
+        auto *thread = qobject_cast<ThreadSheet *>(m_actions->currentDialog());
+        QVERIFY(thread);
+        QCOMPARE(thread->title(), QStringLiteral("Hilo · 1 respuesta"));
+        QCOMPARE(thread->rows().size(), 2);
+        thread->close();
+
+        // Threads off in channels: neither card nor counter there.
+        m_app->preferences().setBool(QStringLiteral("enable_threads_in_channels"), false);
+        QTRY_VERIFY(!m_list->delegate()
+                         ->layoutFor(m_list->model()->index(0, 0))
+                         ->texts()
+                         .contains(QStringLiteral("↩ 1 respuesta")));
+        QVERIFY(!m_list->delegate()
+                     ->layoutFor(m_list->model()->index(1, 0))
+                     ->texts()
+                     .contains(QStringLiteral("↩ ana")));
     }
 
     void copiesTextAndLink()
