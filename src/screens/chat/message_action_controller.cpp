@@ -4,7 +4,10 @@
 #include "screens/chat/message_dialogs.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/app/app_start.h"
 #include "state/app/preference_store.h"
+#include "state/history/message_history_store.h"
+#include "state/settings/history_settings.h"
 #include "state/messages/favourite_messages.h"
 #include "state/messages/message_row_values.h"
 #include "state/messages/message_tags.h"
@@ -397,6 +400,59 @@ QDialog *MessageActionController::openRepliedMessage(const ChatMessage &answer)
             return keep(new RepliedMessageDialog(m, int(repliesTo(m).size()), m_parent));
     }
     return nullptr;
+}
+
+QDialog *MessageActionController::confirmClearAllPrivateHistory()
+{
+    auto *dialog = new ClearPrivateHistoryDialog(QString(), m_parent);
+    connect(dialog, &QDialog::accepted, this, [this] {
+        const QPointer<MessageActionController> alive(this);
+        auto erase = [](AppState &app, QPointer<MessageActionController> self) -> QCoro::Task<> {
+            QCoro::Task<QString> erasing = clearAllPrivateHistory(app);
+            const QString error = co_await std::move(erasing);
+            if (!self)
+                co_return;
+            if (error.isEmpty())
+                Q_EMIT self->notice(
+                    QStringLiteral("Todo el historial de privados ha sido eliminado correctamente"),
+                    3000, 1);
+            else
+                Q_EMIT self->notice(QStringLiteral("Error al borrar historial: ") + error, 3000,
+                                    2);
+        };
+        StartUp::runDetached(erase(m_state, alive), QStringLiteral("History"));
+    });
+    return keep(dialog);
+}
+
+QDialog *MessageActionController::confirmClearPrivateHistory(const QString &nick)
+{
+    auto *dialog = new ClearPrivateHistoryDialog(nick, m_parent);
+    connect(dialog, &QDialog::accepted, this, [this, nick] {
+        const QPointer<MessageActionController> alive(this);
+        auto erase = [](AppState &app, QString nick,
+                        QPointer<MessageActionController> self) -> QCoro::Task<> {
+            QString error;
+            try {
+                QCoro::Task<> clearing = app.history().clearPrivateHistory(nick);
+                co_await std::move(clearing);
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+            if (!self)
+                co_return;
+            if (error.isEmpty())
+                Q_EMIT self->notice(QStringLiteral("Historial de la conversación con %1 eliminado "
+                                                   "correctamente")
+                                        .arg(nick),
+                                    3000, 1);
+            else
+                Q_EMIT self->notice(QStringLiteral("Error al borrar historial: ") + error, 3000,
+                                    2);
+        };
+        StartUp::runDetached(erase(m_state, nick, alive), QStringLiteral("History"));
+    });
+    return keep(dialog);
 }
 
 QDialog *MessageActionController::openFavourites()

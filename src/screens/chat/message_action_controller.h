@@ -46,6 +46,10 @@ public:
     QDialog *openFavourites();
     // "Mensaje original de <nick>" for the message this one answers.
     QDialog *openRepliedMessage(const ChatMessage &answer);
+    // "Borrar todo el historial de privados" / "Borrar historial del privado" with the nick;
+    // confirming deletes the stored history and tells how it went.
+    QDialog *confirmClearAllPrivateHistory();
+    QDialog *confirmClearPrivateHistory(const QString &nick);
     // How long a minute of "Mensaje temporal" lasts (tests shorten it).
     void setMinuteMs(int ms) { m_minuteMs = ms; }
     // The dialog last opened, while it is open.

@@ -4,6 +4,8 @@
 #include "models/network_config.h"
 #include "screens/chat/message_action_controller.h"
 #include "screens/chat/message_dialogs.h"
+#include "screens/chat/pinned_messages_panel.h"
+#include "state/chat/messages_notifier.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
@@ -156,6 +158,63 @@ private Q_SLOTS:
                      ->layoutFor(m_list->model()->index(1, 0))
                      ->texts()
                      .contains(QStringLiteral("↩ ana")));
+    }
+
+    void pinnedPanel()
+    {
+        open({});
+        PinnedMessagesPanel panel(*m_app);
+        panel.setConversation(QStringLiteral("#sala"));
+        QVERIFY(panel.isHidden());
+        PinnedMessages &pins = PinnedMessages::of(*m_app);
+        for (int i = 0; i < 6; ++i)
+            pins.toggle(line("ana", QStringLiteral("fijado %1").arg(i), 1000 + i));
+        QVERIFY(!panel.isHidden());
+        QCOMPARE(panel.cards(), (QStringList{"ana: fijado 5", "ana: fijado 4", "ana: fijado 3",
+                                             "ana: fijado 2", "ana: fijado 1"}));
+        panel.setConversation(QStringLiteral("#otra"));
+        QVERIFY(panel.isHidden());
+        panel.setConversation(QStringLiteral("#SALA"));
+        // Each card's close button unpins it; the last one takes the panel along.
+        for (int left = 5; left > 0; --left) {
+            auto *close = panel.findChild<QPushButton *>();
+            QVERIFY(close);
+            QCOMPARE(close->toolTip(), QStringLiteral("Quitar mensaje fijado"));
+            close->click();
+            QTRY_COMPARE(panel.cards().size(), left - 1);
+        }
+        QVERIFY(panel.isHidden());
+    }
+
+    void clearsPrivateHistory()
+    {
+        open({});
+        m_app->messages().setMessages({line("ana", "privado", 1000, "p1", "ana"),
+                                       line("luis", "canal", 2000, "c1", "#sala")});
+        auto *dialog = qobject_cast<ClearPrivateHistoryDialog *>(
+            m_actions->confirmClearPrivateHistory(QStringLiteral("ana")));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Borrar historial del privado"));
+        dialog->reject(); // cancelling changes nothing
+        QCOMPARE(m_app->messages().messages().size(), 2);
+        QVERIFY(m_notices.isEmpty());
+        dialog = qobject_cast<ClearPrivateHistoryDialog *>(
+            m_actions->confirmClearPrivateHistory(QStringLiteral("ana")));
+        dialog->confirmButton()->click();
+        QTRY_COMPARE(m_notices.value(0),
+                     QStringLiteral("Historial de la conversación con ana eliminado correctamente"));
+        QCOMPARE(m_app->messages().messages().size(), 1);
+
+        m_app->messages().setMessages({line("beto", "otro privado", 3000, "p2", "beto"),
+                                       line("luis", "canal", 2000, "c1", "#sala")});
+        dialog = qobject_cast<ClearPrivateHistoryDialog *>(
+            m_actions->confirmClearAllPrivateHistory());
+        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Borrar Todo"));
+        dialog->confirmButton()->click();
+        QTRY_COMPARE(m_notices.value(1),
+                     QStringLiteral("Todo el historial de privados ha sido eliminado correctamente"));
+        QTRY_COMPARE(m_app->messages().messages().size(), 1);
+        QCOMPARE(m_app->messages().messages().first().channel, QStringLiteral("#sala"));
     }
 
     void copiesTextAndLink()
