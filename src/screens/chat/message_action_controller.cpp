@@ -91,10 +91,12 @@ MessageActionController::MessageActionController(AppState &state, MessageListVie
     connect(list->model(), &QAbstractItemModel::modelReset, this, [this] { showBarFor({}); });
     connect(list->rowsView()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { showBarFor(current); });
-    connect(&FavouriteMessages::of(state), &StateNotifier::changed, this,
-            [this] { showBarFor(m_barRow); });
-    connect(&PinnedMessages::of(state), &StateNotifier::changed, this,
-            [this] { showBarFor(m_barRow); });
+    connect(
+        &FavouriteMessages::of(state), &StateNotifier::changed, this,
+        [this] { showBarFor(m_barRow); }, Qt::QueuedConnection);
+    connect(
+        &PinnedMessages::of(state), &StateNotifier::changed, this,
+        [this] { showBarFor(m_barRow); }, Qt::QueuedConnection);
 }
 
 MessageActionController::~MessageActionController() = default;

@@ -38,7 +38,12 @@ void MessageActionBar::setEntries(const QList<MessageActions::Entry> &entries)
     if (entries == m_entries)
         return;
     m_entries = entries;
-    qDeleteAll(m_buttons);
+    // A button may be the one whose click led here: it goes once its signal is over.
+    for (QToolButton *old : std::as_const(m_buttons)) {
+        old->hide();
+        layout()->removeWidget(old);
+        old->deleteLater();
+    }
     m_buttons.clear();
     for (const MessageActions::Entry &e : entries) {
         auto *b = new QToolButton(this);
@@ -51,6 +56,7 @@ void MessageActionBar::setEntries(const QList<MessageActions::Entry> &entries)
         const QString value = e.value;
         connect(b, &QToolButton::clicked, this, [this, value] { Q_EMIT triggered(value); });
         layout()->addWidget(b);
+        b->show();
         m_buttons.append(b);
     }
     adjustSize();

@@ -109,10 +109,14 @@ private Q_SLOTS:
         QVERIFY(unnamedControls(m_actions->bar()).isEmpty());
 
         // The star puts it among the favourites and the bar says so.
-        m_actions->bar()->button("favorito")->click();
+        const QSize barSize = m_actions->bar()->size();
+        QTest::mouseClick(m_actions->bar()->button("favorito"), Qt::LeftButton);
         QVERIFY(FavouriteMessages::of(*m_app).keys().contains("id1"));
-        QCOMPARE(m_actions->bar()->button("favorito")->toolTip(),
-                 QStringLiteral("Quitar de favoritos"));
+        QTRY_COMPARE(m_actions->bar()->button("favorito")->toolTip(),
+                     QStringLiteral("Quitar de favoritos"));
+        // Rebuilt with every button in place, not shrunk to an empty frame.
+        QCOMPARE(m_actions->bar()->size(), barSize);
+        QVERIFY(m_actions->bar()->button("responder")->isVisible());
         // The pin keeps it in this device's pinned messages.
         m_actions->bar()->button("fijar_local")->click();
         QCOMPARE(PinnedMessages::of(*m_app).pinnedIn("#sala").size(), 1);
