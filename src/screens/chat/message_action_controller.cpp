@@ -3,15 +3,15 @@
 #include "base/log.h"
 #include "screens/chat/message_dialogs.h"
 #include "services/irc/irc_service.h"
-#include "state/app/app_state.h"
 #include "state/app/app_start.h"
+#include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/history/message_history_store.h"
-#include "state/settings/history_settings.h"
 #include "state/messages/favourite_messages.h"
 #include "state/messages/message_row_values.h"
 #include "state/messages/message_tags.h"
 #include "state/messages/pinned_messages.h"
+#include "state/settings/history_settings.h"
 #include "state/settings/theme_notifier.h"
 #include "ui/message/message_action_bar.h"
 #include "ui/message/message_list_view.h"
@@ -95,8 +95,8 @@ MessageActionController::MessageActionController(AppState &state, MessageListVie
         &FavouriteMessages::of(state), &StateNotifier::changed, this,
         [this] { showBarFor(m_barRow); }, Qt::QueuedConnection);
     connect(
-        &PinnedMessages::of(state), &StateNotifier::changed, this,
-        [this] { showBarFor(m_barRow); }, Qt::QueuedConnection);
+        &PinnedMessages::of(state), &StateNotifier::changed, this, [this] { showBarFor(m_barRow); },
+        Qt::QueuedConnection);
 }
 
 MessageActionController::~MessageActionController() = default;
@@ -199,8 +199,7 @@ bool MessageActionController::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-QMenu *MessageActionController::openContextMenu(const ChatMessage &message,
-                                                const QPoint &globalPos)
+QMenu *MessageActionController::openContextMenu(const ChatMessage &message, const QPoint &globalPos)
 {
     QMenu *menu = MessageMenus::build(MessageActions::contextMenu(message, factsFor(message)),
                                       m_parent, {{QStringLiteral("traducir"), kNoTranslation}});
@@ -301,8 +300,7 @@ void MessageActionController::dispatch(const QString &value, const ChatMessage &
         if (!irc.togglePin(message))
             Q_EMIT notice(QStringLiteral("No se pudo fijar el mensaje"), 3000, 2);
     } else if (value == QLatin1String("favorito")) {
-        if (!message.isSystem)
-            FavouriteMessages::of(m_state).toggle(message);
+        FavouriteMessages::of(m_state).toggle(message);
     } else if (value == QLatin1String("fijar_local")) {
         if (!message.isSystem)
             PinnedMessages::of(m_state).toggle(message);
@@ -324,8 +322,7 @@ void MessageActionController::dispatch(const QString &value, const ChatMessage &
             [this, message](int minutes) {
                 if (!m_state.irc().makeMessageTemporary(message.channel, *message.messageId,
                                                         minutes * m_minuteMs)) {
-                    Q_EMIT notice(QStringLiteral("No se pudo hacer temporal el mensaje"), 3000,
-                                  2);
+                    Q_EMIT notice(QStringLiteral("No se pudo hacer temporal el mensaje"), 3000, 2);
                     return false;
                 }
                 Q_EMIT notice(QStringLiteral("Mensaje se eliminará en %1 minutos").arg(minutes),
@@ -419,8 +416,7 @@ QDialog *MessageActionController::confirmClearAllPrivateHistory()
                     QStringLiteral("Todo el historial de privados ha sido eliminado correctamente"),
                     3000, 1);
             else
-                Q_EMIT self->notice(QStringLiteral("Error al borrar historial: ") + error, 3000,
-                                    2);
+                Q_EMIT self->notice(QStringLiteral("Error al borrar historial: ") + error, 3000, 2);
         };
         StartUp::runDetached(erase(m_state, alive), QStringLiteral("History"));
     });
@@ -449,8 +445,7 @@ QDialog *MessageActionController::confirmClearPrivateHistory(const QString &nick
                                         .arg(nick),
                                     3000, 1);
             else
-                Q_EMIT self->notice(QStringLiteral("Error al borrar historial: ") + error, 3000,
-                                    2);
+                Q_EMIT self->notice(QStringLiteral("Error al borrar historial: ") + error, 3000, 2);
         };
         StartUp::runDetached(erase(m_state, nick, alive), QStringLiteral("History"));
     });

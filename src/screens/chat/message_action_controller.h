@@ -53,7 +53,10 @@ public:
     // How long a minute of "Mensaje temporal" lasts (tests shorten it).
     void setMinuteMs(int ms) { m_minuteMs = ms; }
     // The dialog last opened, while it is open.
-    QDialog *currentDialog() const { return m_dialog && m_dialog->isVisible() ? m_dialog : nullptr; }
+    QDialog *currentDialog() const
+    {
+        return m_dialog && m_dialog->isVisible() ? m_dialog : nullptr;
+    }
 
 Q_SIGNALS:
     // A notice for the screen: text, duration in ms, kind (0 plain, 1 success, 2 error).

@@ -271,10 +271,10 @@ TemporaryMessageDialog::TemporaryMessageDialog(std::function<bool(int)> apply, Q
     setAccessibleName(windowTitle());
     auto *col = new QVBoxLayout(this);
     col->addWidget(new QLabel(QStringLiteral("⏱  Mensaje temporal"), this));
-    auto *text = new QLabel(
-        QStringLiteral("Este mensaje se eliminará automáticamente después del tiempo "
-                       "seleccionado."),
-        this);
+    auto *text =
+        new QLabel(QStringLiteral("Este mensaje se eliminará automáticamente después del tiempo "
+                                  "seleccionado."),
+                   this);
     text->setWordWrap(true);
     col->addWidget(text);
     col->addWidget(new QLabel(QStringLiteral("Tiempo de expiración:"), this));
@@ -416,9 +416,9 @@ FavouritesDialog::FavouritesDialog(const QList<ChatMessage> &favourites, QWidget
     setAccessibleName(title);
     auto *col = new QVBoxLayout(this);
     auto *head = new QHBoxLayout;
-    auto *heading = new QLabel(QStringLiteral("<span style='color:#FFC107'>★</span> <b>%1</b>")
-                                   .arg(title.toHtmlEscaped()),
-                               this);
+    auto *heading = new QLabel(
+        QStringLiteral("<span style='color:#FFC107'>★</span> <b>%1</b>").arg(title.toHtmlEscaped()),
+        this);
     QPushButton *close = button(QStringLiteral("✕"), this);
     close->setToolTip(QStringLiteral("Cerrar"));
     close->setAccessibleName(QStringLiteral("Cerrar"));

@@ -85,9 +85,9 @@ void PinnedMessagesPanel::rebuild()
         remove->setAccessibleName(QStringLiteral("Quitar mensaje fijado"));
         const ChatMessage pinned = m;
         // Queued: the card goes with the rebuild the removal causes.
-        connect(remove, &QPushButton::clicked, this,
-                [this, pinned] { PinnedMessages::of(m_state).toggle(pinned); },
-                Qt::QueuedConnection);
+        connect(
+            remove, &QPushButton::clicked, this,
+            [this, pinned] { PinnedMessages::of(m_state).toggle(pinned); }, Qt::QueuedConnection);
         row->addWidget(remove, 0, Qt::AlignTop);
         m_row->addWidget(card);
     }

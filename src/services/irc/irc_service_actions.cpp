@@ -19,8 +19,7 @@ bool sameLine(const ChatMessage &a, const ChatMessage &b)
 
 } // namespace
 
-bool IRCService::sendReply(const QString &conversation, const QString &text,
-                           const QString &replyTo)
+bool IRCService::sendReply(const QString &conversation, const QString &text, const QString &replyTo)
 {
     const QString t = conversation.trimmed();
     const QString answer = text.trimmed();

@@ -38,8 +38,7 @@ Entry favouriteEntry(const Facts &f)
 }
 
 const Entry kReply{QStringLiteral("responder"), QStringLiteral("Responder"), QStringLiteral("↩")};
-const Entry kReact{QStringLiteral("reaccionar"), QStringLiteral("Reaccionar"),
-                   QStringLiteral("☺")};
+const Entry kReact{QStringLiteral("reaccionar"), QStringLiteral("Reaccionar"), QStringLiteral("☺")};
 
 } // namespace
 
@@ -49,13 +48,13 @@ QList<Entry> contextMenu(const ChatMessage &m, const Facts &f)
     if (f.reactionsOn)
         out.append(kReact);
     if (f.isOwn && !m.isSystem && hasId(m))
-        out.append({QStringLiteral("editar"), QStringLiteral("Editar mensaje"),
-                    QStringLiteral("✎")});
+        out.append(
+            {QStringLiteral("editar"), QStringLiteral("Editar mensaje"), QStringLiteral("✎")});
     if (inChannel(m) && !m.isSystem && f.mayPin)
         out.append(pinEntry(m));
     if (inChannel(m) && hasId(m) && !m.isSystem)
-        out.append({QStringLiteral("tag"), QStringLiteral("Etiquetas (tags)"),
-                    QStringLiteral("🏷")});
+        out.append(
+            {QStringLiteral("tag"), QStringLiteral("Etiquetas (tags)"), QStringLiteral("🏷")});
     if (translatable(m))
         out.append({QStringLiteral("traducir"), QStringLiteral("Traducir al español"),
                     QStringLiteral("🌐")});
@@ -97,17 +96,17 @@ QList<Entry> moreOptions(const ChatMessage &m, const Facts &f)
     if (m.isSystem)
         return out;
     if (hasId(m))
-        out.append({QStringLiteral("temporal"), QStringLiteral("Mensaje temporal"),
-                    QStringLiteral("⏱")});
+        out.append(
+            {QStringLiteral("temporal"), QStringLiteral("Mensaje temporal"), QStringLiteral("⏱")});
     if (f.isOwn && hasId(m))
-        out.append({QStringLiteral("editar"), QStringLiteral("Editar mensaje"),
-                    QStringLiteral("✎")});
+        out.append(
+            {QStringLiteral("editar"), QStringLiteral("Editar mensaje"), QStringLiteral("✎")});
     if (hasId(m) && !inChannel(m) && f.ownNickKnown)
         out.append({QStringLiteral("marcar_leido"), QStringLiteral("Marcar como leído"),
                     QStringLiteral("✓")});
     if (inChannel(m) && hasId(m))
-        out.append({QStringLiteral("tag"), QStringLiteral("Etiquetas (tags)"),
-                    QStringLiteral("🏷")});
+        out.append(
+            {QStringLiteral("tag"), QStringLiteral("Etiquetas (tags)"), QStringLiteral("🏷")});
     if (translatable(m))
         out.append({QStringLiteral("traducir"), QStringLiteral("Traducir al español"),
                     QStringLiteral("🌐")});
@@ -137,9 +136,8 @@ QString messageLink(const QString &webChatBaseUrl, const ChatMessage &m)
     while (base.endsWith(u'/'))
         base.chop(1);
     const QString id = hasId(m) ? *m.messageId : QString::number(m.timestamp.millis());
-    return base + QStringLiteral("/#c=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(m.channel)) + QStringLiteral("&m=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(id));
+    return base + QStringLiteral("/#c=") + QString::fromLatin1(QUrl::toPercentEncoding(m.channel)) +
+           QStringLiteral("&m=") + QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
 QString quoted(const QString &text, int limit)
@@ -162,10 +160,10 @@ QList<Entry> pendingControls(const ChatMessage &m)
 {
     if (!m.isPending)
         return {};
-    return {{QStringLiteral("enviar_ya"), QStringLiteral("Enviar inmediatamente"),
-             QStringLiteral("➤")},
-            {QStringLiteral("eliminar_pendiente"), QStringLiteral("Eliminar mensaje"),
-             QStringLiteral("✕")}};
+    return {
+        {QStringLiteral("enviar_ya"), QStringLiteral("Enviar inmediatamente"), QStringLiteral("➤")},
+        {QStringLiteral("eliminar_pendiente"), QStringLiteral("Eliminar mensaje"),
+         QStringLiteral("✕")}};
 }
 
 int remainingSeconds(const ChatMessage &m, std::optional<int> settingDelay, Timestamp now)
@@ -185,9 +183,8 @@ QString pendingStatusText(int remaining)
 
 const QStringList &quickReactions()
 {
-    static const QStringList all{QStringLiteral("👍"), QStringLiteral("❤️"),
-                                 QStringLiteral("😂"), QStringLiteral("😮"),
-                                 QStringLiteral("😢"), QStringLiteral("🔥"),
+    static const QStringList all{QStringLiteral("👍"), QStringLiteral("❤️"), QStringLiteral("😂"),
+                                 QStringLiteral("😮"), QStringLiteral("😢"),      QStringLiteral("🔥"),
                                  QStringLiteral("⭐")};
     return all;
 }

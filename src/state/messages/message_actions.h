@@ -14,10 +14,10 @@ namespace MessageActions {
 struct Facts
 {
     bool isOwn = false;
-    bool reactionsOn = true;   // "enable_reactions_v2"
-    bool isFavourite = false;  // its key is in the favourites
-    bool mayPin = false;       // own line, or the user is half-op or higher in the channel
-    bool ownNickKnown = true;  // "Marcar como leído" needs it
+    bool reactionsOn = true;      // "enable_reactions_v2"
+    bool isFavourite = false;     // its key is in the favourites
+    bool mayPin = false;          // own line, or the user is half-op or higher in the channel
+    bool ownNickKnown = true;     // "Marcar como leído" needs it
     bool isLocallyPinned = false; // in this device's "Mensajes fijados"
 };
 

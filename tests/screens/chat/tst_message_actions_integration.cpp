@@ -21,8 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpSocket>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -158,9 +158,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(irc().isJoined(m_channel), kWait);
         QVERIFY(m_raw.start(host, plain, uniqueNick("rb")));
         m_raw.send(QStringLiteral("JOIN ") + m_channel);
-        QTRY_VERIFY_WITH_TIMEOUT(irc().chat(m_channel) &&
-                                     irc().chat(m_channel)->listedNick(m_raw.nick),
-                                 kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            irc().chat(m_channel) && irc().chat(m_channel)->listedNick(m_raw.nick), kWait);
 
         m_window = std::make_unique<QWidget>();
         m_list = new MessageListView(*m_app, m_window.get());
@@ -178,9 +177,8 @@ private Q_SLOTS:
         const ChatMessage theirs = fromRaw(m_channel, QStringLiteral("una línea de otro"));
         QVERIFY(theirs.messageId);
         QVERIFY(irc().sendMessage(m_channel, QStringLiteral("una línea mía")));
-        QTRY_VERIFY_WITH_TIMEOUT(shown("una línea mía") &&
-                                     !isLocalMessageId(shown("una línea mía")->messageId),
-                                 kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shown("una línea mía") && !isLocalMessageId(shown("una línea mía")->messageId), kWait);
         const ChatMessage mine = *shown("una línea mía");
         // The user made the channel, so holds operator: another's line may be pinned.
         QCOMPARE(MessageActions::values(MessageActions::actionBar(mine, m_actions->factsFor(mine))),
@@ -268,8 +266,8 @@ private Q_SLOTS:
         QVERIFY(edit->isVisible());
         edit->field()->setPlainText(QStringLiteral("texto sin errata"));
         edit->saveButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            m_raw.has(QStringLiteral("+parlanet/edit=") + *mine.messageId), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_raw.has(QStringLiteral("+parlanet/edit=") + *mine.messageId),
+                                 kWait);
         QCOMPARE(m_notices.last(), QStringLiteral("Mensaje editado"));
 
         m_actions->dispatch("fijar", theirs);
@@ -315,14 +313,14 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(inStore());
 
-        m_actions->setMinuteMs(300); // a short clock
+        m_actions->setMinuteMs(5); // a short clock: 60 "minutes" are 300 ms
         m_actions->dispatch("temporal", mine);
         auto *temp = qobject_cast<TemporaryMessageDialog *>(m_actions->currentDialog());
         QVERIFY(temp);
         QCOMPARE(temp->chosenMinutes(), 5);
-        temp->choose(1);
+        temp->choose(60);
         temp->applyButton()->click();
-        QCOMPARE(m_notices.last(), QStringLiteral("Mensaje se eliminará en 1 minutos"));
+        QCOMPARE(m_notices.last(), QStringLiteral("Mensaje se eliminará en 60 minutos"));
         QTRY_VERIFY_WITH_TIMEOUT(!shown("me borraré pronto"), kWait);
         QTRY_VERIFY(shown("Mensaje temporal eliminado"));
         QVERIFY(!inStore());
@@ -330,9 +328,8 @@ private Q_SLOTS:
         m_app->history().flush();
         QList<ChatMessage> stored;
         QCOMPARE(run(load(m_app->history(), irc().currentHost(), m_channel, &stored)), QString());
-        QVERIFY(std::none_of(stored.begin(), stored.end(), [&](const ChatMessage &m) {
-            return m.messageId == mine.messageId;
-        }));
+        QVERIFY(std::none_of(stored.begin(), stored.end(),
+                             [&](const ChatMessage &m) { return m.messageId == mine.messageId; }));
     }
 
     void delayedLineWithdrawn()

@@ -5,10 +5,10 @@
 #include "screens/chat/message_action_controller.h"
 #include "screens/chat/message_dialogs.h"
 #include "screens/chat/pinned_messages_panel.h"
-#include "state/chat/messages_notifier.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
+#include "state/chat/messages_notifier.h"
 #include "state/messages/favourite_messages.h"
 #include "state/messages/message_tags.h"
 #include "state/messages/pinned_messages.h"
@@ -18,8 +18,8 @@
 #include "ui/message/message_action_bar.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
-#include "ui/message/message_row_layout.h"
 #include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -205,18 +205,20 @@ private Q_SLOTS:
         dialog = qobject_cast<ClearPrivateHistoryDialog *>(
             m_actions->confirmClearPrivateHistory(QStringLiteral("ana")));
         dialog->confirmButton()->click();
-        QTRY_COMPARE(m_notices.value(0),
-                     QStringLiteral("Historial de la conversación con ana eliminado correctamente"));
+        QTRY_COMPARE(
+            m_notices.value(0),
+            QStringLiteral("Historial de la conversación con ana eliminado correctamente"));
         QCOMPARE(m_app->messages().messages().size(), 1);
 
         m_app->messages().setMessages({line("beto", "otro privado", 3000, "p2", "beto"),
                                        line("luis", "canal", 2000, "c1", "#sala")});
-        dialog = qobject_cast<ClearPrivateHistoryDialog *>(
-            m_actions->confirmClearAllPrivateHistory());
+        dialog =
+            qobject_cast<ClearPrivateHistoryDialog *>(m_actions->confirmClearAllPrivateHistory());
         QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Borrar Todo"));
         dialog->confirmButton()->click();
-        QTRY_COMPARE(m_notices.value(1),
-                     QStringLiteral("Todo el historial de privados ha sido eliminado correctamente"));
+        QTRY_COMPARE(
+            m_notices.value(1),
+            QStringLiteral("Todo el historial de privados ha sido eliminado correctamente"));
         QTRY_COMPARE(m_app->messages().messages().size(), 1);
         QCOMPARE(m_app->messages().messages().first().channel, QStringLiteral("#sala"));
     }
@@ -248,8 +250,8 @@ private Q_SLOTS:
     {
         QList<ChatMessage> many;
         for (int i = 0; i < 80; ++i)
-            many.append(line(i % 2 ? "ana" : "luis", QStringLiteral("línea %1").arg(i),
-                             1000 + i * 1000));
+            many.append(
+                line(i % 2 ? "ana" : "luis", QStringLiteral("línea %1").arg(i), 1000 + i * 1000));
         open(many);
         m_app->messages().setMessages(many);
         // Same text and second, another nick: not the favourite.

@@ -66,13 +66,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("conversation");
         QTest::addColumn<QString>("replyTo");
         QTest::addColumn<QString>("line");
-        QTest::newRow("channel, tags") << QStringList{"message-tags"} << "#sala" << "b1"
+        QTest::newRow("channel, tags") << QStringList{"message-tags"} << "#sala"
+                                       << "b1"
                                        << "@+draft/reply-msgid=b1 PRIVMSG #sala :sí";
-        QTest::newRow("private, tags: to the nick") << QStringList{"message-tags"} << "bob" << "p1"
+        QTest::newRow("private, tags: to the nick") << QStringList{"message-tags"} << "bob"
+                                                    << "p1"
                                                     << "@+draft/reply-msgid=p1 PRIVMSG bob :sí";
-        QTest::newRow("channel, no tags") << QStringList{} << "#sala" << "b1"
+        QTest::newRow("channel, no tags") << QStringList{} << "#sala"
+                                          << "b1"
                                           << "PRIVMSG #sala :sí [reply:b1]";
-        QTest::newRow("private, no tags") << QStringList{} << "bob" << "p1"
+        QTest::newRow("private, no tags") << QStringList{} << "bob"
+                                          << "p1"
                                           << "PRIVMSG bob :sí [reply:p1]";
     }
 

@@ -54,14 +54,14 @@ private Q_SLOTS:
             << QStringList{"temporal", "editar", "tag", "traducir", "favorito"};
         QTest::newRow("another's line, not allowed to pin")
             << line("#sala", "hola a todos") << false << true << false
-            << QStringList{"responder", "reaccionar", "tag", "traducir", "favorito", "copiar",
-                           "enlace"}
+            << QStringList{"responder", "reaccionar", "tag",   "traducir",
+                           "favorito",  "copiar",     "enlace"}
             << QStringList{"responder", "reaccionar", "mas"}
             << QStringList{"temporal", "tag", "traducir", "favorito"};
         QTest::newRow("another's line, half-op may pin")
             << line("#sala", "hola a todos") << false << true << true
-            << QStringList{"responder", "reaccionar", "fijar", "tag", "traducir", "favorito",
-                           "copiar", "enlace"}
+            << QStringList{"responder", "reaccionar", "fijar",  "tag",
+                           "traducir",  "favorito",   "copiar", "enlace"}
             << QStringList{"responder", "reaccionar", "fijar", "mas"}
             << QStringList{"temporal", "tag", "traducir", "favorito"};
         QTest::newRow("system line")
@@ -70,14 +70,14 @@ private Q_SLOTS:
             << QStringList{"responder", "reaccionar", "mas"} << QStringList{};
         QTest::newRow("reactions off")
             << line("#sala", "hola a todos") << true << false << true
-            << QStringList{"responder", "editar", "fijar", "tag", "traducir", "favorito",
-                           "copiar", "enlace"}
+            << QStringList{"responder", "editar",   "fijar",  "tag",
+                           "traducir",  "favorito", "copiar", "enlace"}
             << QStringList{"responder", "editar", "fijar", "mas"}
             << QStringList{"temporal", "editar", "tag", "traducir", "favorito"};
         QTest::newRow("own line without id")
             << line("#sala", "hola a todos", false) << true << true << true
-            << QStringList{"responder", "reaccionar", "fijar", "traducir", "favorito", "copiar",
-                           "enlace"}
+            << QStringList{"responder", "reaccionar", "fijar", "traducir",
+                           "favorito",  "copiar",     "enlace"}
             << QStringList{"responder", "reaccionar", "fijar", "mas"}
             << QStringList{"traducir", "favorito"};
         QTest::newRow("private line of two characters")
@@ -105,12 +105,9 @@ private Q_SLOTS:
         f.isOwn = own;
         f.reactionsOn = reactions;
         f.mayPin = mayPin;
-        QCOMPARE(MessageActions::values(MessageActions::contextMenu(message, f)),
-                 context);
-        QCOMPARE(MessageActions::values(MessageActions::actionBar(message, f)),
-                 bar);
-        QCOMPARE(MessageActions::values(MessageActions::moreOptions(message, f)),
-                 more);
+        QCOMPARE(MessageActions::values(MessageActions::contextMenu(message, f)), context);
+        QCOMPARE(MessageActions::values(MessageActions::actionBar(message, f)), bar);
+        QCOMPARE(MessageActions::values(MessageActions::moreOptions(message, f)), more);
     }
 
     void labelsFollowState()
@@ -186,8 +183,9 @@ private Q_SLOTS:
                       now.addMillis(-agoMs));
         m.isPending = true;
         m.delaySeconds = own;
-        QCOMPARE(MessageActions::pendingStatusText(MessageActions::remainingSeconds(m, setting, now)),
-                 text);
+        QCOMPARE(
+            MessageActions::pendingStatusText(MessageActions::remainingSeconds(m, setting, now)),
+            text);
         QCOMPARE(MessageActions::values(MessageActions::pendingControls(m)),
                  (QStringList{"enviar_ya", "eliminar_pendiente"}));
         m.isPending = false;
@@ -253,9 +251,8 @@ private Q_SLOTS:
             QCOMPARE(pins.pinnedIn("#sala").size(), 4);
         }
         // One damaged entry among good ones: the others load, and survive the next save.
-        QJsonObject stored = QJsonDocument::fromJson(
-                                 prefs.getString(PinnedMessages::kKey).toUtf8())
-                                 .object();
+        QJsonObject stored =
+            QJsonDocument::fromJson(prefs.getString(PinnedMessages::kKey).toUtf8()).object();
         QJsonArray list = stored.value("#sala").toArray();
         list.append(QJsonObject{{"nick", 7}, {"message", "mala"}});
         list.append(QJsonObject{{"nick", "luis"}, {"message", "sin hora"}});
