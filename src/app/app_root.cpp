@@ -2,14 +2,19 @@
 
 #include "base/log.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/message_action_controller.h"
+#include "screens/chat/pinned_messages_panel.h"
+#include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/login/login_screen.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
+#include "ui/message/jump_highlight.h"
 #include "ui/message/message_list_view.h"
 #include "ui/theme.h"
 
 #include <QStackedLayout>
+#include <QVBoxLayout>
 #include <QTimer>
 
 AppRoot::AppRoot(AppState &state, QWidget *parent)
@@ -63,7 +68,15 @@ QWidget *AppRoot::makeChatScreen()
     auto *list = new MessageListView(m_state);
     auto *composer = new ComposerArea(m_state);
     composer->setLogoutHandler([screen](const QString &reason) { screen->logout(reason); });
-    screen->setConversationView(list, composer);
+    // The pinned messages of this device sit above the list.
+    auto *messages = new QWidget;
+    auto *messagesColumn = new QVBoxLayout(messages);
+    messagesColumn->setContentsMargins(0, 0, 0, 0);
+    messagesColumn->setSpacing(0);
+    auto *pinned = new PinnedMessagesPanel(m_state, messages);
+    messagesColumn->addWidget(pinned);
+    messagesColumn->addWidget(list, 1);
+    screen->setConversationView(messages, composer);
 
     // The list shows what the screen works out for the open conversation (stored history
     // included); the composer writes to it; a command can open another one.
@@ -75,8 +88,9 @@ QWidget *AppRoot::makeChatScreen()
     };
     connect(&chat.currentTarget, &StateNotifier::changed, screen, follow);
     follow();
-    auto show = [screen, list] {
+    auto show = [screen, list, pinned] {
         list->showConversation(screen->shownKey(), screen->shownMessages());
+        pinned->setConversation(screen->shownKey());
     };
     connect(screen, &ChatScreen::shownMessagesChanged, list, show);
     show();
@@ -87,6 +101,18 @@ QWidget *AppRoot::makeChatScreen()
     connect(composer, &ComposerArea::whoListReady, screen, &ChatScreen::showWhoList);
     connect(composer, &ComposerArea::channelUsersRequested, screen, &ChatScreen::showChannelUsers);
     connect(composer, &ComposerArea::channelListReady, screen, &ChatScreen::showChannelList);
+
+    // Acting on a message: menus, the action bar, their dialogs, favourites and the jump.
+    auto *actions = new MessageActionController(m_state, list, screen);
+    connect(actions, &MessageActionController::notice, screen, &ChatScreen::showNotice);
+    connect(screen->topBar(), &ChatTopBar::favouritesRequested, actions,
+            &MessageActionController::openFavourites);
+    auto *jump = new JumpHighlight(list);
+    connect(actions, &MessageActionController::jumpRequested, screen,
+            [&chat, jump](const ChatMessage &m) {
+                chat.showConversation(m.channel);
+                jump->jumpTo(MessageActions::messageKey(m));
+            });
 
     connect(screen, &ChatScreen::loginScreenWanted, this, [this] {
         if (m_showsChat)

@@ -61,6 +61,7 @@ const TextKey kTextKeys[] = {
     {"webApiBase", &NetworkConfig::webApiBase},
     {"oembedEndpoint", &NetworkConfig::oembedEndpoint},
     {"geoIpBase", &NetworkConfig::geoIpBase},
+    {"webChatBaseUrl", &NetworkConfig::webChatBaseUrl},
 };
 const PortKey kPortKeys[] = {
     {"tlsPort", &NetworkConfig::tlsPort},

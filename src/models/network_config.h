@@ -43,6 +43,8 @@ struct NetworkConfig
     QString oembedEndpoint = QStringLiteral("https://www.youtube.com/oembed");
     // The IP-geolocation service that tells the country for the first server choice.
     QString geoIpBase = QStringLiteral("https://geo.parlanet.es");
+    // The web chat page; links to a message point into it (never fetched by the client).
+    QString webChatBaseUrl = QStringLiteral("https://parlanet.es");
 
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);

@@ -358,6 +358,17 @@ public:
     void dropUnconfirmedMessage(const QString &channel, const QString &sentText);
     static bool sameSentText(const QString &a, const QString &b) { return textsMatch(a, b); }
 
+    // ==== Acting on one message (irc_service_actions.cpp) ====
+    // A reply in the conversation: a channel, or in private to the nick itself (never as a
+    // channel). The first line carries the reply id. False when nothing was sent or queued.
+    bool sendReply(const QString &conversation, const QString &text, const QString &replyTo);
+    // Whether the user may pin it: a channel line of their own, or half-op or higher there.
+    bool canPin(const ChatMessage &message) const;
+    // The line's id; a line without one is given a fresh id of its own in its chat.
+    std::optional<QString> ensureMessageId(const ChatMessage &message);
+    // Pins or unpins it for the channel ("+parlanet/pin" / "+parlanet/unpin").
+    bool togglePin(const ChatMessage &message);
+
     // ==== Typing notices, game data and incoming tag messages (irc_service_tags.cpp) ====
     // Connected with message-tags: tag-based features can be offered.
     bool canSendTags() const;

@@ -173,10 +173,15 @@ void MessagesNotifier::indexAt(qsizetype i)
 
 void MessagesNotifier::removePending(const QString &target, const QString &pendingId)
 {
-    Q_UNUSED(target);
     for (qsizetype i = 0; i < m_messages.size(); ++i) {
         const ChatMessage &m = m_messages.at(i);
-        if (m.isPending && m.pendingId == pendingId) {
+        // A waiting copy by its pending id, or a sent message of the chat by its id (a
+        // temporary one that ended).
+        const bool removed =
+            (m.isPending && m.pendingId == pendingId) ||
+            (!pendingId.isEmpty() && m.messageId == pendingId &&
+             m.channel.compare(target, Qt::CaseInsensitive) == 0);
+        if (removed) {
             m_messages.removeAt(i);
             commit(true);
             return;

@@ -192,6 +192,16 @@ void ChatHistory::updateMessage(const ChatMessage &message, const QString &serve
            });
 }
 
+void ChatHistory::removeMessage(const QString &serverHost, const QString &chat,
+                                const QString &messageId)
+{
+    if (serverHost.isEmpty() || messageId.isEmpty())
+        return;
+    change(chatKey(serverHost, chat), [messageId](QList<ChatMessage> &list) {
+        return list.removeIf([&](const ChatMessage &m) { return m.messageId == messageId; }) > 0;
+    });
+}
+
 void ChatHistory::applyReaction(const QString &serverHost, const QString &target,
                                 const QString &messageId, const QString &emoji, const QString &nick,
                                 bool added)

@@ -92,6 +92,8 @@ public:
     void appendMessage(const ChatMessage &message, const QString &serverHost);
     // Replaces the stored message with the same messageId; when there is none and
     // appendWhenMissing, the message is added in time order.
+    // Takes the message with that id out of the chat's file (a temporary message that ended).
+    void removeMessage(const QString &serverHost, const QString &chat, const QString &messageId);
     void updateMessage(const ChatMessage &message, const QString &serverHost,
                        bool appendWhenMissing);
     // Adds or removes a nick's reaction on a stored message.

@@ -37,6 +37,10 @@ void MessageHistoryStore::attach(IRCService *service)
         this,
         [this](const QString &chat, const QString &id, const QString &emoji, const QString &nick,
                bool added) { applyHistoryReaction(chat, id, emoji, nick, added); });
+    // A message taken away (a temporary one that ended) leaves its chat's file too.
+    service->messageRemovedListeners.add(this, [this](const QString &chat, const QString &id) {
+        m_files.removeMessage(currentHost(), chat, id);
+    });
 }
 
 void MessageHistoryStore::start()

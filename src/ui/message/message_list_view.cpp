@@ -475,6 +475,14 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
         Q_EMIT userOptionsRequested(target->value);
         return;
     }
+    if (target->kind == MessageRowLayout::Target::replies) {
+        Q_EMIT threadRequested(item->message);
+        return;
+    }
+    if (target->kind == MessageRowLayout::Target::quote) {
+        Q_EMIT quoteRequested(item->message);
+        return;
+    }
     // A reaction chip toggles our own reaction with that emoji.
     const ChatChannel *chat = m_fed ? nullptr : m_state.irc().chat(m_key);
     if (!chat)

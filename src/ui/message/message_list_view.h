@@ -97,6 +97,9 @@ Q_SIGNALS:
     void userOptionsRequested(const QString &nick);
     // A right click on a row: the screen opens the message menu there.
     void messageMenuRequested(const ChatMessage &message, const QPoint &globalPos);
+    // A click on a row's reply counter (its thread) or on the card of the message it answers.
+    void threadRequested(const ChatMessage &message);
+    void quoteRequested(const ChatMessage &message);
     // The rows scrolled: `offset` pixels from the newest end, of `range` in all.
     void scrolled(double offset, double range);
 

@@ -3,6 +3,7 @@
 #include "state/chat/mention_match.h"
 #include "state/messages/message_row_values.h"
 
+#include <QHash>
 #include <QTimer>
 #include <algorithm>
 
@@ -60,6 +61,52 @@ void MessageModel::bumpGeneration()
     ++m_generation;
 }
 
+void MessageModel::updateThreads(bool notify)
+{
+    QHash<QString, qsizetype> byId;
+    QHash<QString, int> counts;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        const ChatMessage &m = m_items[i].message;
+        if (m.messageId && !m.messageId->isEmpty())
+            byId.insert(*m.messageId, i);
+        if (m.replyToMessageId && !m.replyToMessageId->isEmpty())
+            ++counts[*m.replyToMessageId];
+    }
+    int first = -1;
+    int last = -1;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        MessageRowItem &it = m_items[i];
+        const ChatMessage &m = it.message;
+        MessageThreadInfo info;
+        const bool shown = !m.channel.startsWith(u'#') || m_context.settings.threadsInChannels;
+        if (shown && !m.isSystem) {
+            if (m.messageId && !m.messageId->isEmpty())
+                info.replyCount = counts.value(*m.messageId);
+            const auto answered = m.replyToMessageId ? byId.constFind(*m.replyToMessageId)
+                                                     : byId.constEnd();
+            if (answered != byId.constEnd() && *answered != i) {
+                const ChatMessage &q = m_items[*answered].message;
+                const QString text = q.message;
+                info.quoteNick = q.nick;
+                info.quoteText = text.size() > 80 ? text.left(80) + QStringLiteral("...") : text;
+                info.quoteEdited = q.isEdited;
+                info.quotePinned = q.isPinned;
+            }
+        }
+        if (info == it.thread)
+            continue;
+        it.thread = info;
+        it.layout.reset();
+        if (first < 0)
+            first = int(i);
+        last = int(i);
+    }
+    if (notify && first >= 0) {
+        Q_EMIT dataChanged(index(first), index(last));
+        Q_EMIT rowsChangedSize();
+    }
+}
+
 MessageRowItem MessageModel::makeItem(const ChatMessage &message, const MessageGroupInfo &group,
                                       const QString &key) const
 {
@@ -94,6 +141,7 @@ void MessageModel::resetMessages(const QList<ChatMessage> &messages)
     m_messages = MessageGrouping::withoutDuplicateKeys(messages);
     m_retired = std::move(m_items);
     m_items = buildItems(m_messages);
+    updateThreads(false);
     endResetModel();
     if (!m_retired.isEmpty())
         QTimer::singleShot(0, this, [this] { m_retired.clear(); });
@@ -190,6 +238,7 @@ void MessageModel::setMessages(const QList<ChatMessage> &incoming)
         Q_EMIT dataChanged(index(changedFirst), index(changedLast));
     if (oldMiddle > 0 || newMiddle > 0 || changedFirst >= 0)
         Q_EMIT rowsChangedSize();
+    updateThreads(true);
     if (newMiddle > 0 && suffix == 0) {
         const bool ownAdded = std::any_of(m_items.cend() - newMiddle, m_items.cend(),
                                           [](const MessageRowItem &it) { return it.values.isOwn; });
@@ -214,6 +263,7 @@ void MessageModel::setContext(const MessageRowContext &context, bool rebuildRows
     const QList<MessageGroupInfo> groups = groupInfo(m_messages);
     for (qsizetype i = 0; i < m_items.size(); ++i)
         m_items[i] = makeItem(m_messages[i], groups[i]);
+    updateThreads(false);
     Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
     Q_EMIT rowsChangedSize();
 }

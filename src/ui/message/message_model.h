@@ -11,6 +11,18 @@
 
 class MessageRowLayout;
 
+// The thread facts of a row: the message it answers, when the list holds it, and how many
+// answer it. Shown only where threads are on (private chats always).
+struct MessageThreadInfo
+{
+    QString quoteNick; // empty: no quote card
+    QString quoteText; // cut to 80 characters and "..."
+    bool quoteEdited = false;
+    bool quotePinned = false;
+    int replyCount = 0;
+    bool operator==(const MessageThreadInfo &) const = default;
+};
+
 // One row of the list: the message, its grouping facts and the values the row shows, with the
 // layout last built for it (kept while the row, the width and the style stay the same).
 struct MessageRowItem
@@ -26,6 +38,7 @@ struct MessageRowItem
     QString key; // stable identity: the message id, else conversation, nick, text and time
     MessageRowValues values;
     bool mentionsUser = false;
+    MessageThreadInfo thread;
 
     mutable std::shared_ptr<const MessageRowLayout> layout;
     mutable int layoutWidth = -1;
@@ -80,6 +93,8 @@ Q_SIGNALS:
     void ownRowAppended();
 
 private:
+    // Works out every row's thread facts again; rows whose facts changed are laid out again.
+    void updateThreads(bool notify);
     QList<MessageGroupInfo> groupInfo(const QList<ChatMessage> &messages) const;
     QList<MessageRowItem> buildItems(const QList<ChatMessage> &messages) const;
     MessageRowItem makeItem(const ChatMessage &message, const MessageGroupInfo &group,

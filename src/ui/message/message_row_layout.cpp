@@ -402,6 +402,10 @@ private:
     qreal plainRow(qreal y);
     qreal bubbleRow(qreal y);
     qreal reactions(qreal x, qreal y, qreal width);
+    // Above an answer: the card of the message it answers; under an answered message: the
+    // count of its answers. Both open the thread.
+    qreal quoteCard(qreal y);
+    qreal replyBadge(qreal y);
 
     const MessageRowItem &it;
     const MessageRowStyle &st;
@@ -526,6 +530,57 @@ qreal Builder::reactions(qreal x, qreal y, qreal width)
         rowH = std::max(rowH, h);
     }
     return cy + rowH - y;
+}
+
+qreal Builder::quoteCard(qreal y)
+{
+    const MessageThreadInfo &t = it.thread;
+    if (t.quoteNick.isEmpty())
+        return 0;
+    const QColor primary = argb(st.context.theme.primary);
+    const qreal x = 12;
+    const qreal maxW = std::max<qreal>(120, std::min<qreal>(W - 24, 520));
+    QString head = QStringLiteral("↩ ") + t.quoteNick;
+    if (t.quoteEdited)
+        head += QStringLiteral(" ✎");
+    if (t.quotePinned)
+        head += QStringLiteral(" 📌");
+    L::Text nick = label(head, font(12, QFont::Bold), primary, maxW - 20);
+    // Wrapped, not cut again: the text is at most 80 characters and "...".
+    L::Text quote = text(IrcFormat::removeControlCharacters(t.quoteText),
+                         font(11, QFont::Normal, true), st.textSecondary(), maxW - 20);
+    const qreal h = nick.size.height() + quote.size.height() + 10;
+    L::Box card;
+    card.rect = QRectF(x, y + 4, std::max(nick.size.width(), quote.size.width()) + 20, h);
+    card.radius = 10;
+    card.fill = withAlpha(primary, 0.12);
+    card.border = QPen(withAlpha(primary, 0.30), 1.5);
+    out.boxes.push_back(card);
+    out.targets.push_back({L::Target::quote, card.rect, t.quoteNick});
+    const qreal quoteY = y + 8 + nick.size.height();
+    place(std::move(nick), x + 10, y + 8);
+    place(std::move(quote), x + 10, quoteY);
+    return h + 6;
+}
+
+qreal Builder::replyBadge(qreal y)
+{
+    const int n = it.thread.replyCount;
+    if (n <= 0)
+        return 0;
+    const QColor accent = argb(st.context.theme.accent);
+    L::Text t = label(QStringLiteral("↩ ") + QString::number(n) +
+                          (n == 1 ? QStringLiteral(" respuesta") : QStringLiteral(" respuestas")),
+                      font(11, QFont::Medium), accent);
+    L::Box badge;
+    badge.rect = QRectF(12, y + 2, t.size.width() + 16, t.size.height() + 6);
+    badge.radius = 8;
+    badge.fill = withAlpha(accent, 0.10);
+    badge.border = QPen(withAlpha(accent, 0.30), 1);
+    out.boxes.push_back(badge);
+    out.targets.push_back({L::Target::replies, badge.rect, QString::number(n)});
+    place(std::move(t), 20, y + 5);
+    return badge.rect.height() + 6;
 }
 
 qreal Builder::compactRow(qreal y0)
@@ -1034,6 +1089,7 @@ void Builder::build()
     if (it.message.isSystem) {
         y += systemLine(y);
     } else {
+        y += quoteCard(y);
         switch (st.format) {
         case MessageFormat::compact:
             y += compactRow(y);
@@ -1045,6 +1101,7 @@ void Builder::build()
             y += bubbleRow(y);
             break;
         }
+        y += replyBadge(y);
     }
     if (it.mentionsUser) {
         // Under everything else of the row: a tint and a bar on the left.

@@ -106,7 +106,7 @@ public:
     // Places a click means something: the sender's name or avatar, a reaction chip.
     struct Target
     {
-        enum Kind { sender, reaction };
+        enum Kind { sender, reaction, quote, replies };
         Kind kind;
         QRectF rect;
         QString value; // the nick or the emoji

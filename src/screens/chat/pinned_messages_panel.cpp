@@ -1,0 +1,95 @@
+#include "screens/chat/pinned_messages_panel.h"
+
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/messages/pinned_messages.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+PinnedMessagesPanel::PinnedMessagesPanel(AppState &state, QWidget *parent)
+    : QFrame(parent)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("pinnedMessagesPanel"));
+    setAccessibleName(QStringLiteral("Mensajes fijados"));
+    setFrameShape(QFrame::StyledPanel);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 6, 12, 6);
+    col->setSpacing(4);
+    auto *head = new QLabel(QStringLiteral("📌 <b>Mensajes fijados</b>"), this);
+    col->addWidget(head);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedHeight(72);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAccessibleName(QStringLiteral("Lista de mensajes fijados"));
+    m_cards = new QWidget(scroll);
+    m_row = new QHBoxLayout(m_cards);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(8);
+    scroll->setWidget(m_cards);
+    col->addWidget(scroll);
+    connect(&PinnedMessages::of(state), &StateNotifier::changed, this,
+            &PinnedMessagesPanel::rebuild);
+    rebuild();
+}
+
+void PinnedMessagesPanel::setConversation(const QString &key)
+{
+    if (key == m_key)
+        return;
+    m_key = key;
+    rebuild();
+}
+
+QStringList PinnedMessagesPanel::cards() const
+{
+    QStringList out;
+    for (QLabel *l : m_cards->findChildren<QLabel *>(QStringLiteral("pinnedCardText")))
+        out.append(l->property("entry").toString());
+    return out;
+}
+
+void PinnedMessagesPanel::rebuild()
+{
+    while (QLayoutItem *item = m_row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<ChatMessage> pins =
+        m_key.isEmpty() ? QList<ChatMessage>() : PinnedMessages::of(m_state).pinnedIn(m_key);
+    setVisible(!pins.isEmpty());
+    for (const ChatMessage &m : pins) {
+        auto *card = new QFrame(m_cards);
+        card->setFixedWidth(260);
+        card->setFrameShape(QFrame::StyledPanel);
+        auto *row = new QHBoxLayout(card);
+        row->setContentsMargins(10, 6, 4, 6);
+        const QString text = IRCService::stripFormatting(m.message);
+        auto *label = new QLabel(card);
+        label->setObjectName(QStringLiteral("pinnedCardText"));
+        label->setProperty("entry", m.nick + QStringLiteral(": ") + text);
+        label->setWordWrap(true);
+        label->setText(QStringLiteral("<b>%1</b><br>%2")
+                           .arg(m.nick.toHtmlEscaped(),
+                                (text.size() > 90 ? text.left(90) + u'…' : text).toHtmlEscaped()));
+        row->addWidget(label, 1);
+        auto *remove = new QPushButton(QStringLiteral("✕"), card);
+        remove->setFlat(true);
+        remove->setToolTip(QStringLiteral("Quitar mensaje fijado"));
+        remove->setAccessibleName(QStringLiteral("Quitar mensaje fijado"));
+        const ChatMessage pinned = m;
+        // Queued: the card goes with the rebuild the removal causes.
+        connect(
+            remove, &QPushButton::clicked, this,
+            [this, pinned] { PinnedMessages::of(m_state).toggle(pinned); }, Qt::QueuedConnection);
+        row->addWidget(remove, 0, Qt::AlignTop);
+        m_row->addWidget(card);
+    }
+    m_row->addStretch();
+}
