@@ -4,6 +4,7 @@
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen_dialogs.h"
+#include "screens/chat/chat_shortcuts.h"
 #include "screens/chat/chat_sound_player.h"
 #include "screens/chat/chat_widgets.h"
 #include "screens/chat/column_divider.h"
@@ -494,33 +495,40 @@ void ChatScreen::wireState()
 
 void ChatScreen::installShortcuts()
 {
-    auto add = [this](const QKeySequence &keys, std::function<void()> action) {
-        auto *s = new QShortcut(keys, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, std::move(action));
+    using A = ChatShortcuts::Action;
+    // F and G share one search window: while it shows, neither opens another.
+    auto search = [this] {
+        if (auto *open = findChild<QDialog *>(QStringLiteral("messageSearch"));
+            open && open->isVisible())
+            return;
+        openMessageSearch();
     };
-    add(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { openJoinDialog(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openMessageSearch(); });
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] {
-        showNotice(QStringLiteral("La temporada aún no está disponible"), 2000);
-    });
-    add(QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
-        Q_EMIT channelListRequested();
-        openChannelBrowser();
-    });
-    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
-        if (const auto open = m_state->openTarget())
-            m_state->closeConversation(*open);
-    });
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), [this] { openContacts(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportConversation(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Slash),
-        [this] { (new ShortcutsHelpDialog(this))->open(); });
-    for (const QKeySequence &keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_J), QKeySequence(Qt::META | Qt::Key_J),
-          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
-          QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_K)})
-        add(keys, [this] { openQuickSwitcher(); });
+    new ChatShortcuts(
+        this, {
+                  {A::search, search},
+                  {A::nextResult, search},
+                  {A::newChannel, [this] { openJoinDialog(); }},
+                  {A::closeTab,
+                   [this] {
+                       if (const auto open = m_state->openTarget(); open && !open->isEmpty())
+                           m_state->closeConversation(*open);
+                   }},
+                  {A::preferences, [this] { openSettings(QStringLiteral("settings")); }},
+                  {A::exportLogs, [this] { exportConversation(); }},
+                  {A::channelList,
+                   [this] {
+                       Q_EMIT channelListRequested();
+                       openChannelBrowser();
+                   }},
+                  {A::help, [this] { (new ShortcutsHelpDialog(this))->open(); }},
+                  // privateMessage: the composer binds Ctrl+N / Cmd+N itself ("/query ").
+                  {A::contacts, [this] { openContacts(); }},
+                  {A::seasonRanking,
+                   [this] {
+                       showNotice(QStringLiteral("La temporada aún no está disponible"), 2000);
+                   }},
+                  {A::jump, [this] { openQuickSwitcher(); }},
+              });
 }
 
 void ChatScreen::handleBackPress()
