@@ -14,12 +14,14 @@
 #include "screens/composer/scheduled_list_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/app/irc_notifiers.h"
 #include "state/app/preference_store.h"
 #include "state/composer/command_alias_store.h"
 #include "state/composer/command_table.h"
 #include "state/composer/quick_reply_store.h"
 #include "state/composer/schedule_format.h"
 #include "state/composer/scheduled_messages_service.h"
+#include "state/composer/scheduled_recheck.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/message_row_values.h"
 #include "ui/theme.h"
@@ -85,6 +87,10 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
             else
                 m_actions.sendPrivateMessage(target, text);
         });
+    // The timers run on the steady clock: a wake, a reconnection or a clock change rechecks them
+    // against the wall clock at once.
+    new ScheduledRecheck([s = m_scheduled.get()] { s->recheck(); }, m_state.lifecycle(),
+                         &m_state.connectionState(), {}, m_scheduled.get());
 
     m_toolbar = new ComposerToolbar(this);
     m_formatBar = new ComposerFormatBar(this);
