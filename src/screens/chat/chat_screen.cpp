@@ -11,6 +11,7 @@
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
+#include "screens/composer/composer_area.h"
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/login/session_dialogs.h"
@@ -26,6 +27,7 @@
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
 #include "state/composer/back_press_guard.h"
+#include "state/composer/composer_panels.h"
 #include "state/composer/quick_switch.h"
 #include "state/login/login_session.h"
 #include "state/settings/notification_settings_notifier.h"
@@ -533,6 +535,12 @@ void ChatScreen::installShortcuts()
 
 void ChatScreen::handleBackPress()
 {
+    // Open composer panels close first, and that is all this press does.
+    if (auto *composer = qobject_cast<ComposerArea *>(m_area->composer());
+        composer && composer->panels().anyOpen()) {
+        composer->panels().closeAll();
+        return;
+    }
     const auto open = m_state->openTarget();
     switch (m_backGuard->press(open && !open->isEmpty())) {
     case BackPressGuard::Action::notice:

@@ -20,6 +20,7 @@ class AppState;
 class ComposerColorDialog;
 class ComposerFormatBar;
 class ComposerInputField;
+class ComposerPanels;
 class ComposerSuggestionList;
 class ComposerToolbar;
 class ExtrasMenu;
@@ -60,6 +61,8 @@ public:
     // Asks for the keyboard focus at 60, 250, 500 and 900 ms.
     void refocusInputSoon();
 
+    // The formatting bar and the panels under the composer, and how they close each other.
+    ComposerPanels &panels() { return *m_panels; }
     void setFormattingBarOpen(bool open);
     bool formattingBarOpen() const { return m_formattingBarOpen; }
     const ComposerFormatting &formatting() const { return m_formatting; }
@@ -178,6 +181,7 @@ private:
     std::function<bool()> m_staffCheck;
     std::function<void(const QString &)> m_logoutHandler;
 
+    ComposerPanels *m_panels = nullptr;
     ComposerToolbar *m_toolbar = nullptr;
     ComposerFormatBar *m_formatBar = nullptr;
     QPointer<ComposerSuggestionList> m_suggestions;

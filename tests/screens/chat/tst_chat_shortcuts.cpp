@@ -1,11 +1,13 @@
 // The chat screen's keyboard layer: every binding, Ctrl and Cmd alike, runs its action; the
 // composer field keeps Ctrl+K for its colours; Ctrl+W parts a channel and sends nothing for a
-// private chat.
+// private chat; the back action closes the composer's panels first.
 #include "models/chat_channel.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
+#include "screens/composer/composer_toolbar.h"
+#include "state/composer/composer_panels.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -16,6 +18,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -215,6 +219,58 @@ private Q_SLOTS:
         }
         QCOMPARE(parts.size(), 1);
         QCOMPARE(screen.screenState().openTarget(), std::nullopt);
+    }
+
+    // The toolbar's panels not built yet say so; an open panel is what the back action closes
+    // first, and only that; the next press asks as before.
+    void panelsAndTheBackAction()
+    {
+        auto app = makeApp();
+        app->irc().ensureChat(QStringLiteral("beto"));
+        // Offline, the conversation shows once it has lines.
+        app->messages().setMessages({ChatMessage(QStringLiteral("beto"), QStringLiteral("beto"),
+                                                 QStringLiteral("hola"), Timestamp::now())});
+        ChatScreen screen(*app);
+        auto *composer = new ComposerArea(*app, QStringLiteral("beto"));
+        screen.setConversationView(new QWidget, composer);
+        screen.resize(1100, 700);
+        screen.screenState().setCurrent(QStringLiteral("beto"));
+        screen.rebuildNow();
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTRY_VERIFY(composer->input()->isVisible());
+
+        ComposerToolbar *bar = composer->toolbar();
+        const QList<std::pair<QToolButton *, QString>> unavailable{
+            {bar->emojiButton(), QStringLiteral("Emoticonos")},
+            {bar->gifButton(), QStringLiteral("GIFs")},
+            {bar->nickFormatButton(), QStringLiteral("Formato IRC (color de nick y aura)")},
+            {bar->gamesButton(), QStringLiteral("Juegos del canal")}};
+        for (const auto &[button, name] : unavailable) {
+            // The games button shows in channels only.
+            QVERIFY(!button->isHidden() || button == bar->gamesButton());
+            QVERIFY(!button->isEnabled());
+            QCOMPARE(button->accessibleName(), name);
+            QVERIFY2(button->toolTip().contains(QStringLiteral("aún no")),
+                     qPrintable(button->toolTip()));
+        }
+
+        screen.sidebar()->list()->setFocus();
+        QTest::mouseClick(bar->formattingButton(), Qt::LeftButton);
+        QVERIFY(composer->formattingBarOpen());
+        QVERIFY(composer->panels().formattingBarOpen());
+        // The field takes the focus back shortly after.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(composer->input()));
+
+        QTest::mouseClick(&screen, Qt::BackButton);
+        QVERIFY(!composer->formattingBarOpen());
+        QVERIFY(!composer->panels().anyOpen());
+        QCOMPARE(screen.noticeText(), QString());
+        QVERIFY(!screen.findChild<QMessageBox *>());
+
+        QTest::mouseClick(&screen, Qt::BackButton);
+        QTRY_VERIFY(screen.findChild<QMessageBox *>());
     }
 };
 
