@@ -665,6 +665,22 @@ void ComposerArea::onTextChanged()
 {
     if (m_rewriting)
         return;
+    if (!m_history.isBrowsing() && m_emoticons) {
+        const QTextCursor caret = m_input->textCursor();
+        const InputRewrite r = rewriteInput(m_input->text(), caret.position(), m_emoticons);
+        if (r.changed) {
+            // Replaced in place; the caret keeps its distance from the end.
+            m_rewriting = true;
+            QTextCursor c(m_input->document());
+            c.beginEditBlock();
+            c.select(QTextCursor::Document);
+            c.insertText(r.text);
+            c.endEditBlock();
+            c.setPosition(r.cursor);
+            m_input->setTextCursor(c);
+            m_rewriting = false;
+        }
+    }
     // Typing ends history browsing: later edits are new input.
     m_history.resetBrowsing();
     updateSuggestions();

@@ -5,6 +5,7 @@
 #include "state/composer/composer_actions.h"
 #include "state/composer/composer_state.h"
 #include "state/composer/idle_reminder.h"
+#include "state/composer/input_rewrite.h"
 #include "state/composer/mention_suggestions.h"
 #include "state/composer/typing_notices.h"
 
@@ -85,6 +86,9 @@ public:
     {
         m_logoutHandler = std::move(handler);
     }
+    // Typed text is run through this on every change (emoticons into emoji), commands
+    // excepted; unset, the text stays as typed.
+    void setEmoticonConverter(TextConverter convert) { m_emoticons = std::move(convert); }
     // Whether the call menu is offered.
     void setCallsShown(bool on);
 
@@ -179,6 +183,7 @@ private:
     bool m_formattingBarOpen = false;
     bool m_rewriting = false; // the composer itself is changing the text
     std::function<bool()> m_staffCheck;
+    TextConverter m_emoticons;
     std::function<void(const QString &)> m_logoutHandler;
 
     ComposerPanels *m_panels = nullptr;
