@@ -1,6 +1,5 @@
 #include "state/chat/chat_shared_flags.h"
 
-#include "base/log.h"
 #include "models/chat_message.h"
 #include "state/app/app_state.h"
 #include "state/chat/messages_notifier.h"
@@ -22,13 +21,6 @@ ChatSharedFlags::ChatSharedFlags(AppState &app)
     connect(&platformReducesMotion, &StateNotifier::changed, this,
             &ChatSharedFlags::updateAnimations);
     updateAnimations();
-}
-
-void ChatSharedFlags::setNickIdentifyModalAllowed(bool on)
-{
-    TLOG(QStringLiteral("🔐 [LOGIN] nickIdentifyModalAllowed = %1")
-             .arg(on ? QStringLiteral("true") : QStringLiteral("false")));
-    m_identifyAllowed.set(on);
 }
 
 void ChatSharedFlags::updateAnimations()

@@ -8,18 +8,13 @@
 class AppState;
 class MessagesNotifier;
 
-// Truth values that several chat screens share, one set per AppState.
+// Truth values that several chat screens share, one set per AppState. (Whether the NickServ
+// identification prompt may show is the login session's nickIdentifyModalAllowed.)
 class ChatSharedFlags : public QObject
 {
     Q_OBJECT
 public:
     static ChatSharedFlags &of(AppState &app);
-
-    // Whether the chat screen may offer the NickServ identification prompt when the nick
-    // service says the nick is registered. Nothing ever allows it: the login screen clears it
-    // on connecting and the chat screen once it has handled such a report.
-    const ValueNotifier<bool> &nickIdentifyModalAllowed() const { return m_identifyAllowed; }
-    void setNickIdentifyModalAllowed(bool on);
 
     // The own nick is network staff; the staff check writes it.
     ValueNotifier<bool> isStaffState{false};
@@ -39,7 +34,6 @@ private:
     void updateAnimations();
 
     AppState &m_app;
-    ValueNotifier<bool> m_identifyAllowed{false};
     ValueNotifier<bool> m_animationsOff{false};
 };
 

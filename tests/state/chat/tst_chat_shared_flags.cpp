@@ -3,6 +3,7 @@
 #include "state/app/app_state.h"
 #include "state/chat/chat_shared_flags.h"
 #include "state/chat/messages_notifier.h"
+#include "state/login/login_session.h"
 #include "state/settings/reduce_motion_notifier.h"
 #include "support/temp_home.h"
 
@@ -30,11 +31,10 @@ private Q_SLOTS:
         auto app = makeApp();
         ChatSharedFlags &flags = ChatSharedFlags::of(*app);
         QCOMPARE(&ChatSharedFlags::of(*app), &flags);
-        QVERIFY(!flags.nickIdentifyModalAllowed().value());
         QVERIFY(!flags.isStaffState.value());
         QVERIFY(!flags.animationsDisabled().value());
-        flags.setNickIdentifyModalAllowed(false);
-        QVERIFY(!flags.nickIdentifyModalAllowed().value());
+        // The NickServ prompt is never allowed, not even before the login screen clears it.
+        QVERIFY(!LoginSession::of(*app).nickIdentifyModalAllowed.value());
     }
 
     void animationsOffWhenEitherAsks_data()
