@@ -13,8 +13,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("ran");
-        QTest::newRow("Añadir") << "Añadir" << "add";
-        QTest::newRow("Ahora no") << "Ahora no" << "dismiss";
+        QTest::newRow("Añadir") << "Añadir"
+                                << "add";
+        QTest::newRow("Ahora no") << "Ahora no"
+                                  << "dismiss";
     }
     void buttonsRunTheirActions()
     {
@@ -28,8 +30,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&prompt));
         QCOMPARE(prompt.text(),
                  QStringLiteral("Añade Parlanet a la pantalla de inicio para usarlo como app"));
-        QPushButton *b = button == prompt.addButton()->text() ? prompt.addButton()
-                                                              : prompt.dismissButton();
+        QPushButton *b =
+            button == prompt.addButton()->text() ? prompt.addButton() : prompt.dismissButton();
         QCOMPARE(b->text(), button);
         QCOMPARE(b->accessibleName(), button);
         QTest::mouseClick(b, Qt::LeftButton);

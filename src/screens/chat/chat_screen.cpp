@@ -506,31 +506,30 @@ void ChatScreen::installShortcuts()
         openMessageSearch();
     };
     new ChatShortcuts(
-        this, {
-                  {A::search, search},
-                  {A::nextResult, search},
-                  {A::newChannel, [this] { openJoinDialog(); }},
-                  {A::closeTab,
-                   [this] {
-                       if (const auto open = m_state->openTarget(); open && !open->isEmpty())
-                           m_state->closeConversation(*open);
-                   }},
-                  {A::preferences, [this] { openSettings(QStringLiteral("settings")); }},
-                  {A::exportLogs, [this] { exportConversation(); }},
-                  {A::channelList,
-                   [this] {
-                       Q_EMIT channelListRequested();
-                       openChannelBrowser();
-                   }},
-                  {A::help, [this] { (new ShortcutsHelpDialog(this))->open(); }},
-                  // privateMessage: the composer binds Ctrl+N / Cmd+N itself ("/query ").
-                  {A::contacts, [this] { openContacts(); }},
-                  {A::seasonRanking,
-                   [this] {
-                       showNotice(QStringLiteral("La temporada aún no está disponible"), 2000);
-                   }},
-                  {A::jump, [this] { openQuickSwitcher(); }},
-              });
+        this,
+        {
+            {A::search, search},
+            {A::nextResult, search},
+            {A::newChannel, [this] { openJoinDialog(); }},
+            {A::closeTab,
+             [this] {
+                 if (const auto open = m_state->openTarget(); open && !open->isEmpty())
+                     m_state->closeConversation(*open);
+             }},
+            {A::preferences, [this] { openSettings(QStringLiteral("settings")); }},
+            {A::exportLogs, [this] { exportConversation(); }},
+            {A::channelList,
+             [this] {
+                 Q_EMIT channelListRequested();
+                 openChannelBrowser();
+             }},
+            {A::help, [this] { (new ShortcutsHelpDialog(this))->open(); }},
+            // privateMessage: the composer binds Ctrl+N / Cmd+N itself ("/query ").
+            {A::contacts, [this] { openContacts(); }},
+            {A::seasonRanking,
+             [this] { showNotice(QStringLiteral("La temporada aún no está disponible"), 2000); }},
+            {A::jump, [this] { openQuickSwitcher(); }},
+        });
 }
 
 void ChatScreen::handleBackPress()

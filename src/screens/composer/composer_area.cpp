@@ -190,8 +190,8 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
             &ComposerPanels::toggleGifPanel);
     connect(m_toolbar, &ComposerToolbar::gifPanelRequested, this, &ComposerArea::gifPanelRequested);
     // Their panels and sheets are not built yet.
-    ComposerToolbar::setUnavailable(m_toolbar->emojiButton(),
-                                    QStringLiteral("El panel de emoticonos aún no está disponible"));
+    ComposerToolbar::setUnavailable(
+        m_toolbar->emojiButton(), QStringLiteral("El panel de emoticonos aún no está disponible"));
     ComposerToolbar::setUnavailable(m_toolbar->gifButton(),
                                     QStringLiteral("El panel de GIFs aún no está disponible"));
     ComposerToolbar::setUnavailable(m_toolbar->nickFormatButton(),

@@ -44,8 +44,7 @@ bool ComposerInputField::event(QEvent *event)
     if (event->type() == QEvent::ShortcutOverride) {
         auto *k = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-        if (k->key() == Qt::Key_K &&
-            (mods == Qt::ControlModifier || mods == Qt::MetaModifier)) {
+        if (k->key() == Qt::Key_K && (mods == Qt::ControlModifier || mods == Qt::MetaModifier)) {
             event->accept();
             return true;
         }

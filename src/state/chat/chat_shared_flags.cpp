@@ -29,8 +29,7 @@ void ChatSharedFlags::updateAnimations()
         animationsDisabledFor(m_app.reduceMotion().value(), platformReducesMotion.value()));
 }
 
-void addLocalSystemMessage(MessagesNotifier &messages, const QString &channel,
-                           const QString &text)
+void addLocalSystemMessage(MessagesNotifier &messages, const QString &channel, const QString &text)
 {
     ChatMessage line(QStringLiteral("*"), channel, text, Timestamp::now());
     line.isSystem = true;

@@ -39,5 +39,4 @@ private:
 
 // A line of the client's own ("*", the system flag, now) appended to a chat's messages and
 // saved with its history like any other.
-void addLocalSystemMessage(MessagesNotifier &messages, const QString &channel,
-                           const QString &text);
+void addLocalSystemMessage(MessagesNotifier &messages, const QString &channel, const QString &text);

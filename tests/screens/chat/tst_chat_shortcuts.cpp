@@ -7,11 +7,11 @@
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/composer_toolbar.h"
-#include "state/composer/composer_panels.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
+#include "state/composer/composer_panels.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
@@ -19,9 +19,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
-#include <QToolButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -81,8 +81,8 @@ private Q_SLOTS:
         for (const auto &r : rows) {
             for (const auto &[held, name] :
                  {std::pair{Qt::ControlModifier, "Ctrl"}, std::pair{Qt::MetaModifier, "Cmd"}}) {
-                const QKeySequence keys(QKeyCombination(
-                    held | (r.shift ? Qt::ShiftModifier : Qt::NoModifier), r.key));
+                const QKeySequence keys(
+                    QKeyCombination(held | (r.shift ? Qt::ShiftModifier : Qt::NoModifier), r.key));
                 QTest::addRow("%s %s", name, qPrintable(keys.toString()))
                     << keys << false << QString::fromUtf8(r.expect);
             }
@@ -93,13 +93,13 @@ private Q_SLOTS:
             << QKeySequence(Qt::CTRL | Qt::Key_K) << true << QStringLiteral("window:Color mIRC");
         QTest::newRow("field Cmd+K")
             << QKeySequence(Qt::META | Qt::Key_K) << true << QStringLiteral("window:Color mIRC");
-        QTest::newRow("field Ctrl+Shift+K") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)
-                                            << true
-                                            << QStringLiteral("window:Saltar a canal o privado");
-        QTest::newRow("field Ctrl+F")
-            << QKeySequence(Qt::CTRL | Qt::Key_F) << true << QStringLiteral("window:Buscar mensajes");
-        QTest::newRow("field Cmd+W") << QKeySequence(Qt::META | Qt::Key_W) << true
-                                     << QStringLiteral("closed");
+        QTest::newRow("field Ctrl+Shift+K")
+            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K) << true
+            << QStringLiteral("window:Saltar a canal o privado");
+        QTest::newRow("field Ctrl+F") << QKeySequence(Qt::CTRL | Qt::Key_F) << true
+                                      << QStringLiteral("window:Buscar mensajes");
+        QTest::newRow("field Cmd+W")
+            << QKeySequence(Qt::META | Qt::Key_W) << true << QStringLiteral("closed");
     }
 
     void bindingsRunTheirActions()
@@ -115,6 +115,8 @@ private Q_SLOTS:
             {ChatMessage(QStringLiteral("beto"), QStringLiteral("beto"),
                          QStringLiteral("Te paso el enlace luego"), Timestamp::now())});
         ChatScreen screen(*app);
+        // Its first opening done now, not 50 ms after the screen shows, amid the keys.
+        screen.screenState().openInitialTarget();
         auto *composer = new ComposerArea(*app, QStringLiteral("beto"));
         screen.setConversationView(new QWidget, composer);
         screen.resize(1100, 700);
@@ -159,6 +161,8 @@ private Q_SLOTS:
         auto app = makeApp();
         app->irc().ensureChat(QStringLiteral("#parlanet"));
         ChatScreen screen(*app);
+        // Its first opening done now, not 50 ms after the screen shows, amid the keys.
+        screen.screenState().openInitialTarget();
         screen.resize(1100, 700);
         screen.screenState().setCurrent(QStringLiteral("#parlanet"));
         screen.show();
@@ -172,9 +176,9 @@ private Q_SLOTS:
         search->setWindowModality(Qt::NonModal);
         QApplication::setActiveWindow(&screen);
         screen.setFocus();
-        for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_G),
-                                         QKeySequence(Qt::META | Qt::Key_F),
-                                         QKeySequence(Qt::CTRL | Qt::Key_F)})
+        for (const QKeySequence &keys :
+             {QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::META | Qt::Key_F),
+              QKeySequence(Qt::CTRL | Qt::Key_F)})
             QTest::keySequence(&screen, keys);
         QCOMPARE(screen.findChildren<QDialog *>(QStringLiteral("messageSearch")).size(), 1);
     }
@@ -190,8 +194,8 @@ private Q_SLOTS:
         auto app = makeApp();
         IRCService &irc = app->irc();
         irc.autoJoinDefaultChannel = false;
-        QCOMPARE(run(irc.connect(QStringLiteral("127.0.0.1"), QStringLiteral("Nacho"),
-                                 peer.port(), false)),
+        QCOMPARE(run(irc.connect(QStringLiteral("127.0.0.1"), QStringLiteral("Nacho"), peer.port(),
+                                 false)),
                  QString());
         QCOMPARE(run(irc.waitForRegistration()), QString());
         irc.joinChannel(QStringLiteral("#sala"));
@@ -199,6 +203,8 @@ private Q_SLOTS:
         irc.ensureChat(QStringLiteral("beto"));
 
         ChatScreen screen(*app);
+        // Its first opening done now, not 50 ms after the screen shows, amid the keys.
+        screen.screenState().openInitialTarget();
         screen.resize(1100, 700);
         screen.screenState().setCurrent(QStringLiteral("beto"));
         screen.show();
@@ -231,6 +237,8 @@ private Q_SLOTS:
         app->messages().setMessages({ChatMessage(QStringLiteral("beto"), QStringLiteral("beto"),
                                                  QStringLiteral("hola"), Timestamp::now())});
         ChatScreen screen(*app);
+        // Its first opening done now, not 50 ms after the screen shows, amid the keys.
+        screen.screenState().openInitialTarget();
         auto *composer = new ComposerArea(*app, QStringLiteral("beto"));
         screen.setConversationView(new QWidget, composer);
         screen.resize(1100, 700);

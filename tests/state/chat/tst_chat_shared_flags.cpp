@@ -20,8 +20,7 @@ class TestChatSharedFlags : public QObject
     {
         AppStateOptions o;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/f%1.json").arg(++m_n);
-        o.history.chatHistoryDirectory =
-            m_home.dataPath() + QStringLiteral("/history%1").arg(m_n);
+        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/history%1").arg(m_n);
         return std::make_unique<AppState>(std::move(o));
     }
 

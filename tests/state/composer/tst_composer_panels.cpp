@@ -37,13 +37,12 @@ private Q_SLOTS:
         QTest::newRow("gift beside emoji is closed by it")
             << QStringList{"emoji", "gift"} << "regalo" << 1;
         QTest::newRow("emoji beside gift") << QStringList{"gift", "emoji"} << "emoji regalo" << 1;
-        QTest::newRow("formatting bar stays") << QStringList{"bar", "emoji", "gif"}
-                                              << "formato gif" << 3;
+        QTest::newRow("formatting bar stays")
+            << QStringList{"bar", "emoji", "gif"} << "formato gif" << 3;
         QTest::newRow("formatting bar closing asks the focus too")
             << QStringList{"bar", "bar"} << "" << 2;
         QTest::newRow("close emoji") << QStringList{"emoji", "closeEmoji"} << "" << 1;
-        QTest::newRow("back closes all")
-            << QStringList{"bar", "gift", "gif", "back"} << "" << 2;
+        QTest::newRow("back closes all") << QStringList{"bar", "gift", "gif", "back"} << "" << 2;
     }
     void panelsCloseEachOther()
     {

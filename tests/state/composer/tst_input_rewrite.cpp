@@ -27,8 +27,8 @@ private Q_SLOTS:
         QTest::newRow("before the rest") << ":) hola" << 2 << "🙂 hola" << 2 << true;
         QTest::newRow("a shorter result keeps the distance from the end")
             << "a :-) b" << 5 << "a 🙂 b" << 4 << true;
-        QTest::newRow("invalid caret goes to the end") << "hola :)" << -1 << "hola 🙂" << 7
-                                                       << true;
+        QTest::newRow("invalid caret goes to the end")
+            << "hola :)" << -1 << "hola 🙂" << 7 << true;
         QTest::newRow("caret past the end") << "hola :)" << 99 << "hola 🙂" << 7 << true;
         QTest::newRow("nothing to convert") << "hola" << 2 << "hola" << 2 << false;
         QTest::newRow("a command as typed") << "/me :)" << 6 << "/me :)" << 6 << false;
@@ -50,8 +50,8 @@ private Q_SLOTS:
     void shorterResultClamps()
     {
         // A converter that drops everything before the caret's distance: clamped to 0.
-        const InputRewrite r =
-            rewriteInput(QStringLiteral("abcdef"), 1, [](const QString &) { return QStringLiteral("x"); });
+        const InputRewrite r = rewriteInput(QStringLiteral("abcdef"), 1,
+                                            [](const QString &) { return QStringLiteral("x"); });
         QCOMPARE(r.text, QStringLiteral("x"));
         QCOMPARE(r.cursor, 0);
     }

@@ -1,12 +1,12 @@
 // Scheduled messages going out: at their time, repeated while repetitions last and then gone
 // from the store, missed ones after a restart, timers never armed more than an hour ahead and
 // the wall clock deciding on expiry, and nothing sent once the service is gone.
+#include "base/platform_sources.h"
 #include "state/app/preference_store.h"
 #include "state/composer/schedule_format.h"
 #include "state/composer/scheduled_messages_service.h"
 #include "state/composer/scheduled_messages_store.h"
 #include "state/composer/scheduled_recheck.h"
-#include "base/platform_sources.h"
 #include "support/temp_home.h"
 
 #include <QElapsedTimer>
