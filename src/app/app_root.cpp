@@ -9,8 +9,10 @@
 #include "screens/login/login_screen.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/chat/chat_shared_flags.h"
 #include "ui/message/jump_highlight.h"
 #include "ui/message/message_list_view.h"
+#include "ui/motion.h"
 #include "ui/theme.h"
 
 #include <QStackedLayout>
@@ -31,6 +33,8 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
     setWindowTitle(QStringLiteral("Tertulix"));
     // The look follows the theme notifier from the first frame on.
     UiTheme::follow(state.theme(), this);
+    // Animations stop app-wide when the reduce-motion setting or the platform asks.
+    UiMotion::follow(ChatSharedFlags::of(state).animationsDisabled(), this);
     if (!m_options.themePreset.isEmpty()) {
         // After the saved theme's load, which the notifier queued when it was made.
         const QString preset = m_options.themePreset;

@@ -1,5 +1,7 @@
 #include "toast_notice.h"
 
+#include "ui/motion.h"
+
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -96,7 +98,7 @@ ToastNotice::ToastNotice(QWidget *window, const QString &text, int durationMs, P
     place();
 
     m_fade = new QPropertyAnimation(m_effect, "opacity", this);
-    m_fade->setDuration(kFadeMs);
+    m_fade->setDuration(UiMotion::duration(kFadeMs));
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
     m_fade->setEasingCurve(QEasingCurve::OutCubic);

@@ -4,12 +4,14 @@
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen_dialogs.h"
+#include "screens/chat/chat_shortcuts.h"
 #include "screens/chat/chat_sound_player.h"
 #include "screens/chat/chat_widgets.h"
 #include "screens/chat/column_divider.h"
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
+#include "screens/composer/composer_area.h"
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/login/session_dialogs.h"
@@ -25,6 +27,7 @@
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
 #include "state/composer/back_press_guard.h"
+#include "state/composer/composer_panels.h"
 #include "state/composer/quick_switch.h"
 #include "state/login/login_session.h"
 #include "state/settings/notification_settings_notifier.h"
@@ -494,37 +497,49 @@ void ChatScreen::wireState()
 
 void ChatScreen::installShortcuts()
 {
-    auto add = [this](const QKeySequence &keys, std::function<void()> action) {
-        auto *s = new QShortcut(keys, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, std::move(action));
+    using A = ChatShortcuts::Action;
+    // F and G share one search window: while it shows, neither opens another.
+    auto search = [this] {
+        if (auto *open = findChild<QDialog *>(QStringLiteral("messageSearch"));
+            open && open->isVisible())
+            return;
+        openMessageSearch();
     };
-    add(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { openJoinDialog(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openMessageSearch(); });
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] {
-        showNotice(QStringLiteral("La temporada aún no está disponible"), 2000);
-    });
-    add(QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
-        Q_EMIT channelListRequested();
-        openChannelBrowser();
-    });
-    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
-        if (const auto open = m_state->openTarget())
-            m_state->closeConversation(*open);
-    });
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), [this] { openContacts(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportConversation(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Slash),
-        [this] { (new ShortcutsHelpDialog(this))->open(); });
-    for (const QKeySequence &keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_J), QKeySequence(Qt::META | Qt::Key_J),
-          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
-          QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_K)})
-        add(keys, [this] { openQuickSwitcher(); });
+    new ChatShortcuts(
+        this,
+        {
+            {A::search, search},
+            {A::nextResult, search},
+            {A::newChannel, [this] { openJoinDialog(); }},
+            {A::closeTab,
+             [this] {
+                 if (const auto open = m_state->openTarget(); open && !open->isEmpty())
+                     m_state->closeConversation(*open);
+             }},
+            {A::preferences, [this] { openSettings(QStringLiteral("settings")); }},
+            {A::exportLogs, [this] { exportConversation(); }},
+            {A::channelList,
+             [this] {
+                 Q_EMIT channelListRequested();
+                 openChannelBrowser();
+             }},
+            {A::help, [this] { (new ShortcutsHelpDialog(this))->open(); }},
+            // privateMessage: the composer binds Ctrl+N / Cmd+N itself ("/query ").
+            {A::contacts, [this] { openContacts(); }},
+            {A::seasonRanking,
+             [this] { showNotice(QStringLiteral("La temporada aún no está disponible"), 2000); }},
+            {A::jump, [this] { openQuickSwitcher(); }},
+        });
 }
 
 void ChatScreen::handleBackPress()
 {
+    // Open composer panels close first, and that is all this press does.
+    if (auto *composer = qobject_cast<ComposerArea *>(m_area->composer());
+        composer && composer->panels().anyOpen()) {
+        composer->panels().closeAll();
+        return;
+    }
     const auto open = m_state->openTarget();
     switch (m_backGuard->press(open && !open->isEmpty())) {
     case BackPressGuard::Action::notice:

@@ -14,12 +14,15 @@
 #include "screens/composer/scheduled_list_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/app/irc_notifiers.h"
 #include "state/app/preference_store.h"
 #include "state/composer/command_alias_store.h"
 #include "state/composer/command_table.h"
+#include "state/composer/composer_panels.h"
 #include "state/composer/quick_reply_store.h"
 #include "state/composer/schedule_format.h"
 #include "state/composer/scheduled_messages_service.h"
+#include "state/composer/scheduled_recheck.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/message_row_values.h"
 #include "ui/theme.h"
@@ -85,7 +88,12 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
             else
                 m_actions.sendPrivateMessage(target, text);
         });
+    // The timers run on the steady clock: a wake, a reconnection or a clock change rechecks them
+    // against the wall clock at once.
+    new ScheduledRecheck([s = m_scheduled.get()] { s->recheck(); }, m_state.lifecycle(),
+                         &m_state.connectionState(), {}, m_scheduled.get());
 
+    m_panels = new ComposerPanels(this);
     m_toolbar = new ComposerToolbar(this);
     m_formatBar = new ComposerFormatBar(this);
     m_suggestions = new ComposerSuggestionList(this);
@@ -161,13 +169,35 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     connect(m_formatBar, &ComposerFormatBar::colorRequested, this, [this] { openColorPicker(); });
     connect(m_formatBar, &ComposerFormatBar::clearRequested, this, &ComposerArea::clearFormatting);
 
-    connect(m_toolbar, &ComposerToolbar::formattingBarToggleRequested, this,
-            [this] { setFormattingBarOpen(!m_formattingBarOpen); });
+    connect(m_toolbar, &ComposerToolbar::formattingBarToggleRequested, m_panels,
+            &ComposerPanels::toggleFormattingBar);
+    connect(m_panels, &ComposerPanels::changed, this, [this] {
+        if (m_panels->formattingBarOpen() != m_formattingBarOpen)
+            setFormattingBarOpen(m_panels->formattingBarOpen());
+    });
+    // The focus goes back to the field once the toolbar's click is over; not after the
+    // composer is gone.
+    connect(m_panels, &ComposerPanels::focusWanted, this, [this] {
+        QTimer::singleShot(100, this, [this] { m_input->setFocus(Qt::OtherFocusReason); });
+    });
     connect(m_toolbar, &ComposerToolbar::nickFormatRequested, this,
             &ComposerArea::nickFormatRequested);
+    connect(m_toolbar, &ComposerToolbar::emojiPanelRequested, m_panels,
+            &ComposerPanels::toggleEmojiPanel);
     connect(m_toolbar, &ComposerToolbar::emojiPanelRequested, this,
             &ComposerArea::emojiPanelRequested);
+    connect(m_toolbar, &ComposerToolbar::gifPanelRequested, m_panels,
+            &ComposerPanels::toggleGifPanel);
     connect(m_toolbar, &ComposerToolbar::gifPanelRequested, this, &ComposerArea::gifPanelRequested);
+    // Their panels and sheets are not built yet.
+    ComposerToolbar::setUnavailable(
+        m_toolbar->emojiButton(), QStringLiteral("El panel de emoticonos aún no está disponible"));
+    ComposerToolbar::setUnavailable(m_toolbar->gifButton(),
+                                    QStringLiteral("El panel de GIFs aún no está disponible"));
+    ComposerToolbar::setUnavailable(m_toolbar->nickFormatButton(),
+                                    QStringLiteral("El formato de nick aún no está disponible"));
+    ComposerToolbar::setUnavailable(
+        m_toolbar->gamesButton(), QStringLiteral("Los juegos del canal aún no están disponibles"));
     connect(m_toolbar, &ComposerToolbar::gamesMenuRequested, this,
             [this] { Q_EMIT gamesMenuRequested(m_key); });
     connect(m_toolbar, &ComposerToolbar::callRequested, this,
@@ -405,6 +435,7 @@ void ComposerArea::changeEvent(QEvent *event)
 void ComposerArea::setFormattingBarOpen(bool open)
 {
     m_formattingBarOpen = open;
+    m_panels->setFormattingBarOpen(open);
     m_formatBar->setVisible(open);
     m_toolbar->setFormattingBarOpen(open);
 }
@@ -634,6 +665,22 @@ void ComposerArea::onTextChanged()
 {
     if (m_rewriting)
         return;
+    if (!m_history.isBrowsing() && m_emoticons) {
+        const QTextCursor caret = m_input->textCursor();
+        const InputRewrite r = rewriteInput(m_input->text(), caret.position(), m_emoticons);
+        if (r.changed) {
+            // Replaced in place; the caret keeps its distance from the end.
+            m_rewriting = true;
+            QTextCursor c(m_input->document());
+            c.beginEditBlock();
+            c.select(QTextCursor::Document);
+            c.insertText(r.text);
+            c.endEditBlock();
+            c.setPosition(r.cursor);
+            m_input->setTextCursor(c);
+            m_rewriting = false;
+        }
+    }
     // Typing ends history browsing: later edits are new input.
     m_history.resetBrowsing();
     updateSuggestions();

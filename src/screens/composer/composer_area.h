@@ -5,6 +5,7 @@
 #include "state/composer/composer_actions.h"
 #include "state/composer/composer_state.h"
 #include "state/composer/idle_reminder.h"
+#include "state/composer/input_rewrite.h"
 #include "state/composer/mention_suggestions.h"
 #include "state/composer/typing_notices.h"
 
@@ -20,6 +21,7 @@ class AppState;
 class ComposerColorDialog;
 class ComposerFormatBar;
 class ComposerInputField;
+class ComposerPanels;
 class ComposerSuggestionList;
 class ComposerToolbar;
 class ExtrasMenu;
@@ -60,6 +62,8 @@ public:
     // Asks for the keyboard focus at 60, 250, 500 and 900 ms.
     void refocusInputSoon();
 
+    // The formatting bar and the panels under the composer, and how they close each other.
+    ComposerPanels &panels() { return *m_panels; }
     void setFormattingBarOpen(bool open);
     bool formattingBarOpen() const { return m_formattingBarOpen; }
     const ComposerFormatting &formatting() const { return m_formatting; }
@@ -82,6 +86,9 @@ public:
     {
         m_logoutHandler = std::move(handler);
     }
+    // Typed text is run through this on every change (emoticons into emoji), commands
+    // excepted; unset, the text stays as typed.
+    void setEmoticonConverter(TextConverter convert) { m_emoticons = std::move(convert); }
     // Whether the call menu is offered.
     void setCallsShown(bool on);
 
@@ -176,8 +183,10 @@ private:
     bool m_formattingBarOpen = false;
     bool m_rewriting = false; // the composer itself is changing the text
     std::function<bool()> m_staffCheck;
+    TextConverter m_emoticons;
     std::function<void(const QString &)> m_logoutHandler;
 
+    ComposerPanels *m_panels = nullptr;
     ComposerToolbar *m_toolbar = nullptr;
     ComposerFormatBar *m_formatBar = nullptr;
     QPointer<ComposerSuggestionList> m_suggestions;

@@ -189,6 +189,13 @@ QList<QToolButton *> ComposerToolbar::buttons() const
     return shown;
 }
 
+void ComposerToolbar::setUnavailable(QToolButton *button, const QString &why)
+{
+    button->setEnabled(false);
+    button->setToolTip(why);
+    button->setAccessibleDescription(why);
+}
+
 void ComposerToolbar::setConversation(const QString &name)
 {
     m_conversation = name;

@@ -62,9 +62,15 @@ public:
     ComposerFontSizeControl *fontSize() const { return m_fontSize; }
     QToolButton *formattingButton() const { return m_formatting; }
     QToolButton *gamesButton() const { return m_games; }
+    QToolButton *nickFormatButton() const { return m_nickFormat; }
+    QToolButton *emojiButton() const { return m_emoji; }
+    QToolButton *gifButton() const { return m_gif; }
     QToolButton *callButton() const { return m_call; }
     QMenu *callMenu() const { return m_callMenu; }
     QList<QToolButton *> buttons() const;
+    // A button whose panel or sheet is not there yet: disabled, the tooltip says why, the
+    // accessible name stays.
+    static void setUnavailable(QToolButton *button, const QString &why);
 
 Q_SIGNALS:
     void formattingBarToggleRequested();

@@ -52,8 +52,9 @@ public:
     ValueNotifier<QString> activeConversation;
     // Channels joined after the next login; empty at first.
     ValueNotifier<QStringList> autoJoinChannels;
-    // Whether the chat screen may offer the NickServ identification prompt.
-    FlagNotifier nickIdentifyModalAllowed{true};
+    // Whether the chat screen may offer the NickServ identification prompt. Nothing allows
+    // it: the login screen and the chat screen only ever clear it.
+    FlagNotifier nickIdentifyModalAllowed{false};
     // A text for the user about keeping the password (no secure store); empty for none.
     ValueNotifier<QString> credentialNotice;
     // The open conversation when the last session ended.

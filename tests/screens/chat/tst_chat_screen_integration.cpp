@@ -33,9 +33,8 @@ namespace {
 
 bool ircd(const QString &action)
 {
-    const QString script = QFileInfo(QStringLiteral(__FILE__))
-                               .dir()
-                               .absoluteFilePath(QStringLiteral("../../network/ircd.sh"));
+    // Not from __FILE__: the compiler may be given a path relative to the build folder.
+    const QString script = QStringLiteral(TERTULIX_SOURCE_DIR "/tests/network/ircd.sh");
     QProcess p;
     p.start(QStringLiteral("bash"), {script, action, qEnvironmentVariable("TERTULIX_TESTNET_DIR")});
     if (!p.waitForFinished(90000) || p.exitCode() != 0) {

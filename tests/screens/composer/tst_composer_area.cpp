@@ -351,6 +351,31 @@ private Q_SLOTS:
         help->close();
     }
 
+    // The emoticon step's hook: typed text is rewritten as it changes, the caret stays where
+    // the user was typing, commands stay as typed, and the rewritten text is what goes out.
+    void typedTextGoesThroughTheEmoticonHook()
+    {
+        m_composer->setEmoticonConverter([](const QString &text) {
+            QString out = text;
+            return out.replace(QStringLiteral(":)"), QStringLiteral("🙂"));
+        });
+        type(QStringLiteral("hola :) y"));
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("hola 🙂 y"));
+        QCOMPARE(m_composer->input()->textCursor().position(), 9);
+        // Typing in the middle: the caret stays just after what was typed.
+        QTextCursor c = m_composer->input()->textCursor();
+        c.setPosition(4);
+        m_composer->input()->setTextCursor(c);
+        type(QStringLiteral(":)"));
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("hola🙂 🙂 y"));
+        QCOMPARE(m_composer->input()->textCursor().position(), 6);
+        enter();
+        QCOMPARE(waitLine(QStringLiteral("PRIVMSG #sala :hola🙂 🙂 y")),
+                 QStringLiteral("PRIVMSG #sala :hola🙂 🙂 y"));
+        type(QStringLiteral("/me :)"));
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("/me :)"));
+    }
+
     void privateChatsAndTheNoticeSwitch()
     {
         m_composer->setConversation(QStringLiteral("ana"));

@@ -1,10 +1,12 @@
 // Scheduled messages going out: at their time, repeated while repetitions last and then gone
 // from the store, missed ones after a restart, timers never armed more than an hour ahead and
 // the wall clock deciding on expiry, and nothing sent once the service is gone.
+#include "base/platform_sources.h"
 #include "state/app/preference_store.h"
 #include "state/composer/schedule_format.h"
 #include "state/composer/scheduled_messages_service.h"
 #include "state/composer/scheduled_messages_store.h"
+#include "state/composer/scheduled_recheck.h"
 #include "support/temp_home.h"
 
 #include <QElapsedTimer>
@@ -244,6 +246,49 @@ private Q_SLOTS:
         QVERIFY(m_store->find(id));
         ScheduledMessagesService next(*m_store, recorder());
         QCOMPARE(m_sent.size(), 0);
+    }
+
+    // A wake, a reconnection or a clock set forward sends at once what the jump made due; a
+    // lost connection or time simply passing does not.
+    void recheckedWhenTheClockMayHaveMoved_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("resume") << "resume" << 1;
+        QTest::newRow("reconnect") << "reconnect" << 1;
+        QTest::newRow("clock set forward") << "clock" << 1;
+        QTest::newRow("disconnect") << "disconnect" << 0;
+        QTest::newRow("a minute passing") << "minute" << 0;
+    }
+    void recheckedWhenTheClockMayHaveMoved()
+    {
+        QFETCH(QString, event);
+        QFETCH(int, sent);
+        LifecycleSource lifecycle;
+        ValueNotifier<bool> connected(event != QLatin1String("reconnect"));
+        qint64 steady = 0;
+        ScheduledMessagesService service(*m_store, recorder(), fakeClock());
+        ScheduledRecheckTimings timings;
+        timings.wallMs = [this] { return m_now.millis(); };
+        timings.steadyMs = [&steady] { return steady; };
+        ScheduledRecheck recheck([&service] { service.recheck(); }, &lifecycle, &connected,
+                                 timings);
+        const QString id = service.add(QStringLiteral("#sala"), QStringLiteral("a las diez"),
+                                       plus(m_now, 30min), false, std::nullopt, std::nullopt);
+        QCOMPARE(m_store->timer(id)->interval(), 30 * 60 * 1000);
+        // The machine slept two hours, or the clock was set: the timer has not run out.
+        m_now = plus(m_now, event == QLatin1String("minute") ? 1min : 2h);
+        steady += 60'000;
+        if (event == QLatin1String("resume"))
+            Q_EMIT lifecycle.resumed();
+        else if (event == QLatin1String("reconnect"))
+            connected.set(true);
+        else if (event == QLatin1String("disconnect"))
+            connected.set(false);
+        else
+            recheck.checkClock();
+        QCOMPARE(int(m_sent.size()), sent);
+        QCOMPARE(!m_store->find(id), sent == 1);
     }
 };
 

@@ -1,0 +1,35 @@
+#include "ui/motion.h"
+
+#include <QApplication>
+
+namespace {
+
+bool g_off = false;
+
+} // namespace
+
+bool UiMotion::animationsOff()
+{
+    return g_off;
+}
+
+void UiMotion::setAnimationsOff(bool off)
+{
+    // Menus, combo boxes and tooltips: Qt's own animations follow the same switch, back to the
+    // platform's choice when it is on again.
+    static const bool platformEffects = QApplication::isEffectEnabled(Qt::UI_General);
+    g_off = off;
+    QApplication::setEffectEnabled(Qt::UI_General, off ? false : platformEffects);
+}
+
+void UiMotion::follow(const ValueNotifier<bool> &disabled, QObject *context)
+{
+    setAnimationsOff(disabled.value());
+    QObject::connect(&disabled, &StateNotifier::changed, context,
+                     [&disabled] { setAnimationsOff(disabled.value()); });
+}
+
+int UiMotion::duration(int ms)
+{
+    return g_off ? 0 : ms;
+}
