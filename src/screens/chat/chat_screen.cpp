@@ -1,5 +1,7 @@
 #include "chat_screen.h"
 
+#include "screens/channel/channel_header_bar.h"
+#include "screens/channel/channel_tools_controller.h"
 #include "base/log.h"
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
@@ -137,7 +139,19 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     row->setSpacing(0);
     row->addWidget(m_sidebar);
     row->addWidget(m_sidebarDivider);
-    row->addWidget(m_area, 1);
+    m_channelTools = new ChannelToolsController(
+        m_app, m_mainRow,
+        {[this](const QString &text, int ms) { showNotice(text, ms); },
+         [this](const QString &nick) { showWhoisDialog(nick); }},
+        this);
+    auto *middle = new QVBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    middle->addWidget(m_channelTools->headerBar());
+    middle->addWidget(m_area, 1);
+    row->addLayout(middle, 1);
+    connect(this, &ChatScreen::channelSettingsRequested, m_channelTools,
+            &ChannelToolsController::openChannelSettings);
     row->addWidget(m_membersDivider);
     row->addWidget(m_members);
 
@@ -674,6 +688,7 @@ void ChatScreen::applyColours()
     m_sidebar->setColours(c);
     m_members->setColours(c);
     m_area->setColours(c);
+    m_channelTools->setColours(c);
     m_sidebarDivider->setDark(c.dark);
     m_membersDivider->setDark(c.dark);
     const QColor onPrimary = ChatColours::contrastText(c.primary);
@@ -813,6 +828,7 @@ void ChatScreen::rebuild()
     m_sidebar->list()->setMutePrivates(irc.ignoreAllPrivateMessages);
 
     m_area->showState(chatAreaState(open, names, !connected, irc.restoreChannels()), open);
+    m_channelTools->refresh(shownOpen);
     const QString openKey = m_state->openKey();
     m_area->historyStrip()->setText(!openKey.isEmpty() &&
                                             m_app.historyLoadingTargets().contains(openKey)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "screens/chat/chat_colours.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class AppState;
+class ChannelHeaderBar;
+class QDialog;
+class QWidget;
+
+// The channel tools of the chat screen: the header bar above the open conversation, and the
+// dialogs it and the member list's gear open (topic, modes, key, limit, bans, room key,
+// settings sheet, clearing the stored history). Dialogs open over `host`.
+class ChannelToolsController : public QObject
+{
+    Q_OBJECT
+public:
+    struct Hooks
+    {
+        std::function<void(const QString &text, int ms)> notice;
+        std::function<void(const QString &nick)> whois; // after "WHOIS <nick>" is sent
+    };
+
+    ChannelToolsController(AppState &app, QWidget *host, Hooks hooks, QObject *parent = nullptr);
+    ChannelHeaderBar *headerBar() const { return m_bar; }
+
+    void refresh(const std::optional<QString> &open);
+    void setColours(const ChatColours &colours);
+
+    void openChannelSettings(const QString &channel);
+    void showTopicDialog(const QString &channel);
+    void openModeText(const QString &channel);
+    void openModeSwitches(const QString &channel);
+    void openBanList(const QString &channel);
+    void showRoomKey(const QString &channel);
+    void confirmClearHistory(const QString &name);
+    void sendMassKiss();
+    // The dialog now open, for tests.
+    QDialog *openDialog() const { return m_dialog; }
+
+private:
+    void show(QDialog *dialog);
+    AppState &m_app;
+    QWidget *m_host;
+    Hooks m_hooks;
+    ChannelHeaderBar *m_bar;
+    std::optional<QString> m_open;
+    QPointer<QDialog> m_dialog;
+};
