@@ -2,11 +2,13 @@
 
 #include "screens/channel/channel_dialogs.h"
 #include "screens/channel/channel_header_bar.h"
+#include "screens/channel/channel_welcome_banner.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
 #include "state/channel/channel_header.h"
 #include "state/channel/channel_tools.h"
+#include "state/channel/welcome_dismissals.h"
 #include "state/chat/chat_view_state.h"
 #include "state/history/message_history_store.h"
 #include "state/settings/reduce_motion_notifier.h"
@@ -22,6 +24,8 @@ ChannelToolsController::ChannelToolsController(AppState &app, QWidget *host, Hoo
     , m_host(host)
     , m_hooks(std::move(hooks))
     , m_bar(new ChannelHeaderBar(host))
+    , m_dismissals(new WelcomeDismissals(app.preferences(), this))
+    , m_banner(new ChannelWelcomeBanner(app.irc(), *m_dismissals, host))
 {
     m_bar->setReduceMotion(app.reduceMotion().value());
     connect(&app.reduceMotion(), &StateNotifier::changed, this,
@@ -73,11 +77,13 @@ void ChannelToolsController::refresh(const std::optional<QString> &open)
     m_open = open;
     const bool translation = open && m_app.autoTranslateChannels().isEnabled(*open);
     m_bar->setFacts(channelHeaderFacts(m_app.irc(), open, translation));
+    m_banner->setChannel(open.value_or(QString()));
 }
 
 void ChannelToolsController::setColours(const ChatColours &colours)
 {
     m_bar->setColours(colours);
+    m_banner->setColours(colours);
 }
 
 void ChannelToolsController::show(QDialog *dialog)

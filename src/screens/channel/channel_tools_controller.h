@@ -9,6 +9,8 @@
 
 class AppState;
 class ChannelHeaderBar;
+class ChannelWelcomeBanner;
+class WelcomeDismissals;
 class QDialog;
 class QWidget;
 
@@ -27,6 +29,7 @@ public:
 
     ChannelToolsController(AppState &app, QWidget *host, Hooks hooks, QObject *parent = nullptr);
     ChannelHeaderBar *headerBar() const { return m_bar; }
+    ChannelWelcomeBanner *welcomeBanner() const { return m_banner; }
 
     void refresh(const std::optional<QString> &open);
     void setColours(const ChatColours &colours);
@@ -48,6 +51,8 @@ private:
     QWidget *m_host;
     Hooks m_hooks;
     ChannelHeaderBar *m_bar;
+    WelcomeDismissals *m_dismissals;
+    ChannelWelcomeBanner *m_banner;
     std::optional<QString> m_open;
     QPointer<QDialog> m_dialog;
 };

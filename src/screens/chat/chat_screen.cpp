@@ -2,6 +2,7 @@
 
 #include "screens/channel/channel_header_bar.h"
 #include "screens/channel/channel_tools_controller.h"
+#include "screens/channel/channel_welcome_banner.h"
 #include "base/log.h"
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
@@ -148,6 +149,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
     middle->addWidget(m_channelTools->headerBar());
+    middle->addWidget(m_channelTools->welcomeBanner());
     middle->addWidget(m_area, 1);
     row->addLayout(middle, 1);
     connect(this, &ChatScreen::channelSettingsRequested, m_channelTools,
