@@ -3,6 +3,7 @@
 #include "screens/channel/channel_header_bar.h"
 #include "screens/channel/channel_tools_controller.h"
 #include "screens/channel/channel_welcome_banner.h"
+#include "screens/channel/jump_to_latest_button.h"
 #include "base/log.h"
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
@@ -27,6 +28,7 @@
 #include "state/chat/member_list.h"
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
+#include "state/settings/reduce_motion_notifier.h"
 #include "state/composer/back_press_guard.h"
 #include "state/composer/quick_switch.h"
 #include "state/login/login_session.h"
@@ -154,6 +156,11 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     row->addLayout(middle, 1);
     connect(this, &ChatScreen::channelSettingsRequested, m_channelTools,
             &ChannelToolsController::openChannelSettings);
+    m_jump = new JumpToLatestButton(this);
+    connect(m_jump, &JumpToLatestButton::jumped, this, [this] {
+        if (m_tracker.onScroll(0))
+            scheduleRebuild();
+    });
     row->addWidget(m_membersDivider);
     row->addWidget(m_members);
 
@@ -212,6 +219,7 @@ void ChatScreen::setSoundPlayer(MentionSoundPlayer *player)
 void ChatScreen::setConversationView(QWidget *messageList, QWidget *composer)
 {
     m_area->setConversationView(messageList, composer);
+    m_jump->attach(messageList);
 }
 
 void ChatScreen::wireSidebar()
@@ -691,6 +699,7 @@ void ChatScreen::applyColours()
     m_members->setColours(c);
     m_area->setColours(c);
     m_channelTools->setColours(c);
+    m_jump->setColour(c.primary);
     m_sidebarDivider->setDark(c.dark);
     m_membersDivider->setDark(c.dark);
     const QColor onPrimary = ChatColours::contrastText(c.primary);
@@ -848,6 +857,8 @@ void ChatScreen::rebuild()
     shownIn.now = Timestamp::now();
     QList<ChatMessage> shown = assembleShownMessages(shownIn);
     m_tracker.update(openKey, int(shown.size()));
+    m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
+    m_jump->setReduceMotion(m_app.reduceMotion().value());
     if (shown != m_shown || openKey != m_shownKey) {
         m_shown = std::move(shown);
         m_shownKey = openKey;
