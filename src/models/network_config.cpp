@@ -61,6 +61,8 @@ const TextKey kTextKeys[] = {
     {"webApiBase", &NetworkConfig::webApiBase},
     {"oembedEndpoint", &NetworkConfig::oembedEndpoint},
     {"geoIpBase", &NetworkConfig::geoIpBase},
+    {"webChatBaseUrl", &NetworkConfig::webChatBaseUrl},
+    {"avatarBaseUrl", &NetworkConfig::avatarBaseUrl},
 };
 const PortKey kPortKeys[] = {
     {"tlsPort", &NetworkConfig::tlsPort},

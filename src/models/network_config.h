@@ -43,6 +43,9 @@ struct NetworkConfig
     QString oembedEndpoint = QStringLiteral("https://www.youtube.com/oembed");
     // The IP-geolocation service that tells the country for the first server choice.
     QString geoIpBase = QStringLiteral("https://geo.parlanet.es");
+    // The web chat's site and the avatar host (channel background images live on both).
+    QString webChatBaseUrl = QStringLiteral("https://webchat.parlanet.es");
+    QString avatarBaseUrl = QStringLiteral("https://avatar.parlanet.es");
 
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);

@@ -66,10 +66,11 @@ private Q_SLOTS:
                               "zncServer",     "trustedCaFile", "nickServNick", "chanServNick",
                               "hostServNick",  "ircopNick",     "servicesHost", "defaultChannel",
                               "networkDomain", "robotHost",     "webApiBase",   "oembedEndpoint",
-                              "geoIpBase",     "tlsPort",       "plainPort",    "zncPort",
-                              "zncTls"}));
+                              "geoIpBase",     "webChatBaseUrl", "avatarBaseUrl", "tlsPort",
+                              "plainPort",     "zncPort",       "zncTls"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
-                 (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase"}));
+                 (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase", "webChatBaseUrl",
+                              "avatarBaseUrl"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 

@@ -111,6 +111,7 @@ TopicDialog::TopicDialog(IRCService &service, const QString &channel, QWidget *p
 {
     setWindowTitle(QStringLiteral("Cambiar Topic"));
     setAccessibleName(QStringLiteral("Cambiar Topic"));
+    setMinimumWidth(360);
     auto *v = new QVBoxLayout(this);
     v->addWidget(titleLabel(QStringLiteral("Cambiar Topic"), this));
     v->addWidget(smallLabel(QStringLiteral("Canal: ") + channel, this));
@@ -148,6 +149,7 @@ ChannelModeTextDialog::ChannelModeTextDialog(IRCService &service, const QString 
 {
     setWindowTitle(QStringLiteral("Modos del Canal"));
     setAccessibleName(QStringLiteral("Modos del Canal"));
+    setMinimumWidth(360);
     auto *v = new QVBoxLayout(this);
     v->addWidget(titleLabel(QStringLiteral("Modos del Canal"), this));
     v->addWidget(smallLabel(QStringLiteral("Canal: ") + channel, this));
@@ -186,6 +188,7 @@ ChannelKeyDialog::ChannelKeyDialog(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Establecer clave del canal"));
     setAccessibleName(QStringLiteral("Establecer clave del canal"));
+    setMinimumWidth(360);
     auto *v = new QVBoxLayout(this);
     v->addWidget(titleLabel(QStringLiteral("Establecer clave del canal"), this));
     m_field->setEchoMode(QLineEdit::Password);
@@ -222,6 +225,7 @@ ChannelLimitDialog::ChannelLimitDialog(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Establecer límite de usuarios"));
     setAccessibleName(QStringLiteral("Establecer límite de usuarios"));
+    setMinimumWidth(360);
     auto *v = new QVBoxLayout(this);
     v->addWidget(titleLabel(QStringLiteral("Establecer límite de usuarios"), this));
     m_field->setValidator(
@@ -253,6 +257,7 @@ ChannelModeSwitchesDialog::ChannelModeSwitchesDialog(IRCService &service,
 {
     setWindowTitle(QStringLiteral("Modos del canal"));
     setAccessibleName(QStringLiteral("Modos del canal"));
+    setMinimumWidth(340);
     setMaximumWidth(420);
     auto *v = new QVBoxLayout(this);
     v->addWidget(titleLabel(QStringLiteral("🛡 Modos del canal"), this));
@@ -376,6 +381,7 @@ RoomKeyDialog::RoomKeyDialog(const QString &channel, const std::optional<QString
 {
     setWindowTitle(QStringLiteral("Clave de ") + channel);
     setAccessibleName(QStringLiteral("Clave de ") + channel);
+    setMinimumWidth(360);
     auto *v = new QVBoxLayout(this);
     v->addWidget(titleLabel(QStringLiteral("Clave de ") + channel, this));
     v->addWidget(smallLabel(QStringLiteral("Esta sala tiene contraseña. Compártela con las "
@@ -418,6 +424,7 @@ AddBanDialog::AddBanDialog(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Banear usuario o máscara"));
     setAccessibleName(QStringLiteral("Banear usuario o máscara"));
+    setMinimumWidth(360);
     auto *v = new QVBoxLayout(this);
     v->addWidget(titleLabel(QStringLiteral("Banear usuario o máscara"), this));
     v->addWidget(m_field);

@@ -1,11 +1,14 @@
 #include "screens/channel/channel_tools_controller.h"
 
+#include "screens/channel/channel_backdrop.h"
+#include "screens/channel/channel_background_loader.h"
 #include "screens/channel/channel_dialogs.h"
 #include "screens/channel/channel_header_bar.h"
 #include "screens/channel/channel_welcome_banner.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
+#include "state/channel/channel_backgrounds.h"
 #include "state/channel/channel_header.h"
 #include "state/channel/channel_tools.h"
 #include "state/channel/welcome_dismissals.h"
@@ -26,7 +29,15 @@ ChannelToolsController::ChannelToolsController(AppState &app, QWidget *host, Hoo
     , m_bar(new ChannelHeaderBar(host))
     , m_dismissals(new WelcomeDismissals(app.preferences(), this))
     , m_banner(new ChannelWelcomeBanner(app.irc(), *m_dismissals, host))
+    , m_backgrounds(new ChannelBackgroundsNotifier(app.preferences(), app.irc().network(), this))
+    , m_loader(new ChannelBackgroundLoader(app.network(), this))
+    , m_backdrop(new ChannelBackdrop(this))
 {
+    connect(m_backgrounds, &StateNotifier::changed, this, &ChannelToolsController::refreshBackdrop);
+    connect(m_loader, &ChannelBackgroundLoader::loaded, this,
+            &ChannelToolsController::refreshBackdrop);
+    connect(m_loader, &ChannelBackgroundLoader::failedToLoad, this,
+            &ChannelToolsController::refreshBackdrop);
     m_bar->setReduceMotion(app.reduceMotion().value());
     connect(&app.reduceMotion(), &StateNotifier::changed, this,
             [this] { m_bar->setReduceMotion(m_app.reduceMotion().value()); });
@@ -78,12 +89,30 @@ void ChannelToolsController::refresh(const std::optional<QString> &open)
     const bool translation = open && m_app.autoTranslateChannels().isEnabled(*open);
     m_bar->setFacts(channelHeaderFacts(m_app.irc(), open, translation));
     m_banner->setChannel(open.value_or(QString()));
+    refreshBackdrop();
 }
 
 void ChannelToolsController::setColours(const ChatColours &colours)
 {
     m_bar->setColours(colours);
     m_banner->setColours(colours);
+    m_lightTheme = !colours.dark;
+    refreshBackdrop();
+}
+
+void ChannelToolsController::attachBackdrop(QWidget *messageList)
+{
+    m_backdrop->attach(messageList);
+    refreshBackdrop();
+}
+
+void ChannelToolsController::refreshBackdrop()
+{
+    const std::optional<QString> address =
+        m_open ? backgroundAddressFor(m_backgrounds->value(), *m_open, m_lightTheme,
+                                      m_loader->failed(), m_app.irc().network())
+               : std::nullopt;
+    m_backdrop->setImage(address ? m_loader->image(*address) : std::nullopt, m_lightTheme);
 }
 
 void ChannelToolsController::show(QDialog *dialog)

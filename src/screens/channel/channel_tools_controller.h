@@ -8,6 +8,9 @@
 #include <optional>
 
 class AppState;
+class ChannelBackdrop;
+class ChannelBackgroundLoader;
+class ChannelBackgroundsNotifier;
 class ChannelHeaderBar;
 class ChannelWelcomeBanner;
 class WelcomeDismissals;
@@ -33,6 +36,11 @@ public:
 
     void refresh(const std::optional<QString> &open);
     void setColours(const ChatColours &colours);
+    // The open channel's background image goes behind the rows of this message list.
+    void attachBackdrop(QWidget *messageList);
+    ChannelBackgroundsNotifier &backgrounds() { return *m_backgrounds; }
+    ChannelBackgroundLoader &backgroundLoader() { return *m_loader; }
+    ChannelBackdrop &backdrop() { return *m_backdrop; }
 
     void openChannelSettings(const QString &channel);
     void showTopicDialog(const QString &channel);
@@ -53,6 +61,11 @@ private:
     ChannelHeaderBar *m_bar;
     WelcomeDismissals *m_dismissals;
     ChannelWelcomeBanner *m_banner;
+    ChannelBackgroundsNotifier *m_backgrounds;
+    ChannelBackgroundLoader *m_loader;
+    ChannelBackdrop *m_backdrop;
+    bool m_lightTheme = false;
+    void refreshBackdrop();
     std::optional<QString> m_open;
     QPointer<QDialog> m_dialog;
 };

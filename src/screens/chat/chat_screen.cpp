@@ -220,6 +220,7 @@ void ChatScreen::setConversationView(QWidget *messageList, QWidget *composer)
 {
     m_area->setConversationView(messageList, composer);
     m_jump->attach(messageList);
+    m_channelTools->attachBackdrop(messageList);
 }
 
 void ChatScreen::wireSidebar()
