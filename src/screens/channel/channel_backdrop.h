@@ -28,6 +28,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void repaint();
+    void placeStrip();
+    QPointer<QWidget> m_list;
+    QPointer<QWidget> m_area;
+    QPointer<QWidget> m_strip;
     QPointer<QWidget> m_viewport;
     std::optional<QImage> m_image;
     bool m_light = false;
