@@ -646,3 +646,38 @@ QPushButton *ChannelSettingsSheet::entryButton(const QString &value) const
     }
     return nullptr;
 }
+
+// ---- ChannelInsightsDialog ----
+
+ChannelInsightsDialog::ChannelInsightsDialog(const QString &channel,
+                                             const ChannelInsights &insights, QWidget *parent)
+    : QDialog(parent)
+{
+    const QString title = QStringLiteral("Insights de ") + channel;
+    setWindowTitle(title);
+    setAccessibleName(title);
+    setMinimumWidth(320);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(titleLabel(QStringLiteral("📊 ") + title, this));
+    m_lines << QStringLiteral("Mensajes totales: %1").arg(insights.total)
+            << QStringLiteral("Mensajes últimas 24h: %1").arg(insights.lastDay)
+            << QStringLiteral("Top usuarios por mensajes:");
+    for (qsizetype i = 0; i < std::min<qsizetype>(5, insights.topUsers.size()); ++i)
+        m_lines << QStringLiteral("• %1 — %2 mensajes")
+                       .arg(insights.topUsers[i].first)
+                       .arg(insights.topUsers[i].second);
+    if (insights.topUsers.isEmpty())
+        m_lines << QStringLiteral("Sin datos suficientes todavía.");
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        auto *l = smallLabel(m_lines[i], this, 13);
+        if (i == 2) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+        v->addWidget(l);
+    }
+    auto *close = button(QStringLiteral("Cerrar"), this);
+    v->addLayout(actionRow(close, nullptr));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}

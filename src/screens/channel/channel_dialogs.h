@@ -212,3 +212,18 @@ private:
     QStringList m_entries;
     QList<std::pair<QString, QPushButton *>> m_buttons;
 };
+
+struct ChannelInsights;
+
+// "Insights de <canal>": totals and the five busiest nicks.
+class ChannelInsightsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ChannelInsightsDialog(const QString &channel, const ChannelInsights &insights,
+                          QWidget *parent);
+    QStringList lines() const { return m_lines; }
+
+private:
+    QStringList m_lines;
+};

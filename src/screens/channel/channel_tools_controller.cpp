@@ -13,6 +13,8 @@
 #include "state/channel/channel_tools.h"
 #include "state/channel/welcome_dismissals.h"
 #include "state/chat/chat_view_state.h"
+#include "state/chat/messages_notifier.h"
+#include "base/timestamp.h"
 #include "state/history/message_history_store.h"
 #include "state/settings/reduce_motion_notifier.h"
 
@@ -216,4 +218,11 @@ void ChannelToolsController::sendMassKiss()
         return;
     }
     m_hooks.notice(QStringLiteral("💋 Beso masivo enviado al canal"), 2000);
+}
+
+void ChannelToolsController::showChannelInsights(const QString &channel)
+{
+    const ChannelInsights in =
+        channelInsights(m_app.messages().messages(), channel, Timestamp::now());
+    show(new ChannelInsightsDialog(channel, in, m_host));
 }

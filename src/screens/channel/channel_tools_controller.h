@@ -50,6 +50,8 @@ public:
     void showRoomKey(const QString &channel);
     void confirmClearHistory(const QString &name);
     void sendMassKiss();
+    // "Insights de <canal>" from the messages the app holds.
+    void showChannelInsights(const QString &channel);
     // The dialog now open, for tests.
     QDialog *openDialog() const { return m_dialog; }
 

@@ -3,6 +3,7 @@
 #include "services/irc/irc_service.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 
 ChannelRights channelRightsFor(const QString &role, bool ircOperator,
@@ -212,4 +213,85 @@ ChannelRefusalWatch::ChannelRefusalWatch(IRCService &service, const QString &cha
         if (chat.compare(key, Qt::CaseInsensitive) == 0)
             Q_EMIT refused(text);
     });
+}
+
+namespace ChannelActions {
+
+QString applyMemberMode(IRCService &service, const QString &channel, const QString &nick,
+                        MemberModeAction action)
+{
+    struct Tile
+    {
+        const char *mode;
+        const char *notice;
+    };
+    static const QHash<int, Tile> tiles{
+        {int(MemberModeAction::giveVoice), {"+v", "Dando voz a %1..."}},
+        {int(MemberModeAction::takeVoice), {"-v", "Quitando voz a %1..."}},
+        {int(MemberModeAction::giveHalfop), {"+h", "Dando halfop a %1..."}},
+        {int(MemberModeAction::takeHalfop), {"-h", "Quitando halfop a %1..."}},
+        {int(MemberModeAction::giveOp), {"+o", "Dando op a %1..."}},
+        {int(MemberModeAction::takeOp), {"-o", "Quitando op a %1..."}},
+        {int(MemberModeAction::unban), {"-b", "Desbaneando %1..."}},
+    };
+    const Tile t = tiles.value(int(action));
+    if (action == MemberModeAction::unban)
+        service.removeBan(channel, nick);
+    else
+        service.setMode(channel, QString::fromLatin1(t.mode), nick);
+    return QString::fromUtf8(t.notice).arg(nick);
+}
+
+QString confirmBan(IRCService &service, const QString &channel, const QString &nick,
+                   const QString &reason)
+{
+    const QString why = reason.trimmed();
+    service.addBan(channel, nick);
+    QString notice = QStringLiteral("Baneando ") + nick;
+    if (!why.isEmpty())
+        notice += QStringLiteral(" (razón: %1)").arg(why);
+    return notice + QStringLiteral("...");
+}
+
+} // namespace ChannelActions
+
+ChannelInsights channelInsights(const QList<ChatMessage> &messages, const QString &channel,
+                                Timestamp now)
+{
+    ChannelInsights in;
+    QHash<QString, int> counts;
+    for (const ChatMessage &m : messages) {
+        if (m.channel.compare(channel, Qt::CaseInsensitive) != 0)
+            continue;
+        ++in.total;
+        // Whole hours, rounded towards zero: a message from the future counts as recent.
+        if (m.timestamp.millisTo(now) / 3600000 < 24)
+            ++in.lastDay;
+        ++counts[m.nick.toLower()];
+    }
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        in.topUsers.append({it.key(), it.value()});
+    std::sort(in.topUsers.begin(), in.topUsers.end(), [](const auto &a, const auto &b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    return in;
+}
+
+QStringList ownedChannels(const QMap<QString, ChatChannel> &channels, const QString &nick)
+{
+    QStringList out;
+    for (const ChatChannel &c : channels) {
+        if (!c.name.startsWith(u'#'))
+            continue;
+        const std::optional<QString> prefix = c.userPrefix(nick);
+        if (prefix && (prefix->contains(u'~') || prefix->contains(u'&')))
+            out.append(c.name);
+    }
+    return out;
+}
+
+QString ownerBadgeTitle(qsizetype owned)
+{
+    return owned == 1 ? QStringLiteral("Dueño del canal")
+                      : QStringLiteral("Dueño de %1 canales").arg(owned);
 }

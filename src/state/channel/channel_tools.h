@@ -80,3 +80,28 @@ public:
 Q_SIGNALS:
     void refused(const QString &text);
 };
+
+// What a rights tile of the member sheet sends, and its notice.
+enum class MemberModeAction { giveVoice, takeVoice, giveHalfop, takeHalfop, giveOp, takeOp, unban };
+namespace ChannelActions {
+QString applyMemberMode(IRCService &service, const QString &channel, const QString &nick,
+                        MemberModeAction action);
+// "Banear" of the ban dialog: the reason is only shown, never sent.
+QString confirmBan(IRCService &service, const QString &channel, const QString &nick,
+                   const QString &reason);
+} // namespace ChannelActions
+
+// "Insights de <canal>": figures from the messages the app holds.
+struct ChannelInsights
+{
+    int total = 0;
+    int lastDay = 0;
+    QList<std::pair<QString, int>> topUsers; // lower-cased nick, count; largest first
+};
+ChannelInsights channelInsights(const QList<ChatMessage> &messages, const QString &channel,
+                                Timestamp now);
+
+// The channels where the nick is owner ("~") or admin ("&"), in the map's order.
+QStringList ownedChannels(const QMap<QString, ChatChannel> &channels, const QString &nick);
+// "Dueño del canal", "Dueño de <n> canales".
+QString ownerBadgeTitle(qsizetype owned);

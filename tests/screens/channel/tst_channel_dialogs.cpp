@@ -4,6 +4,8 @@
 #include "base/app_error.h"
 #include "screens/channel/channel_dialogs.h"
 #include "screens/channel/channel_header_bar.h"
+#include "screens/channel/channel_owner_badge.h"
+#include "state/channel/channel_tools.h"
 #include "services/irc/irc_service.h"
 #include "state/channel/channel_header.h"
 #include "support/irc_test_kit.h"
@@ -383,6 +385,40 @@ private Q_SLOTS:
         QCOMPARE(toastOver(window.get()), QStringLiteral("Clave copiada al portapapeles"));
         RoomKeyDialog none(QStringLiteral("#sala"), std::nullopt, window.get());
         QCOMPARE(none.copyButton(), nullptr);
+    }
+
+    void insightsDialog()
+    {
+        ChannelInsights in;
+        in.total = 9;
+        in.lastDay = 2;
+        for (int i = 0; i < 7; ++i)
+            in.topUsers.append({QStringLiteral("n%1").arg(i), 7 - i});
+        ChannelInsightsDialog d(QStringLiteral("#sala"), in, window.get());
+        QCOMPARE(d.windowTitle(), QStringLiteral("Insights de #sala"));
+        QCOMPARE(d.lines().mid(0, 4),
+                 (QStringList{"Mensajes totales: 9", "Mensajes últimas 24h: 2",
+                              "Top usuarios por mensajes:", "• n0 — 7 mensajes"}));
+        QCOMPARE(d.lines().size(), 3 + 5);
+        ChannelInsightsDialog empty(QStringLiteral("#sala"), {}, window.get());
+        QCOMPARE(empty.lines().last(), QStringLiteral("Sin datos suficientes todavía."));
+    }
+
+    void ownerBadgeFollowsTheChannels()
+    {
+        connectAndJoin();
+        peer->send(QStringLiteral(":peer.test 005 Ana PREFIX=(qaohv)~&@%+ :are supported"));
+        sync();
+        ChannelOwnerBadge badge(*svc, QStringLiteral("bob"), window.get());
+        QVERIFY(badge.isHidden());
+        peer->send(QStringLiteral(":Ana!a@h MODE #sala +q Bob"));
+        sync();
+        QTRY_VERIFY(badge.isVisible());
+        QCOMPARE(badge.title(), QStringLiteral("Dueño del canal"));
+        QCOMPARE(badge.channelsText(), QStringLiteral("#sala"));
+        peer->send(QStringLiteral(":Ana!a@h MODE #sala -q Bob"));
+        sync();
+        QTRY_VERIFY(badge.isHidden());
     }
 };
 

@@ -162,6 +162,79 @@ private Q_SLOTS:
         QCOMPARE(ChannelActions::removeBan(svc, ch, QStringLiteral("x!*@h")),
                  QStringLiteral("Ban eliminado: x!*@h"));
     }
+
+    void memberModeNotices_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("voice") << int(MemberModeAction::giveVoice) << "Dando voz a Bob...";
+        QTest::newRow("no voice") << int(MemberModeAction::takeVoice) << "Quitando voz a Bob...";
+        QTest::newRow("halfop") << int(MemberModeAction::giveHalfop) << "Dando halfop a Bob...";
+        QTest::newRow("no halfop") << int(MemberModeAction::takeHalfop)
+                                   << "Quitando halfop a Bob...";
+        QTest::newRow("op") << int(MemberModeAction::giveOp) << "Dando op a Bob...";
+        QTest::newRow("no op") << int(MemberModeAction::takeOp) << "Quitando op a Bob...";
+        QTest::newRow("unban") << int(MemberModeAction::unban) << "Desbaneando Bob...";
+    }
+    void memberModeNotices()
+    {
+        QFETCH(int, action);
+        QFETCH(QString, notice);
+        IRCService svc;
+        QCOMPARE(ChannelActions::applyMemberMode(svc, QStringLiteral("#sala"),
+                                                 QStringLiteral("Bob"), MemberModeAction(action)),
+                 notice);
+    }
+
+    void banConfirm()
+    {
+        IRCService svc;
+        QCOMPARE(ChannelActions::confirmBan(svc, "#sala", "Bob", QStringLiteral("  ")),
+                 QStringLiteral("Baneando Bob..."));
+        QCOMPARE(ChannelActions::confirmBan(svc, "#sala", "Bob", QStringLiteral(" spam ")),
+                 QStringLiteral("Baneando Bob (razón: spam)..."));
+    }
+
+    void insights()
+    {
+        const Timestamp now = Timestamp::fromMillis(1'800'000'000'000);
+        auto msg = [&](const char *nick, const char *channel, qint64 minutesAgo) {
+            return ChatMessage(QString::fromLatin1(nick), QString::fromLatin1(channel),
+                               QStringLiteral("hola"), now.addMillis(-minutesAgo * 60000));
+        };
+        const QList<ChatMessage> all{
+            msg("Ana", "#sala", 5),        msg("ana", "#SALA", 24 * 60 - 1),
+            msg("Bob", "#sala", 24 * 60),  msg("Eva", "#sala", -30),
+            msg("c1", "#sala", 9000),      msg("c2", "#sala", 9000),
+            msg("c3", "#sala", 9000),      msg("c4", "#sala", 9000),
+            msg("Ana", "#otra", 1)};
+        const ChannelInsights in = channelInsights(all, QStringLiteral("#Sala"), now);
+        QCOMPARE(in.total, 8);
+        QCOMPARE(in.lastDay, 3); // 24 whole hours is not "last 24 h"; the future is
+        QCOMPARE(in.topUsers.first(), (std::pair<QString, int>{"ana", 2}));
+        QCOMPARE(in.topUsers.size(), 7);
+        const ChannelInsights none = channelInsights(all, QStringLiteral("#vacio"), now);
+        QCOMPARE(none.total, 0);
+        QVERIFY(none.topUsers.isEmpty());
+    }
+
+    void ownerBadge()
+    {
+        QMap<QString, ChatChannel> channels;
+        auto add = [&](const QString &name, const QString &prefix) {
+            ChatChannel c(name);
+            c.addUser(QStringLiteral("Ana"), std::nullopt, prefix);
+            channels.insert(name, c);
+        };
+        add(QStringLiteral("#a"), QStringLiteral("~"));
+        add(QStringLiteral("#b"), QStringLiteral("&@"));
+        add(QStringLiteral("#c"), QStringLiteral("@"));
+        add(QStringLiteral("#d"), QStringLiteral("+"));
+        QCOMPARE(ownedChannels(channels, QStringLiteral("ANA")), (QStringList{"#a", "#b"}));
+        QVERIFY(ownedChannels(channels, QStringLiteral("Bob")).isEmpty());
+        QCOMPARE(ownerBadgeTitle(1), QStringLiteral("Dueño del canal"));
+        QCOMPARE(ownerBadgeTitle(4), QStringLiteral("Dueño de 4 canales"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChannelTools)
