@@ -62,6 +62,7 @@ const TextKey kTextKeys[] = {
     {"oembedEndpoint", &NetworkConfig::oembedEndpoint},
     {"geoIpBase", &NetworkConfig::geoIpBase},
     {"webChatBaseUrl", &NetworkConfig::webChatBaseUrl},
+    {"avatarHostBase", &NetworkConfig::avatarHostBase},
 };
 const PortKey kPortKeys[] = {
     {"tlsPort", &NetworkConfig::tlsPort},

@@ -44,7 +44,9 @@ struct NetworkConfig
     // The IP-geolocation service that tells the country for the first server choice.
     QString geoIpBase = QStringLiteral("https://geo.parlanet.es");
     // The web chat page; links to a message point into it (never fetched by the client).
+    // Channel background images live there and on the avatar host.
     QString webChatBaseUrl = QStringLiteral("https://parlanet.es");
+    QString avatarHostBase = QStringLiteral("https://parlanet.es");
 
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);

@@ -1,5 +1,9 @@
 #include "chat_screen.h"
 
+#include "screens/channel/channel_header_bar.h"
+#include "screens/channel/channel_tools_controller.h"
+#include "screens/channel/channel_welcome_banner.h"
+#include "screens/channel/jump_to_latest_button.h"
 #include "base/log.h"
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
@@ -26,6 +30,7 @@
 #include "state/chat/member_list.h"
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
+#include "state/settings/reduce_motion_notifier.h"
 #include "state/composer/back_press_guard.h"
 #include "state/composer/composer_panels.h"
 #include "state/composer/quick_switch.h"
@@ -140,7 +145,25 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     row->setSpacing(0);
     row->addWidget(m_sidebar);
     row->addWidget(m_sidebarDivider);
-    row->addWidget(m_area, 1);
+    m_channelTools = new ChannelToolsController(
+        m_app, m_mainRow,
+        {[this](const QString &text, int ms) { showNotice(text, ms); },
+         [this](const QString &nick) { showWhoisDialog(nick); }},
+        this);
+    auto *middle = new QVBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    middle->addWidget(m_channelTools->headerBar());
+    middle->addWidget(m_channelTools->welcomeBanner());
+    middle->addWidget(m_area, 1);
+    row->addLayout(middle, 1);
+    connect(this, &ChatScreen::channelSettingsRequested, m_channelTools,
+            &ChannelToolsController::openChannelSettings);
+    m_jump = new JumpToLatestButton(this);
+    connect(m_jump, &JumpToLatestButton::jumped, this, [this] {
+        if (m_tracker.onScroll(0))
+            scheduleRebuild();
+    });
     row->addWidget(m_membersDivider);
     row->addWidget(m_members);
 
@@ -199,6 +222,8 @@ void ChatScreen::setSoundPlayer(MentionSoundPlayer *player)
 void ChatScreen::setConversationView(QWidget *messageList, QWidget *composer)
 {
     m_area->setConversationView(messageList, composer);
+    m_jump->attach(messageList);
+    m_channelTools->attachBackdrop(messageList);
 }
 
 void ChatScreen::wireSidebar()
@@ -689,6 +714,8 @@ void ChatScreen::applyColours()
     m_sidebar->setColours(c);
     m_members->setColours(c);
     m_area->setColours(c);
+    m_channelTools->setColours(c);
+    m_jump->setColour(c.primary);
     m_sidebarDivider->setDark(c.dark);
     m_membersDivider->setDark(c.dark);
     const QColor onPrimary = ChatColours::contrastText(c.primary);
@@ -828,6 +855,7 @@ void ChatScreen::rebuild()
     m_sidebar->list()->setMutePrivates(irc.ignoreAllPrivateMessages);
 
     m_area->showState(chatAreaState(open, names, !connected, irc.restoreChannels()), open);
+    m_channelTools->refresh(shownOpen);
     const QString openKey = m_state->openKey();
     m_area->historyStrip()->setText(!openKey.isEmpty() &&
                                             m_app.historyLoadingTargets().contains(openKey)
@@ -845,6 +873,8 @@ void ChatScreen::rebuild()
     shownIn.now = Timestamp::now();
     QList<ChatMessage> shown = assembleShownMessages(shownIn);
     m_tracker.update(openKey, int(shown.size()));
+    m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
+    m_jump->setReduceMotion(m_app.reduceMotion().value());
     if (shown != m_shown || openKey != m_shownKey) {
         m_shown = std::move(shown);
         m_shownKey = openKey;

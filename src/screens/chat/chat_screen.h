@@ -15,6 +15,8 @@
 
 class AppState;
 class ChatAreaView;
+class ChannelToolsController;
+class JumpToLatestButton;
 class ChatScreenState;
 class ChatSoundPlayer;
 class ChatTopBar;
@@ -64,6 +66,8 @@ public:
     SidebarPanel *sidebar() const { return m_sidebar; }
     MemberPanel *memberPanel() const { return m_members; }
     ChatAreaView *chatArea() const { return m_area; }
+    ChannelToolsController *channelTools() const { return m_channelTools; }
+    JumpToLatestButton *jumpToLatest() const { return m_jump; }
     QWidget *reconnectStrip() const { return m_reconnect; }
     ChatScreenBody body() const { return m_body; }
     bool sidebarVisible() const { return m_sidebarVisible; }
@@ -174,6 +178,8 @@ private:
     SidebarPanel *m_sidebar;
     ColumnDivider *m_sidebarDivider;
     ChatAreaView *m_area;
+    ChannelToolsController *m_channelTools = nullptr;
+    JumpToLatestButton *m_jump = nullptr;
     ColumnDivider *m_membersDivider;
     MemberPanel *m_members;
     QPushButton *m_showSidebar;

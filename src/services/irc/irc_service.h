@@ -478,6 +478,32 @@ public:
     // argument, DIE's and RESTART's) replaced by "***": servers echo them in their replies.
     QString maskOperatorSecrets(const QString &text) const;
 
+    // ==== Channel modes, bans and topic (irc_service_modes.cpp) ====
+    // Each normalises the channel and goes out as the user's line; a channel, nick, mask or key
+    // that is not a single token is refused (false, nothing sent). The server's refusal of any
+    // of them is shown in that channel and told to channelRefusalListeners. The local state
+    // changes only when the server's MODE or TOPIC arrives, except for the stored key and limit.
+    // "MODE <channel> <mode>[ <nick>]"; the mode may be a typed text ("+n +t", "+k clave").
+    bool setMode(const QString &channel, const QString &mode,
+                 const std::optional<QString> &nick = std::nullopt);
+    // "MODE <channel> <modes>[ <argument>]".
+    bool setChannelModes(const QString &channel, const QString &modes,
+                         const std::optional<QString> &argument = std::nullopt);
+    bool addBan(const QString &channel, const QString &mask);
+    bool removeBan(const QString &channel, const QString &mask);
+    // An empty topic (after trimming) sends nothing.
+    bool setTopic(const QString &channel, const QString &topic);
+    // "MODE <channel>", an automatic query: one at a time per channel, answered by 324.
+    bool requestChannelModes(const QString &channel);
+    bool setChannelModeFlag(const QString &channel, QChar letter, bool enable);
+    // A key sets it ("+k <key>") and is remembered; none or empty removes it ("-k <remembered>").
+    bool setChannelKey(const QString &channel, const std::optional<QString> &key);
+    // 1 or more sets it ("+l <n>"); none or below 1 removes it ("-l").
+    bool setChannelLimit(const QString &channel, std::optional<int> limit);
+    // (chat key, the text shown there) for a refusal of a line sent from a chat.
+    ListenerList<QString, QString> commandRefusalListeners{
+        true, QStringLiteral("⚠️ [IRCService] Error en listener de rechazo: <error>")};
+
     // ---- Automatic queries ----
     // A line the client sends on its own (NAMES, TOPIC, WHO, WHOIS, METADATA queries): it waits
     // behind the user's lines, and while one with the same key is pending (queued, or sent and
@@ -698,6 +724,7 @@ private:
     void onMode(const IrcLine &l);
     void on324(const IrcLine &l);
     void on367(const IrcLine &l);
+    void on368(const IrcLine &l);
     void on005(const IrcLine &l);
     void onJoinAutoConfirm(const QString &channel);
     void addMembershipLine(const QString &chat, const QString &nick, const QString &text,

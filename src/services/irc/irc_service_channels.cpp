@@ -752,6 +752,7 @@ void IRCService::on324(const IrcLine &l)
     if (l.paramCount() < 3)
         return;
     const QString ch = normalizeChannel(l.param(1));
+    finishAutomatic(QStringLiteral("modes:") + ch);
     ChatChannel *c = chat(ch);
     if (!c)
         return;

@@ -194,7 +194,8 @@ bool IRCService::requestBanList(const QString &channel)
     if (ChatChannel *c = chat(ch))
         c->bans.clear();
     channelListeners.notify(ch);
-    return sendUserCommand(QStringLiteral("MODE %1 +b").arg(ch), ch);
+    noteUserCommand(ch, QStringLiteral("MODE %1 +b").arg(ch));
+    return sendAutomatic(QStringLiteral("MODE %1 +b").arg(ch), QStringLiteral("bans:") + ch);
 }
 
 bool IRCService::requestNames(const QString &channel)

@@ -112,10 +112,11 @@ const QHash<QString, IRCService::Handler> &IRCService::dispatchTable()
         // Refusals of commands the user may type; join refusals have their own path above.
         add({"403", "406", "407", "411", "412", "413", "414", "416", "432", "437",
              "441", "442", "443", "444", "462", "467", "472", "478", "479", "482",
-             "483", "484", "485", "486", "489", "492", "499", "501", "502"},
+             "483", "484", "485", "486", "489", "492", "499", "501", "502", "525", "696"},
             &IRCService::onCommandRefusal);
         // Known and deliberately without effect.
-        add({"368", "491", "772"}, &IRCService::onIgnored);
+        add({"368"}, &IRCService::on368);
+        add({"491", "772"}, &IRCService::onIgnored);
         return t;
     }();
     return table;

@@ -14,7 +14,8 @@ bool isErrorNumeric(QStringView command)
         return false;
     bool ok = false;
     const int code = command.toInt(&ok);
-    return ok && code >= 400 && code < 600;
+    // 696: a mode parameter the server refuses (a bad key or limit).
+    return ok && ((code >= 400 && code < 600) || code == 696);
 }
 
 } // namespace
@@ -70,6 +71,7 @@ bool IRCService::showCommandRefusal(const IrcLine &l)
         TLOG(QStringLiteral("⚠️ [IRCService] Comando rechazado (%1): %2")
                  .arg(l.command().toString(), text));
         addSystemMessage(key, text);
+        commandRefusalListeners.notify(key, text);
         return true;
     }
     return false;
