@@ -61,6 +61,8 @@ const TextKey kTextKeys[] = {
     {"webApiBase", &NetworkConfig::webApiBase},
     {"oembedEndpoint", &NetworkConfig::oembedEndpoint},
     {"geoIpBase", &NetworkConfig::geoIpBase},
+    {"avatarHostBase", &NetworkConfig::avatarHostBase},
+    {"avatarHubBase", &NetworkConfig::avatarHubBase},
 };
 const PortKey kPortKeys[] = {
     {"tlsPort", &NetworkConfig::tlsPort},

@@ -43,6 +43,10 @@ struct NetworkConfig
     QString oembedEndpoint = QStringLiteral("https://www.youtube.com/oembed");
     // The IP-geolocation service that tells the country for the first server choice.
     QString geoIpBase = QStringLiteral("https://geo.parlanet.es");
+    // The avatar host (generated default pictures, their upload, the generator page) and the
+    // hub that lists avatar versions.
+    QString avatarHostBase = QStringLiteral("https://parlanet.es");
+    QString avatarHubBase = QStringLiteral("https://parlanet.es");
 
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);

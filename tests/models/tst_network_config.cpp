@@ -66,10 +66,11 @@ private Q_SLOTS:
                               "zncServer",     "trustedCaFile", "nickServNick", "chanServNick",
                               "hostServNick",  "ircopNick",     "servicesHost", "defaultChannel",
                               "networkDomain", "robotHost",     "webApiBase",   "oembedEndpoint",
-                              "geoIpBase",     "tlsPort",       "plainPort",    "zncPort",
+                              "geoIpBase",     "avatarHostBase", "avatarHubBase", "tlsPort",       "plainPort",    "zncPort",
                               "zncTls"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
-                 (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase"}));
+                 (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase", "avatarHostBase",
+                              "avatarHubBase"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 
