@@ -1,5 +1,7 @@
 #include "chat_screen.h"
 
+#include "state/avatars/avatar_state.h"
+#include "ui/avatar_tile.h"
 #include "base/log.h"
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
@@ -110,6 +112,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     setObjectName(QStringLiteral("chatScreen"));
     setMinimumSize(800, 500);
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
+    AvatarTile::install(m_app.avatars().pictures(), this);
     m_versionLabel = kAppVersionLabel.toString();
 
     auto *root = new QVBoxLayout(this);

@@ -15,6 +15,13 @@ AvatarLookupCache::AvatarLookupCache(Limits limits, Clock clock, QObject *parent
     , m_clock(std::move(clock))
 {}
 
+AvatarLookupCache::~AvatarLookupCache()
+{
+    // The manager ends the requests still running; their answers arrive while we go.
+    m_closing = true;
+    m_network.reset();
+}
+
 QString AvatarLookupCache::keyFor(const QString &nick, bool animated)
 {
     return nick.toLower() + u'#' + (animated ? QStringLiteral("anim") : QStringLiteral("static"));
@@ -74,8 +81,10 @@ void AvatarLookupCache::startNext()
 void AvatarLookupCache::run(const QString &key, const QString &hash)
 {
     ++m_running;
-    QCoro::connect(AvatarEndpoints::checkAvatarExists(m_network, hash, m_limits.headTimeoutMs),
+    QCoro::connect(AvatarEndpoints::checkAvatarExists(*m_network, hash, m_limits.headTimeoutMs),
                    this, [this, key](const Result &value) {
+                       if (m_closing)
+                           return;
                        --m_running;
                        finishKey(key, value);
                        startNext();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Which nicks have an uploaded avatar, and at which address: one HEAD of the image proxy per
@@ -44,8 +45,12 @@ public:
     void invalidate(const QString &nick);
     void invalidateAll();
 
+    ~AvatarLookupCache() override;
+
     int inFlight() const { return m_running; }
-    QNetworkAccessManager &network() { return m_network; }
+    QNetworkAccessManager &network() { return *m_network; }
+    // True while going: requests still finishing must not start others.
+    bool closing() const { return m_closing; }
 
 Q_SIGNALS:
     void invalidated(const QString &lowerNickOrEmpty);
@@ -67,7 +72,8 @@ private:
 
     Limits m_limits;
     Clock m_clock;
-    QNetworkAccessManager m_network;
+    std::unique_ptr<QNetworkAccessManager> m_network = std::make_unique<QNetworkAccessManager>();
+    bool m_closing = false;
     QHash<QString, Entry> m_results;
     QHash<QString, QList<Waiter>> m_pending;
     std::deque<std::pair<QString, QString>> m_queue; // key, hash

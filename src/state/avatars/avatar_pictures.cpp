@@ -52,7 +52,20 @@ const QImage *AvatarPictureStore::picture(const QString &nick)
         if (it == m_entries.end())
             return nullptr;
     }
+    if (lower == m_ownLower && !m_ownPicture.isNull() && it->source != Source::network)
+        return &m_ownPicture;
     return it->image.isNull() ? nullptr : &it->image;
+}
+
+void AvatarPictureStore::setOwnPicture(const QString &ownNick, const QImage &picture)
+{
+    const QString old = m_ownLower;
+    m_ownLower = ownNick.trimmed().toLower();
+    m_ownPicture = picture;
+    if (!old.isEmpty() && old != m_ownLower)
+        Q_EMIT pictureChanged(old);
+    if (!m_ownLower.isEmpty())
+        Q_EMIT pictureChanged(m_ownLower);
 }
 
 AvatarPictureStore::Source AvatarPictureStore::sourceOf(const QString &nick) const

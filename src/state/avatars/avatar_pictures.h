@@ -45,6 +45,8 @@ public:
     void setMetadataAvatar(const QString &nick, const QString &address);
     static bool acceptableMetadataAddress(const QString &address);
     void setAnimatedPreferred(bool animated) { m_animated = animated; }
+    // The own GIF avatar (its first frame): shown for the own nick while no loaded picture works.
+    void setOwnPicture(const QString &ownNick, const QImage &picture);
     // Nicks whose views never load a picture (robots).
     void setRobotCheck(std::function<bool(const QString &)> isRobot) { m_isRobot = std::move(isRobot); }
     // Called once per nick the proxy holds no avatar for.
@@ -77,4 +79,6 @@ private:
     std::function<void(const QString &)> m_noAvatar;
     QHash<QString, Entry> m_entries;
     QHash<QString, QString> m_metadata;
+    QString m_ownLower;
+    QImage m_ownPicture;
 };
