@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <unordered_map>
 
 namespace AvatarTile {
 
@@ -49,13 +50,48 @@ void badge(QPainter &p, const QRectF &r, const QColor &fill, qreal borderWidth,
 
 } // namespace
 
+// The picture already cut to its shape at the size it is drawn: rows then draw it without a
+// clip path, which costs far more than the copy. Kept per picture, size and shape.
+const QImage &shaped(const QImage &picture, const QSize &pixels, bool rounded)
+{
+    struct Key
+    {
+        qint64 image;
+        int w, h;
+        bool rounded;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &k) const
+        {
+            return qHashMulti(0, k.image, k.w, k.h, k.rounded);
+        }
+    };
+    static std::unordered_map<Key, QImage, KeyHash> cache;
+    const Key key{picture.cacheKey(), pixels.width(), pixels.height(), rounded};
+    if (const auto it = cache.find(key); it != cache.end())
+        return it->second;
+    if (cache.size() >= 512)
+        cache.clear(); // bounded; rebuilt as rows paint
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter q(&out);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF r(0, 0, pixels.width(), pixels.height());
+    q.setClipPath(shapeOf(r, rounded, true));
+    q.drawImage(r, picture);
+    q.end();
+    return cache.emplace(key, std::move(out)).first->second;
+}
+
 void paintPicture(QPainter &p, const QRectF &rect, const QImage &picture, bool rounded)
 {
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setClipPath(shapeOf(rect, rounded, true), Qt::IntersectClip);
-    p.drawImage(rect, picture);
-    p.restore();
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(std::max(1, qRound(rect.width() * dpr)),
+                       std::max(1, qRound(rect.height() * dpr)));
+    p.drawImage(rect, shaped(picture, pixels, rounded));
 }
 
 void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, const QImage *picture)
