@@ -1,6 +1,9 @@
 #include "ui/avatar_tile.h"
 
+#include "services/irc/irc_service.h"
 #include "state/avatars/avatar_pictures.h"
+#include "state/avatars/avatar_state.h"
+#include "state/avatars/nick_style_notifier.h"
 #include "state/avatars/avatar_tile_values.h"
 
 #include <QAbstractItemView>
@@ -16,6 +19,12 @@ namespace {
 AvatarTile::PictureSource &source()
 {
     static AvatarTile::PictureSource s;
+    return s;
+}
+
+AvatarTile::StatusSource &statusSource()
+{
+    static AvatarTile::StatusSource s;
     return s;
 }
 
@@ -147,15 +156,7 @@ void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, cons
 
     // Badges: away, else presence at the bottom right; role at the bottom left; aura above
     // the top right.
-    if (in.away) {
-        const qreal d = AvatarTileValues::awayDiameter(s);
-        badge(p, QRectF(outer.right() - d, outer.bottom() - d, d, d),
-              QColor::fromRgba(AvatarTileValues::kAwayColour), 2, QStringLiteral("✈"), 12 * 0.8);
-    } else if (const auto colour = AvatarTileValues::presenceColour(in.presence)) {
-        const qreal d = AvatarTileValues::presenceDiameter(s);
-        badge(p, QRectF(outer.right() - d, outer.bottom() - d, d, d), QColor::fromRgba(*colour),
-              2.5);
-    }
+    paintStatus(p, outer, Status{in.away, in.presence});
     if (const auto role = AvatarTileValues::roleBadge(in.rolePrefix)) {
         const qreal d = AvatarTileValues::roleDiameter(s);
         QColor fill = QColor::fromRgba(role->colour);
@@ -169,6 +170,62 @@ void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, cons
               in.aura, AvatarTileValues::auraTextPx(s));
     }
     p.restore();
+}
+
+void paintStatus(QPainter &p, const QRectF &outer, const Status &status)
+{
+    const qreal s = outer.width();
+    if (status.away) {
+        const qreal d = AvatarTileValues::awayDiameter(s);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        badge(p, QRectF(outer.right() - d, outer.bottom() - d, d, d),
+              QColor::fromRgba(AvatarTileValues::kAwayColour), 2, QStringLiteral("✈"), 12 * 0.8);
+        p.restore();
+    } else if (const auto colour = AvatarTileValues::presenceColour(status.presence)) {
+        const qreal d = AvatarTileValues::presenceDiameter(s);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        badge(p, QRectF(outer.right() - d, outer.bottom() - d, d, d), QColor::fromRgba(*colour),
+              2.5);
+        p.restore();
+    }
+}
+
+void setStatusSource(StatusSource s)
+{
+    statusSource() = std::move(s);
+}
+
+Status statusFor(const QString &nick)
+{
+    const StatusSource &s = statusSource();
+    return s && !nick.isEmpty() ? s(nick) : Status{};
+}
+
+void install(AvatarState &avatars, IRCService &irc, QWidget *screen)
+{
+    install(avatars.pictures(), screen);
+    QPointer<AvatarState> guard(&avatars);
+    QPointer<IRCService> service(&irc);
+    setStatusSource([guard, service](const QString &nick) {
+        Status out;
+        if (service) {
+            const auto user = service->users().constFind(nick.toLower());
+            out.away = user != service->users().constEnd() && user->isAway;
+        }
+        if (guard) {
+            if (const auto style = guard->styles().styleFor(nick))
+                out.presence = style->presence.value_or(QString());
+        }
+        return out;
+    });
+    // A new presence repaints the lists like a new picture does.
+    QObject::connect(&avatars.styles(), &StateNotifier::changed, screen, [screen] {
+        for (QAbstractItemView *view : screen->findChildren<QAbstractItemView *>())
+            view->viewport()->update();
+    });
+    QObject::connect(screen, &QObject::destroyed, [] { setStatusSource({}); });
 }
 
 void setPictureSource(PictureSource s)

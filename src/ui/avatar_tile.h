@@ -11,6 +11,8 @@
 
 class QPainter;
 class AvatarPictureStore;
+class AvatarState;
+class IRCService;
 
 // One user's avatar: the picture when one is cached, else the content text on the gradient;
 // circle or rounded square; away, presence, role and aura badges; a ring for robots, roles or
@@ -47,9 +49,23 @@ void paintPicture(QPainter &painter, const QRectF &rect, const QImage &picture, 
 using PictureSource = std::function<const QImage *(const QString &nick)>;
 void setPictureSource(PictureSource source);
 const QImage *pictureFor(const QString &nick);
+// Away and presence of a nick, for rows that show a status badge.
+struct Status
+{
+    bool away = false;
+    QString presence;
+};
+using StatusSource = std::function<Status(const QString &nick)>;
+void setStatusSource(StatusSource source);
+Status statusFor(const QString &nick);
+// The away badge, else the presence dot, at the tile's bottom-right corner.
+void paintStatus(QPainter &painter, const QRectF &rect, const Status &status);
+
 // Serves the store's pictures to every row, and repaints the lists under screen when one
 // arrives.
 void install(AvatarPictureStore &store, QWidget *screen);
+// The same, with the status badges from the users' away flags and their published presence.
+void install(AvatarState &avatars, IRCService &irc, QWidget *screen);
 
 } // namespace AvatarTile
 

@@ -112,7 +112,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     setObjectName(QStringLiteral("chatScreen"));
     setMinimumSize(800, 500);
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
-    AvatarTile::install(m_app.avatars().pictures(), this);
+    AvatarTile::install(m_app.avatars(), m_app.irc(), this);
     m_versionLabel = kAppVersionLabel.toString();
 
     auto *root = new QVBoxLayout(this);

@@ -98,6 +98,7 @@ public:
         ChatPaint::avatar(*p, av, e->text, avatarColour);
         if (const QImage *picture = AvatarTile::pictureFor(e->text))
             AvatarTile::paintPicture(*p, av, *picture, false);
+        AvatarTile::paintStatus(*p, av, AvatarTile::statusFor(e->text));
         if (role) {
             // The role's colour rings the avatar.
             p->setPen(QPen(QColor::fromRgba(*role), 2));
