@@ -1,12 +1,14 @@
 // Message rows: laying out 1000 mixed rows at a fixed width, painting one screenful into an
 // image, and switching the list to a conversation of 1000 messages (model reset, first layout
-// and paint). One item = one row laid out, one screen painted, one switch.
+// and paint). One item = one row laid out, one screen painted, one switch. The layout and paint
+// runs also go with a decoded picture in every row's avatar ("picture").
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/messages/irc_format.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
+#include "ui/avatar_tile.h"
 #include "ui/message/message_row_layout.h"
 
 #include <QApplication>
@@ -98,8 +100,28 @@ QApplication &app()
     return *instance;
 }
 
-MessageRowStyle styleFor(MessageFormat format)
+// With pictures on: every nick has a decoded avatar, as once the store has loaded them.
+void usePictures(bool on)
 {
+    static const QImage picture = [] {
+        QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0xFF3F51B5));
+        return image;
+    }();
+    if (on)
+        AvatarTile::setPictureSource([](const QString &) { return &picture; });
+    else
+        AvatarTile::setPictureSource({});
+}
+
+QString labelOf(MessageFormat format, bool pictures)
+{
+    return toText(format) + (pictures ? QStringLiteral(", picture") : QString());
+}
+
+MessageRowStyle styleFor(MessageFormat format, bool pictures = false)
+{
+    usePictures(pictures);
     MessageRowStyle style;
     style.context.ownNick = kOwn;
     style.context.settings.channelFormat = format;
@@ -123,7 +145,8 @@ void BM_LayoutRows(benchmark::State &state)
 {
     app();
     const MessageFormat format = MessageFormat(state.range(0));
-    const MessageRowStyle style = styleFor(format);
+    const bool pictures = state.range(1) != 0;
+    const MessageRowStyle style = styleFor(format, pictures);
     MessageModel model;
     model.setContext(style.context);
     model.resetMessages(mixedConversation(QStringLiteral("#bench"), kRows));
@@ -135,12 +158,12 @@ void BM_LayoutRows(benchmark::State &state)
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
-    state.SetLabel(qPrintable(toText(format)));
+    state.SetLabel(qPrintable(labelOf(format, pictures)));
 }
 BENCHMARK(BM_LayoutRows)
-    ->Arg(int(MessageFormat::compact))
-    ->Arg(int(MessageFormat::plain))
-    ->Arg(int(MessageFormat::bubble))
+    ->ArgsProduct({{int(MessageFormat::compact), int(MessageFormat::plain),
+                    int(MessageFormat::bubble)},
+                   {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // One screenful (the newest rows that fill 1000 px) painted into an image.
@@ -148,7 +171,8 @@ void BM_PaintScreen(benchmark::State &state)
 {
     app();
     const MessageFormat format = MessageFormat(state.range(0));
-    const MessageRowStyle style = styleFor(format);
+    const bool pictures = state.range(1) != 0;
+    const MessageRowStyle style = styleFor(format, pictures);
     MessageModel model;
     model.setContext(style.context);
     model.resetMessages(mixedConversation(QStringLiteral("#bench"), kRows));
@@ -172,13 +196,13 @@ void BM_PaintScreen(benchmark::State &state)
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel(
-        qPrintable(QStringLiteral("%1, %2 rows").arg(toText(format)).arg(screen.size())));
+    state.SetLabel(qPrintable(
+        QStringLiteral("%1, %2 rows").arg(labelOf(format, pictures)).arg(screen.size())));
 }
 BENCHMARK(BM_PaintScreen)
-    ->Arg(int(MessageFormat::compact))
-    ->Arg(int(MessageFormat::plain))
-    ->Arg(int(MessageFormat::bubble))
+    ->ArgsProduct({{int(MessageFormat::compact), int(MessageFormat::plain),
+                    int(MessageFormat::bubble)},
+                   {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The widget switching between two conversations of 1000 messages: model reset, the list's
@@ -192,6 +216,7 @@ void BM_SwitchConversation(benchmark::State &state)
     options.preferencesPath = dir.path() + QStringLiteral("/prefs.json");
     options.history.chatHistoryDirectory = dir.path() + QStringLiteral("/chat_history");
     AppState appState(std::move(options));
+    usePictures(false);
     const MessageFormat format = MessageFormat(state.range(0));
     appState.preferences().setString(QStringLiteral("message_format_channel"),
                                      QString(memberName(format)));

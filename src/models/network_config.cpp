@@ -63,6 +63,7 @@ const TextKey kTextKeys[] = {
     {"geoIpBase", &NetworkConfig::geoIpBase},
     {"webChatBaseUrl", &NetworkConfig::webChatBaseUrl},
     {"avatarHostBase", &NetworkConfig::avatarHostBase},
+    {"avatarHubBase", &NetworkConfig::avatarHubBase},
 };
 const PortKey kPortKeys[] = {
     {"tlsPort", &NetworkConfig::tlsPort},

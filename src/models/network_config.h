@@ -46,7 +46,10 @@ struct NetworkConfig
     // The web chat page; links to a message point into it (never fetched by the client).
     // Channel background images live there and on the avatar host.
     QString webChatBaseUrl = QStringLiteral("https://parlanet.es");
+    // The avatar host (generated default pictures, their upload, the generator page) and the
+    // hub that lists avatar versions.
     QString avatarHostBase = QStringLiteral("https://parlanet.es");
+    QString avatarHubBase = QStringLiteral("https://parlanet.es");
 
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);

@@ -66,11 +66,11 @@ private Q_SLOTS:
                               "zncServer",     "trustedCaFile", "nickServNick", "chanServNick",
                               "hostServNick",  "ircopNick",     "servicesHost", "defaultChannel",
                               "networkDomain", "robotHost",     "webApiBase",   "oembedEndpoint",
-                              "geoIpBase",     "webChatBaseUrl", "avatarHostBase", "tlsPort",
-                              "plainPort",     "zncPort",       "zncTls"}));
+                              "geoIpBase",     "webChatBaseUrl", "avatarHostBase", "avatarHubBase",
+                              "tlsPort",       "plainPort",     "zncPort",       "zncTls"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
                  (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase", "webChatBaseUrl",
-                              "avatarHostBase"}));
+                              "avatarHostBase", "avatarHubBase"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 

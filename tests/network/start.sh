@@ -428,7 +428,8 @@ cat >"$DIR/network.json" <<EOF
     "oembedEndpoint": "http://127.0.0.1:9/oembed",
     "geoIpBase": "http://127.0.0.1:9",
     "webChatBaseUrl": "http://127.0.0.1:9",
-    "avatarHostBase": "http://127.0.0.1:9"
+    "avatarHostBase": "http://127.0.0.1:9",
+    "avatarHubBase": "http://127.0.0.1:9"
 }
 EOF
 chmod 644 "$DIR/network.json"

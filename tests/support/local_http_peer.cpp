@@ -32,6 +32,60 @@ QByteArray methodName(QHttpServerRequest::Method method)
 
 } // namespace
 
+QList<LocalHttpPeer::Request::Part> LocalHttpPeer::Request::multipartParts() const
+{
+    QList<Part> parts;
+    const QByteArray type = headers.value("content-type");
+    const int at = type.indexOf("boundary=");
+    if (at < 0)
+        return parts;
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--")
+            break;
+        pos += 2; // CR LF after the delimiter
+        const qsizetype headEnd = body.indexOf("\r\n\r\n", pos);
+        const qsizetype next = body.indexOf("\r\n" + delimiter, pos);
+        if (headEnd < 0 || next < 0)
+            break;
+        Part part;
+        for (const QByteArray &line : body.mid(pos, headEnd - pos).split('\n')) {
+            const QByteArray l = line.trimmed();
+            if (l.toLower().startsWith("content-type:"))
+                part.contentType = l.mid(13).trimmed();
+            auto field = [&](const QByteArray &key) {
+                const qsizetype k = l.indexOf(" " + key + "=\"");
+                if (k < 0)
+                    return QByteArray();
+                const qsizetype start = k + key.size() + 3;
+                return l.mid(start, l.indexOf('"', start) - start);
+            };
+            if (l.toLower().startsWith("content-disposition:")) {
+                part.name = field("name");
+                part.fileName = field("filename");
+            }
+        }
+        part.data = body.mid(headEnd + 4, next - headEnd - 4);
+        parts.append(part);
+        pos = next + 2;
+    }
+    return parts;
+}
+
+LocalHttpPeer::Request::Part LocalHttpPeer::Request::part(const QByteArray &name) const
+{
+    for (const Part &p : multipartParts()) {
+        if (p.name == name)
+            return p;
+    }
+    return {};
+}
+
 LocalHttpPeer::LocalHttpPeer() = default;
 
 LocalHttpPeer::~LocalHttpPeer()
@@ -62,6 +116,7 @@ bool LocalHttpPeer::listen()
                 record.query = request.query();
                 for (const auto &[name, value] : request.headers())
                     record.headers.insert(name.toLower(), value);
+                record.body = request.body();
 
                 Response answer;
                 answer.status = 404;
@@ -78,8 +133,15 @@ bool LocalHttpPeer::listen()
                     if (shared->stopped)
                         return;
                 }
-                responder.write(answer.body, answer.contentType,
-                                QHttpServerResponder::StatusCode(answer.status));
+                const bool head = record.method == "HEAD";
+                responder.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));
+                responder.writeHeader("Content-Type", answer.contentType);
+                for (const auto &[name, value] : answer.headers)
+                    responder.writeHeader(name, value);
+                // A HEAD answer carries the length of the body it would have had, and no body.
+                responder.writeHeader("Content-Length",
+                                      QByteArray::number(head ? 0 : answer.body.size()));
+                responder.writeBody(head ? QByteArray() : answer.body);
             });
         const quint16 port = server.listen(QHostAddress::LocalHost, 0);
         {

@@ -25,6 +25,8 @@ public:
         QByteArray contentType = "application/json";
         // How long the answer is held back; the client may give up meanwhile.
         int delayMs = 0;
+        // Extra response headers (name, value), e.g. {"x-avatar-exists", "true"}.
+        QList<QPair<QByteArray, QByteArray>> headers;
     };
 
     struct Request
@@ -34,6 +36,19 @@ public:
         QUrlQuery query;
         // Header names lower-cased.
         QHash<QByteArray, QByteArray> headers;
+        QByteArray body;
+
+        // A multipart/form-data body split into its parts.
+        struct Part
+        {
+            QByteArray name;
+            QByteArray fileName;
+            QByteArray contentType;
+            QByteArray data;
+        };
+        QList<Part> multipartParts() const;
+        // The part named so, or an empty one.
+        Part part(const QByteArray &name) const;
     };
 
     LocalHttpPeer();

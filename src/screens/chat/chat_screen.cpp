@@ -4,6 +4,8 @@
 #include "screens/channel/channel_tools_controller.h"
 #include "screens/channel/channel_welcome_banner.h"
 #include "screens/channel/jump_to_latest_button.h"
+#include "state/avatars/avatar_state.h"
+#include "ui/avatar_tile.h"
 #include "base/log.h"
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
@@ -118,6 +120,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     setObjectName(QStringLiteral("chatScreen"));
     setMinimumSize(800, 500);
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
+    AvatarTile::install(m_app.avatars(), m_app.irc(), this);
     m_versionLabel = kAppVersionLabel.toString();
 
     auto *root = new QVBoxLayout(this);

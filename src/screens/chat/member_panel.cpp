@@ -1,5 +1,7 @@
 #include "member_panel.h"
 
+#include "ui/avatar_tile.h"
+
 #include "screens/chat/chat_widgets.h"
 #include "state/messages/role_badges.h"
 
@@ -94,6 +96,9 @@ public:
         const QColor avatarColour = QColor::fromRgba(defaultNickColour(e->text));
         const QRect av(r.left() + 12, r.center().y() - 13, 26, 26);
         ChatPaint::avatar(*p, av, e->text, avatarColour);
+        if (const QImage *picture = AvatarTile::pictureFor(e->text))
+            AvatarTile::paintPicture(*p, av, *picture, false);
+        AvatarTile::paintStatus(*p, av, AvatarTile::statusFor(e->text));
         if (role) {
             // The role's colour rings the avatar.
             p->setPen(QPen(QColor::fromRgba(*role), 2));

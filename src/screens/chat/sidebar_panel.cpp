@@ -1,5 +1,6 @@
 #include "sidebar_panel.h"
 
+#include "ui/avatar_tile.h"
 #include "screens/chat/chat_widgets.h"
 #include "state/chat/member_list.h"
 
@@ -214,6 +215,8 @@ private:
         const QRect lead(box.left() + 8, box.center().y() - 16, 32, 32);
         if (e.isPrivate) {
             ChatPaint::avatar(p, lead, e.name, QColor::fromRgba(defaultNickColour(e.name)));
+            if (const QImage *picture = AvatarTile::pictureFor(e.name))
+                AvatarTile::paintPicture(p, lead, *picture, false);
         } else {
             p.setPen(Qt::NoPen);
             p.setBrush(ChatColours::withAlpha(colours.primary, 0.22));

@@ -1,6 +1,7 @@
 #include "screens/settings/settings_window.h"
 
 #include "screens/composer/quick_reply_settings_page.h"
+#include "screens/settings/avatar_status_section.h"
 #include "screens/settings/settings_pages.h"
 #include "screens/settings/settings_widgets.h"
 #include "services/irc/irc_service.h"
@@ -158,6 +159,8 @@ QWidget *SettingsWindow::buildPage(const QString &key)
         return makeCachePage(m_app, m_stack);
     if (key == QLatin1String("backup"))
         return makeBackupPage(m_app, m_picker, m_stack);
+    if (key == QLatin1String("avatars"))
+        return new AvatarStatusSection(m_app, m_stack);
     if (key == QLatin1String("quick_replies"))
         return new QuickReplySettingsPage(m_app.quickReplies(), m_app.theme().value(), m_stack);
     return nullptr;

@@ -293,6 +293,7 @@ public:
     void startMaintenanceTimer();
     void stopMaintenanceTimer();
     void runMaintenanceRefresh();
+    bool maintenanceSweepRunning() const { return m_maintenanceSweepRunning; }
     void startAvatarCheckTimer();
     void stopAvatarCheckTimer();
     void notifyAvatarChangedForHash(const QString &hash);

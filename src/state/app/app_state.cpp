@@ -4,6 +4,7 @@
 #include "base/platform_sources.h"
 #include "state/app/app_start.h"
 #include "state/app/system_notifier.h"
+#include "state/avatars/avatar_state.h"
 #include "state/composer/command_alias_store.h"
 #include "state/composer/quick_reply_store.h"
 #include "state/composer/scheduled_messages_store.h"
@@ -274,6 +275,11 @@ VoiceRoomList &AppState::voiceRooms()
         return std::make_unique<VoiceRoomList>(irc().network().webApiBase, &network(),
                                                m_options.voiceRooms);
     });
+}
+
+AvatarState &AppState::avatars()
+{
+    return lazy(m_avatars, [this] { return std::make_unique<AvatarState>(*this); });
 }
 
 VideoPreviewClient &AppState::videoPreviews()

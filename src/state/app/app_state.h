@@ -23,6 +23,7 @@ class CredentialStore;
 class LifecycleSource;
 class NotificationChannel;
 class QNetworkAccessManager;
+class AvatarState;
 class RadioStatusNotifier;
 class BackupService;
 class CacheService;
@@ -130,6 +131,7 @@ public:
     KeepAliveService &keepAlive();
     VoiceRoomList &voiceRooms();
     VideoPreviewClient &videoPreviews();
+    AvatarState &avatars();
     // May be null; the caller then tells the user that passwords cannot be kept.
     CredentialStore *credentials() const { return m_platform.credentials; }
     LifecycleSource *lifecycle() const { return m_platform.lifecycle; }
@@ -174,4 +176,5 @@ private:
     std::unique_ptr<KeepAliveService> m_keepAlive;
     std::unique_ptr<VoiceRoomList> m_voiceRooms;
     std::unique_ptr<VideoPreviewClient> m_videoPreviews;
+    std::unique_ptr<AvatarState> m_avatars;
 };

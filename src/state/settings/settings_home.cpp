@@ -37,7 +37,7 @@ QList<SettingsHomeRow> settingsHomeRows()
     };
     static const QStringList built{"sounds",   "accessibility", "simple",  "quick_replies",
                                    "history",  "contacts",      "privacy", "robots",
-                                   "backup",   "cache"};
+                                   "backup",   "cache",         "avatars"};
     for (SettingsHomeRow &r : rows) {
         if (!built.contains(r.key))
             r.disabledReason = later;

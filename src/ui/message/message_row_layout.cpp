@@ -1,5 +1,7 @@
 #include "ui/message/message_row_layout.h"
 
+#include "ui/avatar_tile.h"
+
 #include "services/irc/irc_service.h"
 #include "state/messages/day_label.h"
 #include "state/messages/irc_format.h"
@@ -317,6 +319,8 @@ private:
         a.shadow = shadow;
         a.border = border;
         a.labelPx = rect.height() * 0.42;
+        if (letter == MessageRows::avatarLetter(it.message.nick))
+            a.nick = it.message.nick;
         out.avatars.push_back(a);
     }
 
@@ -1369,6 +1373,10 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
         p->setPen(a.border);
         p->setBrush(g);
         p->drawPath(shape);
+        if (const QImage *picture = AvatarTile::pictureFor(a.nick)) {
+            AvatarTile::paintPicture(*p, a.rect, *picture, a.rounded);
+            continue;
+        }
         QFont f = p->font();
         f.setPixelSize(std::max(6, int(a.labelPx)));
         f.setBold(true);

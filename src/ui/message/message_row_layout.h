@@ -89,6 +89,7 @@ public:
         QColor shadow;
         QPen border = Qt::NoPen;
         qreal labelPx = 12;
+        QString nick; // set when the tile stands for the sender: their picture replaces the label
     };
     struct Icon
     {

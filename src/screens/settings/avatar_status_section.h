@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AppState;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class AvatarTileWidget;
+
+// "Avatares y Estado": the own GIF avatar (pick, preview, upload, remove), the avatar
+// generator page, regenerating or removing the own avatar, and the default away message.
+class AvatarStatusSection : public QWidget
+{
+    Q_OBJECT
+public:
+    using FilePicker = std::function<QString(QWidget *)>;
+    using UrlOpener = std::function<void(const QUrl &)>;
+    using Confirm = std::function<bool(QWidget *)>;
+
+    explicit AvatarStatusSection(AppState &app, QWidget *parent = nullptr);
+
+    // Tests give their own; by default the system dialogs and browser.
+    void setFilePicker(FilePicker picker) { m_picker = std::move(picker); }
+    void setUrlOpener(UrlOpener opener) { m_opener = std::move(opener); }
+    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
+    // The preview's answer; by default the dialog asks.
+    void setPreviewAnswer(std::function<bool(const QString &fileName)> answer)
+    {
+        m_previewAnswer = std::move(answer);
+    }
+    // Between the two upload attempts.
+    void setRetryDelayMs(int ms) { m_retryDelayMs = ms; }
+
+    void pickAvatarGif();
+    // "Usar este GIF": stores, then uploads (once more after a failure).
+    void useGif(const QByteArray &gif);
+    void regenerate();
+    void removeAvatar();
+    void refresh();
+
+    QPushButton *uploadButton() const { return m_upload; }
+    QPushButton *removeGifButton() const { return m_removeGif; }
+    QPushButton *generatorButton() const { return m_generator; }
+    QPushButton *regenerateButton() const { return m_regenerate; }
+    QPushButton *removeAvatarButton() const { return m_removeAvatar; }
+    QLineEdit *awayField() const { return m_away; }
+    // The last message shown to the user.
+    QString lastMessage() const { return m_lastMessage; }
+
+Q_SIGNALS:
+    void uploadFinished();
+
+private:
+    void say(const QString &text, int ms);
+    bool confirmPreview(const QByteArray &gif, const QString &fileName);
+    QString ownNick() const;
+
+    AppState &m_app;
+    FilePicker m_picker;
+    UrlOpener m_opener;
+    Confirm m_confirm;
+    std::function<bool(const QString &)> m_previewAnswer;
+    int m_retryDelayMs = 2000;
+    AvatarTileWidget *m_tile;
+    QPushButton *m_upload;
+    QPushButton *m_removeGif;
+    QPushButton *m_generator;
+    QPushButton *m_regenerate;
+    QPushButton *m_removeAvatar;
+    QLineEdit *m_away;
+    QString m_lastMessage;
+};

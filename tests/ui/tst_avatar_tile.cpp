@@ -1,0 +1,188 @@
+#include "state/messages/message_row_values.h"
+#include "support/snapshot.h"
+#include "ui/avatar_tile.h"
+#include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+const QColor kPicture(0xFF3F51B5);
+
+QImage picture()
+{
+    QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kPicture);
+    return image;
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 40)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QImage render(const AvatarTileInputs &in, const QImage *pic)
+{
+    QImage image(int(in.size) + 20, int(in.size) + 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    AvatarTile::paint(p, QPointF(10, 10), in, pic);
+    return image;
+}
+
+} // namespace
+
+class TestAvatarTile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { AvatarTile::setPictureSource({}); }
+
+    // The picture fills the tile; a robot never shows one.
+    void pictureOrLetter_data()
+    {
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<bool>("rounded");
+        QTest::addColumn<bool>("robot");
+        QTest::newRow("20 circle") << 20.0 << false << false;
+        QTest::newRow("48 circle") << 48.0 << false << false;
+        QTest::newRow("20 rounded") << 20.0 << true << false;
+        QTest::newRow("48 rounded") << 48.0 << true << false;
+        QTest::newRow("48 robot") << 48.0 << false << true;
+    }
+    void pictureOrLetter()
+    {
+        QFETCH(qreal, size);
+        QFETCH(bool, rounded);
+        QFETCH(bool, robot);
+        AvatarTileInputs in;
+        in.nick = QStringLiteral("Ana");
+        in.size = size;
+        in.rounded = rounded;
+        in.robot = robot;
+        in.from = in.to = QColor(0xFFE91E63);
+        const QImage pic = picture();
+        const QImage image = render(in, &pic);
+        // A point inside the tile, clear of the centred letter.
+        const QColor inside = image.pixelColor(10 + int(size * 0.3), 10 + int(size * 0.25));
+        QCOMPARE(near(inside, kPicture), !robot);
+        // Outside a circle's corner nothing is drawn; a rounded tile covers more of it.
+        if (size >= 48 && !robot) {
+            const int c = int(size * 0.12);
+            const QColor corner = image.pixelColor(10 + c, 10 + c);
+            QCOMPARE(corner == QColor(Qt::black), !rounded);
+        }
+    }
+
+    void badgesDrawn_data()
+    {
+        QTest::addColumn<bool>("away");
+        QTest::addColumn<QString>("presence");
+        QTest::addColumn<QColor>("bottomRight");
+        QTest::newRow("away beats presence") << true << "online" << QColor(0xFFFF9800);
+        QTest::newRow("online") << false << "online" << QColor(0xFF4CAF50);
+        QTest::newRow("dnd") << false << "dnd" << QColor(0xFFF44336);
+        QTest::newRow("offline") << false << "offline" << QColor(0xFF9E9E9E);
+        QTest::newRow("none") << false << "" << QColor();
+    }
+    void badgesDrawn()
+    {
+        QFETCH(bool, away);
+        QFETCH(QString, presence);
+        QFETCH(QColor, bottomRight);
+        AvatarTileInputs in;
+        in.nick = QStringLiteral("Ana");
+        in.size = 48;
+        in.rounded = true;
+        in.away = away;
+        in.presence = presence;
+        in.rolePrefix = QStringLiteral("@");
+        const QImage pic = picture();
+        const QImage image = render(in, &pic);
+        // Near the bottom-right corner, inside the badge's ring of white.
+        const qreal d = away ? 15.36 : 14.4;
+        const QPointF centre(10 + 48 - d / 2, 10 + 48 - d / 2);
+        const QColor at = image.pixelColor(centre.toPoint() + QPoint(-2, 3));
+        if (bottomRight.isValid())
+            QVERIFY2(near(at, bottomRight, 50), qPrintable(at.name()));
+        else
+            QVERIFY(near(image.pixelColor(10 + 36, 10 + 36), kPicture));
+        // The role badge (op, blue) at the bottom left, beside its emoji.
+        const qreal rd = 0.42 * 48;
+        const QPointF rc(10 + rd / 2 - 5, 10 + 48 - rd / 2 - 6);
+        const QColor role = image.pixelColor(rc.toPoint());
+        QVERIFY2(near(role, QColor(0xFF2196F3), 60), qPrintable(role.name()));
+    }
+
+    // Message rows draw the sender's cached picture; rows whose avatar is a role sign keep it.
+    void messageRowsUsePictures()
+    {
+        const QImage pic = picture();
+        QStringList asked;
+        AvatarTile::setPictureSource([&](const QString &nick) {
+            asked << nick;
+            return &pic;
+        });
+        MessageRowStyle style;
+        style.baseFont = QApplication::font();
+        style.context.ownNick = QStringLiteral("Yo");
+        MessageModel model;
+        model.setContext(style.context);
+        model.resetMessages({ChatMessage(QStringLiteral("Marta"), QStringLiteral("#canal"),
+                                         QStringLiteral("hola"), Timestamp::now())});
+        const auto layout = MessageRowLayout::build(*model.item(0), style, 600);
+        QVERIFY(layout && !layout->avatars.empty());
+        const QRectF r = layout->avatars.front().rect;
+        QImage image(600, layout->height(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        layout->paint(&p, QPointF(0, 0));
+        p.end();
+        QVERIFY(asked.contains(QStringLiteral("Marta")));
+        QVERIFY(near(image.pixelColor(r.center().toPoint()), kPicture));
+    }
+
+    void snapshot()
+    {
+        QWidget sheet;
+        auto *grid = new QGridLayout(&sheet);
+        const QImage pic = picture();
+        int column = 0;
+        for (qreal size : {20.0, 48.0}) {
+            for (bool rounded : {false, true}) {
+                int row = 0;
+                for (int variant = 0; variant < 4; ++variant) {
+                    auto *tile = new AvatarTileWidget(&sheet);
+                    AvatarTileInputs in;
+                    in.nick = QStringLiteral("Ana");
+                    in.size = size;
+                    in.rounded = rounded;
+                    in.from = QColor(0xFFE91E63);
+                    in.to = QColor(0xB3E91E63);
+                    in.away = variant == 1;
+                    in.presence = variant == 2 ? QStringLiteral("dnd") : QStringLiteral("online");
+                    in.rolePrefix = variant >= 2 ? QStringLiteral("~") : QString();
+                    in.aura = variant == 3 ? QStringLiteral("🔥") : QString();
+                    in.robot = variant == 3 && !rounded;
+                    tile->setInputs(in);
+                    if (variant == 0)
+                        tile->setPicture(pic);
+                    QCOMPARE(tile->accessibleName(), QStringLiteral("Avatar de Ana"));
+                    grid->addWidget(tile, row++, column);
+                }
+                ++column;
+            }
+        }
+        sheet.resize(sheet.sizeHint());
+        QVERIFY(!saveSnapshot(&sheet, QStringLiteral("avatar_tiles")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAvatarTile)
+#include "tst_avatar_tile.moc"
