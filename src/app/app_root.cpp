@@ -6,6 +6,7 @@
 #include "screens/chat/pinned_messages_panel.h"
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
+#include "screens/channel/channel_tools_controller.h"
 #include "screens/login/login_screen.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -111,6 +112,8 @@ QWidget *AppRoot::makeChatScreen()
     connect(actions, &MessageActionController::notice, screen, &ChatScreen::showNotice);
     connect(screen->topBar(), &ChatTopBar::favouritesRequested, actions,
             &MessageActionController::openFavourites);
+    screen->channelTools()->setPrivateHistoryClearer(
+        [actions](const QString &nick) { actions->confirmClearPrivateHistory(nick); });
     auto *jump = new JumpHighlight(list);
     connect(actions, &MessageActionController::jumpRequested, screen,
             [&chat, jump](const ChatMessage &m) {

@@ -180,6 +180,10 @@ void ChannelToolsController::showRoomKey(const QString &channel)
 void ChannelToolsController::confirmClearHistory(const QString &name)
 {
     const bool isChannel = name.startsWith(u'#');
+    if (!isChannel && m_clearPrivate) {
+        m_clearPrivate(name);
+        return;
+    }
     auto *box = new QMessageBox(m_host);
     const QString title = isChannel ? QStringLiteral("Borrar historial del canal")
                                     : QStringLiteral("Borrar historial del privado");

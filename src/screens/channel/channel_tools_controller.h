@@ -35,6 +35,11 @@ public:
     ChannelWelcomeBanner *welcomeBanner() const { return m_banner; }
 
     void refresh(const std::optional<QString> &open);
+    // A private chat's "clear" goes to the message actions' own dialog when one is given.
+    void setPrivateHistoryClearer(std::function<void(const QString &nick)> clearer)
+    {
+        m_clearPrivate = std::move(clearer);
+    }
     void setColours(const ChatColours &colours);
     // The open channel's background image goes behind the rows of this message list.
     void attachBackdrop(QWidget *messageList);
@@ -70,4 +75,5 @@ private:
     void refreshBackdrop();
     std::optional<QString> m_open;
     QPointer<QDialog> m_dialog;
+    std::function<void(const QString &nick)> m_clearPrivate;
 };
