@@ -81,6 +81,11 @@ QWidget *AppRoot::makeChatScreen()
     connect(screen, &ChatScreen::shownMessagesChanged, list, show);
     show();
     connect(list, &MessageListView::scrolled, screen, &ChatScreen::onScroll);
+    connect(list, &MessageListView::userOptionsRequested, screen, &ChatScreen::openUserSheet);
+    connect(screen, &ChatScreen::composerTextRequested, composer, [composer](const QString &text) {
+        composer->setInputText(text);
+        composer->refocusInputSoon();
+    });
     connect(composer, &ComposerArea::conversationRequested, screen,
             [&chat](const QString &key) { chat.showConversation(key); });
     connect(composer, &ComposerArea::whoisDialogRequested, screen, &ChatScreen::showWhoisDialog);

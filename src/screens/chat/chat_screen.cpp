@@ -407,12 +407,10 @@ void ChatScreen::logout(const QString &message)
 
 void ChatScreen::wireMembers()
 {
-    connect(m_members, &MemberPanel::memberActivated, this, [this](const QString &nick) {
-        if (nick.compare(m_app.irc().nick(), Qt::CaseInsensitive) == 0)
-            showNotice(QStringLiteral("Las opciones de tu cuenta aún no están disponibles"), 2000);
-        else
-            showUserOptions(nick);
-    });
+    connect(m_members, &MemberPanel::memberActivated, this, &ChatScreen::openUserSheet);
+    connect(m_members, &MemberPanel::memberDoubleClicked, this, &ChatScreen::openPrivateFromList);
+    connect(m_members, &MemberPanel::kissRequested, this, &ChatScreen::sendKissTo);
+    connect(m_members, &MemberPanel::buzzRequested, this, &ChatScreen::sendBuzzTo);
     connect(m_members, &MemberPanel::filterChanged, this, [this](const QString &text) {
         m_memberFilter = text;
         rebuildNow();
@@ -868,6 +866,8 @@ void ChatScreen::rebuild()
         PreferenceStore &prefs = m_app.preferences();
         if (prefs.contains(QStringLiteral("notification_nick_color_v1")))
             context.ownColourIndex = prefs.getInt(QStringLiteral("notification_nick_color_v1"));
+        if (prefs.contains(QStringLiteral("notification_gender_v1")))
+            context.ownGender = prefs.getString(QStringLiteral("notification_gender_v1"));
         m_members->setMembers(buildMemberList(mi), channel ? int(channel->users.size()) : 0,
                               context);
         QList<std::pair<QString, QString>> widthRows;

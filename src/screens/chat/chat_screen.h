@@ -98,6 +98,18 @@ public:
     void showChannelList(const QString &pattern, const QList<ChannelListEntry> &entries);
     // "Opciones de usuario" for another user's nick.
     void showUserOptions(const QString &nick);
+    // A nick picked in the member list or on a message's sender: the sheet for another user,
+    // a notice for the own nick.
+    void openUserSheet(const QString &nick);
+    // The member list's second gesture: the private chat with the nick (not the own one).
+    void openPrivateFromList(const QString &nick);
+    // The member rows' quick buttons: the kiss line to the nick, the "👊" poke with its notice.
+    void sendKissTo(const QString &nick);
+    void sendBuzzTo(const QString &nick);
+    // Asks first, then deletes the stored history of the private chat with the nick.
+    void confirmClearPrivateHistory(const QString &nick);
+    // The confirmed deletion, with its outcome notice.
+    void clearPrivateHistory(const QString &nick);
     // "Buscar mensajes" over every conversation (Ctrl+F).
     void openMessageSearch();
     QString noticeText() const;
@@ -137,6 +149,8 @@ Q_SIGNALS:
     void shownMessagesChanged();
     void channelSettingsRequested(const QString &channel);
     void channelListRequested();
+    // Text for the composer, the focus in it ("/susurro <nick> ").
+    void composerTextRequested(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;
