@@ -5,6 +5,8 @@
 #include "screens/composer/composer_area.h"
 #include "screens/login/login_screen.h"
 #include "state/app/app_state.h"
+#include "state/people/people_state.h"
+#include "services/web/staff_check_service.h"
 #include "state/chat/chat_screen_state.h"
 #include "ui/message/message_list_view.h"
 #include "ui/theme.h"
@@ -63,6 +65,11 @@ QWidget *AppRoot::makeChatScreen()
     auto *list = new MessageListView(m_state);
     auto *composer = new ComposerArea(m_state);
     composer->setLogoutHandler([screen](const QString &reason) { screen->logout(reason); });
+    // Staff tools show for IRC operators and for the nicks the network's staff check names.
+    composer->setStaffCheck([this] {
+        IRCService &irc = m_state.irc();
+        return irc.isOperator() || PeopleState::of(m_state).staff().isStaffCached(irc.nick());
+    });
     screen->setConversationView(list, composer);
 
     // The list shows what the screen works out for the open conversation (stored history

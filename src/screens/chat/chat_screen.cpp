@@ -17,6 +17,10 @@
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
+#include "state/people/people_state.h"
+#include "state/people/private_mute.h"
+#include "state/people/robot_list_notifier.h"
+#include "models/robot_rules.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_view_state.h"
@@ -218,8 +222,9 @@ void ChatScreen::wireSidebar()
     connect(list, &SidebarListView::closeAllChannels, this,
             [this] { m_state->closeAllChannels(); });
     connect(list, &SidebarListView::closeAllPrivates, this, &ChatScreen::confirmCloseAllPrivates);
+    PrivateMute::apply(m_app);
     connect(list, &SidebarListView::mutePrivatesToggled, this, [this](bool on) {
-        m_app.irc().setIgnoreAllPrivates(on);
+        PrivateMute::set(m_app, on);
         scheduleRebuild();
     });
     connect(list, &SidebarListView::rowDropped, this,
@@ -409,6 +414,9 @@ void ChatScreen::wireMembers()
 {
     connect(m_members, &MemberPanel::memberActivated, this, &ChatScreen::openUserSheet);
     connect(m_members, &MemberPanel::memberDoubleClicked, this, &ChatScreen::openPrivateFromList);
+    // A robot added or removed changes the member list's groups.
+    connect(&PeopleState::of(m_app).robots(), &StateNotifier::changed, this,
+            &ChatScreen::scheduleRebuild);
     connect(m_members, &MemberPanel::kissRequested, this, &ChatScreen::sendKissTo);
     connect(m_members, &MemberPanel::buzzRequested, this, &ChatScreen::sendBuzzTo);
     connect(m_members, &MemberPanel::filterChanged, this, [this](const QString &text) {
@@ -857,8 +865,11 @@ void ChatScreen::rebuild()
         MemberListInput mi;
         mi.channel = channel;
         mi.conversation = *open;
-        mi.isRobot = [&irc](const QString &nick, const std::optional<QString> &host) {
-            return irc.isBot(nick, host);
+        const QList<RobotEntry> &robots = PeopleState::of(m_app).robots().value();
+        mi.isRobot = [&irc, &robots, channel](const QString &nick, const std::optional<QString> &) {
+            // Service nicks (ChanServ, ...) list with the robots too.
+            return IRCService::isServiceOrBotNick(nick) ||
+                   RobotRules::isRobotChannelMember(channel, nick, robots, irc.network());
         };
         mi.filter = m_memberFilter;
         MemberRowContext context;

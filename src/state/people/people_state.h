@@ -6,6 +6,7 @@ class AppState;
 class ContactBookNotifier;
 class PrivateNotesNotifier;
 class RobotListNotifier;
+class StaffCheckService;
 
 // The people notifiers of the app, created on first use and living as long as the app state.
 class PeopleState : public QObject
@@ -17,6 +18,8 @@ public:
     ContactBookNotifier &contacts();
     PrivateNotesNotifier &notes();
     RobotListNotifier &robots();
+    // The network's staff check for the web server of the app's network.
+    StaffCheckService &staff();
 
 private:
     explicit PeopleState(AppState &app);
@@ -25,4 +28,5 @@ private:
     ContactBookNotifier *m_contacts = nullptr;
     PrivateNotesNotifier *m_notes = nullptr;
     RobotListNotifier *m_robots = nullptr;
+    StaffCheckService *m_staff = nullptr;
 };
