@@ -417,6 +417,8 @@ void ChatScreen::wireMembers()
     // A robot added or removed changes the member list's groups.
     connect(&PeopleState::of(m_app).robots(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
+    connect(&PeopleState::of(m_app).roleIcons(), &StateNotifier::changed, this,
+            &ChatScreen::scheduleRebuild);
     connect(m_members, &MemberPanel::kissRequested, this, &ChatScreen::sendKissTo);
     connect(m_members, &MemberPanel::buzzRequested, this, &ChatScreen::sendBuzzTo);
     connect(m_members, &MemberPanel::filterChanged, this, [this](const QString &text) {
@@ -877,6 +879,7 @@ void ChatScreen::rebuild()
         PreferenceStore &prefs = m_app.preferences();
         if (prefs.contains(QStringLiteral("notification_nick_color_v1")))
             context.ownColourIndex = prefs.getInt(QStringLiteral("notification_nick_color_v1"));
+        context.roleIcons = PeopleState::of(m_app).roleIcons().value();
         if (prefs.contains(QStringLiteral("notification_gender_v1")))
             context.ownGender = prefs.getString(QStringLiteral("notification_gender_v1"));
         m_members->setMembers(buildMemberList(mi), channel ? int(channel->users.size()) : 0,

@@ -3,6 +3,7 @@
 #include "screens/chat/chat_widgets.h"
 #include "state/messages/role_badges.h"
 #include "state/people/member_row_values.h"
+#include "state/people/role_icons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -19,9 +20,8 @@
 
 namespace {
 
-QString badgeFor(const MemberListEntry &e)
+QString badgeFor(const MemberListEntry &e, const RoleBadges &badges = RoleBadges())
 {
-    static const RoleBadges badges;
     if (e.isRobot)
         return badges.robot;
     if (e.roleSign == QLatin1String("~"))
@@ -47,7 +47,7 @@ QRect kissRect(const QRect &row, const MemberListEntry &e, const MemberRowContex
     if (e.kind != MemberListEntry::Kind::member ||
         !MemberRowValues::showsKissAndBuzz(e.text, context.ownNick))
         return {};
-    const int badgeWidth = badgeFor(e).isEmpty() ? 0 : 22;
+    const int badgeWidth = badgeFor(e, context.roleIcons).isEmpty() ? 0 : 22;
     const int right = row.right() - 10 - badgeWidth - 2;
     return QRect(right - 2 * kButtonSize, row.center().y() - kButtonSize / 2, kButtonSize,
                  kButtonSize);
@@ -133,7 +133,10 @@ public:
         p->setFont(f);
         const QFontMetrics fm(f);
         int x = av.right() + 10;
-        const QString badge = badgeFor(*e);
+        QString badge = badgeFor(*e, context.roleIcons);
+        // Role images are not fetched into rows: they show as "?".
+        if (RoleIcons::isImageAddress(badge))
+            badge = QStringLiteral("?");
         QFont bf = f;
         bf.setBold(false);
         const int badgeWidth = badge.isEmpty() ? 0 : 22;

@@ -3,6 +3,7 @@
 #include "screens/chat/chat_colours.h"
 #include "screens/chat/entry_list_model.h"
 #include "state/chat/member_list.h"
+#include "state/messages/role_badges.h"
 
 #include <QListView>
 #include <QWidget>
@@ -30,6 +31,7 @@ struct MemberRowContext
     std::optional<QString> ownGender; // as stored
     // The stored profile gender of another member, by lower-cased nick; unset: none known.
     std::function<std::optional<QString>(const QString &)> profileGender;
+    RoleBadges roleIcons;
 };
 
 // The right panel: header with the member count, the search field and the members by role.

@@ -46,3 +46,17 @@ StaffCheckService &PeopleState::staff()
                                         systemClock(), this);
     return *m_staff;
 }
+
+RoleIconNotifier &PeopleState::roleIcons()
+{
+    if (!m_roleIcons)
+        m_roleIcons = new RoleIconNotifier(RoleBadges(), this);
+    return *m_roleIcons;
+}
+
+CustomIconNotifier &PeopleState::customIcons()
+{
+    if (!m_customIcons)
+        m_customIcons = new CustomIconNotifier(m_app.preferences(), this);
+    return *m_customIcons;
+}

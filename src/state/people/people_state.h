@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/people/role_icons.h"
+
 #include <QObject>
 
 class AppState;
@@ -20,6 +22,9 @@ public:
     RobotListNotifier &robots();
     // The network's staff check for the web server of the app's network.
     StaffCheckService &staff();
+    // The role icons of this run (defaults at every start) and the per-nick icons.
+    RoleIconNotifier &roleIcons();
+    CustomIconNotifier &customIcons();
 
 private:
     explicit PeopleState(AppState &app);
@@ -29,4 +34,6 @@ private:
     PrivateNotesNotifier *m_notes = nullptr;
     RobotListNotifier *m_robots = nullptr;
     StaffCheckService *m_staff = nullptr;
+    RoleIconNotifier *m_roleIcons = nullptr;
+    CustomIconNotifier *m_customIcons = nullptr;
 };

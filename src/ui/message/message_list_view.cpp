@@ -296,6 +296,10 @@ void MessageListView::connectSources()
         refreshContext();
     });
     connect(&m_state.theme(), &StateNotifier::changed, this, [this] { refreshContext(); });
+    // A new role icon or robot shows in the rows at once.
+    for (StateNotifier *people : std::initializer_list<StateNotifier *>{
+             &PeopleState::of(m_state).roleIcons(), &PeopleState::of(m_state).robots()})
+        connect(people, &StateNotifier::changed, this, [this] { refreshContext(); });
 }
 
 void MessageListView::setConversation(const QString &key)
@@ -414,6 +418,7 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     context.networkDomain = m_state.irc().network().networkDomain;
     for (const RobotEntry &r : PeopleState::of(m_state).robots().value())
         context.robots.append({r.nick, r.icon, r.host});
+    context.badges = PeopleState::of(m_state).roleIcons().value();
     context.theme = MessageRowTheme::from(m_state.theme().value());
     context.settings = m_settings;
 
@@ -429,6 +434,7 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
                       old.context.formerOwnNicks == context.formerOwnNicks &&
                       old.context.networkDomain == context.networkDomain &&
                       old.context.robots == context.robots &&
+                      old.context.badges == context.badges &&
                       old.context.theme == context.theme &&
                       old.context.settings == context.settings && old.baseFont == style.baseFont &&
                       old.textFactor == style.textFactor && old.format == style.format;
