@@ -523,3 +523,11 @@ void ChatScreenState::dropInSection(const QStringList &sectionNames, const QStri
     sidebarOrder.set(list);
     m_app.preferences().setStringList(QLatin1String(kSidebarOrderKey), list);
 }
+
+void ChatScreenState::clearFavourites()
+{
+    m_app.preferences().remove(QLatin1String(kFavouritesKey));
+    m_app.preferences().remove(QLatin1String(kFavouritesExcludedKey));
+    m_favouritesExcluded.clear();
+    favourites.set({});
+}
