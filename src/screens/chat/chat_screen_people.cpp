@@ -209,6 +209,7 @@ void ChatScreen::openRobots()
     m_robots =
         new RobotsScreen(PeopleState::of(m_app).robots(), m_app.irc().network().robotHost, this);
     m_robots->setAttribute(Qt::WA_DeleteOnClose);
+    m_robots->setCustomIcons(&PeopleState::of(m_app).customIcons());
     m_robots->show();
 }
 
