@@ -61,6 +61,7 @@ const TextKey kTextKeys[] = {
     {"webApiBase", &NetworkConfig::webApiBase},
     {"oembedEndpoint", &NetworkConfig::oembedEndpoint},
     {"geoIpBase", &NetworkConfig::geoIpBase},
+    {"roleIconImageBase", &NetworkConfig::roleIconImageBase},
 };
 const PortKey kPortKeys[] = {
     {"tlsPort", &NetworkConfig::tlsPort},

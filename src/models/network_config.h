@@ -43,6 +43,8 @@ struct NetworkConfig
     QString oembedEndpoint = QStringLiteral("https://www.youtube.com/oembed");
     // The IP-geolocation service that tells the country for the first server choice.
     QString geoIpBase = QStringLiteral("https://geo.parlanet.es");
+    // The public image service the role icon choices come from.
+    QString roleIconImageBase = QStringLiteral("https://cdn.jsdelivr.net");
 
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);

@@ -66,10 +66,10 @@ private Q_SLOTS:
                               "zncServer",     "trustedCaFile", "nickServNick", "chanServNick",
                               "hostServNick",  "ircopNick",     "servicesHost", "defaultChannel",
                               "networkDomain", "robotHost",     "webApiBase",   "oembedEndpoint",
-                              "geoIpBase",     "tlsPort",       "plainPort",    "zncPort",
-                              "zncTls"}));
+                              "geoIpBase",     "roleIconImageBase", "tlsPort",  "plainPort",
+                              "zncPort",       "zncTls"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
-                 (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase"}));
+                 (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase", "roleIconImageBase"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 

@@ -364,6 +364,8 @@ void ChatScreen::openSettings(const QString &which)
                 openContacts();
             else if (key == QLatin1String("robots"))
                 openRobots();
+            else if (key == QLatin1String("role_icons"))
+                openRoleIcons();
         });
         dialog = settings;
     }

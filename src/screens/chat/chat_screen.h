@@ -21,6 +21,7 @@ class ChatTopBar;
 class ColumnDivider;
 class ContactsScreen;
 class RobotsScreen;
+class RoleIconEditor;
 class IncomingMessageHandler;
 class MemberPanel;
 class MentionSoundPlayer;
@@ -137,6 +138,8 @@ public:
     // "Gestión de Robots", likewise.
     void openRobots();
     RobotsScreen *robotsScreen() const;
+    // "Configurar Emoticonos", the role icons of this run.
+    RoleIconEditor *openRoleIcons();
     // Ends the session (QUIT with the message) and goes back to the login screen.
     void logout(const QString &message = QStringLiteral("Goodbye"));
     // How "Salir" ends the app (tests replace it); QCoreApplication::quit when unset.

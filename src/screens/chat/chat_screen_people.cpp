@@ -8,6 +8,7 @@
 #include "screens/people/message_search_dialog.h"
 #include "screens/people/people_list_dialogs.h"
 #include "screens/people/robots_screen.h"
+#include "screens/people/role_icon_editor.h"
 #include "screens/people/user_options_sheet.h"
 #include "screens/people/whois_dialog.h"
 #include "services/irc/irc_service.h"
@@ -302,4 +303,15 @@ void ChatScreen::sendBuzzTo(const QString &nick)
         return;
     }
     showNotice(MemberRowValues::buzzNotice(nick), 2000);
+}
+
+RoleIconEditor *ChatScreen::openRoleIcons()
+{
+    auto *editor = new RoleIconEditor(PeopleState::of(m_app).roleIcons(),
+                                      m_app.irc().network().roleIconImageBase, m_colours, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &RoleIconEditor::notice, this,
+            [this](const QString &text) { showNotice(text, 2000); });
+    editor->open();
+    return editor;
 }
