@@ -19,6 +19,7 @@
 #include "state/app/app_start.h"
 #include "state/people/people_state.h"
 #include "state/people/private_mute.h"
+#include "screens/people/role_image_cache.h"
 #include "state/people/robot_list_notifier.h"
 #include "models/robot_rules.h"
 #include "state/app/app_state.h"
@@ -421,6 +422,7 @@ void ChatScreen::wireMembers()
             &ChatScreen::scheduleRebuild);
     connect(&PeopleState::of(m_app).roleIcons(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
+    m_members->setRoleImages(new RoleImageCache(this));
     connect(m_members, &MemberPanel::kissRequested, this, &ChatScreen::sendKissTo);
     connect(m_members, &MemberPanel::buzzRequested, this, &ChatScreen::sendBuzzTo);
     connect(m_members, &MemberPanel::filterChanged, this, [this](const QString &text) {

@@ -4,6 +4,7 @@
 #include "state/messages/role_badges.h"
 #include "state/people/member_row_values.h"
 #include "state/people/role_icons.h"
+#include "screens/people/role_image_cache.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -83,6 +84,7 @@ public:
 
     ChatColours colours;
     MemberRowContext context;
+    RoleImageCache *images = nullptr;
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -134,9 +136,13 @@ public:
         const QFontMetrics fm(f);
         int x = av.right() + 10;
         QString badge = badgeFor(*e, context.roleIcons);
-        // Role images are not fetched into rows: they show as "?".
-        if (RoleIcons::isImageAddress(badge))
-            badge = QStringLiteral("?");
+        // A role image: drawn once it came, "?" when it could not be had.
+        std::optional<QPixmap> badgeImage;
+        if (RoleIcons::isImageAddress(badge)) {
+            badgeImage = images ? images->image(badge) : std::nullopt;
+            // A blank keeps the badge's place while the picture loads.
+            badge = !images || images->failed(badge) ? QStringLiteral("?") : QStringLiteral(" ");
+        }
         QFont bf = f;
         bf.setBold(false);
         const int badgeWidth = badge.isEmpty() ? 0 : 22;
@@ -184,7 +190,11 @@ public:
             p->drawText(buzz, Qt::AlignCenter, QStringLiteral("📳"));
             p->setOpacity(1.0);
         }
-        if (!badge.isEmpty()) {
+        if (badgeImage) {
+            const QRect box(r.right() - 10 - badgeWidth + 2, r.center().y() - 9, 18, 18);
+            p->drawPixmap(box, badgeImage->scaled(box.size(), Qt::KeepAspectRatio,
+                                                  Qt::SmoothTransformation));
+        } else if (!badge.isEmpty()) {
             p->setFont(bf);
             p->drawText(QRect(r.right() - 10 - badgeWidth, r.top(), badgeWidth, r.height()),
                         Qt::AlignCenter, badge);
@@ -378,6 +388,14 @@ void MemberPanel::setMembers(const QList<MemberListEntry> &entries, int memberCo
     m_model->setEntries(entries);
     m_list->verticalScrollBar()->setValue(scroll);
     m_list->viewport()->update();
+}
+
+void MemberPanel::setRoleImages(RoleImageCache *images)
+{
+    m_delegate->images = images;
+    if (images)
+        connect(images, &RoleImageCache::updated, m_list->viewport(),
+                qOverload<>(&QWidget::update));
 }
 
 QString MemberPanel::filter() const

@@ -45,6 +45,8 @@ public:
     // memberCount: the channel's members, whatever the filter.
     void setMembers(const QList<MemberListEntry> &entries, int memberCount,
                     const MemberRowContext &context);
+    // Where role images for the rows come from; none: they show as "?".
+    void setRoleImages(class RoleImageCache *images);
     QString filter() const;
     void clearFilter();
     MemberListModel *model() const { return m_model; }

@@ -1,6 +1,7 @@
 // "Configurar Emoticonos" against a local HTTP peer for the images: a typed code and a grid
 // choice apply at once, the admin icon stays, an image shows or "?" when it cannot be had.
 #include "screens/people/role_icon_editor.h"
+#include "screens/people/role_image_cache.h"
 #include "state/people/role_icons.h"
 #include "support/local_http_peer.h"
 #include "support/snapshot.h"
@@ -77,6 +78,36 @@ private Q_SLOTS:
         // A new editor starts from the current set.
         RoleIconEditor again(icons, peer.baseUrl().toString(), colours);
         QCOMPARE(again.preview(RoleIcons::Role::op)->property("iconValue").toString(), crownUrl);
+    }
+
+    // The rows' cache: one request per address, the picture once it came, a failure kept.
+    void rowImages()
+    {
+        LocalHttpPeer peer;
+        QVERIFY(peer.listen());
+        QImage dot(8, 8, QImage::Format_ARGB32);
+        dot.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        dot.save(&buffer, "PNG");
+        LocalHttpPeer::Response r;
+        r.body = png;
+        r.contentType = "image/png";
+        peer.setResponse(QStringLiteral("/a.png"), r);
+        RoleImageCache cache;
+        QSignalSpy updated(&cache, &RoleImageCache::updated);
+        const QString good = peer.url(QStringLiteral("/a.png")).toString();
+        const QString bad = peer.url(QStringLiteral("/b.png")).toString();
+        QVERIFY(!cache.image(good));
+        QVERIFY(!cache.image(good));
+        QVERIFY(!cache.image(bad));
+        QVERIFY(!cache.image(QStringLiteral("👑")));
+        QTRY_COMPARE(updated.size(), 2);
+        QCOMPARE(cache.image(good)->size(), QSize(8, 8));
+        QVERIFY(!cache.image(bad));
+        QVERIFY(cache.failed(bad));
+        QCOMPARE(peer.requests().size(), 2);
     }
 };
 
