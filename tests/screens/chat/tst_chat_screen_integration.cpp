@@ -33,9 +33,9 @@ namespace {
 
 bool ircd(const QString &action)
 {
-    const QString script = QFileInfo(QStringLiteral(__FILE__))
-                               .dir()
-                               .absoluteFilePath(QStringLiteral("../../network/ircd.sh"));
+    // __FILE__ may be relative to the build folder, which is not where the tests run.
+    const QString script =
+        QStringLiteral(TERTULIX_SOURCE_DIR) + QStringLiteral("/tests/network/ircd.sh");
     QProcess p;
     p.start(QStringLiteral("bash"), {script, action, qEnvironmentVariable("TERTULIX_TESTNET_DIR")});
     if (!p.waitForFinished(90000) || p.exitCode() != 0) {
