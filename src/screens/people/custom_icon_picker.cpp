@@ -23,6 +23,7 @@ const QStringList &CustomIconPicker::emojis()
 {
     // Sequences keep their zero-width joiners.
     static const QStringList list = [] {
+        // clang-format off
         static const char16_t *const cells[] = {
         u"😀", u"😃", u"😄", u"😁", u"😆", u"😅", u"🤣", u"😂",
         u"🙂", u"🙃", u"😉", u"😊", u"😇", u"🥰", u"😍", u"🤩",
@@ -55,6 +56,7 @@ const QStringList &CustomIconPicker::emojis()
         u"🙆", u"💁", u"🙋", u"🧏", u"🙇", u"🤦", u"🤷", u"👮",
         u"🕵️", u"💂", u"🥷", u"👷", u"🤴", u"👸", u"👳",
         };
+        // clang-format on
         QStringList out;
         for (const char16_t *c : cells)
             out.append(QString::fromUtf16(c));
@@ -133,8 +135,8 @@ CustomIconPicker::CustomIconPicker(const QString &nick, CustomIconNotifier &icon
     for (const auto &[path, label] : avatars()) {
         auto *cell = new QPushButton(body);
         cell->setFixedSize(72, 88);
-        const QPixmap image(CustomIconNotifier::assetPath(QStringLiteral("asset:") + path)
-                                .value_or(QString()));
+        const QPixmap image(
+            CustomIconNotifier::assetPath(QStringLiteral("asset:") + path).value_or(QString()));
         if (image.isNull())
             cell->setText(QStringLiteral("🚫\n") + label);
         else {
@@ -236,13 +238,14 @@ void CustomIconPicker::refresh()
     m_save->setToolTip(m_selection ? QString() : QStringLiteral("Elige primero un icono"));
     for (const auto &[value, cell] : m_cells) {
         const bool on = m_selection && *m_selection == value;
-        const QString size =
-            value.startsWith(QLatin1String("asset:")) ? QStringLiteral("11px") : QStringLiteral("26px");
+        const QString size = value.startsWith(QLatin1String("asset:")) ? QStringLiteral("11px")
+                                                                       : QStringLiteral("26px");
         cell->setStyleSheet(
             on ? QStringLiteral("QPushButton { font-size: %3; border: 2px solid %1;"
                                 " border-radius: 12px; background: %2; }")
                      .arg(m_colours.primary.name(),
-                          ChatColours::withAlpha(m_colours.primary, 0.3).name(QColor::HexArgb), size)
+                          ChatColours::withAlpha(m_colours.primary, 0.3).name(QColor::HexArgb),
+                          size)
                : QStringLiteral("QPushButton { font-size: %3; border: 1px solid %1;"
                                 " border-radius: 12px; background: %2; }")
                      .arg(ChatColours::withAlpha(m_colours.surface, 0.3).name(QColor::HexArgb),

@@ -99,18 +99,18 @@ RoleIconEditor::RoleIconEditor(RoleIconNotifier &icons, QString imageBase,
                                            "JoyPixels."),
                             this);
     info->setWordWrap(true);
-    info->setStyleSheet(QStringLiteral("QLabel { font-size: 14px; color: %1; background: %2;"
-                                       " border-radius: 10px; padding: 10px; }")
-                            .arg(colours.textSecondary.name(QColor::HexArgb),
-                                 colours.surface.name()));
+    info->setStyleSheet(
+        QStringLiteral("QLabel { font-size: 14px; color: %1; background: %2;"
+                       " border-radius: 10px; padding: 10px; }")
+            .arg(colours.textSecondary.name(QColor::HexArgb), colours.surface.name()));
     v->addWidget(info);
     for (const RoleRow &r : roleRows()) {
         auto *card = new QFrame(this);
         card->setObjectName(QStringLiteral("roleRow"));
-        card->setStyleSheet(QStringLiteral("QFrame#roleRow { border: 1px solid %1;"
-                                           " border-radius: 10px; }")
-                                .arg(ChatColours::withAlpha(colours.primary, 0.3)
-                                         .name(QColor::HexArgb)));
+        card->setStyleSheet(
+            QStringLiteral("QFrame#roleRow { border: 1px solid %1;"
+                           " border-radius: 10px; }")
+                .arg(ChatColours::withAlpha(colours.primary, 0.3).name(QColor::HexArgb)));
         auto *h = new QHBoxLayout(card);
         auto *texts = new QVBoxLayout;
         auto *title = new QLabel(r.title, card);
@@ -126,10 +126,10 @@ RoleIconEditor::RoleIconEditor(RoleIconNotifier &icons, QString imageBase,
         preview->setAutoDefault(false);
         preview->setAccessibleName(QStringLiteral("Cambiar icono de ") + r.title);
         preview->setToolTip(preview->accessibleName());
-        preview->setStyleSheet(QStringLiteral("QPushButton { font-size: 32px; border: none;"
-                                              " border-radius: 10px; background: %1; }")
-                                   .arg(ChatColours::withAlpha(colours.primary, 0.1)
-                                            .name(QColor::HexArgb)));
+        preview->setStyleSheet(
+            QStringLiteral("QPushButton { font-size: 32px; border: none;"
+                           " border-radius: 10px; background: %1; }")
+                .arg(ChatColours::withAlpha(colours.primary, 0.1).name(QColor::HexArgb)));
         const RoleIcons::Role role = r.role;
         connect(preview, &QPushButton::clicked, this, [this, role] { openChoices(role); });
         h->addWidget(preview);

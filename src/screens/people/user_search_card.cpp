@@ -3,6 +3,7 @@
 #include "screens/chat/chat_widgets.h"
 #include "state/people/user_search.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +11,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
-#include <QAction>
 #include <QVBoxLayout>
 
 UserSearchCard::UserSearchCard(UserSearch &search, const ChatColours &colours, QWidget *parent)
@@ -49,14 +49,16 @@ UserSearchCard::UserSearchCard(UserSearch &search, const ChatColours &colours, Q
     }
     QAction *lensAction = m_field->addAction(QIcon(lens), QLineEdit::LeadingPosition);
     lensAction->setText(QStringLiteral("Buscar"));
-    connect(lensAction, &QAction::triggered, this, [this] { m_search.searchUser(m_field->text()); });
+    connect(lensAction, &QAction::triggered, this,
+            [this] { m_search.searchUser(m_field->text()); });
     for (QToolButton *b : m_field->findChildren<QToolButton *>())
         b->setAccessibleName(QStringLiteral("Buscar"));
     m_field->setMinimumHeight(48);
     m_field->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; border: 1px solid %2; border-radius: 8px;"
                        " padding: 0 10px; }")
-            .arg(colours.text.name(), ChatColours::withAlpha(colours.primary, 0.3).name(QColor::HexArgb)));
+            .arg(colours.text.name(),
+                 ChatColours::withAlpha(colours.primary, 0.3).name(QColor::HexArgb)));
     row->addWidget(m_field, 1);
     m_button->setFixedSize(48, 48);
     m_button->setAccessibleName(QStringLiteral("Buscar usuario"));
@@ -90,7 +92,8 @@ void UserSearchCard::refresh()
     const bool searching = m_search.isSearching();
     m_button->setEnabled(!searching);
     m_button->setText(searching ? QString() : QStringLiteral("🔍"));
-    m_button->setToolTip(searching ? QStringLiteral("Buscando…") : QStringLiteral("Buscar usuario"));
+    m_button->setToolTip(searching ? QStringLiteral("Buscando…")
+                                   : QStringLiteral("Buscar usuario"));
     m_spinner->setVisible(searching);
     m_error->setText(m_search.errorText());
     m_error->setVisible(!m_search.errorText().isEmpty());

@@ -123,8 +123,8 @@ void CustomIconNotifier::publish(QMap<QString, QString> next)
     QJsonObject object;
     for (auto it = m_icons.cbegin(); it != m_icons.cend(); ++it)
         object.insert(it.key(), it.value());
-    m_preferences.setString(QLatin1String(kKey),
-                            QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    m_preferences.setString(QLatin1String(kKey), QString::fromUtf8(QJsonDocument(object).toJson(
+                                                     QJsonDocument::Compact)));
     Q_EMIT changed();
 }
 

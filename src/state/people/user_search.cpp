@@ -57,8 +57,8 @@ void UserSearch::searchUser(const QString &input)
                 return;
         }
         const std::optional<IRCUser> known = m_service.getUser(m_nick);
-        finish(known, known ? QString()
-                            : QStringLiteral("No se encontró información para ") + m_nick);
+        finish(known,
+               known ? QString() : QStringLiteral("No se encontró información para ") + m_nick);
     });
     m_timeout.start();
     m_service.sendWhois(nick);

@@ -65,7 +65,8 @@ private Q_SLOTS:
         // A grid choice whose image the server does not have: "?".
         sheet = editor.openChoices(RoleIcons::Role::voice);
         sheet->choiceButtons().at(7)->click(); // "Trofeo"
-        QCOMPARE(icons.value().voice, peer.baseUrl().toString() + dir + QStringLiteral("1f3c6.png"));
+        QCOMPARE(icons.value().voice,
+                 peer.baseUrl().toString() + dir + QStringLiteral("1f3c6.png"));
         QPushButton *voice = editor.preview(RoleIcons::Role::voice);
         QTRY_VERIFY(voice->property("iconFailed").toBool());
         QCOMPARE(voice->text(), QStringLiteral("?"));
@@ -74,7 +75,8 @@ private Q_SLOTS:
         QSignalSpy notices(&editor, &RoleIconEditor::notice);
         editor.saveButton()->click();
         QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("Emoticonos guardados correctamente"));
+        QCOMPARE(notices.at(0).at(0).toString(),
+                 QStringLiteral("Emoticonos guardados correctamente"));
         // A new editor starts from the current set.
         RoleIconEditor again(icons, peer.baseUrl().toString(), colours);
         QCOMPARE(again.preview(RoleIcons::Role::op)->property("iconValue").toString(), crownUrl);

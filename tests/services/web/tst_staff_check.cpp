@@ -47,9 +47,9 @@ private Q_SLOTS:
         QTRY_COMPARE(results.size(), 1);
         QCOMPARE(peer.requests().size(), 1);
         QCOMPARE(peer.requests().at(0).path, kPath);
-        QCOMPARE(peer.requests().at(0).query.queryItemValue(QStringLiteral("nick"),
-                                                            QUrl::FullyDecoded),
-                 QStringLiteral("Ana&Co"));
+        QCOMPARE(
+            peer.requests().at(0).query.queryItemValue(QStringLiteral("nick"), QUrl::FullyDecoded),
+            QStringLiteral("Ana&Co"));
         QVERIFY(staff.isStaffCached(QStringLiteral("ANA&CO")));
         clock.advanceMs(599'000);
         QVERIFY(staff.isStaffCached(QStringLiteral("ana&co")));

@@ -16,7 +16,8 @@ class TestPrivatePruning : public QObject
 
     static ChatMessage msg(const QString &nick, const QString &channel, const QString &text)
     {
-        return ChatMessage(nick, channel, text, Timestamp::fromDateTime(QDateTime(QDate(2025, 1, 1), QTime(10, 0))));
+        return ChatMessage(nick, channel, text,
+                           Timestamp::fromDateTime(QDateTime(QDate(2025, 1, 1), QTime(10, 0))));
     }
 
 private Q_SLOTS:
@@ -25,11 +26,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nick");
         QTest::addColumn<QString>("channel");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("channel line of the service") << "NickServ" << "#sala" << true;
-        QTest::newRow("the service's own chat") << "yo" << "nickserv" << false;
-        QTest::newRow("chat named in capitals") << "yo" << "NICK" << false;
-        QTest::newRow("service writing in the own chat") << "NickServ" << "yo" << false;
-        QTest::newRow("another private") << "Ana" << "ana" << true;
+        QTest::newRow("channel line of the service") << "NickServ"
+                                                     << "#sala" << true;
+        QTest::newRow("the service's own chat") << "yo"
+                                                << "nickserv" << false;
+        QTest::newRow("chat named in capitals") << "yo"
+                                                << "NICK" << false;
+        QTest::newRow("service writing in the own chat") << "NickServ"
+                                                         << "yo" << false;
+        QTest::newRow("another private") << "Ana"
+                                         << "ana" << true;
     }
     void keep()
     {
@@ -47,23 +53,20 @@ private Q_SLOTS:
         o.preferencesPath = m_home.configPath() + QStringLiteral("/p.json");
         AppState app(std::move(o));
         MessagesNotifier &messages = app.messages();
-        const QList<ChatMessage> channel{msg(QStringLiteral("NickServ"), QStringLiteral("#sala"),
-                                             QStringLiteral("aviso")),
-                                         msg(QStringLiteral("Ana"), QStringLiteral("#sala"),
-                                             QStringLiteral("hola"))};
-        const ChatMessage ana = msg(QStringLiteral("Ana"), QStringLiteral("ana"),
-                                    QStringLiteral("qué tal"));
-        messages.setMessages({channel[0],
-                              msg(QStringLiteral("NickServ"), QStringLiteral("yo"),
-                                  QStringLiteral("identifícate")),
-                              ana, channel[1],
-                              msg(QStringLiteral("yo"), QStringLiteral("nickserv"),
-                                  QStringLiteral("help"))});
+        const QList<ChatMessage> channel{
+            msg(QStringLiteral("NickServ"), QStringLiteral("#sala"), QStringLiteral("aviso")),
+            msg(QStringLiteral("Ana"), QStringLiteral("#sala"), QStringLiteral("hola"))};
+        const ChatMessage ana =
+            msg(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("qué tal"));
+        messages.setMessages(
+            {channel[0],
+             msg(QStringLiteral("NickServ"), QStringLiteral("yo"), QStringLiteral("identifícate")),
+             ana, channel[1],
+             msg(QStringLiteral("yo"), QStringLiteral("nickserv"), QStringLiteral("help"))});
         QCOMPARE(PrivatePruning::pruneNickService(messages, QStringLiteral("NickServ")), 2);
         QCOMPARE(messages.messages(), (QList<ChatMessage>{channel[0], ana, channel[1]}));
         // Saved at once: the stored history no longer holds them.
-        const QString stored =
-            app.preferences().getString(QLatin1String(MessagesNotifier::kKey));
+        const QString stored = app.preferences().getString(QLatin1String(MessagesNotifier::kKey));
         QVERIFY(!stored.contains(QStringLiteral("identifícate")));
         QVERIFY(stored.contains(QStringLiteral("qué tal")));
         QCOMPARE(PrivatePruning::pruneNickService(messages, QStringLiteral("NickServ")), 0);

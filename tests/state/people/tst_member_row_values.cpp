@@ -17,15 +17,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("profile");   // "-" for no profile
         QTest::addColumn<QString>("symbol");    // "" for no badge
         QTest::addColumn<quint32>("colour");
-        QTest::newRow("own, symbol") << "NACHO" << "♂" << "F" << "♂" << 0xFF4FC3F7u;
-        QTest::newRow("own, letter with blanks") << "nacho" << " f " << "-" << "♀" << 0xFFF06292u;
-        QTest::newRow("own, unknown value") << "Nacho" << "x" << "M" << "" << 0u;
-        QTest::newRow("own, none") << "Nacho" << "-" << "M" << "" << 0u;
-        QTest::newRow("other, profile M") << "Ana" << "F" << "m" << "♂" << 0xFF4FC3F7u;
-        QTest::newRow("other, profile other") << "Ana" << "-" << "⚧" << "⚧" << 0xFFBA68C8u;
-        QTest::newRow("other, letter O") << "Ana" << "-" << "O" << "⚧" << 0xFFBA68C8u;
-        QTest::newRow("other, empty text") << "Ana" << "M" << "" << "" << 0u;
-        QTest::newRow("other, no profile") << "Ana" << "M" << "-" << "" << 0u;
+        QTest::newRow("own, symbol") << "NACHO"
+                                     << "♂"
+                                     << "F"
+                                     << "♂" << 0xFF4FC3F7u;
+        QTest::newRow("own, letter with blanks") << "nacho"
+                                                 << " f "
+                                                 << "-"
+                                                 << "♀" << 0xFFF06292u;
+        QTest::newRow("own, unknown value") << "Nacho"
+                                            << "x"
+                                            << "M"
+                                            << "" << 0u;
+        QTest::newRow("own, none") << "Nacho"
+                                   << "-"
+                                   << "M"
+                                   << "" << 0u;
+        QTest::newRow("other, profile M") << "Ana"
+                                          << "F"
+                                          << "m"
+                                          << "♂" << 0xFF4FC3F7u;
+        QTest::newRow("other, profile other") << "Ana"
+                                              << "-"
+                                              << "⚧"
+                                              << "⚧" << 0xFFBA68C8u;
+        QTest::newRow("other, letter O") << "Ana"
+                                         << "-"
+                                         << "O"
+                                         << "⚧" << 0xFFBA68C8u;
+        QTest::newRow("other, empty text") << "Ana"
+                                           << "M"
+                                           << ""
+                                           << "" << 0u;
+        QTest::newRow("other, no profile") << "Ana"
+                                           << "M"
+                                           << "-"
+                                           << "" << 0u;
     }
     void genderBadges()
     {
@@ -41,11 +68,10 @@ private Q_SLOTS:
                 return std::nullopt;
             return profile;
         };
-        const std::optional<GenderBadge> badge =
-            genderBadge(rowNick, QStringLiteral("Nacho"),
-                        ownGender == QLatin1String("-") ? std::nullopt
-                                                        : std::optional<QString>(ownGender),
-                        profiles);
+        const std::optional<GenderBadge> badge = genderBadge(
+            rowNick, QStringLiteral("Nacho"),
+            ownGender == QLatin1String("-") ? std::nullopt : std::optional<QString>(ownGender),
+            profiles);
         if (symbol.isEmpty()) {
             QVERIFY(!badge);
         } else {
@@ -66,14 +92,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("style"); // "-" for no style
         QTest::addColumn<QString>("aura");  // member name, "" for none
-        QTest::newRow("own option wins") << true << "storm" << "heart" << "storm";
-        QTest::newRow("own none, own style") << true << "none" << "heart" << "heart";
-        QTest::newRow("own unset, own style") << true << "" << "kiss" << "kiss";
-        QTest::newRow("own unknown name, no fall back") << true << "nada" << "heart" << "";
-        QTest::newRow("other ignores the option") << false << "storm" << "stars" << "stars";
-        QTest::newRow("other unknown style") << false << "none" << "nada" << "";
-        QTest::newRow("other style none") << false << "none" << "none" << "";
-        QTest::newRow("no style") << false << "none" << "-" << "";
+        QTest::newRow("own option wins") << true << "storm"
+                                         << "heart"
+                                         << "storm";
+        QTest::newRow("own none, own style") << true << "none"
+                                             << "heart"
+                                             << "heart";
+        QTest::newRow("own unset, own style") << true << ""
+                                              << "kiss"
+                                              << "kiss";
+        QTest::newRow("own unknown name, no fall back") << true << "nada"
+                                                        << "heart"
+                                                        << "";
+        QTest::newRow("other ignores the option") << false << "storm"
+                                                  << "stars"
+                                                  << "stars";
+        QTest::newRow("other unknown style") << false << "none"
+                                             << "nada"
+                                             << "";
+        QTest::newRow("other style none") << false << "none"
+                                          << "none"
+                                          << "";
+        QTest::newRow("no style") << false << "none"
+                                  << "-"
+                                  << "";
     }
     void auras()
     {

@@ -35,13 +35,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("address"); // "" for none
-        const QString base = QStringLiteral("http://127.0.0.1:9/joypixels/assets/9.0/png/unicode/64/");
+        const QString base =
+            QStringLiteral("http://127.0.0.1:9/joypixels/assets/9.0/png/unicode/64/");
         QTest::newRow("bare") << "1f451" << base + "1f451.png";
         QTest::newRow("U+ in capitals") << " U+1F451 " << base + "1f451.png";
         QTest::newRow("two code points") << "1f3f4 200d" << base + "1f3f4-200d.png";
-        QTest::newRow("empty") << "   " << "";
-        QTest::newRow("not hex") << "../../x" << "";
-        QTest::newRow("query") << "1f451?x=1" << "";
+        QTest::newRow("empty") << "   "
+                               << "";
+        QTest::newRow("not hex") << "../../x"
+                                 << "";
+        QTest::newRow("query") << "1f451?x=1"
+                               << "";
     }
     void addresses()
     {
@@ -83,8 +87,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("setAside");
         QTest::newRow("not JSON") << "{" << QStringList{} << true;
         QTest::newRow("a list") << "[\"😀\"]" << QStringList{} << true;
-        QTest::newRow("one bad value") << R"({"ana":"😀","bea":3,"":"x","Cris":"⭐"})"
-                                       << QStringList{"ana", "cris"} << false;
+        QTest::newRow("one bad value")
+            << R"({"ana":"😀","bea":3,"":"x","Cris":"⭐"})" << QStringList{"ana", "cris"} << false;
     }
     void damagedStore()
     {
@@ -107,11 +111,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::newRow("app asset") << "asset:assets/avatars/avatar_llorando.png"
                                    << ":/assets/avatars/avatar_llorando.png";
-        QTest::newRow("emoji") << "😀" << "";
-        QTest::newRow("absolute") << "asset:/etc/passwd" << "";
-        QTest::newRow("way up") << "asset:assets/../../x.png" << "";
-        QTest::newRow("scheme") << "asset:file:x.png" << "";
-        QTest::newRow("empty") << "asset:" << "";
+        QTest::newRow("emoji") << "😀"
+                               << "";
+        QTest::newRow("absolute") << "asset:/etc/passwd"
+                                  << "";
+        QTest::newRow("way up") << "asset:assets/../../x.png"
+                                << "";
+        QTest::newRow("scheme") << "asset:file:x.png"
+                                << "";
+        QTest::newRow("empty") << "asset:"
+                               << "";
     }
     void assetPaths()
     {

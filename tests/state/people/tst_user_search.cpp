@@ -57,8 +57,7 @@ private Q_SLOTS:
         QTest::newRow("two days") << now.addDays(-2) << QStringLiteral("Hace 2 días");
         QTest::newRow("six days and 23 h")
             << now.addSecs(-(7 * 86400 - 3600)) << QStringLiteral("Hace 6 días");
-        QTest::newRow("a week, no leading zeros")
-            << now.addDays(-7) << QStringLiteral("3/2/2025");
+        QTest::newRow("a week, no leading zeros") << now.addDays(-7) << QStringLiteral("3/2/2025");
         QTest::newRow("a minute ahead (clock skew)")
             << now.addSecs(60) << QStringLiteral("Hoy a las 08:01");
     }
