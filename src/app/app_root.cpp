@@ -9,6 +9,8 @@
 #include "screens/channel/channel_tools_controller.h"
 #include "screens/login/login_screen.h"
 #include "state/app/app_state.h"
+#include "state/people/people_state.h"
+#include "services/web/staff_check_service.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_shared_flags.h"
 #include "ui/message/jump_highlight.h"
@@ -73,6 +75,11 @@ QWidget *AppRoot::makeChatScreen()
     auto *list = new MessageListView(m_state);
     auto *composer = new ComposerArea(m_state);
     composer->setLogoutHandler([screen](const QString &reason) { screen->logout(reason); });
+    // Staff tools show for IRC operators and for the nicks the network's staff check names.
+    composer->setStaffCheck([this] {
+        IRCService &irc = m_state.irc();
+        return irc.isOperator() || PeopleState::of(m_state).staff().isStaffCached(irc.nick());
+    });
     // The pinned messages of this device sit above the list.
     auto *messages = new QWidget;
     auto *messagesColumn = new QVBoxLayout(messages);
@@ -100,6 +107,11 @@ QWidget *AppRoot::makeChatScreen()
     connect(screen, &ChatScreen::shownMessagesChanged, list, show);
     show();
     connect(list, &MessageListView::scrolled, screen, &ChatScreen::onScroll);
+    connect(list, &MessageListView::userOptionsRequested, screen, &ChatScreen::openUserSheet);
+    connect(screen, &ChatScreen::composerTextRequested, composer, [composer](const QString &text) {
+        composer->setInputText(text);
+        composer->refocusInputSoon();
+    });
     connect(composer, &ComposerArea::conversationRequested, screen,
             [&chat](const QString &key) { chat.showConversation(key); });
     connect(composer, &ComposerArea::whoisDialogRequested, screen, &ChatScreen::showWhoisDialog);

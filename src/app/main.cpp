@@ -6,6 +6,7 @@
 #include "platform/keychain_credential_store.h"
 #include "platform/network_connectivity.h"
 #include "platform/system_lifecycle.h"
+#include "state/people/private_housekeeping.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
 #include "state/app/stall_meter.h"
@@ -49,5 +50,8 @@ int main(int argc, char *argv[])
     AppRoot window(state, rootOptions);
     window.resize(1000, 700);
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    // Private chats last as long as the app runs: they go before it ends.
+    QCoro::waitFor(PrivateHousekeeping::purgePrivateHistoryOnExit(state));
+    return code;
 }

@@ -64,6 +64,7 @@ const TextKey kTextKeys[] = {
     {"webChatBaseUrl", &NetworkConfig::webChatBaseUrl},
     {"avatarHostBase", &NetworkConfig::avatarHostBase},
     {"avatarHubBase", &NetworkConfig::avatarHubBase},
+    {"roleIconImageBase", &NetworkConfig::roleIconImageBase},
 };
 const PortKey kPortKeys[] = {
     {"tlsPort", &NetworkConfig::tlsPort},

@@ -50,6 +50,8 @@ struct NetworkConfig
     // hub that lists avatar versions.
     QString avatarHostBase = QStringLiteral("https://parlanet.es");
     QString avatarHubBase = QStringLiteral("https://parlanet.es");
+    // The public image service the role icon choices come from.
+    QString roleIconImageBase = QStringLiteral("https://cdn.jsdelivr.net");
 
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);

@@ -132,8 +132,9 @@ QString memberHost(const ChatChannel *channel, const QString &nick)
         return {};
     const QString n = nick.trimmed().toLower();
     for (auto it = channel->userHosts.cbegin(); it != channel->userHosts.cend(); ++it) {
+        // A "user@host" entry counts by its host.
         if (it.key().toLower() == n)
-            return it.value();
+            return it.value().mid(it.value().lastIndexOf(u'@') + 1);
     }
     return {};
 }

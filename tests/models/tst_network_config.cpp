@@ -67,10 +67,11 @@ private Q_SLOTS:
                               "hostServNick",  "ircopNick",     "servicesHost", "defaultChannel",
                               "networkDomain", "robotHost",     "webApiBase",   "oembedEndpoint",
                               "geoIpBase",     "webChatBaseUrl", "avatarHostBase", "avatarHubBase",
-                              "tlsPort",       "plainPort",     "zncPort",       "zncTls"}));
+                              "roleIconImageBase", "tlsPort",    "plainPort",     "zncPort",
+                              "zncTls"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
                  (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase", "webChatBaseUrl",
-                              "avatarHostBase", "avatarHubBase"}));
+                              "avatarHostBase", "avatarHubBase", "roleIconImageBase"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 

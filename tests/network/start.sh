@@ -429,7 +429,8 @@ cat >"$DIR/network.json" <<EOF
     "geoIpBase": "http://127.0.0.1:9",
     "webChatBaseUrl": "http://127.0.0.1:9",
     "avatarHostBase": "http://127.0.0.1:9",
-    "avatarHubBase": "http://127.0.0.1:9"
+    "avatarHubBase": "http://127.0.0.1:9",
+    "roleIconImageBase": "http://127.0.0.1:9"
 }
 EOF
 chmod 644 "$DIR/network.json"

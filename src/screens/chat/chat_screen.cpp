@@ -25,6 +25,11 @@
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
+#include "state/people/people_state.h"
+#include "state/people/private_mute.h"
+#include "screens/people/role_image_cache.h"
+#include "state/people/robot_list_notifier.h"
+#include "models/robot_rules.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_view_state.h"
@@ -249,8 +254,9 @@ void ChatScreen::wireSidebar()
     connect(list, &SidebarListView::closeAllChannels, this,
             [this] { m_state->closeAllChannels(); });
     connect(list, &SidebarListView::closeAllPrivates, this, &ChatScreen::confirmCloseAllPrivates);
+    PrivateMute::apply(m_app);
     connect(list, &SidebarListView::mutePrivatesToggled, this, [this](bool on) {
-        m_app.irc().setIgnoreAllPrivates(on);
+        PrivateMute::set(m_app, on);
         scheduleRebuild();
     });
     connect(list, &SidebarListView::rowDropped, this,
@@ -390,6 +396,8 @@ void ChatScreen::openSettings(const QString &which)
                 openContacts();
             else if (key == QLatin1String("robots"))
                 openRobots();
+            else if (key == QLatin1String("role_icons"))
+                openRoleIcons();
         });
         dialog = settings;
     }
@@ -438,12 +446,16 @@ void ChatScreen::logout(const QString &message)
 
 void ChatScreen::wireMembers()
 {
-    connect(m_members, &MemberPanel::memberActivated, this, [this](const QString &nick) {
-        if (nick.compare(m_app.irc().nick(), Qt::CaseInsensitive) == 0)
-            showNotice(QStringLiteral("Las opciones de tu cuenta aún no están disponibles"), 2000);
-        else
-            showUserOptions(nick);
-    });
+    connect(m_members, &MemberPanel::memberActivated, this, &ChatScreen::openUserSheet);
+    connect(m_members, &MemberPanel::memberDoubleClicked, this, &ChatScreen::openPrivateFromList);
+    // A robot added or removed changes the member list's groups.
+    connect(&PeopleState::of(m_app).robots(), &StateNotifier::changed, this,
+            &ChatScreen::scheduleRebuild);
+    connect(&PeopleState::of(m_app).roleIcons(), &StateNotifier::changed, this,
+            &ChatScreen::scheduleRebuild);
+    m_members->setRoleImages(new RoleImageCache(this));
+    connect(m_members, &MemberPanel::kissRequested, this, &ChatScreen::sendKissTo);
+    connect(m_members, &MemberPanel::buzzRequested, this, &ChatScreen::sendBuzzTo);
     connect(m_members, &MemberPanel::filterChanged, this, [this](const QString &text) {
         m_memberFilter = text;
         rebuildNow();
@@ -907,8 +919,11 @@ void ChatScreen::rebuild()
         MemberListInput mi;
         mi.channel = channel;
         mi.conversation = *open;
-        mi.isRobot = [&irc](const QString &nick, const std::optional<QString> &host) {
-            return irc.isBot(nick, host);
+        const QList<RobotEntry> &robots = PeopleState::of(m_app).robots().value();
+        mi.isRobot = [&irc, &robots, channel](const QString &nick, const std::optional<QString> &) {
+            // Service nicks (ChanServ, ...) list with the robots too.
+            return IRCService::isServiceOrBotNick(nick) ||
+                   RobotRules::isRobotChannelMember(channel, nick, robots, irc.network());
         };
         mi.filter = m_memberFilter;
         MemberRowContext context;
@@ -916,6 +931,9 @@ void ChatScreen::rebuild()
         PreferenceStore &prefs = m_app.preferences();
         if (prefs.contains(QStringLiteral("notification_nick_color_v1")))
             context.ownColourIndex = prefs.getInt(QStringLiteral("notification_nick_color_v1"));
+        context.roleIcons = PeopleState::of(m_app).roleIcons().value();
+        if (prefs.contains(QStringLiteral("notification_gender_v1")))
+            context.ownGender = prefs.getString(QStringLiteral("notification_gender_v1"));
         m_members->setMembers(buildMemberList(mi), channel ? int(channel->users.size()) : 0,
                               context);
         QList<std::pair<QString, QString>> widthRows;

@@ -23,6 +23,7 @@ class ChatTopBar;
 class ColumnDivider;
 class ContactsScreen;
 class RobotsScreen;
+class RoleIconEditor;
 class IncomingMessageHandler;
 class MemberPanel;
 class MentionSoundPlayer;
@@ -102,6 +103,18 @@ public:
     void showChannelList(const QString &pattern, const QList<ChannelListEntry> &entries);
     // "Opciones de usuario" for another user's nick.
     void showUserOptions(const QString &nick);
+    // A nick picked in the member list or on a message's sender: the sheet for another user,
+    // a notice for the own nick.
+    void openUserSheet(const QString &nick);
+    // The member list's second gesture: the private chat with the nick (not the own one).
+    void openPrivateFromList(const QString &nick);
+    // The member rows' quick buttons: the kiss line to the nick, the "👊" poke with its notice.
+    void sendKissTo(const QString &nick);
+    void sendBuzzTo(const QString &nick);
+    // Asks first, then deletes the stored history of the private chat with the nick.
+    void confirmClearPrivateHistory(const QString &nick);
+    // The confirmed deletion, with its outcome notice.
+    void clearPrivateHistory(const QString &nick);
     // "Buscar mensajes" over every conversation (Ctrl+F).
     void openMessageSearch();
     QString noticeText() const;
@@ -129,6 +142,8 @@ public:
     // "Gestión de Robots", likewise.
     void openRobots();
     RobotsScreen *robotsScreen() const;
+    // "Configurar Emoticonos", the role icons of this run.
+    RoleIconEditor *openRoleIcons();
     // Ends the session (QUIT with the message) and goes back to the login screen.
     void logout(const QString &message = QStringLiteral("Goodbye"));
     // How "Salir" ends the app (tests replace it); QCoreApplication::quit when unset.
@@ -141,6 +156,8 @@ Q_SIGNALS:
     void shownMessagesChanged();
     void channelSettingsRequested(const QString &channel);
     void channelListRequested();
+    // Text for the composer, the focus in it ("/susurro <nick> ").
+    void composerTextRequested(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;

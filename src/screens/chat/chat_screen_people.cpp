@@ -8,20 +8,26 @@
 #include "screens/people/message_search_dialog.h"
 #include "screens/people/people_list_dialogs.h"
 #include "screens/people/robots_screen.h"
+#include "screens/people/role_icon_editor.h"
 #include "screens/people/user_options_sheet.h"
 #include "screens/people/whois_dialog.h"
 #include "services/irc/irc_service.h"
+#include "state/app/app_start.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
 #include "state/history/message_history_store.h"
+#include "state/people/member_row_values.h"
 #include "state/people/people_lists.h"
 #include "state/people/people_state.h"
 #include "state/people/robot_list_notifier.h"
 #include "state/people/whois_view.h"
 
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <exception>
 
 void ChatScreen::showWhoisDialog(const QString &nick)
 {
@@ -111,6 +117,10 @@ void ChatScreen::showUserOptions(const QString &nick)
         IRCService &irc = m_app.irc();
         if (key == QLatin1String("private")) {
             m_state->openPrivateChat(nick);
+        } else if (key == QLatin1String("whisper")) {
+            Q_EMIT composerTextRequested(QStringLiteral("/susurro %1 ").arg(nick));
+        } else if (key == QLatin1String("clearHistory")) {
+            confirmClearPrivateHistory(nick);
         } else if (key == QLatin1String("whois")) {
             std::optional<QString> host;
             if (const auto open = m_state->openTarget()) {
@@ -200,10 +210,108 @@ void ChatScreen::openRobots()
     m_robots =
         new RobotsScreen(PeopleState::of(m_app).robots(), m_app.irc().network().robotHost, this);
     m_robots->setAttribute(Qt::WA_DeleteOnClose);
+    m_robots->setCustomIcons(&PeopleState::of(m_app).customIcons());
     m_robots->show();
 }
 
 RobotsScreen *ChatScreen::robotsScreen() const
 {
     return m_robots.data();
+}
+
+void ChatScreen::openUserSheet(const QString &nick)
+{
+    if (nick.trimmed().isEmpty())
+        return;
+    if (nick.compare(m_app.irc().nick(), Qt::CaseInsensitive) == 0)
+        showNotice(QStringLiteral("Las opciones de tu cuenta aún no están disponibles"), 2000);
+    else
+        showUserOptions(nick);
+}
+
+void ChatScreen::openPrivateFromList(const QString &nick)
+{
+    const QString own = m_app.irc().nick();
+    if (own.isEmpty() || nick.trimmed().isEmpty() ||
+        nick.trimmed().compare(own, Qt::CaseInsensitive) == 0)
+        return;
+    m_state->openPrivateChat(nick);
+}
+
+void ChatScreen::confirmClearPrivateHistory(const QString &nick)
+{
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Borrar historial del privado"),
+        QStringLiteral("¿Estás seguro de que quieres eliminar todos los mensajes guardados de la "
+                       "conversación con %1? Esta acción no se puede deshacer.")
+            .arg(nick),
+        QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("clearPrivateHistory"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    QPushButton *erase = box->addButton(QStringLiteral("Borrar"), QMessageBox::DestructiveRole);
+    erase->setStyleSheet(QStringLiteral("QPushButton { color: #F44336; font-weight: 600; }"));
+    erase->setAccessibleName(QStringLiteral("Borrar"));
+    connect(box, &QMessageBox::buttonClicked, this, [this, erase, nick](QAbstractButton *b) {
+        if (b == erase)
+            clearPrivateHistory(nick);
+    });
+    box->open();
+}
+
+namespace {
+
+QCoro::Task<> clearPrivateHistoryTask(QPointer<ChatScreen> screen, MessageHistoryStore *history,
+                                      QString nick)
+{
+    QString failure;
+    try {
+        QCoro::Task<> clearing = history->clearPrivateHistory(nick.toLower());
+        co_await std::move(clearing);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!screen || !screen->isVisible())
+        co_return;
+    if (failure.isEmpty())
+        screen->showNotice(
+            QStringLiteral("Historial de la conversación con %1 eliminado correctamente").arg(nick),
+            3000, 1);
+    else
+        screen->showNotice(QStringLiteral("Error al borrar historial: %1").arg(failure), 3000, 2);
+}
+
+} // namespace
+
+void ChatScreen::clearPrivateHistory(const QString &nick)
+{
+    StartUp::runDetached(clearPrivateHistoryTask(this, &m_app.history(), nick),
+                         QStringLiteral("ChatScreen.clearPrivateHistory"));
+}
+
+void ChatScreen::sendKissTo(const QString &nick)
+{
+    if (!m_app.irc().sendKiss(nick))
+        showNotice(QStringLiteral("No estás conectado al servidor"), 2000);
+}
+
+void ChatScreen::sendBuzzTo(const QString &nick)
+{
+    const std::optional<QString> open = m_state->openTarget();
+    if (!m_app.irc().sendPoke(nick, open)) {
+        showNotice(QStringLiteral("No estás conectado al servidor"), 2000);
+        return;
+    }
+    showNotice(MemberRowValues::buzzNotice(nick), 2000);
+}
+
+RoleIconEditor *ChatScreen::openRoleIcons()
+{
+    auto *editor = new RoleIconEditor(PeopleState::of(m_app).roleIcons(),
+                                      m_app.irc().network().roleIconImageBase, m_colours, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &RoleIconEditor::notice, this,
+            [this](const QString &text) { showNotice(text, 2000); });
+    editor->open();
+    return editor;
 }

@@ -4,22 +4,27 @@
 
 #include "screens/chat/chat_widgets.h"
 #include "state/messages/role_badges.h"
+#include "state/people/member_row_values.h"
+#include "state/people/role_icons.h"
+#include "screens/people/role_image_cache.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QString badgeFor(const MemberListEntry &e)
+QString badgeFor(const MemberListEntry &e, const RoleBadges &badges = RoleBadges())
 {
-    static const RoleBadges badges;
     if (e.isRobot)
         return badges.robot;
     if (e.roleSign == QLatin1String("~"))
@@ -35,6 +40,26 @@ QString badgeFor(const MemberListEntry &e)
     if (e.roleSign == QLatin1String("+"))
         return badges.voice;
     return {};
+}
+
+constexpr int kButtonSize = 24;
+
+// The kiss and buzz buttons sit left of the role badge.
+QRect kissRect(const QRect &row, const MemberListEntry &e, const MemberRowContext &context)
+{
+    if (e.kind != MemberListEntry::Kind::member ||
+        !MemberRowValues::showsKissAndBuzz(e.text, context.ownNick))
+        return {};
+    const int badgeWidth = badgeFor(e, context.roleIcons).isEmpty() ? 0 : 22;
+    const int right = row.right() - 10 - badgeWidth - 2;
+    return QRect(right - 2 * kButtonSize, row.center().y() - kButtonSize / 2, kButtonSize,
+                 kButtonSize);
+}
+
+QRect buzzRect(const QRect &row, const MemberListEntry &e, const MemberRowContext &context)
+{
+    const QRect kiss = kissRect(row, e, context);
+    return kiss.isNull() ? QRect() : kiss.translated(kButtonSize, 0);
 }
 
 } // namespace
@@ -61,6 +86,7 @@ public:
 
     ChatColours colours;
     MemberRowContext context;
+    RoleImageCache *images = nullptr;
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -114,11 +140,25 @@ public:
         p->setFont(f);
         const QFontMetrics fm(f);
         int x = av.right() + 10;
-        const QString badge = badgeFor(*e);
+        QString badge = badgeFor(*e, context.roleIcons);
+        // A role image: drawn once it came, "?" when it could not be had.
+        std::optional<QPixmap> badgeImage;
+        if (RoleIcons::isImageAddress(badge)) {
+            badgeImage = images ? images->image(badge) : std::nullopt;
+            // A blank keeps the badge's place while the picture loads.
+            badge = !images || images->failed(badge) ? QStringLiteral("?") : QStringLiteral(" ");
+        }
         QFont bf = f;
         bf.setBold(false);
         const int badgeWidth = badge.isEmpty() ? 0 : 22;
-        const int available = std::max(20, r.right() - 10 - x - badgeWidth - 28);
+        const QRect kiss = kissRect(r, *e, context);
+        const QRect buzz = buzzRect(r, *e, context);
+        const std::optional<MemberRowValues::GenderBadge> gender = MemberRowValues::genderBadge(
+            e->text, context.ownNick, context.ownGender, context.profileGender);
+        const int buttonsWidth = kiss.isNull() ? 0 : 2 * kButtonSize;
+        const int genderWidth = gender ? 26 : 0;
+        const int available =
+            std::max(20, r.right() - 10 - x - badgeWidth - 28 - buttonsWidth - genderWidth);
         const QString shown = fm.elidedText(e->text, Qt::ElideRight, available);
         p->setPen(style.colour ? QColor::fromRgba(*style.colour) : colours.text);
         const int w = fm.horizontalAdvance(shown);
@@ -129,7 +169,37 @@ public:
             p->drawText(QRect(x, r.top(), 20, r.height()), Qt::AlignCenter, style.auraEmoji);
             x += 22;
         }
-        if (!badge.isEmpty()) {
+        if (gender) {
+            const QColor c = QColor::fromRgba(gender->colour);
+            const QRectF pill(x - 2, r.center().y() - 8.5, 22, 17);
+            p->setPen(QPen(ChatColours::withAlpha(c, 0.7), 1.2));
+            p->setBrush(ChatColours::withAlpha(c, 0.25));
+            p->drawRoundedRect(pill, 10, 10);
+            QFont gf = bf;
+            gf.setPixelSize(13);
+            p->setFont(gf);
+            p->setPen(c);
+            p->drawText(pill, Qt::AlignCenter, gender->symbol);
+            x += 26;
+        }
+        if (!kiss.isNull()) {
+            QFont kf = bf;
+            kf.setPixelSize(16);
+            p->setFont(kf);
+            p->setPen(colours.text);
+            p->drawText(kiss, Qt::AlignCenter, QStringLiteral("💋"));
+            kf.setPixelSize(15);
+            p->setFont(kf);
+            p->setOpacity(0.7);
+            p->setPen(QColor(0x00, 0x96, 0x88));
+            p->drawText(buzz, Qt::AlignCenter, QStringLiteral("📳"));
+            p->setOpacity(1.0);
+        }
+        if (badgeImage) {
+            const QRect box(r.right() - 10 - badgeWidth + 2, r.center().y() - 9, 18, 18);
+            p->drawPixmap(box, badgeImage->scaled(box.size(), Qt::KeepAspectRatio,
+                                                  Qt::SmoothTransformation));
+        } else if (!badge.isEmpty()) {
             p->setFont(bf);
             p->drawText(QRect(r.right() - 10 - badgeWidth, r.top(), badgeWidth, r.height()),
                         Qt::AlignCenter, badge);
@@ -165,6 +235,7 @@ MemberPanel::MemberPanel(QWidget *parent)
     , m_empty(new QLabel(QStringLiteral("Aún no hay usuarios"), m_stack))
     , m_model(new MemberListModel(this))
     , m_delegate(new MemberDelegate(m_model, this))
+    , m_clickTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("memberPanel"));
     auto *hl = new QHBoxLayout(m_header);
@@ -224,12 +295,39 @@ MemberPanel::MemberPanel(QWidget *parent)
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setMouseTracking(true);
+    m_list->viewport()->installEventFilter(this);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
+    // The sheet opens a moment after the click, so that the second click of a double click
+    // still reaches the list.
+    m_clickTimer->setSingleShot(true);
+    connect(m_clickTimer, &QTimer::timeout, this, [this] {
+        if (!m_clickedNick.isEmpty())
+            Q_EMIT memberActivated(m_clickedNick);
+        m_clickedNick.clear();
+    });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) {
         const MemberListEntry *e = m_model->entry(i.row());
+        if (!e || e->kind != MemberListEntry::Kind::member)
+            return;
+        const QRect row = m_list->visualRect(i);
+        if (kissRect(row, *e, m_delegate->context).contains(m_releasePos)) {
+            Q_EMIT kissRequested(e->text);
+            return;
+        }
+        if (buzzRect(row, *e, m_delegate->context).contains(m_releasePos)) {
+            Q_EMIT buzzRequested(e->text);
+            return;
+        }
+        m_clickedNick = e->text;
+        m_clickTimer->start(QApplication::doubleClickInterval());
+    });
+    connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex &i) {
+        m_clickTimer->stop();
+        m_clickedNick.clear();
+        const MemberListEntry *e = m_model->entry(i.row());
         if (e && e->kind == MemberListEntry::Kind::member)
-            Q_EMIT memberActivated(e->text);
+            Q_EMIT memberDoubleClicked(e->text);
     });
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setObjectName(QStringLiteral("membersEmpty"));
@@ -297,6 +395,14 @@ void MemberPanel::setMembers(const QList<MemberListEntry> &entries, int memberCo
     m_list->viewport()->update();
 }
 
+void MemberPanel::setRoleImages(RoleImageCache *images)
+{
+    m_delegate->images = images;
+    if (images)
+        connect(images, &RoleImageCache::updated, m_list->viewport(),
+                qOverload<>(&QWidget::update));
+}
+
 QString MemberPanel::filter() const
 {
     return m_search->text();
@@ -305,6 +411,30 @@ QString MemberPanel::filter() const
 void MemberPanel::clearFilter()
 {
     m_search->clear();
+}
+
+QRect MemberPanel::kissButtonRect(const QString &nick) const
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const MemberListEntry *e = m_model->entry(row);
+        if (e && e->kind == MemberListEntry::Kind::member && e->text == nick)
+            return kissRect(m_list->visualRect(m_model->index(row)), *e, m_delegate->context);
+    }
+    return {};
+}
+
+QRect MemberPanel::buzzButtonRect(const QString &nick) const
+{
+    const QRect kiss = kissButtonRect(nick);
+    return kiss.isNull() ? QRect() : kiss.translated(kButtonSize, 0);
+}
+
+bool MemberPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Where the click ended decides whether it hit a row's button.
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease)
+        m_releasePos = static_cast<QMouseEvent *>(event)->position().toPoint();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MemberPanel::paintEvent(QPaintEvent *)

@@ -3,9 +3,11 @@
 #include "screens/chat/chat_colours.h"
 #include "screens/chat/entry_list_model.h"
 #include "state/chat/member_list.h"
+#include "state/messages/role_badges.h"
 
 #include <QListView>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -26,6 +28,10 @@ struct MemberRowContext
     QString ownNick;
     std::optional<int> ownColourIndex;
     QString ownAuraEmoji;
+    std::optional<QString> ownGender; // as stored
+    // The stored profile gender of another member, by lower-cased nick; unset: none known.
+    std::function<std::optional<QString>(const QString &)> profileGender;
+    RoleBadges roleIcons;
 };
 
 // The right panel: header with the member count, the search field and the members by role.
@@ -39,19 +45,32 @@ public:
     // memberCount: the channel's members, whatever the filter.
     void setMembers(const QList<MemberListEntry> &entries, int memberCount,
                     const MemberRowContext &context);
+    // Where role images for the rows come from; none: they show as "?".
+    void setRoleImages(class RoleImageCache *images);
     QString filter() const;
     void clearFilter();
     MemberListModel *model() const { return m_model; }
     QListView *list() const { return m_list; }
+    // Where a member row's kiss and buzz buttons are, in the list's viewport; empty when the
+    // row has none.
+    QRect kissButtonRect(const QString &nick) const;
+    QRect buzzButtonRect(const QString &nick) const;
 
 Q_SIGNALS:
     void filterChanged(const QString &text);
     void hideRequested();
     void settingsRequested();
+    // A click on a member row (sent once the double-click time has passed without a second
+    // click); a double click sends memberDoubleClicked instead.
     void memberActivated(const QString &nick);
+    void memberDoubleClicked(const QString &nick);
+    // The row's "💋" and buzz buttons.
+    void kissRequested(const QString &nick);
+    void buzzRequested(const QString &nick);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     ChatColours m_colours;
@@ -68,4 +87,7 @@ private:
     QLabel *m_empty;
     MemberListModel *m_model;
     class MemberDelegate *m_delegate;
+    class QTimer *m_clickTimer;
+    QString m_clickedNick;
+    QPoint m_releasePos;
 };

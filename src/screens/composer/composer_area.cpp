@@ -15,6 +15,8 @@
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/irc_notifiers.h"
+#include "state/people/people_state.h"
+#include "state/people/robot_list_notifier.h"
 #include "state/app/preference_store.h"
 #include "state/composer/command_alias_store.h"
 #include "state/composer/command_table.h"
@@ -81,6 +83,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
         std::make_unique<CommandDispatcher>(m_actions, static_cast<CommandHost &>(*this));
     m_staffCheck = [this] { return m_state.irc().isOperator(); };
     m_dispatcher->setAliasStore(&m_state.commandAliases());
+    m_dispatcher->setKnownRobots([this] { return PeopleState::of(m_state).robots().value(); });
     m_scheduled = std::make_unique<ScheduledMessagesService>(
         m_state.scheduledMessages(), [this](const QString &target, const QString &text) {
             if (target.startsWith(u'#'))

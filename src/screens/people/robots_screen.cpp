@@ -1,6 +1,8 @@
 #include "screens/people/robots_screen.h"
 
+#include "screens/people/custom_icon_picker.h"
 #include "state/people/robot_list_notifier.h"
+#include "state/people/role_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,6 +101,7 @@ RobotEditDialog::RobotEditDialog(const std::optional<RobotEntry> &entry,
     auto *iconRow = new QHBoxLayout;
     iconRow->addWidget(iconCircle(m_icon, 80, this));
     auto *pick = new QPushButton(QStringLiteral("Seleccionar icono"), this);
+    m_pick = pick;
     pick->setFlat(true);
     pick->setAccessibleName(QStringLiteral("Seleccionar icono"));
     pick->setEnabled(false);
@@ -331,9 +334,40 @@ void RobotsScreen::rebuild()
     m_scroll->setVisible(!empty);
 }
 
+void RobotEditDialog::enableIconPicker()
+{
+    m_pick->setEnabled(true);
+    m_pick->setToolTip(QStringLiteral("Elegir el icono personalizado de este nick"));
+    connect(m_pick, &QPushButton::clicked, this, [this] {
+        if (m_nick->text().trimmed().isEmpty())
+            return;
+        Q_EMIT iconPickerRequested(m_nick->text().trimmed());
+    });
+}
+
+void RobotsScreen::offerIconPicker(RobotEditDialog *dialog)
+{
+    if (!m_customIcons)
+        return;
+    dialog->enableIconPicker();
+    connect(dialog, &RobotEditDialog::iconPickerRequested, this, [this, dialog](const QString &nick) {
+        ChatColours colours;
+        colours.primary = QColor(0xFF7C4DFF);
+        colours.secondary = QColor(0xFF448AFF);
+        colours.surface = palette().color(QPalette::Base);
+        colours.text = palette().color(QPalette::Text);
+        auto *picker = new CustomIconPicker(nick, *m_customIcons, colours, dialog);
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        connect(picker, &CustomIconPicker::notice, this,
+                [this](const QString &text) { showNotice(text, QColor(0xFF7C4DFF)); });
+        picker->open();
+    });
+}
+
 RobotEditDialog *RobotsScreen::showAddDialog()
 {
     auto *d = new RobotEditDialog(std::nullopt, m_hostLabel, this);
+    offerIconPicker(d);
     connect(d, &RobotEditDialog::saved, this, [this](const RobotEntry &e) {
         m_robots.addOrReplace(e);
         showNotice(QStringLiteral("Robot ") + quotedNick(e.nick) + QStringLiteral(" añadido"),
@@ -346,6 +380,7 @@ RobotEditDialog *RobotsScreen::showAddDialog()
 RobotEditDialog *RobotsScreen::showEditDialog(const RobotEntry &entry)
 {
     auto *d = new RobotEditDialog(entry, m_hostLabel, this);
+    offerIconPicker(d);
     const QString previous = entry.nick;
     connect(d, &RobotEditDialog::saved, this, [this, previous](const RobotEntry &e) {
         m_robots.updateRobot(previous, e);

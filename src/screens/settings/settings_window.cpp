@@ -73,7 +73,8 @@ void SettingsWindow::showHome()
 
 bool SettingsWindow::openPage(const QString &key)
 {
-    if (key == QLatin1String("contacts") || key == QLatin1String("robots")) {
+    if (key == QLatin1String("contacts") || key == QLatin1String("robots") ||
+        key == QLatin1String("role_icons")) {
         Q_EMIT screenRequested(key);
         return true;
     }

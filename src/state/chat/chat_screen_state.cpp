@@ -103,8 +103,17 @@ void ChatScreenState::loadStoredLists()
             out.insert(n.toLower());
         return out;
     };
-    favourites.set(lowerSet(kFavouritesKey));
     m_favouritesExcluded = lowerSet(kFavouritesExcludedKey);
+    // A stored favourite the user removed since is dropped, and the list written back.
+    const QStringList storedFavourites = p.getStringList(QLatin1String(kFavouritesKey));
+    QSet<QString> kept;
+    for (const QString &n : storedFavourites) {
+        if (!m_favouritesExcluded.contains(n.toLower()))
+            kept.insert(n.toLower());
+    }
+    favourites.set(kept);
+    if (kept.size() < storedFavourites.size())
+        saveSet(kFavouritesKey, kept);
     archived.set(lowerSet(kArchivedKey));
     QStringList order;
     for (const QString &n : p.getStringList(QLatin1String(kSidebarOrderKey)))
@@ -513,4 +522,12 @@ void ChatScreenState::dropInSection(const QStringList &sectionNames, const QStri
     }
     sidebarOrder.set(list);
     m_app.preferences().setStringList(QLatin1String(kSidebarOrderKey), list);
+}
+
+void ChatScreenState::clearFavourites()
+{
+    m_app.preferences().remove(QLatin1String(kFavouritesKey));
+    m_app.preferences().remove(QLatin1String(kFavouritesExcludedKey));
+    m_favouritesExcluded.clear();
+    favourites.set({});
 }

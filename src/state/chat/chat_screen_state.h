@@ -118,6 +118,8 @@ public:
     void leaveUnusableChannel(const QString &channel);
     void closeNickServiceChat();
     void toggleFavourite(const QString &name);
+    // Forgets every favourite and every removed favourite, stored and in memory.
+    void clearFavourites();
     void setArchived(const QString &name, bool archived);
     // A drop of `dragged` on `target` within a section whose names are shown in that order.
     void dropInSection(const QStringList &sectionNames, const QString &dragged,

@@ -234,8 +234,8 @@ bool CommandDispatcher::isBotNick(const QString &nick) const
         return true;
     const auto target = m_host.currentTarget();
     const ChatChannel *record = target ? m_actions.chat(*target) : nullptr;
-    return MessageRows::isRobotInChannel(record, n, {},
-                                         m_actions.service().network().networkDomain);
+    return RobotRules::isRobotNick(n, m_robots ? m_robots() : QList<RobotEntry>(), record,
+                                   m_actions.service().network());
 }
 
 // ---- Conversations ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/robot_rules.h"
 #include "services/irc/irc_records.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -79,6 +81,11 @@ public:
 
     // The user's aliases, consulted before every built-in command; none: no aliases.
     void setAliasStore(CommandAliasStore *store) { m_aliases = store; }
+    // The user's robot list, asked before a WHOIS; unset: the nick and host rules alone.
+    void setKnownRobots(std::function<QList<RobotEntry>()> robots)
+    {
+        m_robots = std::move(robots);
+    }
 
     static constexpr int kMaxAliasDepth = 10;
 
@@ -125,4 +132,5 @@ private:
     ComposerActions &m_actions;
     CommandHost &m_host;
     CommandAliasStore *m_aliases = nullptr;
+    std::function<QList<RobotEntry>()> m_robots;
 };

@@ -5,6 +5,7 @@
 #include "base/owned_wait.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
+#include "state/history/private_pruning.h"
 #include "state/history/message_history_store.h"
 #include "state/login/login_preferences.h"
 
@@ -99,6 +100,9 @@ QCoro::Task<> LoginSession::logout(QString message)
             TLOG(QStringLiteral("⚠️ [ChatScreen] Error al limpiar historial de NickServ: %1")
                      .arg(*error));
     }
+
+    // Its lines in other private chats (a notice in the own nick's chat) go too.
+    PrivatePruning::pruneNickService(m_state.messages(), configured);
 
     std::optional<QString> error;
     try {

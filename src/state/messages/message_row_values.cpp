@@ -1,5 +1,7 @@
 #include "state/messages/message_row_values.h"
 
+#include "models/network_config.h"
+#include "models/robot_rules.h"
 #include "state/messages/nick_color.h"
 #include "state/messages/text_cleanup.h"
 
@@ -284,31 +286,16 @@ QString readReceiptText(int readers)
 bool isRobotInChannel(const ChatChannel *record, const QString &nick,
                       const QList<KnownRobot> &robots, const QString &networkDomain)
 {
-    const QString n = nick.trimmed().toLower();
-    for (const KnownRobot &r : robots) {
-        if (r.nick.toLower() == n)
-            return true;
-    }
-    if (record) {
-        const auto prefix = TextCleanup::lookupIgnoringCase(record->userPrefixes, nick);
-        if (prefix == QStringLiteral("+b") && n.endsWith(QLatin1String("bot")))
-            return true;
-    }
-    if (n.endsWith(QLatin1String("bot")) || n.startsWith(QLatin1String("radio")))
-        return true;
-    if (record && !networkDomain.isEmpty()) {
-        if (const auto host = TextCleanup::lookupIgnoringCase(record->userHosts, nick)) {
-            // A "user@host" entry counts by its host.
-            const QString h = host->mid(host->lastIndexOf(u'@') + 1).toLower();
-            const QString robotHost = QStringLiteral("robot.") + networkDomain.toLower();
-            if (h == robotHost || h.endsWith(u'.' + robotHost))
-                return true;
-            if (h.startsWith(QLatin1String("robot.")) && h.contains(networkDomain.toLower()) &&
-                !h.contains(QLatin1String("admin")))
-                return true;
-        }
-    }
-    return false;
+    // The one robot rule set; the robot host is the one under the network's domain.
+    QList<RobotEntry> entries;
+    entries.reserve(robots.size());
+    for (const KnownRobot &r : robots)
+        entries.append({r.nick, r.icon, r.host});
+    NetworkConfig network;
+    network.networkDomain = networkDomain;
+    network.robotHost =
+        networkDomain.isEmpty() ? QString() : QStringLiteral("robot.") + networkDomain;
+    return RobotRules::isRobotChannelMember(record, nick, entries, network);
 }
 
 QString roleBadgeFor(const QString &prefix, bool isRobot, const QString &nick,

@@ -21,6 +21,7 @@ struct KnownRobot
     QString nick;
     QString icon;
     std::optional<QString> host;
+    bool operator==(const KnownRobot &) const = default;
 };
 
 // The theme roles the rows use.

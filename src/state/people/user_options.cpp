@@ -56,8 +56,7 @@ QList<Entry> entries(bool inChannel)
     if (inChannel)
         out.append({QStringLiteral("whisper"), QStringLiteral("Susurrar"),
                     QStringLiteral("Mensaje que solo veis los dos, dentro del canal"),
-                    QStringLiteral("🤫"),
-                    QStringLiteral("Los susurros aún no están disponibles")});
+                    QStringLiteral("🤫"), QString()});
     out.append({
         {QStringLiteral("game"), QStringLiteral("Tres en raya"),
          QStringLiteral("Retar a una partida"), QStringLiteral("❌"),
@@ -67,7 +66,7 @@ QList<Entry> entries(bool inChannel)
          QStringLiteral("Los perfiles aún no están disponibles")},
         {QStringLiteral("clearHistory"), QStringLiteral("Borrar Historial del Privado"),
          QStringLiteral("Eliminar todos los mensajes guardados de esta conversación"),
-         QStringLiteral("🧹"), QStringLiteral("Borrar el historial aún no está disponible")},
+         QStringLiteral("🧹"), QString()},
         {QStringLiteral("whois"), QStringLiteral("Whois"),
          QStringLiteral("Solicitar información del usuario"), QStringLiteral("ℹ️"), QString()},
         {QStringLiteral("actions"), QStringLiteral("Acciones"),

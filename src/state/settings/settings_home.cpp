@@ -31,13 +31,14 @@ QList<SettingsHomeRow> settingsHomeRows()
         row("privacy", "🔒", "Privacidad", "Privacidad y modo incógnito"),
         row("robots", "🤖", "Gestión de Robots",
             "Añadir robots y asignarles iconos personalizados"),
+        row("role_icons", "🎭", "Configurar Emoticonos", "Personalizar emoticonos de roles"),
         row("backup", "💾", "Backup y Restauración", "Crear o restaurar backup de la aplicación"),
         row("cache", "🗄", "Cache", "Ver tamaño y limpiar datos temporales"),
         row("share", "📱", "Compartir app", "Código QR con el enlace para obtener Parlanet"),
     };
     static const QStringList built{"sounds",   "accessibility", "simple",  "quick_replies",
                                    "history",  "contacts",      "privacy", "robots",
-                                   "backup",   "cache",         "avatars"};
+                                   "role_icons", "backup",  "cache",         "avatars"};
     for (SettingsHomeRow &r : rows) {
         if (!built.contains(r.key))
             r.disabledReason = later;

@@ -3,6 +3,8 @@
 #include "base/log.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/people/people_state.h"
+#include "state/people/robot_list_notifier.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_model.h"
 
@@ -294,6 +296,10 @@ void MessageListView::connectSources()
         refreshContext();
     });
     connect(&m_state.theme(), &StateNotifier::changed, this, [this] { refreshContext(); });
+    // A new role icon or robot shows in the rows at once.
+    for (StateNotifier *people : std::initializer_list<StateNotifier *>{
+             &PeopleState::of(m_state).roleIcons(), &PeopleState::of(m_state).robots()})
+        connect(people, &StateNotifier::changed, this, [this] { refreshContext(); });
 }
 
 void MessageListView::setConversation(const QString &key)
@@ -410,6 +416,9 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
         context.formerOwnNicks.append({nick, until});
     context.record = record;
     context.networkDomain = m_state.irc().network().networkDomain;
+    for (const RobotEntry &r : PeopleState::of(m_state).robots().value())
+        context.robots.append({r.nick, r.icon, r.host});
+    context.badges = PeopleState::of(m_state).roleIcons().value();
     context.theme = MessageRowTheme::from(m_state.theme().value());
     context.settings = m_settings;
 
@@ -424,6 +433,8 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     const bool same = prefixes == m_prefixes && old.context.ownNick == context.ownNick &&
                       old.context.formerOwnNicks == context.formerOwnNicks &&
                       old.context.networkDomain == context.networkDomain &&
+                      old.context.robots == context.robots &&
+                      old.context.badges == context.badges &&
                       old.context.theme == context.theme &&
                       old.context.settings == context.settings && old.baseFont == style.baseFont &&
                       old.textFactor == style.textFactor && old.format == style.format;

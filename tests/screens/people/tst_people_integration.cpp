@@ -3,7 +3,9 @@
 // browser listing a channel made for the test and joining it.
 #include "screens/chat/chat_screen.h"
 #include "screens/people/channel_list_dialogs.h"
+#include "screens/chat/sidebar_panel.h"
 #include "screens/people/whois_dialog.h"
+#include "state/people/user_search.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -139,6 +141,51 @@ private Q_SLOTS:
         QTest::keyClick(b->cards(), Qt::Key_Return);
         QTRY_VERIFY(app->irc().isJoined(wanted));
         QCOMPARE(screen->screenState().openTarget(), std::optional<QString>(wanted));
+    }
+
+    // "Buscar Usuario" finds the other user; with the privates muted their private does not
+    // show, the switch holds for a new start of the app, and off again it shows.
+    void userSearchAndMutedPrivates()
+    {
+        UserSearch search(app->irc());
+        search.searchUser(bobNick.toUpper());
+        QTRY_VERIFY_WITH_TIMEOUT(!search.isSearching(), 8000);
+        QVERIFY(search.result());
+        QCOMPARE(search.result()->nick, bobNick);
+        QVERIFY(search.result()->host);
+
+        auto shown = [this](const QString &text) {
+            const ChatChannel *chat = app->irc().chat(bobNick.toLower());
+            if (!chat)
+                return false;
+            for (const ChatMessage &m : chat->messages) {
+                if (m.message == text)
+                    return true;
+            }
+            return false;
+        };
+        // The answer to a WHOIS sent after the private comes after it on the same connection.
+        auto privateThenWhois = [&](const QString &text) {
+            QVERIFY(bob->sendRaw(QStringLiteral("PRIVMSG %1 :%2").arg(anaNick, text)));
+            QTRY_VERIFY(bob->sendThrottle().queuedCount() == 0);
+            search.searchUser(bobNick);
+            QTRY_VERIFY_WITH_TIMEOUT(!search.isSearching(), 8000);
+        };
+        Q_EMIT screen->sidebar()->list()->mutePrivatesToggled(true);
+        privateThenWhois(QStringLiteral("silencio uno"));
+        QVERIFY(!shown(QStringLiteral("silencio uno")));
+
+        // A new start of the screen takes the stored switch.
+        app->irc().setIgnoreAllPrivates(false);
+        screen = std::make_unique<ChatScreen>(*app);
+        screen->show();
+        QVERIFY(app->irc().ignoreAllPrivateMessages);
+        privateThenWhois(QStringLiteral("silencio dos"));
+        QVERIFY(!shown(QStringLiteral("silencio dos")));
+
+        Q_EMIT screen->sidebar()->list()->mutePrivatesToggled(false);
+        QVERIFY(bob->sendRaw(QStringLiteral("PRIVMSG %1 :ya se oye").arg(anaNick)));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("ya se oye")), 8000);
     }
 
     void twoWhoAtOnce()

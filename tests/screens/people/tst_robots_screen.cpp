@@ -1,7 +1,9 @@
 // "Gestión de Robots": the built-in list on first start, add, edit and delete with their
 // messages, and the dialogs' rules for blank fields.
 #include "screens/chat/chat_screen.h"
+#include "screens/people/custom_icon_picker.h"
 #include "screens/people/robots_screen.h"
+#include "state/people/role_icons.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/people/people_state.h"
@@ -109,6 +111,52 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->shownNicks().contains(QStringLiteral("SeenAllBot")));
         QCOMPARE(screen->noticeText(), QStringLiteral("Robot \"SeenAllBot\" eliminado"));
         screen->close();
+    }
+
+    // "Seleccionar icono" opens the per-nick icon picker for the typed nick; "Guardar" stores
+    // the icon under the lower-cased nick, "Eliminar icono personalizado" removes it.
+    void perNickIconFromTheRobotDialog()
+    {
+        auto app = makeApp();
+        ChatScreen chat(*app);
+        chat.openRobots();
+        RobotsScreen *screen = chat.robotsScreen();
+        QVERIFY(screen);
+        RobotEditDialog *d = screen->showAddDialog();
+        QVERIFY(d->iconButton()->isEnabled());
+        d->nickField()->setText(QStringLiteral(" DadosBot "));
+        d->iconButton()->click();
+        auto *picker = d->findChild<CustomIconPicker *>();
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        QCOMPARE(picker->windowTitle(), QStringLiteral("Seleccionar Icono para DadosBot"));
+        QCOMPARE(picker->previewText(), QStringLiteral("D"));
+        QVERIFY(!picker->saveButton()->isEnabled());
+        QVERIFY(!picker->removeButton()->isVisible());
+        QCOMPARE(CustomIconPicker::emojis().size(), 239);
+        QVERIFY(CustomIconPicker::emojis().contains(QStringLiteral("❤️\u200d🔥")));
+        QCOMPARE(CustomIconPicker::emojis().count(QStringLiteral("💋")), 2);
+        QVERIFY(unnamedControls(picker).isEmpty());
+        picker->cellFor(QStringLiteral("🤠"))->click();
+        QCOMPARE(picker->previewText(), QStringLiteral("🤠"));
+        saveSnapshot(picker, QStringLiteral("custom_icon_picker"));
+        picker->saveButton()->click();
+        CustomIconNotifier &icons = PeopleState::of(*app).customIcons();
+        QCOMPARE(icons.iconFor(QStringLiteral("dadosbot")), std::optional<QString>(QStringLiteral("🤠")));
+        QCOMPARE(screen->noticeText(), QStringLiteral("Icono actualizado para DadosBot"));
+
+        d->iconButton()->click();
+        QTRY_VERIFY(d->findChild<CustomIconPicker *>() && d->findChild<CustomIconPicker *>()->isVisible());
+        picker = d->findChild<CustomIconPicker *>();
+        QCOMPARE(picker->previewText(), QStringLiteral("🤠"));
+        QVERIFY(picker->removeButton()->isVisible());
+        picker->removeButton()->click();
+        QVERIFY(!icons.iconFor(QStringLiteral("DadosBot")));
+        QVERIFY(!picker->removeButton()->isVisible());
+        QCOMPARE(screen->noticeText(),
+                 QStringLiteral("Icono personalizado eliminado para DadosBot"));
+        picker->close();
+        d->close();
     }
 
     void emptyListStillOffersAdding()

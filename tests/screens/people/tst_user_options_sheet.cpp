@@ -8,6 +8,7 @@
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/chat/messages_notifier.h"
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
@@ -15,7 +16,9 @@
 #include "support/widget_test_kit.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -61,6 +64,17 @@ class TestUserOptionsSheet : public QObject
     {
         Q_EMIT screen->memberPanel()->memberActivated(nick);
         return visibleDialog<UserOptionsSheet>();
+    }
+
+    QPoint memberRow(const QString &nick)
+    {
+        MemberPanel *panel = screen->memberPanel();
+        for (int row = 0; row < panel->model()->rowCount(); ++row) {
+            const MemberListEntry *e = panel->model()->entry(row);
+            if (e && e->kind == MemberListEntry::Kind::member && e->text == nick)
+                return panel->list()->visualRect(panel->model()->index(row)).center();
+        }
+        return {};
     }
 
 private Q_SLOTS:
@@ -116,6 +130,95 @@ private Q_SLOTS:
         QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG ana :\x01"
                                                  "ACTION 🌹\x01")));
         QCOMPARE(screen->noticeText(), QStringLiteral("rosa enviado a Ana 🌹"));
+    }
+
+    void memberRowGestures()
+    {
+        start();
+        QTRY_VERIFY(!memberRow(QStringLiteral("Ana")).isNull());
+        QWidget *viewport = screen->memberPanel()->list()->viewport();
+        // A click opens the sheet; a double click opens the private chat, once, and no sheet.
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, memberRow(QStringLiteral("Ana")));
+        QTRY_VERIFY(visibleDialog<UserOptionsSheet>());
+        QCOMPARE(visibleDialog<UserOptionsSheet>()->nick(), QStringLiteral("Ana"));
+        visibleDialog<UserOptionsSheet>()->close();
+        QTRY_VERIFY(!visibleDialog<UserOptionsSheet>());
+        for (int i = 0; i < 2; ++i) {
+            screen->screenState().openChannel(QStringLiteral("#sala"));
+            QTRY_VERIFY(!memberRow(QStringLiteral("Ana")).isNull());
+            QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                               memberRow(QStringLiteral("Ana")));
+            QCOMPARE(screen->screenState().openTarget(),
+                     std::optional<QString>(QStringLiteral("ana")));
+        }
+        QCOMPARE(screen->screenState().recents.value().count(QStringLiteral("ana")), 1);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(!visibleDialog<UserOptionsSheet>());
+        // The own row: no private chat with oneself, and a notice in place of the sheet.
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        screen->openPrivateFromList(QStringLiteral("NACHO"));
+        QCOMPARE(screen->screenState().openTarget(),
+                 std::optional<QString>(QStringLiteral("#sala")));
+        QVERIFY(!app->irc().chat(QStringLiteral("nacho")));
+        screen->openUserSheet(QStringLiteral("nacho"));
+        QVERIFY(!visibleDialog<UserOptionsSheet>());
+        QCOMPARE(screen->noticeText(),
+                 QStringLiteral("Las opciones de tu cuenta aún no están disponibles"));
+    }
+
+    void kissAndBuzzButtons()
+    {
+        start();
+        MemberPanel *panel = screen->memberPanel();
+        QTRY_VERIFY(!panel->kissButtonRect(QStringLiteral("Ana")).isNull());
+        QVERIFY(panel->kissButtonRect(QStringLiteral("Nacho")).isNull());
+        QVERIFY(panel->buzzButtonRect(QStringLiteral("Nacho")).isNull());
+        QWidget *viewport = panel->list()->viewport();
+        saveSnapshot(panel, QStringLiteral("member_rows"));
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                          panel->kissButtonRect(QStringLiteral("Ana")).center());
+        QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG Ana :\u200b"
+                                                 "ACCION kiss\u200b")));
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                          panel->buzzButtonRect(QStringLiteral("Ana")).center());
+        QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG #sala :\x01"
+                                                 "ACTION 👊 Ana\x01")));
+        QCOMPARE(screen->noticeText(), QStringLiteral("Zumbido enviado a Ana"));
+        // Neither button opens the sheet.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(!visibleDialog<UserOptionsSheet>());
+    }
+
+    void whisperAndClearHistory()
+    {
+        start();
+        QSignalSpy composer(screen.get(), &ChatScreen::composerTextRequested);
+        QTest::mouseClick(openFor(QStringLiteral("Ana"))->entryButton(QStringLiteral("whisper")),
+                          Qt::LeftButton);
+        QCOMPARE(composer.size(), 1);
+        QCOMPARE(composer.at(0).at(0).toString(), QStringLiteral("/susurro Ana "));
+
+        const ChatMessage priv(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("hola"),
+                               Timestamp::now());
+        ChatMessage chan = priv;
+        chan.channel = QStringLiteral("#sala");
+        app->messages().setMessages({priv, chan});
+        QTest::mouseClick(
+            openFor(QStringLiteral("Ana"))->entryButton(QStringLiteral("clearHistory")),
+            Qt::LeftButton);
+        auto *box = screen->findChild<QMessageBox *>(QStringLiteral("clearPrivateHistory"));
+        QVERIFY(box);
+        QVERIFY(box->text().contains(QStringLiteral("conversación con Ana?")));
+        QPushButton *erase = nullptr;
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == QStringLiteral("Borrar"))
+                erase = qobject_cast<QPushButton *>(b);
+        }
+        QVERIFY(erase);
+        erase->click();
+        QTRY_COMPARE(screen->noticeText(),
+                     QStringLiteral("Historial de la conversación con Ana eliminado correctamente"));
+        QCOMPARE(app->messages().messages(), QList<ChatMessage>{chan});
     }
 
     void whoisAndIgnore()

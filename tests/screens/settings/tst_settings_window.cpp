@@ -88,7 +88,7 @@ private Q_SLOTS:
                                       "Sonidos y Notificaciones", "Accesibilidad", "Modo Simple",
                                       "Respuestas rápidas", "Imágenes de Fondo por Canal",
                                       "Historial de Mensajes", "Libreta social",
-                                      "Temporada y logros", "Privacidad", "Gestión de Robots",
+                                      "Temporada y logros", "Privacidad", "Gestión de Robots", "Configurar Emoticonos",
                                       "Backup y Restauración", "Cache", "Compartir app"}));
         QVERIFY2(disabledWithoutReason.isEmpty(), qPrintable(disabledWithoutReason.join(", ")));
         QCOMPARE(w.findChild<QLabel *>("sentCount")->text(),
@@ -115,9 +115,11 @@ private Q_SLOTS:
         QSignalSpy screens(&w, &SettingsWindow::screenRequested);
         w.findChild<SettingsNavRow *>("home_contacts")->click();
         w.findChild<SettingsNavRow *>("home_robots")->click();
-        QCOMPARE(screens.size(), 2);
+        w.findChild<SettingsNavRow *>("home_role_icons")->click();
+        QCOMPARE(screens.size(), 3);
         QCOMPARE(screens.at(0).at(0).toString(), QStringLiteral("contacts"));
         QCOMPARE(screens.at(1).at(0).toString(), QStringLiteral("robots"));
+        QCOMPARE(screens.at(2).at(0).toString(), QStringLiteral("role_icons"));
     }
 
     void soundsPageStoresEachControl()

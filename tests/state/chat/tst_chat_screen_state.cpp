@@ -188,6 +188,25 @@ private Q_SLOTS:
                  QStringList{"ana"});
     }
 
+    void excludedFavouritesDroppedAtStart()
+    {
+        auto app = makeApp();
+        PreferenceStore &p = app->preferences();
+        const QLatin1String key(ChatScreenState::kFavouritesKey);
+        p.setStringList(QLatin1String(ChatScreenState::kFavouritesExcludedKey), {"#viejo"});
+        // Nothing excluded in it: read as it is, not written back.
+        p.setStringList(key, {"#Sala", "ana"});
+        {
+            ChatScreenState s(*app);
+            QCOMPARE(s.favourites.value(), (QSet<QString>{"#sala", "ana"}));
+            QCOMPARE(p.getStringList(key), (QStringList{"#Sala", "ana"}));
+        }
+        p.setStringList(key, {"#Sala", "#VIEJO", "ana"});
+        ChatScreenState s(*app);
+        QCOMPARE(s.favourites.value(), (QSet<QString>{"#sala", "ana"}));
+        QCOMPARE(p.getStringList(key), (QStringList{"#sala", "ana"}));
+    }
+
     void closingAllPrivatesKeepsHistoryUnlessConfirmed()
     {
         auto app = makeApp();

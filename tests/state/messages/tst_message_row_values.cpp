@@ -121,6 +121,25 @@ private Q_SLOTS:
                                               QString()));
     }
 
+    // The user's robot list, through the one robot rule set: an entry with a host part names
+    // only members whose known host holds it; a staff host is never a robot host.
+    void listEntriesWithAHostPart()
+    {
+        ChatChannel record(QStringLiteral("#sala"));
+        record.addUser(QStringLiteral("Marta"), QStringLiteral("m@casa.example"));
+        record.addUser(QStringLiteral("Jefe"), QStringLiteral("j@admin.robot.parlanet.es"));
+        const QList<KnownRobot> robots{
+            {QStringLiteral("marta"), QStringLiteral("🎲"), QStringLiteral("bots.example")},
+            {QStringLiteral("luis"), {}, QStringLiteral("bots.example")}};
+        const QString domain = QStringLiteral("parlanet.es");
+        QVERIFY(!MessageRows::isRobotInChannel(&record, QStringLiteral("Marta"), robots, domain));
+        // Host unknown: the nick decides.
+        QVERIFY(MessageRows::isRobotInChannel(&record, QStringLiteral("Luis"), robots, domain));
+        QVERIFY(!MessageRows::isRobotInChannel(&record, QStringLiteral("Jefe"), {}, domain));
+        record.userHosts.insert(QStringLiteral("Marta"), QStringLiteral("m@x.bots.example"));
+        QVERIFY(MessageRows::isRobotInChannel(&record, QStringLiteral("MARTA"), robots, domain));
+    }
+
     void nameColours_data()
     {
         QTest::addColumn<QString>("nick");

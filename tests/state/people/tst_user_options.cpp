@@ -15,6 +15,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("inChannel");
         QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("working");
         QTest::newRow("channel") << true << QStringList{"Mensaje privado",
                                                         "Susurrar",
                                                         "Tres en raya",
@@ -24,29 +25,33 @@ private Q_SLOTS:
                                                         "Acciones",
                                                         "Enviar Regalo",
                                                         "Ignorar",
-                                                        "Designorar"};
+                                                        "Designorar"}
+                                << QStringList{"private", "whisper", "clearHistory", "whois",
+                                               "actions", "ignore", "unignore"};
         QTest::newRow("private chat")
             << false << QStringList{"Mensaje privado", "Tres en raya",
                                     "Ver perfil",      "Borrar Historial del Privado",
                                     "Whois",           "Acciones",
                                     "Enviar Regalo",   "Ignorar",
-                                    "Designorar"};
+                                    "Designorar"}
+            << QStringList{"private", "clearHistory", "whois", "actions", "ignore", "unignore"};
     }
     void entriesInOrder()
     {
         QFETCH(bool, inChannel);
         QFETCH(QStringList, titles);
+        QFETCH(QStringList, working);
         QStringList got;
-        QStringList working;
+        QStringList enabled;
         for (const Entry &e : entries(inChannel)) {
             got.append(e.title);
             if (e.unavailable.isEmpty())
-                working.append(e.key);
+                enabled.append(e.key);
             else
                 QVERIFY2(e.unavailable.contains(u"aún no"), qPrintable(e.unavailable));
         }
         QCOMPARE(got, titles);
-        QCOMPARE(working, (QStringList{"private", "whois", "actions", "ignore", "unignore"}));
+        QCOMPARE(enabled, working);
     }
 
     void builtInsStartWithKissPokeSlap()
