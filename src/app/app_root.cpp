@@ -53,7 +53,7 @@ bool AppRoot::applyThemePreset(const QString &preset)
     if (!theme)
         return false;
     TLOG(QStringLiteral("🎨 [AppRoot] Tema de la app: %1").arg(theme->name));
-    m_state.theme().set(*theme);
+    m_state.theme().settle(*theme);
     return true;
 }
 

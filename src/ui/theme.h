@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/settings/theme_data.h"
 #include "state/settings/theme_notifier.h"
 
 #include <QColor>
@@ -19,6 +20,8 @@ namespace UiTheme {
 // Makes the theme current: palette, style sheet and font of the application.
 void apply(const ColorTheme &theme);
 const ColorTheme &current();
+// The current theme's fills and readable text colours.
+const AppThemeData &data();
 bool isDark();
 
 // The colour of an 0xAARRGGBB value, its opacity multiplied by the given one (0..1).
