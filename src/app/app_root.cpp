@@ -6,6 +6,7 @@
 #include "screens/login/login_screen.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/settings/appearance_state.h"
 #include "ui/message/message_list_view.h"
 #include "ui/theme.h"
 
@@ -26,6 +27,8 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
     setWindowTitle(QStringLiteral("Tertulix"));
     // The look follows the theme notifier from the first frame on.
     UiTheme::follow(state.theme(), this);
+    // The stored behaviour choices reach the service, the festive theme its switch.
+    AppearanceState::of(state);
     if (!m_options.themePreset.isEmpty()) {
         // After the saved theme's load, which the notifier queued when it was made.
         const QString preset = m_options.themePreset;
