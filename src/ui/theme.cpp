@@ -299,6 +299,30 @@ QFont fontPx(int pixels, QFont::Weight weight)
     return f;
 }
 
+QString installedFamily(const QString &family)
+{
+    // Metric-compatible or closest free families from the system's font packages.
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("Roboto"), QStringLiteral("Roboto")},
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("Verdana"), QStringLiteral("Noto Sans")},
+        {QStringLiteral("Georgia"), QStringLiteral("Noto Serif")},
+        {QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")},
+    };
+    return map.value(family, family);
+}
+
+QFont messageFont(const QString &family, qreal pixels)
+{
+    QFont f = font();
+    f.setFamilies({installedFamily(family), QStringLiteral("Noto Sans"),
+                   QStringLiteral("Noto Color Emoji")});
+    f.setPixelSize(qMax(1, int(std::lround(pixels))));
+    return f;
+}
+
 const QList<CatalogueTheme> &catalogue()
 {
     static const QList<CatalogueTheme> themes = {

@@ -35,7 +35,8 @@ QList<SettingsHomeRow> settingsHomeRows()
         row("cache", "🗄", "Cache", "Ver tamaño y limpiar datos temporales"),
         row("share", "📱", "Compartir app", "Código QR con el enlace para obtener Parlanet"),
     };
-    static const QStringList built{"sounds",   "accessibility", "simple",  "quick_replies",
+    static const QStringList built{"format",   "appearance",
+                                   "sounds",   "accessibility", "simple",  "quick_replies",
                                    "history",  "contacts",      "privacy", "robots",
                                    "backup",   "cache"};
     for (SettingsHomeRow &r : rows) {
