@@ -13,6 +13,7 @@
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/login/session_dialogs.h"
+#include "screens/settings/appearance_pages.h"
 #include "screens/settings/chat_notification_sheet.h"
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
@@ -28,6 +29,7 @@
 #include "state/composer/quick_switch.h"
 #include "state/login/login_session.h"
 #include "state/settings/notification_settings_notifier.h"
+#include "state/settings/theme_menu.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -265,6 +267,15 @@ void ChatScreen::wireSidebar()
     connect(m_topBar, &ChatTopBar::closePrivateRequested, this, [this] {
         if (const auto open = m_state->openTarget())
             m_state->closeConversation(*open);
+    });
+    connect(m_topBar, &ChatTopBar::themeModeChosen, this, [this](const QString &mode) {
+        if (mode == QLatin1String("all")) {
+            auto *dialog = new ThemeChoiceDialog(m_app, this);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+        } else if (const auto theme = themeForMenuValue(mode, m_app.theme().themes())) {
+            m_app.theme().selectPreset(*theme);
+        }
     });
     connect(m_topBar, &ChatTopBar::channelListRequested, this, [this] {
         Q_EMIT channelListRequested();
@@ -671,6 +682,7 @@ void ChatScreen::applyColours()
     m_colours = ChatColours::from(m_app.theme().value());
     const ChatColours &c = m_colours;
     m_topBar->setColours(c);
+    m_topBar->setThemeName(m_app.theme().value().name);
     m_sidebar->setColours(c);
     m_members->setColours(c);
     m_area->setColours(c);

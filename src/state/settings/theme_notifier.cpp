@@ -154,7 +154,30 @@ void ThemeNotifier::applyFestive()
     if (m_festive && m_festiveAllowed && !m_festiveDismissed)
         set(m_festive->theme);
     else
-        set(m_base);
+        set(resolved(m_base));
+}
+
+ColorTheme ThemeNotifier::resolved(const ColorTheme &theme) const
+{
+    if (theme.name != QLatin1String("Sistema") || !m_systemDark)
+        return theme;
+    const QString wanted = *m_systemDark ? kDefaultThemeName : QStringLiteral("Claro");
+    for (const ColorTheme &t : m_themes) {
+        if (t.name == wanted) {
+            ColorTheme shown = t;
+            shown.name = theme.name;
+            return shown;
+        }
+    }
+    return theme;
+}
+
+void ThemeNotifier::setSystemDark(std::optional<bool> dark)
+{
+    if (dark == m_systemDark)
+        return;
+    m_systemDark = dark;
+    applyFestive();
 }
 
 void ThemeNotifier::setFestiveAllowed(bool allowed)

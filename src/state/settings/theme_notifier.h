@@ -78,10 +78,15 @@ public:
     std::optional<QString> festiveId() const { return m_festiveId; }
     // Whether a festive theme may show: the user's festive switch. Off removes one that shows.
     void setFestiveAllowed(bool allowed);
+    // The desktop's light or dark choice (none: no preference). While "Sistema" is chosen it
+    // shows "Oscuro"'s colours on a dark desktop and "Claro"'s on a light one, under its name.
+    void setSystemDark(std::optional<bool> dark);
+    std::optional<bool> systemDark() const { return m_systemDark; }
 
 private:
     void setBase(const ColorTheme &theme);
     void applyFestive();
+    ColorTheme resolved(const ColorTheme &theme) const;
 
     PreferenceStore &m_preferences;
     QList<ColorTheme> m_themes;
@@ -91,4 +96,5 @@ private:
     bool m_loaded = false;
     bool m_festiveDismissed = false;
     bool m_festiveAllowed = true;
+    std::optional<bool> m_systemDark;
 };

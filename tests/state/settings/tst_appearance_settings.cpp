@@ -7,6 +7,7 @@
 #include "state/settings/appearance_state.h"
 #include "state/settings/display_settings_notifier.h"
 #include "state/settings/festive_themes.h"
+#include "state/settings/theme_menu.h"
 #include "state/settings/theme_notifier.h"
 #include "support/temp_home.h"
 
@@ -195,6 +196,43 @@ private Q_SLOTS:
         QVERIFY(!app->irc().ignoreAllPrivateMessages);
         QCOMPARE(app->preferences().getBool(QLatin1String(IgnoreAllPrivatesNotifier::kKey), true),
                  false);
+    }
+
+    void themeMenu_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("Sistema: automatic") << "Sistema" << QStringLiteral("🌓");
+        QTest::newRow("Claro: sun") << "Claro" << QStringLiteral("☀");
+        QTest::newRow("Oscuro: moon") << "Oscuro" << QStringLiteral("🌙");
+        QTest::newRow("another: palette") << "Lima" << QStringLiteral("🎨");
+        QTest::newRow("custom: palette") << "Personalizado" << QStringLiteral("🎨");
+    }
+
+    void themeMenu()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, icon);
+        QCOMPARE(themeMenuIcon(name), icon);
+    }
+
+    void themeMenuValues()
+    {
+        ColorTheme claro, oscuro;
+        claro.name = QStringLiteral("Claro");
+        oscuro.name = QStringLiteral("Oscuro");
+        QStringList labels;
+        for (const ThemeMenuEntry &e : themeMenuEntries())
+            labels << e.label;
+        QCOMPARE(labels, (QStringList{QStringLiteral("Claro"), QStringLiteral("Oscuro"),
+                                      QStringLiteral("Sistema"),
+                                      QStringLiteral("Todos los temas…")}));
+        QCOMPARE(themeForMenuValue(QStringLiteral("dark"), {claro, oscuro})->name,
+                 QStringLiteral("Oscuro"));
+        // No theme of that name: nothing is chosen, the current one stays.
+        QVERIFY(!themeForMenuValue(QStringLiteral("light"), {oscuro}));
+        QVERIFY(!themeForMenuValue(QStringLiteral("system"), {claro, oscuro}));
+        QVERIFY(!themeForMenuValue(QStringLiteral("all"), {claro, oscuro}));
     }
 
     void festiveValueAndSwitch()
