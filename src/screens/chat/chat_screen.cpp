@@ -30,6 +30,7 @@
 #include "state/login/login_session.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/theme_menu.h"
+#include "ui/festive_overlay.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -140,6 +141,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     row->addWidget(m_sidebar);
     row->addWidget(m_sidebarDivider);
     row->addWidget(m_area, 1);
+    FestiveOverlay::attach(m_app, m_area);
     row->addWidget(m_membersDivider);
     row->addWidget(m_members);
 

@@ -76,6 +76,8 @@ public:
     // on the next turn of the event loop; none brings back the saved theme, else the current.
     void setFestiveTheme(const std::optional<FestiveTheme> &festive);
     std::optional<QString> festiveId() const { return m_festiveId; }
+    // Whether the festive theme is the one in use now (switch on, not ended by a choice).
+    bool showsFestive() const { return m_festive && m_festiveAllowed && !m_festiveDismissed; }
     // Whether a festive theme may show: the user's festive switch. Off removes one that shows.
     void setFestiveAllowed(bool allowed);
     // The desktop's light or dark choice (none: no preference). While "Sistema" is chosen it
