@@ -67,7 +67,7 @@ private Q_SLOTS:
                               "hostServNick",  "ircopNick",     "servicesHost", "defaultChannel",
                               "networkDomain", "robotHost",     "webApiBase",   "oembedEndpoint",
                               "geoIpBase",     "tlsPort",       "plainPort",    "zncPort",
-                              "zncTls"}));
+                              "zncTls",        "festiveAdminNicks"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
                  (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
@@ -79,6 +79,7 @@ private Q_SLOTS:
         changed.primaryServer = QStringLiteral("127.0.0.1");
         changed.zncPort = 16000;
         changed.zncTls = false;
+        changed.festiveAdminNicks = {QStringLiteral("ana")};
         changed.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:9"));
         NetworkConfig read;
         read.apply(changed.toJson());

@@ -15,6 +15,7 @@
 #include "screens/login/session_dialogs.h"
 #include "screens/settings/appearance_pages.h"
 #include "screens/settings/chat_notification_sheet.h"
+#include "screens/settings/festive_admin_dialog.h"
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
@@ -329,6 +330,9 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
                                 : QStringLiteral("Abre una conversación para exportarla"));
     menu->setToolTipsVisible(true);
     menu->addSeparator();
+    if (FestiveAdmin::isAdmin(m_app.irc().nick(), m_app.irc().network()))
+        menu->addAction(QStringLiteral("🎉  Panel de administración"))
+            ->setData(QStringLiteral("festive_admin"));
     add(QStringLiteral("settings"), ComposerIcons::Glyph::gear, QStringLiteral("Ajustes Globales"));
     add(QStringLiteral("cache"), ComposerIcons::Glyph::bin, QStringLiteral("Limpiar caché"));
     menu->addSeparator();
@@ -354,6 +358,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         openRobots();
     else if (value == QLatin1String("export"))
         exportConversation();
+    else if (value == QLatin1String("festive_admin"))
+        StartUp::runDetached(runFestiveAdmin(m_app, this), QStringLiteral("Festive"));
 }
 
 void ChatScreen::openSettings(const QString &which)
