@@ -6,6 +6,7 @@
 #include "state/settings/theme_notifier.h"
 #include "ui/theme.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -21,7 +22,6 @@ FestiveOverlay *FestiveOverlay::attach(AppState &app, QWidget *area)
         const std::optional<FestiveThemeEntry> entry =
             id && theme.showsFestive() ? FestiveThemes::find(*id, theme.themes()) : std::nullopt;
         overlay->setGlyphs(entry ? entry->decorations : QStringList());
-        overlay->setVisible(entry.has_value());
         overlay->raise();
     };
     sync();
@@ -46,11 +46,12 @@ FestiveOverlay::FestiveOverlay(QWidget *parent)
     m_animation->setLoopCount(-1);
     connect(m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &v) { setProgress(v.toDouble()); });
+    // Always shown above the area (an empty list draws nothing), so it never waits on its
+    // parents' visibility to appear.
     if (parent) {
         parent->installEventFilter(this);
         setGeometry(parent->rect());
     }
-    hide();
 }
 
 void FestiveOverlay::setGlyphs(const QStringList &glyphs)
@@ -77,8 +78,12 @@ void FestiveOverlay::setReduceMotion(bool on)
 void FestiveOverlay::setProgress(double t)
 {
     m_t = t;
-    if (!drawsNothing() && isVisible())
-        update();
+    if (drawsNothing())
+        return;
+    // A stacked parent raises its current page; the glyphs stay above it.
+    if (QWidget *parent = parentWidget(); parent && parent->children().last() != this)
+        raise();
+    update();
 }
 
 const QStaticText &FestiveOverlay::laidOut(const FallingGlyph &g)
@@ -119,8 +124,14 @@ bool FestiveOverlay::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     // Stays above what the area adds later.
-    if (watched == parentWidget() && event->type() == QEvent::ChildAdded && isVisible())
-        QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+    if (watched == parentWidget() &&
+        (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished ||
+         event->type() == QEvent::Show) &&
+        static_cast<QChildEvent *>(event)->type() != QEvent::None) {
+        const QList<QObject *> &siblings = parentWidget()->children();
+        if (!siblings.isEmpty() && siblings.last() != this)
+            raise();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

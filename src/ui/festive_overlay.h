@@ -16,7 +16,7 @@ class FestiveOverlay : public QWidget
 {
     Q_OBJECT
 public:
-    // Shown only while a festive theme is the one in use.
+    // Glyphs only while a festive theme is the one in use.
     static FestiveOverlay *attach(AppState &app, QWidget *area);
     explicit FestiveOverlay(QWidget *parent = nullptr);
 
@@ -26,6 +26,7 @@ public:
     void setProgress(double t);
     const QList<FallingGlyph> &glyphs() const { return m_glyphs; }
     bool drawsNothing() const { return m_reduceMotion || m_glyphs.isEmpty(); }
+    bool isActive() const { return !m_glyphs.isEmpty(); }
     // Paints one frame of the given size into the painter (the widget's own paint does this).
     void paintFrame(QPainter &painter, const QSize &size);
 

@@ -95,12 +95,12 @@ private Q_SLOTS:
         area.resize(400, 300);
         FestiveOverlay *overlay = FestiveOverlay::attach(app, &area);
         area.show();
-        QVERIFY(!overlay->isVisible());
+        QVERIFY(!overlay->isActive());
         QVERIFY(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
 
         AppearanceState &appearance = AppearanceState::of(app);
         appearance.applyFestiveValue(QStringLiteral(" Navidad "));
-        QTRY_VERIFY(overlay->isVisible());
+        QTRY_VERIFY(overlay->isActive());
         QCOMPARE(overlay->geometry(), area.rect());
         QCOMPARE(overlay->glyphs().size(), 16);
         overlay->setProgress(0.3);
@@ -108,9 +108,9 @@ private Q_SLOTS:
 
         // The festive switch removes it.
         appearance.festiveEnabled().setEnabled(false);
-        QVERIFY(!overlay->isVisible());
+        QVERIFY(!overlay->isActive());
         appearance.festiveEnabled().setEnabled(true);
-        QVERIFY(overlay->isVisible());
+        QVERIFY(overlay->isActive());
 
         // Fewer animations: still there, drawing nothing.
         app.reduceMotion().setReduceMotion(true);
@@ -122,7 +122,7 @@ private Q_SLOTS:
         area.resize(640, 480);
         QCOMPARE(overlay->geometry(), area.rect());
         appearance.applyFestiveValue(std::nullopt);
-        QVERIFY(!overlay->isVisible());
+        QVERIFY(!overlay->isActive());
     }
 };
 

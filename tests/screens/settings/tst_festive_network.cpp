@@ -87,13 +87,13 @@ private Q_SLOTS:
         m_peer->send(QStringLiteral(":peer.test METADATA #parlanet parlanet.theme * : Navidad "));
         QTRY_COMPARE(m_app->theme().value().name, QStringLiteral("Navidad"));
         QCOMPARE(m_app->theme().value().primary, 0xFFC62828u);
-        QTRY_VERIFY(overlay->isVisible());
+        QTRY_VERIFY(overlay->isActive());
         QCOMPARE(overlay->glyphs().size(), 16);
 
         // A value naming no festivity, then the key removed: the user's own theme again.
         m_peer->send(QStringLiteral(":peer.test METADATA #parlanet parlanet.theme * :desconocido"));
         QTRY_COMPARE(m_app->theme().value().name, QStringLiteral("Oscuro"));
-        QVERIFY(!overlay->isVisible());
+        QVERIFY(!overlay->isActive());
         m_peer->send(QStringLiteral(":peer.test METADATA #parlanet parlanet.theme * :verano"));
         QTRY_COMPARE(m_app->theme().value().name, QStringLiteral("Verano"));
         m_peer->send(QStringLiteral(":peer.test METADATA #parlanet parlanet.theme *"));
