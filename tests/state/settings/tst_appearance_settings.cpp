@@ -5,6 +5,7 @@
 #include "state/app/preference_store.h"
 #include "state/composer/command_alias_store.h"
 #include "state/settings/appearance_state.h"
+#include "state/settings/display_settings.h"
 #include "state/settings/display_settings_notifier.h"
 #include "state/settings/festive_themes.h"
 #include "state/settings/theme_menu.h"
@@ -196,6 +197,29 @@ private Q_SLOTS:
         QVERIFY(!app->irc().ignoreAllPrivateMessages);
         QCOMPARE(app->preferences().getBool(QLatin1String(IgnoreAllPrivatesNotifier::kKey), true),
                  false);
+    }
+
+    void fontStepsRefuseOutOfRange_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("held");
+        QTest::newRow("4 refused") << 4 << 2;
+        QTest::newRow("-1 refused") << -1 << 2;
+        QTest::newRow("3 taken") << 3 << 3;
+        QTest::newRow("0 taken") << 0 << 0;
+    }
+
+    void fontStepsRefuseOutOfRange()
+    {
+        QFETCH(int, step);
+        QFETCH(int, held);
+        PreferenceStore prefs(nextPath());
+        prefs.load();
+        ChatTextScaleSetting scale(prefs);
+        scale.setIndex(2);
+        scale.setIndex(step);
+        QCOMPARE(scale.value(), held);
+        QCOMPARE(prefs.getInt(QLatin1String(ChatTextScaleSetting::kKey), -9), held);
     }
 
     void themeMenu_data()
