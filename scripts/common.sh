@@ -14,6 +14,7 @@ PACKAGES=(
     libbenchmark-dev
     clang llvm
     fonts-dejavu-core fonts-noto-color-emoji
+    fonts-noto-core fonts-roboto fonts-liberation2 fonts-comic-neue
     libssl-dev
     libgif-dev qt6-image-formats-plugins
     inspircd anope znc openssl dbus-daemon

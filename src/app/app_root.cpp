@@ -14,6 +14,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_shared_flags.h"
 #include "ui/message/jump_highlight.h"
+#include "state/settings/appearance_state.h"
 #include "ui/message/message_list_view.h"
 #include "ui/motion.h"
 #include "ui/theme.h"
@@ -38,6 +39,8 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
     UiTheme::follow(state.theme(), this);
     // Animations stop app-wide when the reduce-motion setting or the platform asks.
     UiMotion::follow(ChatSharedFlags::of(state).animationsDisabled(), this);
+    // The stored behaviour choices reach the service, the festive theme its switch.
+    AppearanceState::of(state);
     if (!m_options.themePreset.isEmpty()) {
         // After the saved theme's load, which the notifier queued when it was made.
         const QString preset = m_options.themePreset;
@@ -65,7 +68,7 @@ bool AppRoot::applyThemePreset(const QString &preset)
     if (!theme)
         return false;
     TLOG(QStringLiteral("🎨 [AppRoot] Tema de la app: %1").arg(theme->name));
-    m_state.theme().set(*theme);
+    m_state.theme().settle(*theme);
     return true;
 }
 

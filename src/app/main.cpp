@@ -1,8 +1,10 @@
 #include "app/app_root.h"
+#include "app/desktop_settings.h"
 #include "base/log.h"
 #include "models/app_defaults.h"
 #include "models/network_config.h"
 #include "platform/dbus_notification_channel.h"
+#include "platform/desktop_settings_portal.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/network_connectivity.h"
 #include "platform/system_lifecycle.h"
@@ -37,8 +39,12 @@ int main(int argc, char *argv[])
     options.platform.notifications = new DBusNotificationChannel;
     options.platform.credentials = new KeychainCredentialStore;
     options.themes = UiTheme::themeList();
+    // The desktop's light/dark choice, fewer animations and text scale, followed live.
+    DesktopSettingsPortal portal;
+    options.systemReducesMotion = portal.reducesMotion();
     AppState state(std::move(options));
     state.start();
+    followDesktopSettings(portal, state);
 
     // With the debug log on, every stall of the event loop is logged.
     StallMeter stallMeter;

@@ -3,6 +3,7 @@
 #include "base/log.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -72,6 +73,7 @@ const PortKey kPortKeys[] = {
     {"zncPort", &NetworkConfig::zncPort},
 };
 constexpr const char *kZncTlsKey = "zncTls";
+constexpr const char *kFestiveAdminsKey = "festiveAdminNicks";
 
 bool isWebAddress(const QString &value)
 {
@@ -89,6 +91,16 @@ void NetworkConfig::apply(const QJsonObject &obj)
         readPort(obj, k.key, this->*k.field);
     if (const QJsonValue v = obj.value(QLatin1String(kZncTlsKey)); v.isBool())
         zncTls = v.toBool();
+    if (const QJsonValue v = obj.value(QLatin1String(kFestiveAdminsKey)); v.isArray()) {
+        QStringList nicks;
+        bool ok = true;
+        for (const QJsonValue &n : v.toArray()) {
+            ok = ok && n.isString();
+            nicks.append(n.toString().trimmed().toLower());
+        }
+        if (ok)
+            festiveAdminNicks = nicks;
+    }
 }
 
 QJsonObject NetworkConfig::toJson() const
@@ -99,6 +111,7 @@ QJsonObject NetworkConfig::toJson() const
     for (const PortKey &k : kPortKeys)
         obj.insert(QLatin1String(k.key), this->*k.field);
     obj.insert(QLatin1String(kZncTlsKey), zncTls);
+    obj.insert(QLatin1String(kFestiveAdminsKey), QJsonArray::fromStringList(festiveAdminNicks));
     return obj;
 }
 
@@ -111,6 +124,7 @@ const QStringList &NetworkConfig::keys()
         for (const PortKey &k : kPortKeys)
             out.append(QLatin1String(k.key));
         out.append(QLatin1String(kZncTlsKey));
+        out.append(QLatin1String(kFestiveAdminsKey));
         return out;
     }();
     return all;

@@ -32,6 +32,9 @@ struct NetworkConfig
     QString servicesHost;
 
     QString defaultChannel = QStringLiteral("#parlanet");
+    // The two nicks (lower case) offered the network's festive theme choice; the server
+    // decides whether it takes it.
+    QStringList festiveAdminNicks{QStringLiteral("parlanetadmin"), QStringLiteral("vexariaradio")};
 
     // The network's domain, and the host under which its bots connect.
     QString networkDomain = QStringLiteral("parlanet.es");

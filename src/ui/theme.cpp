@@ -33,6 +33,12 @@ ColorTheme &currentRef()
     return theme;
 }
 
+AppThemeData &dataRef()
+{
+    static AppThemeData data = AppThemeData::build(currentRef());
+    return data;
+}
+
 double channel(double c)
 {
     c /= 255.0;
@@ -76,14 +82,16 @@ QPalette paletteFor(const ColorTheme &t)
     const QColor muted = color(t.textSecondary);
     const QColor prim = color(t.primary);
     const bool dark = luminance(bg) < 0.5;
+    const AppThemeData d = AppThemeData::build(t);
+    auto ink = [&d](ThemeInk i, ThemeFill f) { return QColor::fromRgba(d.ink(i, f)); };
 
     QPalette p;
-    p.setColor(QPalette::Window, bg);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, surf);
+    p.setColor(QPalette::Window, QColor::fromRgba(d.background));
+    p.setColor(QPalette::WindowText, ink(ThemeInk::text, ThemeFill::background));
+    p.setColor(QPalette::Base, QColor::fromRgba(d.surface));
     p.setColor(QPalette::AlternateBase, mix(surf, text, 0.04));
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::PlaceholderText, muted);
+    p.setColor(QPalette::Text, ink(ThemeInk::text, ThemeFill::surface));
+    p.setColor(QPalette::PlaceholderText, ink(ThemeInk::secondaryText, ThemeFill::surface));
     p.setColor(QPalette::Button, surf);
     p.setColor(QPalette::ButtonText, text);
     p.setColor(QPalette::BrightText, errorText(t));
@@ -161,6 +169,7 @@ QString styleSheetFor(const ColorTheme &t)
 void apply(const ColorTheme &theme)
 {
     currentRef() = theme;
+    dataRef() = AppThemeData::build(theme);
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;
@@ -174,6 +183,11 @@ void apply(const ColorTheme &theme)
 const ColorTheme &current()
 {
     return currentRef();
+}
+
+const AppThemeData &data()
+{
+    return dataRef();
 }
 
 bool isDark()
@@ -236,12 +250,7 @@ QColor divider()
 QColor contrastOn(const QColor &colour)
 {
     // Mid-tones (orange, lime, teal) read better in dark text although they are not "light".
-    const QColor dark(0x11, 0x11, 0x11);
-    const QColor light(Qt::white);
-    const quint32 c = colour.rgb();
-    return MessageRows::contrastRatio(dark.rgb(), c) >= MessageRows::contrastRatio(light.rgb(), c)
-               ? dark
-               : light;
+    return QColor::fromRgba(ThemeColours::contrastColour(colour.rgb()));
 }
 
 QColor readableOn(const QColor &colour, const QColor &background, double ratio)
@@ -253,13 +262,16 @@ QColor readableOn(const QColor &colour, const QColor &background, double ratio)
 
 QColor linkText(const ColorTheme &t)
 {
-    const QColor bg = color(t.background);
-    return readableOn(luminance(bg) < 0.5 ? color(t.secondary) : color(t.primary), bg);
+    // Moved toward the text colour, not to black or white, so it keeps its theme's look.
+    const AppThemeData d = AppThemeData::build(t);
+    const quint32 text = d.ink(ThemeInk::text, ThemeFill::background);
+    return QColor::fromRgba(ThemeColours::towardText(d.dark ? t.secondary : t.primary, text,
+                                                     d.background, MessageRows::kTextContrast));
 }
 
 QColor errorText(const ColorTheme &t)
 {
-    return readableOn(color(t.error), color(t.background));
+    return QColor::fromRgba(AppThemeData::build(t).ink(ThemeInk::error, ThemeFill::background));
 }
 
 QColor withAlpha(const QColor &colour, double opacity)
@@ -284,6 +296,30 @@ QFont fontPx(int pixels, QFont::Weight weight)
     QFont f = font();
     f.setPixelSize(pixels);
     f.setWeight(weight);
+    return f;
+}
+
+QString installedFamily(const QString &family)
+{
+    // Metric-compatible or closest free families from the system's font packages.
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("Roboto"), QStringLiteral("Roboto")},
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("Verdana"), QStringLiteral("Noto Sans")},
+        {QStringLiteral("Georgia"), QStringLiteral("Noto Serif")},
+        {QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")},
+    };
+    return map.value(family, family);
+}
+
+QFont messageFont(const QString &family, qreal pixels)
+{
+    QFont f = font();
+    f.setFamilies({installedFamily(family), QStringLiteral("Noto Sans"),
+                   QStringLiteral("Noto Color Emoji")});
+    f.setPixelSize(qMax(1, int(std::lround(pixels))));
     return f;
 }
 

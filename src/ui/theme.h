@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/settings/theme_data.h"
 #include "state/settings/theme_notifier.h"
 
 #include <QColor>
@@ -19,6 +20,8 @@ namespace UiTheme {
 // Makes the theme current: palette, style sheet and font of the application.
 void apply(const ColorTheme &theme);
 const ColorTheme &current();
+// The current theme's fills and readable text colours.
+const AppThemeData &data();
 bool isDark();
 
 // The colour of an 0xAARRGGBB value, its opacity multiplied by the given one (0..1).
@@ -51,6 +54,11 @@ QString css(const QColor &colour);
 QFont font(qreal pointSize = 10.5, bool bold = false);
 // The app font at a size in logical pixels, with a weight.
 QFont fontPx(int pixels, QFont::Weight weight = QFont::Normal);
+// The installed family that stands for a family the message settings offer (Arial is
+// Liberation Sans, Comic Sans MS is Comic Neue, ...); another name is returned as it is.
+QString installedFamily(const QString &family);
+// A message font of that family at a size in logical pixels.
+QFont messageFont(const QString &family, qreal pixels);
 // Spacing on a 4-pixel grid: spacing(2) == 8.
 constexpr int spacing(int units)
 {

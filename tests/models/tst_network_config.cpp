@@ -68,7 +68,7 @@ private Q_SLOTS:
                               "networkDomain", "robotHost",     "webApiBase",   "oembedEndpoint",
                               "geoIpBase",     "webChatBaseUrl", "avatarHostBase", "avatarHubBase",
                               "roleIconImageBase", "tlsPort",    "plainPort",     "zncPort",
-                              "zncTls"}));
+                              "zncTls",        "festiveAdminNicks"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
                  (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase", "webChatBaseUrl",
                               "avatarHostBase", "avatarHubBase", "roleIconImageBase"}));
@@ -81,6 +81,7 @@ private Q_SLOTS:
         changed.primaryServer = QStringLiteral("127.0.0.1");
         changed.zncPort = 16000;
         changed.zncTls = false;
+        changed.festiveAdminNicks = {QStringLiteral("ana")};
         changed.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:9"));
         NetworkConfig read;
         read.apply(changed.toJson());

@@ -1,5 +1,7 @@
 #include "chat_colours.h"
 
+#include "state/settings/theme_data.h"
+
 #include <cmath>
 
 namespace {
@@ -23,7 +25,7 @@ double ChatColours::luminance(const QColor &c)
 
 QColor ChatColours::contrastText(const QColor &background)
 {
-    return luminance(background) > 0.5 ? QColor(0x11, 0x11, 0x11) : QColor(Qt::white);
+    return QColor::fromRgba(ThemeColours::contrastColour(background.rgba()));
 }
 
 QColor ChatColours::withAlpha(QColor c, double alpha)
@@ -56,7 +58,7 @@ ChatColours ChatColours::from(const ColorTheme &t)
 
 QColor ChatColours::panel() const
 {
-    return mix(surface, dark ? QColor(Qt::white) : QColor(Qt::black), 0.08);
+    return QColor::fromRgba(ThemeColours::sidePanelBackground(background.rgba()));
 }
 
 QColor ChatColours::divider() const

@@ -18,10 +18,10 @@ struct ChatColours
     bool dark = true;
 
     static ChatColours from(const ColorTheme &theme);
-    // The side panels: the surface mixed 8 % towards black (light) or white (dark).
+    // The side panels: the background mixed 8 % towards black (light) or white (dark).
     QColor panel() const;
     QColor divider() const;
-    // Readable text on the colour: #111111 on light backgrounds, white on dark ones.
+    // Readable text on the colour: #111111 or white, whichever contrasts more.
     static QColor contrastText(const QColor &background);
     static double luminance(const QColor &c);
     static QColor withAlpha(QColor c, double alpha);

@@ -21,7 +21,9 @@
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/login/session_dialogs.h"
+#include "screens/settings/appearance_pages.h"
 #include "screens/settings/chat_notification_sheet.h"
+#include "screens/settings/festive_admin_dialog.h"
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
@@ -43,6 +45,8 @@
 #include "state/composer/quick_switch.h"
 #include "state/login/login_session.h"
 #include "state/settings/notification_settings_notifier.h"
+#include "state/settings/theme_menu.h"
+#include "ui/festive_overlay.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -172,6 +176,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
         if (m_tracker.onScroll(0))
             scheduleRebuild();
     });
+    FestiveOverlay::attach(m_app, m_area);
     row->addWidget(m_membersDivider);
     row->addWidget(m_members);
 
@@ -303,6 +308,15 @@ void ChatScreen::wireSidebar()
         if (const auto open = m_state->openTarget())
             m_state->closeConversation(*open);
     });
+    connect(m_topBar, &ChatTopBar::themeModeChosen, this, [this](const QString &mode) {
+        if (mode == QLatin1String("all")) {
+            auto *dialog = new ThemeChoiceDialog(m_app, this);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+        } else if (const auto theme = themeForMenuValue(mode, m_app.theme().themes())) {
+            m_app.theme().selectPreset(*theme);
+        }
+    });
     connect(m_topBar, &ChatTopBar::channelListRequested, this, [this] {
         Q_EMIT channelListRequested();
         openChannelBrowser();
@@ -353,6 +367,9 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
                                 : QStringLiteral("Abre una conversación para exportarla"));
     menu->setToolTipsVisible(true);
     menu->addSeparator();
+    if (FestiveAdmin::isAdmin(m_app.irc().nick(), m_app.irc().network()))
+        menu->addAction(QStringLiteral("🎉  Panel de administración"))
+            ->setData(QStringLiteral("festive_admin"));
     add(QStringLiteral("settings"), ComposerIcons::Glyph::gear, QStringLiteral("Ajustes Globales"));
     add(QStringLiteral("cache"), ComposerIcons::Glyph::bin, QStringLiteral("Limpiar caché"));
     menu->addSeparator();
@@ -378,6 +395,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         openRobots();
     else if (value == QLatin1String("export"))
         exportConversation();
+    else if (value == QLatin1String("festive_admin"))
+        StartUp::runDetached(runFestiveAdmin(m_app, this), QStringLiteral("Festive"));
 }
 
 void ChatScreen::openSettings(const QString &which)
@@ -726,6 +745,7 @@ void ChatScreen::applyColours()
     m_colours = ChatColours::from(m_app.theme().value());
     const ChatColours &c = m_colours;
     m_topBar->setColours(c);
+    m_topBar->setThemeName(m_app.theme().value().name);
     m_sidebar->setColours(c);
     m_members->setColours(c);
     m_area->setColours(c);

@@ -3,6 +3,7 @@
 #include "state/chat/chat_screen_layout.h"
 #include "state/chat/member_list.h"
 #include "state/chat/sidebar_model.h"
+#include "state/settings/theme_menu.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,13 +102,23 @@ ChatTopBar::ChatTopBar(QWidget *parent)
     connect(m_favourites, &QToolButton::clicked, this, &ChatTopBar::favouritesRequested);
     connect(m_overflow, &QToolButton::clicked, this, &ChatTopBar::overflowRequested);
     auto *menu = new QMenu(m_theme);
-    for (const QString &mode :
-         {QStringLiteral("Sistema"), QStringLiteral("Claro"), QStringLiteral("Oscuro")}) {
-        menu->addAction(mode, this, [this, mode] { Q_EMIT themeModeChosen(mode); });
+    menu->setObjectName(QStringLiteral("themeMenu"));
+    menu->setAccessibleName(QStringLiteral("Tema"));
+    for (const ThemeMenuEntry &entry : themeMenuEntries()) {
+        if (entry.value == QLatin1String("all"))
+            menu->addSeparator();
+        const QString value = entry.value;
+        menu->addAction(entry.icon + QStringLiteral("  ") + entry.label, this,
+                        [this, value] { Q_EMIT themeModeChosen(value); });
     }
     m_theme->setMenu(menu);
     m_theme->setPopupMode(QToolButton::InstantPopup);
     m_theme->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+}
+
+void ChatTopBar::setThemeName(const QString &name)
+{
+    m_theme->setText(themeMenuIcon(name));
 }
 
 void ChatTopBar::setColours(const ChatColours &c)

@@ -17,6 +17,9 @@ public:
     explicit ChatTopBar(QWidget *parent = nullptr);
 
     void setColours(const ChatColours &colours);
+    // The theme button's icon: sun, moon, automatic or palette by the theme's name.
+    void setThemeName(const QString &name);
+    QToolButton *themeButton() const { return m_theme; }
     // Rebuilds the bar: own nick (empty: unknown), open conversation, how many other
     // conversations have unread messages, the PING time and the version label.
     void refresh(const QString &ownNick, const std::optional<QString> &open, int otherUnread,
@@ -34,6 +37,7 @@ Q_SIGNALS:
     void channelListRequested();
     void searchRequested();
     void favouritesRequested();
+    // "light", "dark", "system" or "all".
     void themeModeChosen(const QString &mode);
     void overflowRequested();
 

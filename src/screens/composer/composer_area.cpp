@@ -12,6 +12,7 @@
 #include "screens/composer/quick_reply_button.h"
 #include "screens/composer/schedule_message_dialog.h"
 #include "screens/composer/scheduled_list_dialog.h"
+#include "screens/settings/appearance_pages.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/irc_notifiers.h"
@@ -489,7 +490,11 @@ void ComposerArea::onExtrasMenuSelected(const QString &value)
     if (value == QLatin1String("pick"))
         showToast(QStringLiteral("Enviar imágenes o videos aún no está disponible"), 2000);
     else if (value == QLatin1String("chat_style"))
-        showToast(QStringLiteral("El estilo de chat aún no está disponible"), 2000);
+    {
+        auto *sheet = new ChatStyleSheet(m_state, this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    }
     else if (value == QLatin1String("schedule"))
         openScheduleDialog();
     else if (value == QLatin1String("view_scheduled"))

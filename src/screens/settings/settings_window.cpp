@@ -2,6 +2,7 @@
 
 #include "screens/composer/quick_reply_settings_page.h"
 #include "screens/settings/avatar_status_section.h"
+#include "screens/settings/appearance_pages.h"
 #include "screens/settings/settings_pages.h"
 #include "screens/settings/settings_widgets.h"
 #include "services/irc/irc_service.h"
@@ -148,6 +149,10 @@ QWidget *SettingsWindow::buildHome()
 
 QWidget *SettingsWindow::buildPage(const QString &key)
 {
+    if (key == QLatin1String("format"))
+        return makeFormatPage(m_app, m_stack);
+    if (key == QLatin1String("appearance"))
+        return makeAppearancePage(m_app, m_stack);
     if (key == QLatin1String("sounds"))
         return makeSoundsPage(m_app, m_stack);
     if (key == QLatin1String("accessibility"))

@@ -201,8 +201,7 @@ void LoginScreenState::setReconnectOnOpen(bool on)
 
 void LoginScreenState::chooseTheme(const ColorTheme &theme)
 {
-    m_app.preferences().setString(QString::fromLatin1(ThemeNotifier::kThemeKey), theme.name);
-    m_app.theme().set(theme);
+    m_app.theme().selectPreset(theme);
     Q_EMIT changed();
 }
 

@@ -17,3 +17,9 @@ void ReduceMotionNotifier::setReduceMotion(bool on)
     set(on);
     m_preferences.setBool(QString::fromLatin1(kKey), on);
 }
+
+void ReduceMotionNotifier::setSystemDefault(bool reduces)
+{
+    if (!m_preferences.contains(QString::fromLatin1(kKey)))
+        set(reduces);
+}

@@ -18,6 +18,8 @@ public:
 
     // The state first, then the stored preference.
     void setReduceMotion(bool on);
+    // The system's setting changed: followed unless the user stored a choice.
+    void setSystemDefault(bool reduces);
 
 private:
     PreferenceStore &m_preferences;

@@ -36,7 +36,8 @@ QList<SettingsHomeRow> settingsHomeRows()
         row("cache", "🗄", "Cache", "Ver tamaño y limpiar datos temporales"),
         row("share", "📱", "Compartir app", "Código QR con el enlace para obtener Parlanet"),
     };
-    static const QStringList built{"sounds",   "accessibility", "simple",  "quick_replies",
+    static const QStringList built{"format",   "appearance",
+                                   "sounds",   "accessibility", "simple",  "quick_replies",
                                    "history",  "contacts",      "privacy", "robots",
                                    "role_icons", "backup",  "cache",         "avatars"};
     for (SettingsHomeRow &r : rows) {

@@ -5,33 +5,35 @@
 
 #include <QJsonDocument>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 
 const QString kDefaultThemeName = QStringLiteral("Oscuro");
 const QString kCustomThemeName = QStringLiteral("Personalizado");
 
-std::optional<quint32> colourOf(const QJsonValue &value)
+} // namespace
+
+namespace {
+
+const std::pair<const char *, quint32 ColorTheme::*> kColourFields[] = {
+    {"primary", &ColorTheme::primary},
+    {"secondary", &ColorTheme::secondary},
+    {"accent", &ColorTheme::accent},
+    {"background", &ColorTheme::background},
+    {"surface", &ColorTheme::surface},
+    {"textPrimary", &ColorTheme::textPrimary},
+    {"textSecondary", &ColorTheme::textSecondary},
+    {"error", &ColorTheme::error}};
+
+std::optional<quint32> integerColour(const QJsonValue &value)
 {
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (d >= 0 && d <= 4294967295.0 && d == qint64(d))
-            return quint32(qint64(d));
+    if (!value.isDouble())
         return std::nullopt;
-    }
-    if (!value.isString())
+    const double d = value.toDouble();
+    if (!(d >= 0 && d <= 4294967295.0) || d != std::floor(d))
         return std::nullopt;
-    QString text = value.toString().trimmed();
-    if (!text.startsWith(u'#'))
-        return std::nullopt;
-    text.remove(0, 1);
-    if (text.size() != 6 && text.size() != 8)
-        return std::nullopt;
-    bool ok = false;
-    const quint32 rgb = text.toUInt(&ok, 16);
-    if (!ok)
-        return std::nullopt;
-    return text.size() == 6 ? (0xFF000000u | rgb) : rgb;
+    return quint32(qint64(d));
 }
 
 } // namespace
@@ -39,25 +41,29 @@ std::optional<quint32> colourOf(const QJsonValue &value)
 std::optional<ColorTheme> ColorTheme::fromJson(const QJsonObject &json)
 {
     ColorTheme theme;
-    theme.name = json.value(QLatin1String("name")).toString(kCustomThemeName);
-    const std::pair<const char *, quint32 *> fields[] = {{"primary", &theme.primary},
-                                                         {"secondary", &theme.secondary},
-                                                         {"accent", &theme.accent},
-                                                         {"background", &theme.background},
-                                                         {"surface", &theme.surface},
-                                                         {"textPrimary", &theme.textPrimary},
-                                                         {"textSecondary", &theme.textSecondary},
-                                                         {"error", &theme.error}};
-    for (const auto &[key, field] : fields) {
-        const QJsonValue value = json.value(QLatin1String(key));
-        if (value.isUndefined())
-            continue;
-        const std::optional<quint32> colour = colourOf(value);
+    const QJsonValue name = json.value(QLatin1String("name"));
+    if (name.isUndefined() || name.isNull())
+        theme.name = kCustomThemeName;
+    else if (name.isString())
+        theme.name = name.toString();
+    else
+        return std::nullopt;
+    for (const auto &[key, field] : kColourFields) {
+        const std::optional<quint32> colour = integerColour(json.value(QLatin1String(key)));
         if (!colour)
             return std::nullopt;
-        *field = *colour;
+        theme.*field = *colour;
     }
     return theme;
+}
+
+QJsonObject ColorTheme::toJson() const
+{
+    QJsonObject o;
+    o.insert(QLatin1String("name"), name);
+    for (const auto &[key, field] : kColourFields)
+        o.insert(QLatin1String(key), qint64(this->*field));
+    return o;
 }
 
 ColorTheme ThemeNotifier::initialTheme(const QList<ColorTheme> &themes)
@@ -78,39 +84,110 @@ ThemeNotifier::ThemeNotifier(PreferenceStore &preferences, QList<ColorTheme> the
     : ValueNotifier(initialTheme(themes), parent)
     , m_preferences(preferences)
     , m_themes(std::move(themes))
+    , m_base(value())
 {
-    QTimer::singleShot(0, this, [this] {
-        if (!m_festiveId)
-            loadSavedTheme();
-    });
+    QTimer::singleShot(0, this, [this] { loadSavedTheme(); });
 }
 
-std::optional<ColorTheme> ThemeNotifier::savedTheme() const
+ColorTheme ThemeNotifier::savedTheme() const
 {
     const QString name = m_preferences.getString(QString::fromLatin1(kThemeKey), kDefaultThemeName);
     if (name == kCustomThemeName) {
         const QString text = m_preferences.getString(QString::fromLatin1(kCustomThemeKey));
         const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-        if (!doc.isObject()) {
-            TLOG(QStringLiteral(
-                "⚠️ [Theme] Tema personalizado dañado; se mantiene el actual."));
-            return std::nullopt;
+        if (doc.isObject()) {
+            if (const std::optional<ColorTheme> custom = ColorTheme::fromJson(doc.object()))
+                return *custom;
         }
-        return ColorTheme::fromJson(doc.object());
+        TLOG(QStringLiteral("⚠️ [Theme] Tema personalizado incompleto o dañado; se usa un tema "
+                            "integrado (el guardado se conserva)."));
     }
     for (const ColorTheme &theme : m_themes) {
         if (theme.name == name)
             return theme;
     }
-    if (name == kDefaultThemeName)
-        return initialTheme(m_themes);
-    return std::nullopt;
+    if (name != kDefaultThemeName && name != kCustomThemeName)
+        TLOG(QStringLiteral("⚠️ [Theme] Tema guardado desconocido: %1").arg(name));
+    return initialTheme(m_themes);
 }
 
 void ThemeNotifier::loadSavedTheme()
 {
-    if (const std::optional<ColorTheme> saved = savedTheme())
-        set(*saved);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    setBase(savedTheme());
+}
+
+void ThemeNotifier::selectPreset(const ColorTheme &theme)
+{
+    m_festiveDismissed = true;
+    m_loaded = true;
+    m_preferences.setString(QString::fromLatin1(kThemeKey), theme.name);
+    setBase(theme);
+}
+
+void ThemeNotifier::saveCustomTheme(const ColorTheme &theme)
+{
+    m_loaded = true;
+    m_preferences.setString(QString::fromLatin1(kCustomThemeKey),
+                            QString::fromUtf8(QJsonDocument(theme.toJson())
+                                                  .toJson(QJsonDocument::Compact)));
+    m_preferences.setString(QString::fromLatin1(kThemeKey), kCustomThemeName);
+    setBase(theme);
+}
+
+void ThemeNotifier::settle(const ColorTheme &theme)
+{
+    m_loaded = true;
+    setBase(theme);
+}
+
+void ThemeNotifier::setBase(const ColorTheme &theme)
+{
+    m_base = theme;
+    applyFestive();
+}
+
+void ThemeNotifier::applyFestive()
+{
+    if (m_festive && m_festiveAllowed && !m_festiveDismissed)
+        set(m_festive->theme);
+    else
+        set(resolved(m_base));
+}
+
+ColorTheme ThemeNotifier::resolved(const ColorTheme &theme) const
+{
+    if (theme.name != QLatin1String("Sistema") || !m_systemDark)
+        return theme;
+    const QString wanted = *m_systemDark ? kDefaultThemeName : QStringLiteral("Claro");
+    for (const ColorTheme &t : m_themes) {
+        if (t.name == wanted) {
+            ColorTheme shown = t;
+            shown.name = theme.name;
+            return shown;
+        }
+    }
+    return theme;
+}
+
+void ThemeNotifier::setSystemDark(std::optional<bool> dark)
+{
+    if (dark == m_systemDark)
+        return;
+    m_systemDark = dark;
+    applyFestive();
+}
+
+void ThemeNotifier::setFestiveAllowed(bool allowed)
+{
+    if (allowed == m_festiveAllowed)
+        return;
+    m_festiveAllowed = allowed;
+    if (!m_festive || m_festiveDismissed)
+        return;
+    applyFestive();
 }
 
 void ThemeNotifier::setFestiveTheme(const std::optional<FestiveTheme> &festive)
@@ -121,14 +198,17 @@ void ThemeNotifier::setFestiveTheme(const std::optional<FestiveTheme> &festive)
         return;
     m_festiveId = id;
     if (festive) {
-        const ColorTheme colours = festive->theme;
         const QString wanted = festive->id;
-        QTimer::singleShot(0, this, [this, colours, wanted] {
-            if (m_festiveId == wanted)
-                set(colours);
+        const FestiveTheme copy = *festive;
+        QTimer::singleShot(0, this, [this, copy, wanted] {
+            if (m_festiveId != wanted)
+                return;
+            m_festive = copy;
+            if (m_festiveAllowed && !m_festiveDismissed)
+                applyFestive();
         });
         return;
     }
-    const std::optional<ColorTheme> saved = savedTheme();
-    set(saved.value_or(value()));
+    m_festive.reset();
+    applyFestive();
 }

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QDialog>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -173,8 +174,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::newRow("pick") << QStringLiteral("pick")
                               << QStringLiteral("Enviar imágenes o videos aún no está disponible");
-        QTest::newRow("chat style") << QStringLiteral("chat_style")
-                                    << QStringLiteral("El estilo de chat aún no está disponible");
     }
 
     void notAvailableYetEntriesSaySo()
@@ -183,6 +182,15 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         m_composer->onExtrasMenuSelected(value);
         QCOMPARE(toastText(), notice);
+    }
+
+    void chatStyleOpensItsSheet()
+    {
+        m_composer->onExtrasMenuSelected(QStringLiteral("chat_style"));
+        auto *sheet = m_composer->findChild<QDialog *>(QStringLiteral("chatStyleSheet"));
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        sheet->close();
     }
 
     void aQuietWhileBringsTheReminder()

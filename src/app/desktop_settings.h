@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/desktop_settings_portal.h"
+#include "state/app/app_state.h"
+#include "state/settings/reduce_motion_notifier.h"
+#include "state/settings/theme_notifier.h"
+
+// The desktop's settings reach the app from the first frame on: "Sistema" takes its light or
+// dark colours, and the reduce-motion default follows the desktop unless the user chose.
+inline void followDesktopSettings(DesktopSettingsPortal &portal, AppState &state)
+{
+    ThemeNotifier &theme = state.theme();
+    ReduceMotionNotifier &motion = state.reduceMotion();
+    theme.setSystemDark(portal.prefersDark());
+    QObject::connect(&portal, &DesktopSettingsPortal::colourSchemeChanged, &theme,
+                     [&portal, &theme] { theme.setSystemDark(portal.prefersDark()); });
+    QObject::connect(&portal, &DesktopSettingsPortal::reduceMotionChanged, &motion,
+                     [&portal, &motion] { motion.setSystemDefault(portal.reducesMotion()); });
+}
