@@ -15,6 +15,7 @@ PACKAGES=(
     clang llvm
     fonts-dejavu-core fonts-noto-color-emoji
     libssl-dev
+    libmd4c-dev libsource-highlight-dev unicode-data python3
     inspircd anope znc openssl dbus-daemon
     gnome-keyring
     pulseaudio sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good lame

@@ -20,6 +20,7 @@
 #include "state/composer/quick_reply_store.h"
 #include "state/composer/schedule_format.h"
 #include "state/composer/scheduled_messages_service.h"
+#include "state/messages/emoji_text.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/message_row_values.h"
 #include "ui/theme.h"
@@ -766,7 +767,8 @@ void ComposerArea::sendCurrentInput()
     if (m_key.isEmpty())
         return;
     const QString typed = m_input->text();
-    const SendPlan plan = planSend(typed, m_formatting);
+    // Emoticons go out as emoji ("hola :)" as "hola 😀"); commands stay as typed.
+    const SendPlan plan = planSend(EmojiText::convertOnInput(typed), m_formatting);
     if (plan.kind == SendPlan::Kind::nothing)
         return;
     m_rewriting = true;

@@ -4,6 +4,7 @@
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "ui/message/message_delegate.h"
+#include "ui/message/message_link_opener.h"
 #include "ui/message/message_model.h"
 
 #include <QContextMenuEvent>
@@ -41,6 +42,7 @@ MessageRowsView::MessageRowsView(QWidget *parent)
     setFocusPolicy(Qt::TabFocus); // rows are read one by one with the arrow keys
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
+    viewport()->setMouseTracking(true); // the pointing hand over links
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalScrollBar()->setSingleStep(24);
     setViewportMargins(0, kContentPadding, 0, kContentPadding);
@@ -82,6 +84,21 @@ void MessageRowsView::mouseReleaseEvent(QMouseEvent *event)
     const QModelIndex index = rowAt(event->position().toPoint(), &inRow);
     if (index.isValid())
         Q_EMIT rowClicked(index, inRow);
+}
+
+void MessageRowsView::mouseMoveEvent(QMouseEvent *event)
+{
+    QListView::mouseMoveEvent(event);
+    QPointF inRow;
+    const QModelIndex index = rowAt(event->position().toPoint(), &inRow);
+    const auto *delegate = qobject_cast<const MessageDelegate *>(itemDelegate());
+    const MessageRowLayout *layout =
+        index.isValid() && delegate ? delegate->layoutFor(index) : nullptr;
+    const MessageRowLayout::Target *target = layout ? layout->targetAt(inRow) : nullptr;
+    if (target && target->kind == MessageRowLayout::Target::link)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
 }
 
 void MessageRowsView::contextMenuEvent(QContextMenuEvent *event)
@@ -473,6 +490,10 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
         return;
     if (target->kind == MessageRowLayout::Target::sender) {
         Q_EMIT userOptionsRequested(target->value);
+        return;
+    }
+    if (target->kind == MessageRowLayout::Target::link) {
+        openMessageLink(target->value);
         return;
     }
     // A reaction chip toggles our own reaction with that emoji.

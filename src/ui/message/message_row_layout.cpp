@@ -3,6 +3,9 @@
 #include "services/irc/irc_service.h"
 #include "state/messages/day_label.h"
 #include "state/messages/irc_format.h"
+#include "state/messages/markdown_body.h"
+#include "ui/message/message_body_document.h"
+#include "ui/message/message_body_text.h"
 #include "ui/message/message_model.h"
 #include "ui/theme.h"
 
@@ -302,6 +305,15 @@ private:
     void place(L::Text t, qreal x, qreal y)
     {
         t.pos = QPointF(x, y);
+        for (const MessageBodyLinkArea &a : messageBodyLinkAreas(*t.layout, t.pos))
+            out.targets.push_back({L::Target::link, a.rect, a.target});
+        if (t.parts) {
+            for (const L::Text &part : t.parts->texts) {
+                for (const MessageBodyLinkArea &a :
+                     messageBodyLinkAreas(*part.layout, t.pos + part.pos))
+                    out.targets.push_back({L::Target::link, a.rect, a.target});
+            }
+        }
         out.texts_.push_back(std::move(t));
     }
 
@@ -324,6 +336,16 @@ private:
     L::Text body(const QString &message, quint32 base, bool robot, qreal width,
                  std::optional<double> emojiPx) const
     {
+        if (MarkdownBody::isMarkdown(message, robot)) {
+            const MarkdownBodyStyle md{font(15), st.monospaceFamily, argb(base),
+                                       it.values.isOwn, !light, f};
+            return buildMarkdownBody(message, md, width,
+                                     [this](const QString &c, const QFont &fn, const QColor &col,
+                                            qreal w, qreal lh,
+                                            const QList<QTextLayout::FormatRange> &r) {
+                                         return text(c, fn, col, w, lh, r);
+                                     });
+        }
         QString content = message;
         if (robot) {
             const QString cleaned = IRCService::stripFormatting(message, true);
@@ -332,7 +354,10 @@ private:
                 fnt.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
                 if (emojiPx && MessageRows::isEmojiOnly(cleaned))
                     fnt.setPixelSize(int(*emojiPx * f));
-                return text(cleaned, fnt, argb(base), width, fnt.pixelSize() * 1.6);
+                const MessageBodyText shown =
+                    MessageBodyText::build(cleaned, argb(base), it.values.isOwn);
+                return text(shown.text, fnt, argb(base), width, fnt.pixelSize() * 1.6,
+                            shown.formats);
             }
         }
         QFont fnt = font(15);
@@ -340,9 +365,11 @@ private:
         if (emojiOnly)
             fnt.setPixelSize(int(*emojiPx * f));
         const qreal lineHeight = emojiOnly ? fnt.pixelSize() * 1.2 : fnt.pixelSize() * 1.6;
-        if (!IrcFormat::hasFormattingCodes(content))
-            return text(IrcFormat::removeControlCharacters(content), fnt, argb(base), width,
-                        lineHeight);
+        if (!IrcFormat::hasFormattingCodes(content)) {
+            const MessageBodyText shown =
+                MessageBodyText::build(content, argb(base), it.values.isOwn);
+            return text(shown.text, fnt, argb(base), width, lineHeight, shown.formats);
+        }
         const QList<IrcFormat::Span> spans = IrcFormat::parse(content, base);
         QString joined;
         QList<QTextLayout::FormatRange> ranges;
@@ -1322,11 +1349,25 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
     for (const Icon &i : icons)
         paintIcon(p, i);
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    for (const Text &t : texts_) {
-        t.layout->draw(p, t.pos);
+    auto drawText = [&](const Text &t, const QPointF &at) {
+        t.layout->draw(p, at);
         if (t.emoji) {
             for (const Emoji &e : *t.emoji)
-                p->drawImage(t.pos + e.pos, EmojiGlyphs::image(e.sequence, e.px, dpr));
+                p->drawImage(at + e.pos, EmojiGlyphs::image(e.sequence, e.px, dpr));
+        }
+    };
+    for (const Text &t : texts_) {
+        if (t.parts) {
+            p->setPen(Qt::NoPen);
+            for (const Box &b : t.parts->boxes) {
+                p->setBrush(b.fill);
+                p->drawRoundedRect(b.rect.translated(t.pos), b.radius, b.radius);
+            }
+        }
+        drawText(t, t.pos);
+        if (t.parts) {
+            for (const Text &part : t.parts->texts)
+                drawText(part, t.pos + part.pos);
         }
     }
     p->restore();
@@ -1341,17 +1382,37 @@ const MessageRowLayout::Target *MessageRowLayout::targetAt(const QPointF &pos) c
     return nullptr;
 }
 
+namespace {
+
+// The row's texts with the parts of markdown bodies, each at its place in the row.
+std::vector<MessageRowLayout::Text> allTexts(const std::vector<MessageRowLayout::Text> &texts)
+{
+    std::vector<MessageRowLayout::Text> out;
+    for (const MessageRowLayout::Text &t : texts) {
+        out.push_back(t);
+        if (t.parts) {
+            for (MessageRowLayout::Text part : t.parts->texts) {
+                part.pos += t.pos;
+                out.push_back(std::move(part));
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QStringList MessageRowLayout::texts() const
 {
     QStringList out;
-    for (const Text &t : texts_)
+    for (const Text &t : allTexts(texts_))
         out.append(t.plain);
     return out;
 }
 
 QColor MessageRowLayout::colorOfText(const QString &text) const
 {
-    for (const Text &t : texts_) {
+    for (const Text &t : allTexts(texts_)) {
         if (t.plain == text && t.layout && !t.layout->formats().isEmpty())
             return t.layout->formats().first().format.foreground().color();
     }
@@ -1360,9 +1421,11 @@ QColor MessageRowLayout::colorOfText(const QString &text) const
 
 QRectF MessageRowLayout::rectOfText(const QString &text) const
 {
-    for (const Text &t : texts_) {
+    for (const Text &t : allTexts(texts_)) {
         if (t.plain == text)
-            return QRectF(t.pos, t.size);
+            return QRectF(t.pos, t.parts && t.layout->lineCount() > 0
+                                     ? QSizeF(t.size.width(), t.layout->boundingRect().height())
+                                     : t.size);
     }
     return {};
 }

@@ -71,6 +71,8 @@ public:
         QString sequence;
         int px = 0;
     };
+    // The blocks of a markdown body after its first, which the Text itself holds.
+    struct BodyParts;
     struct Text
     {
         QPointF pos; // top-left
@@ -78,6 +80,7 @@ public:
         QString plain;
         QSizeF size;
         std::shared_ptr<std::vector<Emoji>> emoji; // may be null
+        std::shared_ptr<const BodyParts> parts;    // may be null; positions relative to pos
     };
     struct Avatar
     {
@@ -103,13 +106,13 @@ public:
         QPen pen;
     };
 
-    // Places a click means something: the sender's name or avatar, a reaction chip.
+    // Places a click means something: the sender's name or avatar, a reaction chip, a link.
     struct Target
     {
-        enum Kind { sender, reaction };
+        enum Kind { sender, reaction, link };
         Kind kind;
         QRectF rect;
-        QString value; // the nick or the emoji
+        QString value; // the nick, the emoji or the link's target
     };
     const Target *targetAt(const QPointF &pos) const;
 
@@ -120,4 +123,11 @@ public:
     std::vector<Line> lines;
     std::vector<Icon> icons;
     std::vector<Text> texts_; // drawn last
+};
+
+// Texts and boxes (code panels, rules) of a body, drawn with the text that holds them.
+struct MessageRowLayout::BodyParts
+{
+    std::vector<Box> boxes;
+    std::vector<Text> texts;
 };

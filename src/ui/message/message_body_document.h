@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/message/message_row_layout.h"
+
+#include <functional>
+
+// How a markdown body looks: the base font (15 px times the text factor), the monospace
+// family, the base colour (white on own messages), and whether the theme is dark.
+struct MarkdownBodyStyle
+{
+    QFont base;
+    QString monospaceFamily;
+    QColor text;
+    bool isOwn = false;
+    bool dark = true;
+    double factor = 1.0;
+};
+
+using MessageTextMaker = std::function<MessageRowLayout::Text(
+    const QString &content, const QFont &font, const QColor &colour, qreal wrapWidth,
+    qreal lineHeight, const QList<QTextLayout::FormatRange> &formats)>;
+
+// A person's markdown body: headings, lists, quotes, inline code, tables as rows, and code
+// blocks highlighted on their dark panel. The first block is the returned text; the others
+// and the panels are its parts.
+MessageRowLayout::Text buildMarkdownBody(const QString &message, const MarkdownBodyStyle &style,
+                                         qreal width, const MessageTextMaker &make);
