@@ -61,6 +61,11 @@ const TextKey kTextKeys[] = {
     {"webApiBase", &NetworkConfig::webApiBase},
     {"oembedEndpoint", &NetworkConfig::oembedEndpoint},
     {"geoIpBase", &NetworkConfig::geoIpBase},
+    {"translationApiBase", &NetworkConfig::translationApiBase},
+    {"emojiAnimatedImageBase", &NetworkConfig::emojiAnimatedImageBase},
+    {"emojiStillImageBase", &NetworkConfig::emojiStillImageBase},
+    {"conferenceHost", &NetworkConfig::conferenceHost},
+    {"mediaHostingHost", &NetworkConfig::mediaHostingHost},
 };
 const PortKey kPortKeys[] = {
     {"tlsPort", &NetworkConfig::tlsPort},

@@ -43,6 +43,16 @@ struct NetworkConfig
     QString oembedEndpoint = QStringLiteral("https://www.youtube.com/oembed");
     // The IP-geolocation service that tells the country for the first server choice.
     QString geoIpBase = QStringLiteral("https://geo.parlanet.es");
+    // The translation service (GET /get?q=...&langpair=en|es).
+    QString translationApiBase = QStringLiteral("https://api.mymemory.translated.net");
+    // Emoji picture sets: animated Noto Emoji (/s/e/notoemoji/latest/<codes>/512.gif) and the
+    // still 64-pixel PNG set (/joypixels/assets/9.0/png/unicode/64/<codes>.png). Empty: the
+    // colour emoji font draws them.
+    QString emojiAnimatedImageBase = QStringLiteral("https://fonts.gstatic.com");
+    QString emojiStillImageBase = QStringLiteral("https://cdn.jsdelivr.net");
+    // Hosts whose links are calls or media rather than pages (no preview card for them).
+    QString conferenceHost = QStringLiteral("meet.parlanet.es");
+    QString mediaHostingHost = QStringLiteral("media.parlanet.es");
 
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);

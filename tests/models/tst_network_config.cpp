@@ -61,15 +61,35 @@ private Q_SLOTS:
     void keys()
     {
         // A new setting is added here and, if it is a web endpoint, to both loopback files.
-        QCOMPARE(NetworkConfig::keys(),
-                 (QStringList{"primaryServer", "secondServer",  "mainHost",     "thirdServer",
-                              "zncServer",     "trustedCaFile", "nickServNick", "chanServNick",
-                              "hostServNick",  "ircopNick",     "servicesHost", "defaultChannel",
-                              "networkDomain", "robotHost",     "webApiBase",   "oembedEndpoint",
-                              "geoIpBase",     "tlsPort",       "plainPort",    "zncPort",
-                              "zncTls"}));
+        QCOMPARE(NetworkConfig::keys(), (QStringList{"primaryServer",
+                                                     "secondServer",
+                                                     "mainHost",
+                                                     "thirdServer",
+                                                     "zncServer",
+                                                     "trustedCaFile",
+                                                     "nickServNick",
+                                                     "chanServNick",
+                                                     "hostServNick",
+                                                     "ircopNick",
+                                                     "servicesHost",
+                                                     "defaultChannel",
+                                                     "networkDomain",
+                                                     "robotHost",
+                                                     "webApiBase",
+                                                     "oembedEndpoint",
+                                                     "geoIpBase",
+                                                     "translationApiBase",
+                                                     "emojiAnimatedImageBase",
+                                                     "emojiStillImageBase",
+                                                     "conferenceHost",
+                                                     "mediaHostingHost",
+                                                     "tlsPort",
+                                                     "plainPort",
+                                                     "zncPort",
+                                                     "zncTls"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
-                 (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase"}));
+                 (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase", "translationApiBase",
+                              "emojiAnimatedImageBase", "emojiStillImageBase"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 

@@ -426,7 +426,10 @@ cat >"$DIR/network.json" <<EOF
     "servicesHost": "$TN_SERVICES_NAME",
     "webApiBase": "http://127.0.0.1:9",
     "oembedEndpoint": "http://127.0.0.1:9/oembed",
-    "geoIpBase": "http://127.0.0.1:9"
+    "geoIpBase": "http://127.0.0.1:9",
+    "translationApiBase": "http://127.0.0.1:9",
+    "emojiAnimatedImageBase": "http://127.0.0.1:9",
+    "emojiStillImageBase": "http://127.0.0.1:9"
 }
 EOF
 chmod 644 "$DIR/network.json"

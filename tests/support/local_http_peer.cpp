@@ -78,6 +78,16 @@ bool LocalHttpPeer::listen()
                     if (shared->stopped)
                         return;
                 }
+                if (!answer.headers.isEmpty()) {
+                    responder.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));
+                    responder.writeHeader("Content-Type", answer.contentType);
+                    responder.writeHeader("Content-Length",
+                                          QByteArray::number(answer.body.size()));
+                    for (const auto &h : answer.headers)
+                        responder.writeHeader(h.first, h.second);
+                    responder.writeBody(answer.body);
+                    return;
+                }
                 responder.write(answer.body, answer.contentType,
                                 QHttpServerResponder::StatusCode(answer.status));
             });

@@ -25,6 +25,8 @@ public:
         QByteArray contentType = "application/json";
         // How long the answer is held back; the client may give up meanwhile.
         int delayMs = 0;
+        // Further headers (a redirect's "Location").
+        QList<std::pair<QByteArray, QByteArray>> headers;
     };
 
     struct Request

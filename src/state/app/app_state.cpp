@@ -7,6 +7,7 @@
 #include "state/composer/command_alias_store.h"
 #include "state/composer/quick_reply_store.h"
 #include "state/composer/scheduled_messages_store.h"
+#include "state/messages/link_preview_store.h"
 #include "state/radio/radio_notifiers.h"
 #include "state/settings/backup_service.h"
 #include "state/settings/display_settings.h"
@@ -273,6 +274,19 @@ VoiceRoomList &AppState::voiceRooms()
     return lazy(m_voiceRooms, [this] {
         return std::make_unique<VoiceRoomList>(irc().network().webApiBase, &network(),
                                                m_options.voiceRooms);
+    });
+}
+
+GuardedFetcher &AppState::guardedFetcher()
+{
+    return lazy(m_guardedFetcher,
+                [this] { return std::make_unique<GuardedFetcher>(network(), m_options.fetchLimits); });
+}
+
+LinkPreviewStore &AppState::linkPreviews()
+{
+    return lazy(m_linkPreviews, [this] {
+        return std::make_unique<LinkPreviewStore>(guardedFetcher(), &videoPreviews());
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/irc/irc_service.h"
+#include "services/web/guarded_fetcher.h"
 #include "services/web/video_preview_client.h"
 #include "services/web/voice_room_list.h"
 #include "state/app/irc_notifiers.h"
@@ -23,6 +24,7 @@ class CredentialStore;
 class LifecycleSource;
 class NotificationChannel;
 class QNetworkAccessManager;
+class LinkPreviewStore;
 class RadioStatusNotifier;
 class BackupService;
 class CacheService;
@@ -58,6 +60,12 @@ struct AppStateOptions
     PresenceTimings presence;
     VoiceRoomTimings voiceRooms;
     VideoPreviewTimings videoPreviews;
+    // What links in messages may make us load (previews wait 5 s at most).
+    GuardedFetchLimits fetchLimits = [] {
+        GuardedFetchLimits l;
+        l.timeoutMs = 5000;
+        return l;
+    }();
     KeepAliveTimings keepAlive;
     // What the system's request to quit does; QCoreApplication::quit when unset.
     std::function<void()> onExitRequested;
@@ -130,6 +138,8 @@ public:
     KeepAliveService &keepAlive();
     VoiceRoomList &voiceRooms();
     VideoPreviewClient &videoPreviews();
+    GuardedFetcher &guardedFetcher();
+    LinkPreviewStore &linkPreviews();
     // May be null; the caller then tells the user that passwords cannot be kept.
     CredentialStore *credentials() const { return m_platform.credentials; }
     LifecycleSource *lifecycle() const { return m_platform.lifecycle; }
@@ -174,4 +184,6 @@ private:
     std::unique_ptr<KeepAliveService> m_keepAlive;
     std::unique_ptr<VoiceRoomList> m_voiceRooms;
     std::unique_ptr<VideoPreviewClient> m_videoPreviews;
+    std::unique_ptr<GuardedFetcher> m_guardedFetcher;
+    std::unique_ptr<LinkPreviewStore> m_linkPreviews;
 };

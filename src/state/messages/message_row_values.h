@@ -15,6 +15,8 @@
 // which colours, which texts. Pure functions over the message and its context; the widgets
 // only lay these out. Colours are 0xAARRGGBB.
 
+class LinkPreviewStore;
+
 // A nick the user keeps as a robot, with its icon (may be empty) and host.
 struct KnownRobot
 {
@@ -59,6 +61,8 @@ struct MessageRowContext
     RoleBadges badges;
     MessageRowTheme theme;
     MessageListSettings settings;
+    // Previews of links in bodies; none: no cards.
+    LinkPreviewStore *previews = nullptr;
 };
 
 struct MessageRowValues

@@ -2,9 +2,12 @@
 
 #include "state/messages/code_highlight.h"
 #include "state/messages/emoji_text.h"
+#include "state/messages/irc_format.h"
+#include "state/messages/link_preview_store.h"
 #include "state/messages/markdown_body.h"
 #include "state/messages/message_links.h"
 
+#include <QFontMetricsF>
 #include <cmath>
 
 namespace {
@@ -217,4 +220,98 @@ MessageRowLayout::Text buildMarkdownBody(const QString &message, const MarkdownB
     first.size = QSizeF(std::ceil(widest), std::ceil(y));
     first.parts = std::move(parts);
     return first;
+}
+
+namespace {
+
+// The text cut with an ellipsis so that it takes at most two lines of the width.
+QString twoLines(const QString &text, const QFont &font, qreal width)
+{
+    const QFontMetricsF fm(font);
+    if (fm.horizontalAdvance(text) <= width * 1.8)
+        return text;
+    return fm.elidedText(text, Qt::ElideRight, width * 1.8);
+}
+
+} // namespace
+
+void appendLinkPreviewCard(MessageRowLayout::Text &body, const QString &message,
+                           LinkPreviewStore &previews, const LinkPreviewCardStyle &style,
+                           qreal width, const MessageTextMaker &make)
+{
+    const std::optional<QString> link =
+        MessageLinks::previewLinkFor(IrcFormat::removeControlCharacters(message));
+    if (!link)
+        return;
+    const LinkPreviewStore::Entry entry = previews.entry(*link);
+    if (entry.status == LinkPreviewStore::Status::none)
+        return;
+    const double f = style.factor;
+    auto parts =
+        body.parts ? std::make_shared<L::BodyParts>(*body.parts) : std::make_shared<L::BodyParts>();
+    const qreal cardW = std::min<qreal>(width, 400 * f);
+    const qreal top = body.size.height() + 8 * f;
+    const qreal pad = 12 * f;
+    L::Box card;
+    card.radius = 8;
+    card.fill = style.surface;
+    card.border = QPen(QColor(style.textSecondary.red(), style.textSecondary.green(),
+                              style.textSecondary.blue(), 60),
+                       1);
+    qreal y = top;
+    if (entry.status == LinkPreviewStore::Status::loading) {
+        QFont small = style.base;
+        L::Text t =
+            make(QStringLiteral("Cargando preview..."), small, style.textSecondary, 0, 0, {});
+        card.rect =
+            QRectF(0, top, std::min(cardW, t.size.width() + pad * 2), t.size.height() + pad * 1.2);
+        t.pos = QPointF(pad, top + pad * 0.6);
+        parts->boxes.push_back(card);
+        parts->texts.push_back(std::move(t));
+        y = card.rect.bottom();
+    } else {
+        const LinkPagePreview &p = entry.preview;
+        const std::size_t cardIndex = parts->boxes.size();
+        parts->boxes.push_back(card);
+        if (!entry.image.isNull()) {
+            parts->pictures.push_back({QRectF(1, y + 1, cardW - 2, 200 * f), entry.image});
+            y += 200 * f;
+        }
+        y += pad * 0.8;
+        const qreal innerW = cardW - pad * 2;
+        if (p.siteName) {
+            QFont site = style.base;
+            site.setPixelSize(std::max(1, int(std::lround(11 * f))));
+            site.setWeight(QFont::Medium);
+            site.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+            const QFontMetricsF fm(site);
+            L::Text t = make(fm.elidedText(p.siteName->toUpper(), Qt::ElideRight, innerW), site,
+                             style.textSecondary, 0, 0, {});
+            t.pos = QPointF(pad, y);
+            y += t.size.height() + 2 * f;
+            parts->texts.push_back(std::move(t));
+        }
+        if (p.title) {
+            QFont title = style.base;
+            title.setPixelSize(std::max(1, int(std::lround(14 * f))));
+            title.setWeight(QFont::DemiBold);
+            L::Text t = make(twoLines(*p.title, title, innerW), title, style.text, innerW, 0, {});
+            t.pos = QPointF(pad, y);
+            y += t.size.height() + 2 * f;
+            parts->texts.push_back(std::move(t));
+        }
+        if (p.description) {
+            QFont desc = style.base;
+            L::Text t = make(twoLines(*p.description, desc, innerW), desc, style.textSecondary,
+                             innerW, 0, {});
+            t.pos = QPointF(pad, y);
+            y += t.size.height();
+            parts->texts.push_back(std::move(t));
+        }
+        y += pad * 0.8;
+        parts->boxes[cardIndex].rect = QRectF(0, top, cardW, y - top);
+        parts->links.push_back({parts->boxes[cardIndex].rect, *link});
+    }
+    body.size = QSizeF(std::max(body.size.width(), std::ceil(cardW)), std::ceil(y));
+    body.parts = std::move(parts);
 }

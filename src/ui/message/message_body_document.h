@@ -25,3 +25,21 @@ using MessageTextMaker = std::function<MessageRowLayout::Text(
 // and the panels are its parts.
 MessageRowLayout::Text buildMarkdownBody(const QString &message, const MarkdownBodyStyle &style,
                                          qreal width, const MessageTextMaker &make);
+
+class LinkPreviewStore;
+
+struct LinkPreviewCardStyle
+{
+    QFont base; // 12 px times the text factor
+    double factor = 1.0;
+    QColor surface;
+    QColor text;
+    QColor textSecondary;
+};
+
+// Under a body with a link: "Cargando preview..." while the page loads, then the card (picture,
+// site name in capitals, title, description) that opens the link on a click; nothing for a
+// page without title, description or picture.
+void appendLinkPreviewCard(MessageRowLayout::Text &body, const QString &message,
+                           LinkPreviewStore &previews, const LinkPreviewCardStyle &style,
+                           qreal width, const MessageTextMaker &make);

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/messages/link_preview_store.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_link_opener.h"
 #include "ui/message/message_model.h"
@@ -311,6 +312,9 @@ void MessageListView::connectSources()
         refreshContext();
     });
     connect(&m_state.theme(), &StateNotifier::changed, this, [this] { refreshContext(); });
+    // A preview that arrived (or failed) changes the rows that show its link.
+    connect(&m_state.linkPreviews(), &LinkPreviewStore::changed, this,
+            [this] { refreshContext(true); });
 }
 
 void MessageListView::setConversation(const QString &key)
@@ -429,6 +433,7 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     context.networkDomain = m_state.irc().network().networkDomain;
     context.theme = MessageRowTheme::from(m_state.theme().value());
     context.settings = m_settings;
+    context.previews = &m_state.linkPreviews();
 
     MessageRowStyle style;
     style.context = context;

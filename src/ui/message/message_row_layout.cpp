@@ -308,6 +308,8 @@ private:
         for (const MessageBodyLinkArea &a : messageBodyLinkAreas(*t.layout, t.pos))
             out.targets.push_back({L::Target::link, a.rect, a.target});
         if (t.parts) {
+            for (const L::BodyParts::Link &l : t.parts->links)
+                out.targets.push_back({L::Target::link, l.rect.translated(t.pos), l.target});
             for (const L::Text &part : t.parts->texts) {
                 for (const MessageBodyLinkArea &a :
                      messageBodyLinkAreas(*part.layout, t.pos + part.pos))
@@ -333,6 +335,20 @@ private:
     }
 
     // The body of an ordinary message: formatted text, robots cleaned.
+    MessageTextMaker maker() const
+    {
+        return [this](const QString &c, const QFont &fn, const QColor &col, qreal w, qreal lh,
+                      const QList<QTextLayout::FormatRange> &r) {
+            return text(c, fn, col, w, lh, r);
+        };
+    }
+
+    LinkPreviewCardStyle cardStyle() const
+    {
+        return {font(12), f, argb(st.context.theme.surface), argb(st.context.theme.text),
+                argb(st.context.theme.textSecondary)};
+    }
+
     L::Text body(const QString &message, quint32 base, bool robot, qreal width,
                  std::optional<double> emojiPx) const
     {
@@ -368,7 +384,11 @@ private:
         if (!IrcFormat::hasFormattingCodes(content)) {
             const MessageBodyText shown =
                 MessageBodyText::build(content, argb(base), it.values.isOwn);
-            return text(shown.text, fnt, argb(base), width, lineHeight, shown.formats);
+            L::Text t = text(shown.text, fnt, argb(base), width, lineHeight, shown.formats);
+            if (shown.hasLinks && st.context.previews)
+                appendLinkPreviewCard(t, content, *st.context.previews, cardStyle(), width,
+                                      maker());
+            return t;
         }
         const QList<IrcFormat::Span> spans = IrcFormat::parse(content, base);
         QString joined;
@@ -1358,10 +1378,21 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
     };
     for (const Text &t : texts_) {
         if (t.parts) {
-            p->setPen(Qt::NoPen);
             for (const Box &b : t.parts->boxes) {
+                p->setPen(b.border);
                 p->setBrush(b.fill);
                 p->drawRoundedRect(b.rect.translated(t.pos), b.radius, b.radius);
+            }
+            for (const BodyParts::Picture &pic : t.parts->pictures) {
+                const QRectF r = pic.rect.translated(t.pos);
+                const QSizeF scaled = QSizeF(pic.image.size()).scaled(r.size(),
+                                                                      Qt::KeepAspectRatioByExpanding);
+                const QSizeF crop(pic.image.width() * r.width() / scaled.width(),
+                                  pic.image.height() * r.height() / scaled.height());
+                const QRectF source(QPointF((pic.image.width() - crop.width()) / 2,
+                                            (pic.image.height() - crop.height()) / 2),
+                                    crop);
+                p->drawImage(r, pic.image, source);
             }
         }
         drawText(t, t.pos);

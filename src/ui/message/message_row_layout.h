@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPen>
 #include <QRectF>
 #include <QString>
@@ -128,6 +129,18 @@ public:
 // Texts and boxes (code panels, rules) of a body, drawn with the text that holds them.
 struct MessageRowLayout::BodyParts
 {
+    struct Picture
+    {
+        QRectF rect;
+        QImage image; // drawn cropped to fill the rectangle
+    };
+    struct Link
+    {
+        QRectF rect;
+        QString target;
+    };
     std::vector<Box> boxes;
+    std::vector<Picture> pictures;
     std::vector<Text> texts;
+    std::vector<Link> links; // areas a click opens, besides the texts' own links
 };

@@ -2,6 +2,8 @@
 // emoticons, markdown and code.
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/messages/link_preview_store.h"
+#include "support/local_http_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "ui/message/message_delegate.h"
@@ -10,6 +12,7 @@
 #include "ui/message/message_row_layout.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -47,6 +50,7 @@ class TestMessageBodies : public QObject
             m_home.configPath() +
             QStringLiteral("/prefs-%1.json").arg(QRandomGenerator::global()->generate());
         o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
+        o.fetchLimits.timeoutMs = 600;
         auto state = std::make_unique<AppState>(std::move(o));
         state->irc().autoJoinDefaultChannel = false;
         state->theme();
@@ -220,6 +224,85 @@ private Q_SLOTS:
         QVERIFY2(robot->texts().contains(QStringLiteral("- uno - **dos**")),
                  qPrintable(robot->texts().join(u'|')));
         saveSnapshot(&list, QStringLiteral("message_bodies_markdown"));
+    }
+
+    void linkPreviewCards_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QStringList>("shown"); // empty: no card
+        QTest::newRow("full card")
+            << QByteArray("<meta property=\"og:title\" content=\"Fiesta mayor\">"
+                          "<meta property=\"og:description\" content=\"Todo el programa\">"
+                          "<meta property=\"og:image\" content=\"/foto.png\">"
+                          "<meta property=\"og:site_name\" content=\"El Diario\">")
+            << 0 << QStringList{"EL DIARIO", "Fiesta mayor", "Todo el programa"};
+        QTest::newRow("site name only") << QByteArray("<meta property=\"og:site_name\" "
+                                                      "content=\"Nada\">")
+                                        << 0 << QStringList{};
+        QTest::newRow("time-out") << QByteArray("<title>Tarde</title>") << 3000 << QStringList{};
+    }
+
+    void linkPreviewCards()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(int, delayMs);
+        QFETCH(QStringList, shown);
+        qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
+        LocalHttpPeer peer;
+        QVERIFY(peer.listen());
+        LocalHttpPeer::Response html;
+        html.body = page;
+        html.contentType = "text/html";
+        html.delayMs = delayMs;
+        peer.setResponse(QStringLiteral("/pagina"), html);
+        QImage photo(64, 32, QImage::Format_RGB32);
+        photo.fill(Qt::blue);
+        LocalHttpPeer::Response picture;
+        QBuffer buffer(&picture.body);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        picture.contentType = "image/png";
+        peer.setResponse(QStringLiteral("/foto.png"), picture);
+
+        auto state = makeState();
+        const QString link = QStringLiteral("http://ejemplo.test:%1/pagina").arg(peer.port());
+        seed(state->irc(), QStringLiteral("Marta"), QStringLiteral("mira ") + link);
+        MessageListView list(*state, kChannel);
+        list.resize(800, 500);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto texts = [&] {
+            const MessageRowLayout *l = list.delegate()->layoutFor(list.model()->index(0));
+            return l ? l->texts() : QStringList();
+        };
+        QVERIFY2(texts().contains(QStringLiteral("Cargando preview...")),
+                 qPrintable(texts().join(u'|')));
+        if (shown.isEmpty()) {
+            QStringList without = texts();
+            without.removeAll(QStringLiteral("Cargando preview..."));
+            QTRY_VERIFY_WITH_TIMEOUT(!texts().contains(QStringLiteral("Cargando preview...")),
+                                     10000);
+            QCOMPARE(texts(), without);
+            // A page that timed out is tried again another time; one that answered is kept.
+            QCOMPARE(state->linkPreviews().isCached(link), delayMs == 0);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(texts().contains(shown.first()), 10000);
+        for (const QString &t : shown)
+            QVERIFY2(texts().contains(t), qPrintable(texts().join(u'|')));
+        // The picture comes from the page's own address, made absolute.
+        QTRY_VERIFY(!state->linkPreviews().entry(link).image.isNull());
+        QCOMPARE(state->linkPreviews().entry(link).preview.imageUrl.value_or(QString()),
+                 QStringLiteral("http://ejemplo.test:%1/foto.png").arg(peer.port()));
+        // A click on the card opens the page.
+        const MessageRowLayout *layout = list.delegate()->layoutFor(list.model()->index(0));
+        const QRect row = list.rowsView()->visualRect(list.model()->index(0));
+        const QRectF title = layout->rectOfText(QStringLiteral("Fiesta mayor"));
+        QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          row.topLeft() + title.center().toPoint());
+        QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(link)});
+        saveSnapshot(&list, QStringLiteral("message_bodies_preview_card"));
     }
 };
 
