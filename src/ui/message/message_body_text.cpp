@@ -3,8 +3,46 @@
 #include "state/messages/emoji_text.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/message_links.h"
+#include "state/messages/rainbow_text.h"
 
-MessageBodyText MessageBodyText::build(const QString &content, const QColor &base, bool isOwn)
+namespace {
+
+void applyRainbow(MessageBodyText &out, const QList<quint32> &colours)
+{
+    if (colours.isEmpty())
+        return;
+    int at = 0;
+    qsizetype counter = 0;
+    for (const QString &cluster : RainbowText::splitGraphemeClusters(out.text)) {
+        QTextLayout::FormatRange r;
+        r.start = at;
+        r.length = int(cluster.size());
+        // Over the link and plain formats: only the colour changes.
+        for (const QTextLayout::FormatRange &f : std::as_const(out.formats)) {
+            if (f.start <= at && at < f.start + f.length)
+                r.format = f.format;
+        }
+        const QColor c = QColor::fromRgba(colours[counter % colours.size()]);
+        r.format.setForeground(c);
+        if (r.format.fontUnderline())
+            r.format.setUnderlineColor(c);
+        out.formats.append(r);
+        at += int(cluster.size());
+        ++counter;
+    }
+}
+
+} // namespace
+
+MessageBodyText MessageBodyText::build(const QString &content, const QColor &base, bool isOwn,
+                                       const QList<quint32> &rainbow)
+{
+    MessageBodyText out = buildPlain(content, base, isOwn);
+    applyRainbow(out, rainbow);
+    return out;
+}
+
+MessageBodyText MessageBodyText::buildPlain(const QString &content, const QColor &base, bool isOwn)
 {
     MessageBodyText out;
     const QString cleaned = IrcFormat::removeControlCharacters(content);

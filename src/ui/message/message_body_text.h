@@ -16,7 +16,12 @@ struct MessageBodyText
     QList<QTextLayout::FormatRange> formats;
     bool hasLinks = false;
 
-    static MessageBodyText build(const QString &content, const QColor &base, bool isOwn);
+    // With rainbow colours, every grapheme takes the next of them in turn, from the first.
+    static MessageBodyText build(const QString &content, const QColor &base, bool isOwn,
+                                 const QList<quint32> &rainbow = {});
+
+private:
+    static MessageBodyText buildPlain(const QString &content, const QColor &base, bool isOwn);
 };
 
 // Where the links of a laid-out text are, one rectangle per line a link covers.

@@ -4,6 +4,7 @@
 #include "state/messages/day_label.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/markdown_body.h"
+#include "state/messages/rainbow_text.h"
 #include "ui/message/message_body_document.h"
 #include "ui/message/message_body_text.h"
 #include "ui/message/message_model.h"
@@ -382,8 +383,11 @@ private:
             fnt.setPixelSize(int(*emojiPx * f));
         const qreal lineHeight = emojiOnly ? fnt.pixelSize() * 1.2 : fnt.pixelSize() * 1.6;
         if (!IrcFormat::hasFormattingCodes(content)) {
-            const MessageBodyText shown =
-                MessageBodyText::build(content, argb(base), it.values.isOwn);
+            const bool rainbow = it.values.isOwn && st.context.settings.rainbowText &&
+                                 !st.context.ownNick.isEmpty();
+            const MessageBodyText shown = MessageBodyText::build(
+                content, argb(base), it.values.isOwn,
+                rainbow ? RainbowText::coloursForNick(st.context.ownNick) : QList<quint32>());
             L::Text t = text(shown.text, fnt, argb(base), width, lineHeight, shown.formats);
             if (shown.hasLinks && st.context.previews)
                 appendLinkPreviewCard(t, content, *st.context.previews, cardStyle(), width,

@@ -3,6 +3,7 @@
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/messages/link_preview_store.h"
+#include "state/messages/rainbow_text.h"
 #include "support/local_http_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -303,6 +304,61 @@ private Q_SLOTS:
                           row.topLeft() + title.center().toPoint());
         QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(link)});
         saveSnapshot(&list, QStringLiteral("message_bodies_preview_card"));
+    }
+
+    void rainbowTextTakesTheNicksColours()
+    {
+        MessageRowStyle style;
+        style.context.ownNick = QStringLiteral("Ana");
+        style.context.settings.rainbowText = true;
+        style.baseFont = QApplication::font();
+        MessageModel model;
+        model.setContext(style.context);
+        ChatMessage own(QStringLiteral("Ana"), kChannel, QStringLiteral("hola"),
+                        Timestamp::fromDateTime(QDateTime(QDate::currentDate(), QTime(9, 0))));
+        own.messageId = QStringLiteral("own");
+        model.resetMessages({own});
+        std::shared_ptr<const MessageRowLayout> layout;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            auto l = MessageRowLayout::build(*model.item(r), style, 800);
+            if (l->texts().contains(QStringLiteral("hola")))
+                layout = l;
+        }
+        QVERIFY(layout);
+        const MessageRowLayout::Text *body = nullptr;
+        for (const MessageRowLayout::Text &t : layout->texts_) {
+            if (t.plain == u"hola")
+                body = &t;
+        }
+        QVERIFY(body);
+        // The colour a character ends up with: the last range over it.
+        auto colourAt = [&](int index) {
+            QColor c;
+            for (const QTextLayout::FormatRange &r : body->layout->formats()) {
+                if (r.start <= index && index < r.start + r.length &&
+                    r.format.hasProperty(QTextFormat::ForegroundBrush))
+                    c = r.format.foreground().color();
+            }
+            return c.rgba();
+        };
+        const QList<quint32> colours = RainbowText::coloursForNick(QStringLiteral("Ana"));
+        QCOMPARE(colours.size(), 3);
+        QCOMPARE(colourAt(0), colours[0]);
+        QCOMPARE(colourAt(1), colours[1]);
+        QCOMPARE(colourAt(2), colours[2]);
+        QCOMPARE(colourAt(3), colours[0]);
+        // Whatever the case of the nick.
+        QCOMPARE(RainbowText::coloursForNick(QStringLiteral("ANA")), colours);
+        // Off, the text keeps its one colour.
+        style.context.settings.rainbowText = false;
+        model.setContext(style.context);
+        for (int r = 0; r < model.rowCount(); ++r) {
+            auto l = MessageRowLayout::build(*model.item(r), style, 800);
+            for (const MessageRowLayout::Text &t : l->texts_) {
+                if (t.plain == u"hola")
+                    QCOMPARE(t.layout->formats().size(), 1);
+            }
+        }
     }
 };
 
