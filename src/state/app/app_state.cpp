@@ -7,6 +7,7 @@
 #include "state/composer/command_alias_store.h"
 #include "state/composer/quick_reply_store.h"
 #include "state/composer/scheduled_messages_store.h"
+#include "state/messages/auto_translation.h"
 #include "state/messages/link_preview_store.h"
 #include "state/radio/radio_notifiers.h"
 #include "state/settings/backup_service.h"
@@ -287,6 +288,21 @@ LinkPreviewStore &AppState::linkPreviews()
 {
     return lazy(m_linkPreviews, [this] {
         return std::make_unique<LinkPreviewStore>(guardedFetcher(), &videoPreviews());
+    });
+}
+
+MessageTranslator &AppState::translator()
+{
+    return lazy(m_translator, [this] {
+        return std::make_unique<MessageTranslator>(
+            network(), irc().network().translationApiBase, m_options.translator);
+    });
+}
+
+AutoTranslation &AppState::autoTranslation()
+{
+    return lazy(m_autoTranslation, [this] {
+        return std::make_unique<AutoTranslation>(translator(), autoTranslateChannels());
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "services/irc/irc_service.h"
 #include "services/web/guarded_fetcher.h"
+#include "services/web/message_translator.h"
 #include "services/web/video_preview_client.h"
 #include "services/web/voice_room_list.h"
 #include "state/app/irc_notifiers.h"
@@ -25,6 +26,8 @@ class LifecycleSource;
 class NotificationChannel;
 class QNetworkAccessManager;
 class LinkPreviewStore;
+class MessageTranslator;
+class AutoTranslation;
 class RadioStatusNotifier;
 class BackupService;
 class CacheService;
@@ -66,6 +69,7 @@ struct AppStateOptions
         l.timeoutMs = 5000;
         return l;
     }();
+    MessageTranslatorTimings translator;
     KeepAliveTimings keepAlive;
     // What the system's request to quit does; QCoreApplication::quit when unset.
     std::function<void()> onExitRequested;
@@ -140,6 +144,8 @@ public:
     VideoPreviewClient &videoPreviews();
     GuardedFetcher &guardedFetcher();
     LinkPreviewStore &linkPreviews();
+    MessageTranslator &translator();
+    AutoTranslation &autoTranslation();
     // May be null; the caller then tells the user that passwords cannot be kept.
     CredentialStore *credentials() const { return m_platform.credentials; }
     LifecycleSource *lifecycle() const { return m_platform.lifecycle; }
@@ -186,4 +192,6 @@ private:
     std::unique_ptr<VideoPreviewClient> m_videoPreviews;
     std::unique_ptr<GuardedFetcher> m_guardedFetcher;
     std::unique_ptr<LinkPreviewStore> m_linkPreviews;
+    std::unique_ptr<MessageTranslator> m_translator;
+    std::unique_ptr<AutoTranslation> m_autoTranslation;
 };

@@ -315,3 +315,20 @@ void appendLinkPreviewCard(MessageRowLayout::Text &body, const QString &message,
     body.size = QSizeF(std::max(body.size.width(), std::ceil(cardW)), std::ceil(y));
     body.parts = std::move(parts);
 }
+
+void appendTranslatedLine(MessageRowLayout::Text &body, const QString &line, const QFont &font,
+                          const QColor &colour, qreal width, const MessageTextMaker &make)
+{
+    const QFontMetricsF fm(font);
+    // Six lines at most, cut with an ellipsis.
+    const QString shown = fm.horizontalAdvance(line) > width * 5.6
+                              ? fm.elidedText(line, Qt::ElideRight, width * 5.6)
+                              : line;
+    auto parts =
+        body.parts ? std::make_shared<L::BodyParts>(*body.parts) : std::make_shared<L::BodyParts>();
+    L::Text t = make(shown, font, colour, width, 0, {});
+    t.pos = QPointF(0, body.size.height() + 4);
+    body.size = QSizeF(std::max(body.size.width(), t.size.width()), t.pos.y() + t.size.height());
+    parts->texts.push_back(std::move(t));
+    body.parts = std::move(parts);
+}

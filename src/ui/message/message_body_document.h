@@ -43,3 +43,7 @@ struct LinkPreviewCardStyle
 void appendLinkPreviewCard(MessageRowLayout::Text &body, const QString &message,
                            LinkPreviewStore &previews, const LinkPreviewCardStyle &style,
                            qreal width, const MessageTextMaker &make);
+
+// "[Traducido de Ana]: ..." under a body: italic, in the accent colour, at most six lines.
+void appendTranslatedLine(MessageRowLayout::Text &body, const QString &line, const QFont &font,
+                          const QColor &colour, qreal width, const MessageTextMaker &make);

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/messages/auto_translation.h"
 #include "state/messages/link_preview_store.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_link_opener.h"
@@ -315,6 +316,10 @@ void MessageListView::connectSources()
     // A preview that arrived (or failed) changes the rows that show its link.
     connect(&m_state.linkPreviews(), &LinkPreviewStore::changed, this,
             [this] { refreshContext(true); });
+    connect(&m_state.autoTranslation(), &AutoTranslation::changed, this,
+            [this] { refreshContext(true); });
+    connect(&m_state.autoTranslateChannels(), &StateNotifier::changed, this,
+            [this] { refreshContext(true); });
 }
 
 void MessageListView::setConversation(const QString &key)
@@ -434,6 +439,7 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     context.theme = MessageRowTheme::from(m_state.theme().value());
     context.settings = m_settings;
     context.previews = &m_state.linkPreviews();
+    context.translations = &m_state.autoTranslation();
 
     MessageRowStyle style;
     style.context = context;

@@ -3,6 +3,7 @@
 #include "services/irc/irc_service.h"
 #include "state/messages/day_label.h"
 #include "state/messages/irc_format.h"
+#include "state/messages/auto_translation.h"
 #include "state/messages/markdown_body.h"
 #include "state/messages/rainbow_text.h"
 #include "ui/message/message_body_document.h"
@@ -350,8 +351,21 @@ private:
                 argb(st.context.theme.textSecondary)};
     }
 
+    // The body, with the Spanish line of automatic translation under it when there is one.
     L::Text body(const QString &message, quint32 base, bool robot, qreal width,
                  std::optional<double> emojiPx) const
+    {
+        L::Text t = bodyCore(message, base, robot, width, emojiPx);
+        if (st.context.translations) {
+            if (const auto line = st.context.translations->lineFor(it.message, it.values.isOwn))
+                appendTranslatedLine(t, *line, font(12, QFont::Normal, true),
+                                     argb(st.context.theme.accent), width, maker());
+        }
+        return t;
+    }
+
+    L::Text bodyCore(const QString &message, quint32 base, bool robot, qreal width,
+                     std::optional<double> emojiPx) const
     {
         if (MarkdownBody::isMarkdown(message, robot)) {
             const MarkdownBodyStyle md{font(15), st.monospaceFamily, argb(base),
