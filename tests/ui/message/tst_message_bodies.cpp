@@ -360,6 +360,58 @@ private Q_SLOTS:
             }
         }
     }
+
+    // Every kind of body in one conversation, at a narrow and a wide window, for people to look
+    // at; each row takes room of its own.
+    void everyBodyKindAtTwoWidths_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("800") << 800;
+        QTest::newRow("1280") << 1280;
+    }
+
+    void everyBodyKindAtTwoWidths()
+    {
+        QFETCH(int, width);
+        auto state = makeState();
+        state->autoTranslateChannels().setEnabled(kChannel, true);
+        const QStringList bodies{
+            QStringLiteral("## Plan del sábado\n- Quedamos a las **ocho**\n- Traed `gorra`\n"
+                           "> lo dijo Marta"),
+            QStringLiteral("```python\ndef saludo(nombre):\n    # un comentario\n    return "
+                           "f\"Hola, {nombre}\"\n```"),
+            QStringLiteral("Mirad ejemplo.com y https://ejemplo.org/ruta?x=1, nota.txt no es "
+                           "un enlace"),
+            QStringLiteral(":fire: xD <3 :zumbo: hola :)"),
+            QStringLiteral("lista:\n  indentada()\n  otra_linea()"),
+            QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |"),
+            QStringLiteral("<b>html</b> se queda como texto y ~~tachado~~"),
+        };
+        const QStringList nicks{QStringLiteral("Ana"), QStringLiteral("Luis"),
+                                QStringLiteral("Irene"), QStringLiteral("Pablo")};
+        ChatChannel &chat = state->irc().ensureChat(kChannel);
+        const QDateTime t0(QDate::currentDate(), QTime(9, 0));
+        for (int i = 0; i < bodies.size(); ++i) {
+            const QString nick = nicks[i % nicks.size()];
+            chat.addUser(nick, QStringLiteral("x@host"));
+            ChatMessage m(nick, kChannel, bodies[i], Timestamp::fromDateTime(t0.addSecs(i * 60)));
+            m.messageId = QStringLiteral("k%1").arg(i);
+            chat.addMessage(m);
+        }
+        MessageListView list(*state, kChannel);
+        list.resize(width, 900);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTest::qWait(50);
+        for (int r = 0; r < list.model()->rowCount(); ++r) {
+            const MessageRowLayout *l = list.delegate()->layoutFor(list.model()->index(r));
+            QVERIFY(l);
+            QVERIFY(l->height() > 0);
+            const QRect rect = list.rowsView()->visualRect(list.model()->index(r));
+            QVERIFY2(rect.height() >= l->height(), qPrintable(QString::number(r)));
+        }
+        saveSnapshot(&list, QStringLiteral("message_bodies_all_%1").arg(width));
+    }
 };
 
 QTEST_MAIN(TestMessageBodies)
