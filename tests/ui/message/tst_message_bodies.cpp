@@ -366,14 +366,18 @@ private Q_SLOTS:
     void everyBodyKindAtTwoWidths_data()
     {
         QTest::addColumn<int>("width");
-        QTest::newRow("800") << 800;
-        QTest::newRow("1280") << 1280;
+        QTest::addColumn<QString>("format");
+        QTest::newRow("800") << 800 << "compact";
+        QTest::newRow("1280") << 1280 << "compact";
+        QTest::newRow("800 bubbles") << 800 << "bubble";
     }
 
     void everyBodyKindAtTwoWidths()
     {
         QFETCH(int, width);
+        QFETCH(QString, format);
         auto state = makeState();
+        state->preferences().setString(QStringLiteral("message_format_channel"), format);
         state->autoTranslateChannels().setEnabled(kChannel, true);
         const QStringList bodies{
             QStringLiteral("## Plan del sábado\n- Quedamos a las **ocho**\n- Traed `gorra`\n"
@@ -410,7 +414,7 @@ private Q_SLOTS:
             const QRect rect = list.rowsView()->visualRect(list.model()->index(r));
             QVERIFY2(rect.height() >= l->height(), qPrintable(QString::number(r)));
         }
-        saveSnapshot(&list, QStringLiteral("message_bodies_all_%1").arg(width));
+        saveSnapshot(&list, QStringLiteral("message_bodies_all_%1_%2").arg(width).arg(format));
     }
 };
 
