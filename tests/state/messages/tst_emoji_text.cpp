@@ -1,4 +1,5 @@
 // Emoji short names, emoticons and what a body shows and sends.
+#include "state/messages/emoji_images.h"
 #include "state/messages/emoji_tables.h"
 #include "state/messages/emoji_text.h"
 
@@ -145,6 +146,39 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QCOMPARE(EmojiText::emojiForDisplay(text), shown);
+    }
+
+    void pictureChains_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("chain");
+        const QString a = QStringLiteral("http://anim.test");
+        const QString b = QStringLiteral("http://still.test");
+        QTest::newRow("code points") << ":fire:"
+                                     << QStringList{a + "/s/e/notoemoji/latest/1f525/512.gif",
+                                                    b + "/joypixels/assets/9.0/png/unicode/64/"
+                                                        "1f525.png",
+                                                    u8("glyph:🔥"), "text::fire:"};
+        QTest::newRow("own picture")
+            << ":zumbo:"
+            << QStringList{"assets/emoji_animated_noto/zumbo_59877.gif",
+                           "assets/emoji_animated_noto/zumbo_59877.png", "text::zumbo:"};
+        QTest::newRow("mascot") << ":llorando:"
+                                << QStringList{"assets/avatars/avatar_llorando.png",
+                                               "text::llorando:"};
+        QTest::newRow("unknown") << ":nada:" << QStringList{"text::nada:"};
+    }
+
+    void pictureChains()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, chain);
+        const EmojiImages::Hosts hosts{QStringLiteral("http://anim.test"),
+                                       QStringLiteral("http://still.test")};
+        QCOMPARE(EmojiImages::fallbackChain(name, hosts), chain);
+        // Without hosts the font glyph comes first.
+        const QStringList offline = EmojiImages::fallbackChain(QStringLiteral(":fire:"), {});
+        QCOMPARE(offline.first(), u8("glyph:🔥"));
     }
 };
 
