@@ -5,6 +5,7 @@
 #include "state/messages/irc_format.h"
 #include "state/messages/auto_translation.h"
 #include "state/messages/markdown_body.h"
+#include "state/messages/message_links.h"
 #include "state/messages/rainbow_text.h"
 #include "ui/message/message_body_document.h"
 #include "ui/message/message_body_text.h"
@@ -396,7 +397,11 @@ private:
         if (emojiOnly)
             fnt.setPixelSize(int(*emojiPx * f));
         const qreal lineHeight = emojiOnly ? fnt.pixelSize() * 1.2 : fnt.pixelSize() * 1.6;
-        if (!IrcFormat::hasFormattingCodes(content)) {
+        // A body with a link is shown as plain text with its links (and their card), formatting
+        // codes removed.
+        if (!IrcFormat::hasFormattingCodes(content) ||
+            !MessageLinks::findMessageLinks(IrcFormat::removeControlCharacters(content))
+                 .isEmpty()) {
             const bool rainbow = it.values.isOwn && st.context.settings.rainbowText &&
                                  !st.context.ownNick.isEmpty();
             const MessageBodyText shown = MessageBodyText::build(

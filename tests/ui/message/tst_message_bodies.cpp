@@ -114,6 +114,9 @@ private Q_SLOTS:
         QTest::newRow("bracketed") << "(ejemplo.com)."
                                    << ""
                                    << "";
+        QTest::newRow("formatted text with a link")
+            << QStringLiteral("\x02mira\x02 ejemplo.com") << "ejemplo.com"
+            << "https://ejemplo.com";
     }
 
     void linksOpenOnlyOnAClick()
@@ -130,7 +133,8 @@ private Q_SLOTS:
         const QModelIndex index = list.model()->index(0);
         const MessageRowLayout *layout = list.delegate()->layoutFor(index);
         QVERIFY(layout);
-        QVERIFY(layout->texts().contains(text)); // shown as typed
+        const QString typed = QString(text).remove(QChar(0x02));
+        QVERIFY2(layout->texts().contains(typed), qPrintable(layout->texts().join(u'|')));
         const auto found = links(layout);
         // Drawing the row opened nothing.
         QVERIFY(m_urls.opened.isEmpty());
@@ -142,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(found.front().value, target);
         const QRect row = list.rowsView()->visualRect(index);
         // The text before the link is no link.
-        const QRectF body = layout->rectOfText(text);
+        const QRectF body = layout->rectOfText(typed);
         if (found.front().rect.left() > body.left() + 4) {
             QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
                               row.topLeft() + QPoint(int(body.left()) + 2, int(body.center().y())));
@@ -152,7 +156,7 @@ private Q_SLOTS:
                           row.topLeft() + found.front().rect.center().toPoint());
         QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(target)});
         // The link is underlined in the link colour.
-        QCOMPARE(layout->colorOfText(text).isValid(), true);
+        QCOMPARE(layout->colorOfText(typed).isValid(), true);
         Q_UNUSED(linkText);
     }
 
