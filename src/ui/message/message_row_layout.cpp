@@ -1415,7 +1415,13 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
                 const QRectF source(QPointF((pic.image.width() - crop.width()) / 2,
                                             (pic.image.height() - crop.height()) / 2),
                                     crop);
+                // The card's rounded top corners clip the picture.
+                QPainterPath clip;
+                clip.addRoundedRect(r.adjusted(0, 0, 0, 16), 8, 8);
+                p->save();
+                p->setClipPath(clip, Qt::IntersectClip);
                 p->drawImage(r, pic.image, source);
+                p->restore();
             }
         }
         drawText(t, t.pos);
