@@ -4,6 +4,7 @@
 #include "state/messages/day_label.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/auto_translation.h"
+#include "state/messages/emoji_text.h"
 #include "state/messages/markdown_body.h"
 #include "state/messages/message_links.h"
 #include "state/messages/rainbow_text.h"
@@ -393,7 +394,9 @@ private:
             }
         }
         QFont fnt = font(15);
-        const bool emojiOnly = emojiPx && MessageRows::isEmojiOnly(content);
+        // ":fire:" or "xD" alone is shown as its emoji, so it is emoji only too.
+        const bool emojiOnly =
+            emojiPx && MessageRows::isEmojiOnly(EmojiText::emojiForDisplay(content));
         if (emojiOnly)
             fnt.setPixelSize(int(*emojiPx * f));
         const qreal lineHeight = emojiOnly ? fnt.pixelSize() * 1.2 : fnt.pixelSize() * 1.6;
@@ -681,7 +684,8 @@ qreal Builder::compactRow(qreal y0)
         firstLineH = std::min<qreal>(bodyH, 24 * f);
     } else {
         L::Text b = body(it.message.message, st.context.theme.text, v.isRobot, bodyW,
-                         MessageRows::compactEmojiSize(it.message.message, v.isRobot));
+                         MessageRows::compactEmojiSize(
+                             EmojiText::emojiForDisplay(it.message.message), v.isRobot));
         bodyH = b.size.height();
         firstLineH = b.layout->lineCount() > 0
                          ? b.layout->lineAt(0).height() + (b.layout->lineAt(0).position().y() * 2)

@@ -186,6 +186,19 @@ private Q_SLOTS:
         const MessageRowLayout *layout = list.delegate()->layoutFor(list.model()->index(0));
         QVERIFY(layout);
         QVERIFY2(layout->texts().contains(shown), qPrintable(layout->texts().join(u'|')));
+        // A laugh alone is emoji only: as large as the same emoji typed alone.
+        if (text == u"xD") {
+            auto typed = makeState();
+            seed(typed->irc(), QStringLiteral("Ana"), shown);
+            MessageListView other(*typed, kChannel);
+            other.resize(800, 300);
+            other.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            const MessageRowLayout *reference =
+                other.delegate()->layoutFor(other.model()->index(0));
+            QVERIFY(reference);
+            QCOMPARE(layout->rectOfText(shown).height(), reference->rectOfText(shown).height());
+        }
     }
 
     void markdownBodies()
