@@ -5,40 +5,38 @@
 #include "state/messages/message_links.h"
 #include "state/messages/rainbow_text.h"
 
-namespace {
-
-void applyRainbow(MessageBodyText &out, const QList<quint32> &colours)
+void MessageBodyText::applyRainbow(const QString &text, QList<QTextLayout::FormatRange> &formats,
+                                   const QList<quint32> &colours)
 {
     if (colours.isEmpty())
         return;
+    const QList<QTextLayout::FormatRange> base = formats;
     int at = 0;
     qsizetype counter = 0;
-    for (const QString &cluster : RainbowText::splitGraphemeClusters(out.text)) {
+    for (const QString &cluster : RainbowText::splitGraphemeClusters(text)) {
         QTextLayout::FormatRange r;
         r.start = at;
         r.length = int(cluster.size());
-        // Over the link and plain formats: only the colour changes.
-        for (const QTextLayout::FormatRange &f : std::as_const(out.formats)) {
+        // Over the link, plain and formatting ranges: only the colour changes.
+        for (const QTextLayout::FormatRange &f : base) {
             if (f.start <= at && at < f.start + f.length)
-                r.format = f.format;
+                r.format.merge(f.format);
         }
         const QColor c = QColor::fromRgba(colours[counter % colours.size()]);
         r.format.setForeground(c);
         if (r.format.fontUnderline())
             r.format.setUnderlineColor(c);
-        out.formats.append(r);
+        formats.append(r);
         at += int(cluster.size());
         ++counter;
     }
 }
 
-} // namespace
-
 MessageBodyText MessageBodyText::build(const QString &content, const QColor &base, bool isOwn,
                                        const QList<quint32> &rainbow)
 {
     MessageBodyText out = buildPlain(content, base, isOwn);
-    applyRainbow(out, rainbow);
+    applyRainbow(out.text, out.formats, rainbow);
     return out;
 }
 

@@ -20,6 +20,10 @@ struct MessageBodyText
     static MessageBodyText build(const QString &content, const QColor &base, bool isOwn,
                                  const QList<quint32> &rainbow = {});
 
+    // Every grapheme of the text in the next of the colours, over the formats it has.
+    static void applyRainbow(const QString &text, QList<QTextLayout::FormatRange> &formats,
+                             const QList<quint32> &colours);
+
 private:
     static MessageBodyText buildPlain(const QString &content, const QColor &base, bool isOwn);
 };

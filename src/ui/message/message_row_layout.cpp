@@ -439,6 +439,9 @@ private:
             joined += s.text;
             ranges.append(r);
         }
+        if (it.values.isOwn && st.context.settings.rainbowText && !st.context.ownNick.isEmpty())
+            MessageBodyText::applyRainbow(joined, ranges,
+                                          RainbowText::coloursForNick(st.context.ownNick));
         return text(joined, fnt, argb(base), width, lineHeight, ranges);
     }
 

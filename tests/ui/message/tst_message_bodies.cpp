@@ -364,6 +364,33 @@ private Q_SLOTS:
         QCOMPARE(colourAt(1), colours[1]);
         QCOMPARE(colourAt(2), colours[2]);
         QCOMPARE(colourAt(3), colours[0]);
+        // Formatted own text takes them too, keeping its bold.
+        ChatMessage bold = own;
+        bold.message = QStringLiteral("\x02hola\x02");
+        bold.messageId = QStringLiteral("own-bold");
+        model.resetMessages({bold});
+        bool seen = false;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            auto l = MessageRowLayout::build(*model.item(r), style, 800);
+            for (const MessageRowLayout::Text &t : l->texts_) {
+                if (t.plain != u"hola")
+                    continue;
+                QColor last;
+                bool isBold = false;
+                for (const QTextLayout::FormatRange &f : t.layout->formats()) {
+                    if (f.start <= 3 && 3 < f.start + f.length &&
+                        f.format.hasProperty(QTextFormat::ForegroundBrush)) {
+                        last = f.format.foreground().color();
+                        isBold = f.format.fontWeight() == QFont::Bold;
+                    }
+                }
+                QCOMPARE(last.rgba(), colours[0]);
+                QVERIFY(isBold);
+                seen = true;
+            }
+        }
+        QVERIFY(seen);
+        model.resetMessages({own});
         // Whatever the case of the nick.
         QCOMPARE(RainbowText::coloursForNick(QStringLiteral("ANA")), colours);
         // Off, the text keeps its one colour.
