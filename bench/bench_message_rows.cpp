@@ -1,7 +1,8 @@
-// Message rows: laying out 1000 mixed rows at a fixed width, painting one screenful into an
-// image, and switching the list to a conversation of 1000 messages (model reset, first layout
-// and paint). One item = one row laid out, one screen painted, one switch. The layout and paint
-// runs also go with a decoded picture in every row's avatar ("picture").
+// Message rows: laying out 1000 mixed rows (plain, formatted, links, emoji, markdown, code) at
+// a fixed width, painting one screenful into an image, and switching the list to a
+// conversation of 1000 messages (model reset, first layout and paint). One item = one row
+// laid out, one screen painted, one switch. The layout and paint runs also go with a decoded
+// picture in every row's avatar ("picture").
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/messages/irc_format.h"
@@ -74,6 +75,25 @@ QList<ChatMessage> mixedConversation(const QString &channel, int count)
         default:
             text = QStringLiteral("%1, ¿te acuerdas de traer el cargador?").arg(kOwn);
             break;
+        }
+        // Bodies of every kind: links, short names and emoticons, markdown, code.
+        if (i % 9 != 3 && i % 9 != 7 && i % 9 != 5) {
+            switch (i % 13) {
+            case 10:
+                text = QStringLiteral("## Lista\n- **uno** y *dos*\n- `tres`\n> una cita");
+                break;
+            case 11:
+                text = QStringLiteral("Mira https://ejemplo.com/articulo?id=42 y ejemplo.org :)");
+                break;
+            case 12:
+                text = QStringLiteral("```cpp\nint main() {\n    return 0; // fin\n}\n```");
+                break;
+            case 9:
+                text = QStringLiteral(":fire: xD <3 :zumbo:");
+                break;
+            default:
+                break;
+            }
         }
         ChatMessage m(nick, channel, text, Timestamp::fromMillis(base + qint64(i) * 45'000));
         m.messageId = QStringLiteral("%1-%2").arg(channel).arg(i);

@@ -17,6 +17,7 @@ PACKAGES=(
     fonts-noto-core fonts-roboto fonts-liberation2 fonts-comic-neue
     libssl-dev
     libgif-dev qt6-image-formats-plugins
+    libmd4c-dev libsource-highlight-dev unicode-data python3
     inspircd anope znc openssl dbus-daemon
     gnome-keyring
     pulseaudio sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good lame

@@ -66,6 +66,11 @@ const TextKey kTextKeys[] = {
     {"avatarHostBase", &NetworkConfig::avatarHostBase},
     {"avatarHubBase", &NetworkConfig::avatarHubBase},
     {"roleIconImageBase", &NetworkConfig::roleIconImageBase},
+    {"translationApiBase", &NetworkConfig::translationApiBase},
+    {"emojiAnimatedImageBase", &NetworkConfig::emojiAnimatedImageBase},
+    {"emojiStillImageBase", &NetworkConfig::emojiStillImageBase},
+    {"conferenceHost", &NetworkConfig::conferenceHost},
+    {"mediaHostingHost", &NetworkConfig::mediaHostingHost},
 };
 const PortKey kPortKeys[] = {
     {"tlsPort", &NetworkConfig::tlsPort},

@@ -55,6 +55,16 @@ struct NetworkConfig
     QString avatarHubBase = QStringLiteral("https://parlanet.es");
     // The public image service the role icon choices come from.
     QString roleIconImageBase = QStringLiteral("https://cdn.jsdelivr.net");
+    // The translation service (GET /get?q=...&langpair=en|es).
+    QString translationApiBase = QStringLiteral("https://api.mymemory.translated.net");
+    // Emoji picture sets: animated Noto Emoji (/s/e/notoemoji/latest/<codes>/512.gif) and the
+    // still 64-pixel PNG set (/joypixels/assets/9.0/png/unicode/64/<codes>.png). Empty: the
+    // colour emoji font draws them.
+    QString emojiAnimatedImageBase = QStringLiteral("https://fonts.gstatic.com");
+    QString emojiStillImageBase = QStringLiteral("https://cdn.jsdelivr.net");
+    // Hosts whose links are calls or media rather than pages (no preview card for them).
+    QString conferenceHost = QStringLiteral("meet.parlanet.es");
+    QString mediaHostingHost = QStringLiteral("media.parlanet.es");
 
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);

@@ -67,11 +67,15 @@ private Q_SLOTS:
                               "hostServNick",  "ircopNick",     "servicesHost", "defaultChannel",
                               "networkDomain", "robotHost",     "webApiBase",   "oembedEndpoint",
                               "geoIpBase",     "webChatBaseUrl", "avatarHostBase", "avatarHubBase",
-                              "roleIconImageBase", "tlsPort",    "plainPort",     "zncPort",
-                              "zncTls",        "festiveAdminNicks"}));
+                              "roleIconImageBase", "translationApiBase", "emojiAnimatedImageBase",
+                              "emojiStillImageBase", "conferenceHost", "mediaHostingHost",
+                              "tlsPort",       "plainPort",     "zncPort",      "zncTls",
+                              "festiveAdminNicks"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
                  (QStringList{"webApiBase", "oembedEndpoint", "geoIpBase", "webChatBaseUrl",
-                              "avatarHostBase", "avatarHubBase", "roleIconImageBase"}));
+                              "avatarHostBase", "avatarHubBase", "roleIconImageBase",
+                              "translationApiBase", "emojiAnimatedImageBase",
+                              "emojiStillImageBase"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 

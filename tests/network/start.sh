@@ -430,7 +430,10 @@ cat >"$DIR/network.json" <<EOF
     "webChatBaseUrl": "http://127.0.0.1:9",
     "avatarHostBase": "http://127.0.0.1:9",
     "avatarHubBase": "http://127.0.0.1:9",
-    "roleIconImageBase": "http://127.0.0.1:9"
+    "roleIconImageBase": "http://127.0.0.1:9",
+    "translationApiBase": "http://127.0.0.1:9",
+    "emojiAnimatedImageBase": "http://127.0.0.1:9",
+    "emojiStillImageBase": "http://127.0.0.1:9"
 }
 EOF
 chmod 644 "$DIR/network.json"

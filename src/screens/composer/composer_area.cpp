@@ -26,6 +26,7 @@
 #include "state/composer/schedule_format.h"
 #include "state/composer/scheduled_messages_service.h"
 #include "state/composer/scheduled_recheck.h"
+#include "state/messages/emoji_text.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/message_row_values.h"
 #include "ui/theme.h"
@@ -80,6 +81,8 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     , m_actions(state.irc())
     , m_typing(state.irc(), &state.preferences())
 {
+    // Typed emoticons become emoji as they are typed, outside links and commands.
+    m_emoticons = [](const QString &text) { return EmojiText::convertOnInput(text); };
     m_dispatcher =
         std::make_unique<CommandDispatcher>(m_actions, static_cast<CommandHost &>(*this));
     m_staffCheck = [this] { return m_state.irc().isOperator(); };
@@ -821,7 +824,8 @@ void ComposerArea::sendCurrentInput()
     if (m_key.isEmpty())
         return;
     const QString typed = m_input->text();
-    const SendPlan plan = planSend(typed, m_formatting);
+    // Emoticons go out as emoji ("hola :)" as "hola 😀"); commands stay as typed.
+    const SendPlan plan = planSend(EmojiText::convertOnInput(typed), m_formatting);
     if (plan.kind == SendPlan::Kind::nothing)
         return;
     m_rewriting = true;

@@ -8,6 +8,8 @@
 #include "state/composer/command_alias_store.h"
 #include "state/composer/quick_reply_store.h"
 #include "state/composer/scheduled_messages_store.h"
+#include "state/messages/auto_translation.h"
+#include "state/messages/link_preview_store.h"
 #include "state/radio/radio_notifiers.h"
 #include "state/settings/backup_service.h"
 #include "state/settings/display_settings.h"
@@ -280,6 +282,34 @@ VoiceRoomList &AppState::voiceRooms()
 AvatarState &AppState::avatars()
 {
     return lazy(m_avatars, [this] { return std::make_unique<AvatarState>(*this); });
+}
+
+GuardedFetcher &AppState::guardedFetcher()
+{
+    return lazy(m_guardedFetcher,
+                [this] { return std::make_unique<GuardedFetcher>(network(), m_options.fetchLimits); });
+}
+
+LinkPreviewStore &AppState::linkPreviews()
+{
+    return lazy(m_linkPreviews, [this] {
+        return std::make_unique<LinkPreviewStore>(guardedFetcher(), &videoPreviews());
+    });
+}
+
+MessageTranslator &AppState::translator()
+{
+    return lazy(m_translator, [this] {
+        return std::make_unique<MessageTranslator>(
+            network(), irc().network().translationApiBase, m_options.translator);
+    });
+}
+
+AutoTranslation &AppState::autoTranslation()
+{
+    return lazy(m_autoTranslation, [this] {
+        return std::make_unique<AutoTranslation>(translator(), autoTranslateChannels());
+    });
 }
 
 VideoPreviewClient &AppState::videoPreviews()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "services/irc/irc_service.h"
+#include "services/web/guarded_fetcher.h"
+#include "services/web/message_translator.h"
 #include "services/web/video_preview_client.h"
 #include "services/web/voice_room_list.h"
 #include "state/app/irc_notifiers.h"
@@ -24,6 +26,9 @@ class LifecycleSource;
 class NotificationChannel;
 class QNetworkAccessManager;
 class AvatarState;
+class LinkPreviewStore;
+class MessageTranslator;
+class AutoTranslation;
 class RadioStatusNotifier;
 class BackupService;
 class CacheService;
@@ -59,6 +64,13 @@ struct AppStateOptions
     PresenceTimings presence;
     VoiceRoomTimings voiceRooms;
     VideoPreviewTimings videoPreviews;
+    // What links in messages may make us load (previews wait 5 s at most).
+    GuardedFetchLimits fetchLimits = [] {
+        GuardedFetchLimits l;
+        l.timeoutMs = 5000;
+        return l;
+    }();
+    MessageTranslatorTimings translator;
     KeepAliveTimings keepAlive;
     // What the system's request to quit does; QCoreApplication::quit when unset.
     std::function<void()> onExitRequested;
@@ -132,6 +144,10 @@ public:
     VoiceRoomList &voiceRooms();
     VideoPreviewClient &videoPreviews();
     AvatarState &avatars();
+    GuardedFetcher &guardedFetcher();
+    LinkPreviewStore &linkPreviews();
+    MessageTranslator &translator();
+    AutoTranslation &autoTranslation();
     // May be null; the caller then tells the user that passwords cannot be kept.
     CredentialStore *credentials() const { return m_platform.credentials; }
     LifecycleSource *lifecycle() const { return m_platform.lifecycle; }
@@ -177,4 +193,8 @@ private:
     std::unique_ptr<VoiceRoomList> m_voiceRooms;
     std::unique_ptr<VideoPreviewClient> m_videoPreviews;
     std::unique_ptr<AvatarState> m_avatars;
+    std::unique_ptr<GuardedFetcher> m_guardedFetcher;
+    std::unique_ptr<LinkPreviewStore> m_linkPreviews;
+    std::unique_ptr<MessageTranslator> m_translator;
+    std::unique_ptr<AutoTranslation> m_autoTranslation;
 };

@@ -27,6 +27,7 @@ const QStringList &keys()
         QStringLiteral("notification_channel_avatar_position_v1"),
         QStringLiteral("notification_nick_color_v1"),
         QStringLiteral("notification_nick_aura_v1"),
+        QStringLiteral("notification_nick_letter_colors_v1"),
     };
     return k;
 }
@@ -97,6 +98,7 @@ MessageListSettings MessageListSettings::read(const PreferenceStore &p)
             s.ownNickColorIndex = index;
     }
     s.ownAura = p.getString(QStringLiteral("notification_nick_aura_v1"), QStringLiteral("none"));
+    s.rainbowText = p.getBool(QStringLiteral("notification_nick_letter_colors_v1"), false);
     return s;
 }
 

@@ -29,6 +29,8 @@ struct MessageListSettings
     ChannelAvatarPosition avatarPosition = ChannelAvatarPosition::left;
     std::optional<int> ownNickColorIndex;
     QString ownAura = QStringLiteral("none");
+    // Own messages in the own nick's letter colours, character after character.
+    bool rainbowText = false;
 
     static MessageListSettings read(const PreferenceStore &preferences);
     static bool isMessageListKey(const QString &key);

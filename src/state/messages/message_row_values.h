@@ -15,6 +15,9 @@
 // which colours, which texts. Pure functions over the message and its context; the widgets
 // only lay these out. Colours are 0xAARRGGBB.
 
+class AutoTranslation;
+class LinkPreviewStore;
+
 // A nick the user keeps as a robot, with its icon (may be empty) and host.
 struct KnownRobot
 {
@@ -60,6 +63,10 @@ struct MessageRowContext
     RoleBadges badges;
     MessageRowTheme theme;
     MessageListSettings settings;
+    // Previews of links in bodies; none: no cards.
+    LinkPreviewStore *previews = nullptr;
+    // The Spanish lines of automatic translation; none: no lines.
+    AutoTranslation *translations = nullptr;
 };
 
 struct MessageRowValues

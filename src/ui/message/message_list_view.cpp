@@ -5,7 +5,10 @@
 #include "state/app/app_state.h"
 #include "state/people/people_state.h"
 #include "state/people/robot_list_notifier.h"
+#include "state/messages/auto_translation.h"
+#include "state/messages/link_preview_store.h"
 #include "ui/message/message_delegate.h"
+#include "ui/message/message_link_opener.h"
 #include "ui/message/message_model.h"
 
 #include <QContextMenuEvent>
@@ -43,6 +46,7 @@ MessageRowsView::MessageRowsView(QWidget *parent)
     setFocusPolicy(Qt::TabFocus); // rows are read one by one with the arrow keys
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
+    viewport()->setMouseTracking(true); // the pointing hand over links
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalScrollBar()->setSingleStep(24);
     setViewportMargins(0, kContentPadding, 0, kContentPadding);
@@ -84,6 +88,21 @@ void MessageRowsView::mouseReleaseEvent(QMouseEvent *event)
     const QModelIndex index = rowAt(event->position().toPoint(), &inRow);
     if (index.isValid())
         Q_EMIT rowClicked(index, inRow);
+}
+
+void MessageRowsView::mouseMoveEvent(QMouseEvent *event)
+{
+    QListView::mouseMoveEvent(event);
+    QPointF inRow;
+    const QModelIndex index = rowAt(event->position().toPoint(), &inRow);
+    const auto *delegate = qobject_cast<const MessageDelegate *>(itemDelegate());
+    const MessageRowLayout *layout =
+        index.isValid() && delegate ? delegate->layoutFor(index) : nullptr;
+    const MessageRowLayout::Target *target = layout ? layout->targetAt(inRow) : nullptr;
+    if (target && target->kind == MessageRowLayout::Target::link)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
 }
 
 void MessageRowsView::contextMenuEvent(QContextMenuEvent *event)
@@ -300,6 +319,13 @@ void MessageListView::connectSources()
     for (StateNotifier *people : std::initializer_list<StateNotifier *>{
              &PeopleState::of(m_state).roleIcons(), &PeopleState::of(m_state).robots()})
         connect(people, &StateNotifier::changed, this, [this] { refreshContext(); });
+    // A preview that arrived (or failed) changes the rows that show its link.
+    connect(&m_state.linkPreviews(), &LinkPreviewStore::changed, this,
+            [this] { refreshContext(true); });
+    connect(&m_state.autoTranslation(), &AutoTranslation::changed, this,
+            [this] { refreshContext(true); });
+    connect(&m_state.autoTranslateChannels(), &StateNotifier::changed, this,
+            [this] { refreshContext(true); });
 }
 
 void MessageListView::setConversation(const QString &key)
@@ -421,6 +447,8 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     context.badges = PeopleState::of(m_state).roleIcons().value();
     context.theme = MessageRowTheme::from(m_state.theme().value());
     context.settings = m_settings;
+    context.previews = &m_state.linkPreviews();
+    context.translations = &m_state.autoTranslation();
 
     MessageRowStyle style;
     style.context = context;
@@ -492,6 +520,10 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
     }
     if (target->kind == MessageRowLayout::Target::quote) {
         Q_EMIT quoteRequested(item->message);
+        return;
+    }
+    if (target->kind == MessageRowLayout::Target::link) {
+        openMessageLink(target->value);
         return;
     }
     // A reaction chip toggles our own reaction with that emoji.

@@ -47,6 +47,7 @@ protected:
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override; // a pointing hand over links
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:

@@ -5,6 +5,13 @@
 #include "services/irc/irc_service.h"
 #include "state/messages/day_label.h"
 #include "state/messages/irc_format.h"
+#include "state/messages/auto_translation.h"
+#include "state/messages/emoji_text.h"
+#include "state/messages/markdown_body.h"
+#include "state/messages/message_links.h"
+#include "state/messages/rainbow_text.h"
+#include "ui/message/message_body_document.h"
+#include "ui/message/message_body_text.h"
 #include "ui/message/message_model.h"
 #include "ui/theme.h"
 
@@ -304,6 +311,17 @@ private:
     void place(L::Text t, qreal x, qreal y)
     {
         t.pos = QPointF(x, y);
+        for (const MessageBodyLinkArea &a : messageBodyLinkAreas(*t.layout, t.pos))
+            out.targets.push_back({L::Target::link, a.rect, a.target});
+        if (t.parts) {
+            for (const L::BodyParts::Link &l : t.parts->links)
+                out.targets.push_back({L::Target::link, l.rect.translated(t.pos), l.target});
+            for (const L::Text &part : t.parts->texts) {
+                for (const MessageBodyLinkArea &a :
+                     messageBodyLinkAreas(*part.layout, t.pos + part.pos))
+                    out.targets.push_back({L::Target::link, a.rect, a.target});
+            }
+        }
         out.texts_.push_back(std::move(t));
     }
 
@@ -325,9 +343,46 @@ private:
     }
 
     // The body of an ordinary message: formatted text, robots cleaned.
+    MessageTextMaker maker() const
+    {
+        return [this](const QString &c, const QFont &fn, const QColor &col, qreal w, qreal lh,
+                      const QList<QTextLayout::FormatRange> &r) {
+            return text(c, fn, col, w, lh, r);
+        };
+    }
+
+    LinkPreviewCardStyle cardStyle() const
+    {
+        return {font(12), f, argb(st.context.theme.surface), argb(st.context.theme.text),
+                argb(st.context.theme.textSecondary)};
+    }
+
+    // The body, with the Spanish line of automatic translation under it when there is one.
     L::Text body(const QString &message, quint32 base, bool robot, qreal width,
                  std::optional<double> emojiPx) const
     {
+        L::Text t = bodyCore(message, base, robot, width, emojiPx);
+        if (st.context.translations) {
+            if (const auto line = st.context.translations->lineFor(it.message, it.values.isOwn))
+                appendTranslatedLine(t, *line, font(12, QFont::Normal, true),
+                                     argb(st.context.theme.accent), width, maker());
+        }
+        return t;
+    }
+
+    L::Text bodyCore(const QString &message, quint32 base, bool robot, qreal width,
+                     std::optional<double> emojiPx) const
+    {
+        if (MarkdownBody::isMarkdown(message, robot)) {
+            const MarkdownBodyStyle md{font(15), st.monospaceFamily, argb(base),
+                                       it.values.isOwn, !light, f};
+            return buildMarkdownBody(message, md, width,
+                                     [this](const QString &c, const QFont &fn, const QColor &col,
+                                            qreal w, qreal lh,
+                                            const QList<QTextLayout::FormatRange> &r) {
+                                         return text(c, fn, col, w, lh, r);
+                                     });
+        }
         QString content = message;
         if (robot) {
             const QString cleaned = IRCService::stripFormatting(message, true);
@@ -336,17 +391,35 @@ private:
                 fnt.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
                 if (emojiPx && MessageRows::isEmojiOnly(cleaned))
                     fnt.setPixelSize(int(*emojiPx * f));
-                return text(cleaned, fnt, argb(base), width, fnt.pixelSize() * 1.6);
+                const MessageBodyText shown =
+                    MessageBodyText::build(cleaned, argb(base), it.values.isOwn);
+                return text(shown.text, fnt, argb(base), width, fnt.pixelSize() * 1.6,
+                            shown.formats);
             }
         }
         QFont fnt = font(15);
-        const bool emojiOnly = emojiPx && MessageRows::isEmojiOnly(content);
+        // ":fire:" or "xD" alone is shown as its emoji, so it is emoji only too.
+        const bool emojiOnly =
+            emojiPx && MessageRows::isEmojiOnly(EmojiText::emojiForDisplay(content));
         if (emojiOnly)
             fnt.setPixelSize(int(*emojiPx * f));
         const qreal lineHeight = emojiOnly ? fnt.pixelSize() * 1.2 : fnt.pixelSize() * 1.6;
-        if (!IrcFormat::hasFormattingCodes(content))
-            return text(IrcFormat::removeControlCharacters(content), fnt, argb(base), width,
-                        lineHeight);
+        // A body with a link is shown as plain text with its links (and their card), formatting
+        // codes removed.
+        if (!IrcFormat::hasFormattingCodes(content) ||
+            !MessageLinks::findMessageLinks(IrcFormat::removeControlCharacters(content))
+                 .isEmpty()) {
+            const bool rainbow = it.values.isOwn && st.context.settings.rainbowText &&
+                                 !st.context.ownNick.isEmpty();
+            const MessageBodyText shown = MessageBodyText::build(
+                content, argb(base), it.values.isOwn,
+                rainbow ? RainbowText::coloursForNick(st.context.ownNick) : QList<quint32>());
+            L::Text t = text(shown.text, fnt, argb(base), width, lineHeight, shown.formats);
+            if (shown.hasLinks && st.context.previews)
+                appendLinkPreviewCard(t, content, *st.context.previews, cardStyle(), width,
+                                      maker());
+            return t;
+        }
         const QList<IrcFormat::Span> spans = IrcFormat::parse(content, base);
         QString joined;
         QList<QTextLayout::FormatRange> ranges;
@@ -370,6 +443,9 @@ private:
             joined += s.text;
             ranges.append(r);
         }
+        if (it.values.isOwn && st.context.settings.rainbowText && !st.context.ownNick.isEmpty())
+            MessageBodyText::applyRainbow(joined, ranges,
+                                          RainbowText::coloursForNick(st.context.ownNick));
         return text(joined, fnt, argb(base), width, lineHeight, ranges);
     }
 
@@ -670,7 +746,8 @@ qreal Builder::compactRow(qreal y0)
         firstLineH = std::min<qreal>(bodyH, 24 * f);
     } else {
         L::Text b = body(it.message.message, st.context.theme.text, v.isRobot, bodyW,
-                         MessageRows::compactEmojiSize(it.message.message, v.isRobot));
+                         MessageRows::compactEmojiSize(
+                             EmojiText::emojiForDisplay(it.message.message), v.isRobot));
         bodyH = b.size.height();
         firstLineH = b.layout->lineCount() > 0
                          ? b.layout->lineAt(0).height() + (b.layout->lineAt(0).position().y() * 2)
@@ -1387,11 +1464,42 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
     for (const Icon &i : icons)
         paintIcon(p, i);
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    for (const Text &t : texts_) {
-        t.layout->draw(p, t.pos);
+    auto drawText = [&](const Text &t, const QPointF &at) {
+        t.layout->draw(p, at);
         if (t.emoji) {
             for (const Emoji &e : *t.emoji)
-                p->drawImage(t.pos + e.pos, EmojiGlyphs::image(e.sequence, e.px, dpr));
+                p->drawImage(at + e.pos, EmojiGlyphs::image(e.sequence, e.px, dpr));
+        }
+    };
+    for (const Text &t : texts_) {
+        if (t.parts) {
+            for (const Box &b : t.parts->boxes) {
+                p->setPen(b.border);
+                p->setBrush(b.fill);
+                p->drawRoundedRect(b.rect.translated(t.pos), b.radius, b.radius);
+            }
+            for (const BodyParts::Picture &pic : t.parts->pictures) {
+                const QRectF r = pic.rect.translated(t.pos);
+                const QSizeF scaled = QSizeF(pic.image.size()).scaled(r.size(),
+                                                                      Qt::KeepAspectRatioByExpanding);
+                const QSizeF crop(pic.image.width() * r.width() / scaled.width(),
+                                  pic.image.height() * r.height() / scaled.height());
+                const QRectF source(QPointF((pic.image.width() - crop.width()) / 2,
+                                            (pic.image.height() - crop.height()) / 2),
+                                    crop);
+                // The card's rounded top corners clip the picture.
+                QPainterPath clip;
+                clip.addRoundedRect(r.adjusted(0, 0, 0, 16), 8, 8);
+                p->save();
+                p->setClipPath(clip, Qt::IntersectClip);
+                p->drawImage(r, pic.image, source);
+                p->restore();
+            }
+        }
+        drawText(t, t.pos);
+        if (t.parts) {
+            for (const Text &part : t.parts->texts)
+                drawText(part, t.pos + part.pos);
         }
     }
     p->restore();
@@ -1406,17 +1514,37 @@ const MessageRowLayout::Target *MessageRowLayout::targetAt(const QPointF &pos) c
     return nullptr;
 }
 
+namespace {
+
+// The row's texts with the parts of markdown bodies, each at its place in the row.
+std::vector<MessageRowLayout::Text> allTexts(const std::vector<MessageRowLayout::Text> &texts)
+{
+    std::vector<MessageRowLayout::Text> out;
+    for (const MessageRowLayout::Text &t : texts) {
+        out.push_back(t);
+        if (t.parts) {
+            for (MessageRowLayout::Text part : t.parts->texts) {
+                part.pos += t.pos;
+                out.push_back(std::move(part));
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QStringList MessageRowLayout::texts() const
 {
     QStringList out;
-    for (const Text &t : texts_)
+    for (const Text &t : allTexts(texts_))
         out.append(t.plain);
     return out;
 }
 
 QColor MessageRowLayout::colorOfText(const QString &text) const
 {
-    for (const Text &t : texts_) {
+    for (const Text &t : allTexts(texts_)) {
         if (t.plain == text && t.layout && !t.layout->formats().isEmpty())
             return t.layout->formats().first().format.foreground().color();
     }
@@ -1425,9 +1553,11 @@ QColor MessageRowLayout::colorOfText(const QString &text) const
 
 QRectF MessageRowLayout::rectOfText(const QString &text) const
 {
-    for (const Text &t : texts_) {
+    for (const Text &t : allTexts(texts_)) {
         if (t.plain == text)
-            return QRectF(t.pos, t.size);
+            return QRectF(t.pos, t.parts && t.layout->lineCount() > 0
+                                     ? QSizeF(t.size.width(), t.layout->boundingRect().height())
+                                     : t.size);
     }
     return {};
 }

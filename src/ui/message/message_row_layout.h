@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPen>
 #include <QRectF>
 #include <QString>
@@ -71,6 +72,8 @@ public:
         QString sequence;
         int px = 0;
     };
+    // The blocks of a markdown body after its first, which the Text itself holds.
+    struct BodyParts;
     struct Text
     {
         QPointF pos; // top-left
@@ -78,6 +81,7 @@ public:
         QString plain;
         QSizeF size;
         std::shared_ptr<std::vector<Emoji>> emoji; // may be null
+        std::shared_ptr<const BodyParts> parts;    // may be null; positions relative to pos
     };
     struct Avatar
     {
@@ -104,13 +108,13 @@ public:
         QPen pen;
     };
 
-    // Places a click means something: the sender's name or avatar, a reaction chip.
+    // Places a click means something: the sender's name or avatar, a reaction chip, a link.
     struct Target
     {
-        enum Kind { sender, reaction, quote, replies };
+        enum Kind { sender, reaction, quote, replies, link };
         Kind kind;
         QRectF rect;
-        QString value; // the nick or the emoji
+        QString value; // the nick, the emoji or the link's target
     };
     const Target *targetAt(const QPointF &pos) const;
 
@@ -121,4 +125,23 @@ public:
     std::vector<Line> lines;
     std::vector<Icon> icons;
     std::vector<Text> texts_; // drawn last
+};
+
+// Texts and boxes (code panels, rules) of a body, drawn with the text that holds them.
+struct MessageRowLayout::BodyParts
+{
+    struct Picture
+    {
+        QRectF rect;
+        QImage image; // drawn cropped to fill the rectangle
+    };
+    struct Link
+    {
+        QRectF rect;
+        QString target;
+    };
+    std::vector<Box> boxes;
+    std::vector<Picture> pictures;
+    std::vector<Text> texts;
+    std::vector<Link> links; // areas a click opens, besides the texts' own links
 };

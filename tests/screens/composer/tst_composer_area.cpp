@@ -101,6 +101,13 @@ private Q_SLOTS:
                                        QStringLiteral("ACTION saluda") + ch(1);
         QTest::newRow("join") << QStringLiteral("/join #Nueva") << QStringLiteral("JOIN #nueva");
         QTest::newRow("raw") << QStringLiteral("/raw WHO #sala") << QStringLiteral("WHO #sala");
+        QTest::newRow("emoticon as emoji") << QStringLiteral("hola :)")
+                                           << QStringLiteral("PRIVMSG #sala :hola 😀");
+        QTest::newRow("emoticon in an address stays")
+            << QStringLiteral("https://x.es/:D") << QStringLiteral("PRIVMSG #sala :https://x.es/:D");
+        QTest::newRow("command keeps its emoticon")
+            << QStringLiteral("/me dice :)")
+            << QStringLiteral("PRIVMSG #sala :") + ch(1) + QStringLiteral("ACTION dice :)") + ch(1);
     }
 
     void sendsWhatIsTyped()

@@ -1,0 +1,114 @@
+#include "state/messages/link_preview_store.h"
+
+#include "base/app_error.h"
+#include "services/web/video_preview_client.h"
+
+#include <QPointer>
+#include <qcoro/qcorotask.h>
+
+QCoro::Task<> LinkPreviewStore::previewVideo(QPointer<LinkPreviewStore> self,
+                                             VideoPreviewClient *videos, QString url)
+{
+    LinkPagePreview p;
+    bool ok = true;
+    try {
+        QCoro::Task<LinkPreview> asking = videos->fetchVideoPreview(url);
+        const LinkPreview video = co_await std::move(asking);
+        p.title = video.title;
+        p.description = video.author;
+        p.imageUrl = video.imageUrl;
+        p.siteName = video.siteName;
+    } catch (const AppError &) {
+        ok = false;
+    }
+    if (!self)
+        co_return;
+    self->m_loading.remove(url);
+    if (!ok) {
+        self->m_failed.insert(url);
+        Q_EMIT self->changed(url);
+        co_return;
+    }
+    self->store(url, p);
+}
+
+LinkPreviewStore::LinkPreviewStore(GuardedFetcher &fetcher, VideoPreviewClient *videos,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_fetcher(fetcher)
+    , m_videos(videos)
+{}
+
+LinkPreviewStore::Entry LinkPreviewStore::entry(const QString &link)
+{
+    const QString url = LinkPreviewPage::normalizeUrl(link);
+    if (const auto it = m_cache.constFind(url); it != m_cache.constEnd())
+        return *it;
+    if (m_failed.contains(url))
+        return {Status::none, {}, {}};
+    if (!m_loading.contains(url))
+        start(url);
+    return {m_loading.contains(url) ? Status::loading : Status::none, {}, {}};
+}
+
+bool LinkPreviewStore::isCached(const QString &link) const
+{
+    return m_cache.contains(LinkPreviewPage::normalizeUrl(link));
+}
+
+void LinkPreviewStore::start(const QString &url)
+{
+    const QUrl parsed(url);
+    if (!LinkPreviewPage::isValidPreviewUrl(parsed)) {
+        store(url, {});
+        return;
+    }
+    m_loading.insert(url);
+    if (m_videos && LinkPreviewPage::isYouTubeUrl(parsed)) {
+        previewVideo(this, m_videos, url);
+        return;
+    }
+    m_fetcher.fetch(parsed, GuardedFetcher::Kind::page, this,
+                    [this, url](const GuardedFetchResult &r) {
+                        m_loading.remove(url);
+                        if (!r.ok) {
+                            m_failed.insert(url);
+                            Q_EMIT changed(url);
+                            return;
+                        }
+                        store(url, LinkPreviewPage::parseHtml(r.body, r.finalUrl));
+                    });
+}
+
+void LinkPreviewStore::store(const QString &url, const LinkPagePreview &preview)
+{
+    if (!m_cache.contains(url)) {
+        while (m_order.size() >= kCacheSize)
+            m_cache.remove(m_order.takeFirst());
+        m_order.append(url);
+    }
+    Entry e;
+    e.preview = preview;
+    e.status = preview.hasContent() ? Status::ready : Status::none;
+    m_cache.insert(url, e);
+    Q_EMIT changed(url);
+    if (e.status == Status::ready && preview.imageUrl)
+        fetchImage(url, *preview.imageUrl);
+}
+
+void LinkPreviewStore::fetchImage(const QString &url, const QString &imageUrl)
+{
+    m_fetcher.fetch(QUrl(imageUrl), GuardedFetcher::Kind::picture, this,
+                    [this, url](const GuardedFetchResult &r) {
+                        auto it = m_cache.find(url);
+                        if (!r.ok || it == m_cache.end())
+                            return;
+                        QImage image = QImage::fromData(r.body);
+                        if (image.isNull())
+                            return;
+                        if (image.width() > kPictureWidth)
+                            image = image.scaledToWidth(kPictureWidth, Qt::SmoothTransformation);
+                        it->image = image;
+                        Q_EMIT changed(url);
+                    });
+}

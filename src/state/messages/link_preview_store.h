@@ -1,0 +1,57 @@
+#pragma once
+
+#include "services/web/guarded_fetcher.h"
+#include "services/web/link_preview_page.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+class VideoPreviewClient;
+
+// The previews of links in messages: fetched once through the guarded fetcher (pages and
+// their og:image), YouTube links through the oEmbed client, kept for the last 300 links.
+// A page that failed or timed out is not cached; its card shows nothing this session.
+class LinkPreviewStore : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Status { loading, ready, none };
+    struct Entry
+    {
+        Status status = Status::loading;
+        LinkPagePreview preview;
+        QImage image; // the og:image, scaled to the card's width at most; null while none
+    };
+
+    LinkPreviewStore(GuardedFetcher &fetcher, VideoPreviewClient *videos = nullptr,
+                     QObject *parent = nullptr);
+
+    // The entry of a link, starting its fetch the first time it is asked for.
+    Entry entry(const QString &link);
+    // Whether a preview of the link is cached (tests: a time-out is not).
+    bool isCached(const QString &link) const;
+    static constexpr int kCacheSize = 300;
+    static constexpr int kPictureWidth = 400;
+
+Q_SIGNALS:
+    void changed(const QString &link);
+
+private:
+    void start(const QString &url);
+    void store(const QString &url, const LinkPagePreview &preview);
+    void fetchImage(const QString &url, const QString &imageUrl);
+    static QCoro::Task<> previewVideo(QPointer<LinkPreviewStore> self, VideoPreviewClient *videos,
+                                      QString url);
+
+    GuardedFetcher &m_fetcher;
+    VideoPreviewClient *m_videos;
+    QHash<QString, Entry> m_cache;
+    QStringList m_order; // insertion order of m_cache
+    QSet<QString> m_loading;
+    QSet<QString> m_failed;
+};

@@ -1,0 +1,466 @@
+// Message bodies in the list: links that only a click opens, emoji from short names and
+// emoticons, markdown and code.
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/messages/link_preview_store.h"
+#include "state/messages/rainbow_text.h"
+#include "support/local_http_peer.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "ui/message/message_delegate.h"
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+namespace {
+
+const QString kChannel = QStringLiteral("#sala");
+
+// Stands in for the desktop: records the links handed to it.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
+
+class TestMessageBodies : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+    UrlRecorder m_urls;
+
+    std::unique_ptr<AppState> makeState()
+    {
+        AppState::Options o;
+        o.preferencesPath =
+            m_home.configPath() +
+            QStringLiteral("/prefs-%1.json").arg(QRandomGenerator::global()->generate());
+        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
+        o.fetchLimits.timeoutMs = 600;
+        auto state = std::make_unique<AppState>(std::move(o));
+        state->irc().autoJoinDefaultChannel = false;
+        state->theme();
+        QCoreApplication::processEvents();
+        return state;
+    }
+
+    static void seed(IRCService &irc, const QString &nick, const QString &text,
+                     const QString &prefix = {})
+    {
+        ChatChannel &chat = irc.ensureChat(kChannel);
+        chat.addUser(nick, QStringLiteral("x@host"), prefix);
+        ChatMessage m(nick, kChannel, text,
+                      Timestamp::fromDateTime(QDateTime(QDate::currentDate(), QTime(9, 0))));
+        m.messageId = QStringLiteral("id-") + nick;
+        chat.addMessage(m);
+    }
+
+    static std::vector<MessageRowLayout::Target> links(const MessageRowLayout *layout)
+    {
+        std::vector<MessageRowLayout::Target> out;
+        for (const MessageRowLayout::Target &t : layout->targets) {
+            if (t.kind == MessageRowLayout::Target::link)
+                out.push_back(t);
+        }
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        for (const char *scheme : {"http", "https", "ftp", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_urls, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        for (const char *scheme : {"http", "https", "ftp", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    void init() { m_urls.opened.clear(); }
+
+    void linksOpenOnlyOnAClick_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("linkText");
+        QTest::addColumn<QString>("target"); // empty: no link
+        QTest::newRow("bare host") << "mira ejemplo.com ya"
+                                   << "ejemplo.com"
+                                   << "https://ejemplo.com";
+        QTest::newRow("full address") << "https://ejemplo.org/a?b=1"
+                                      << "https://ejemplo.org/a?b=1"
+                                      << "https://ejemplo.org/a?b=1";
+        QTest::newRow("file name") << "abre nota.txt"
+                                   << ""
+                                   << "";
+        QTest::newRow("bracketed") << "(ejemplo.com)."
+                                   << ""
+                                   << "";
+        QTest::newRow("formatted text with a link")
+            << QStringLiteral("\x02mira\x02 ejemplo.com") << "ejemplo.com"
+            << "https://ejemplo.com";
+    }
+
+    void linksOpenOnlyOnAClick()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, linkText);
+        QFETCH(QString, target);
+        auto state = makeState();
+        seed(state->irc(), QStringLiteral("Marta"), text);
+        MessageListView list(*state, kChannel);
+        list.resize(800, 300);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QModelIndex index = list.model()->index(0);
+        const MessageRowLayout *layout = list.delegate()->layoutFor(index);
+        QVERIFY(layout);
+        const QString typed = QString(text).remove(QChar(0x02));
+        QVERIFY2(layout->texts().contains(typed), qPrintable(layout->texts().join(u'|')));
+        const auto found = links(layout);
+        // Drawing the row opened nothing.
+        QVERIFY(m_urls.opened.isEmpty());
+        if (target.isEmpty()) {
+            QVERIFY(found.empty());
+            return;
+        }
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(found.front().value, target);
+        const QRect row = list.rowsView()->visualRect(index);
+        // The text before the link is no link.
+        const QRectF body = layout->rectOfText(typed);
+        if (found.front().rect.left() > body.left() + 4) {
+            QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              row.topLeft() + QPoint(int(body.left()) + 2, int(body.center().y())));
+            QVERIFY(m_urls.opened.isEmpty());
+        }
+        QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          row.topLeft() + found.front().rect.center().toPoint());
+        QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(target)});
+        // The link is underlined in the link colour.
+        QCOMPARE(layout->colorOfText(typed).isValid(), true);
+        Q_UNUSED(linkText);
+    }
+
+    void receivedEmojiAndShortNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fire") << ":fire: qué bien" << QStringLiteral("🔥 qué bien");
+        QTest::newRow("laugh") << "xD" << QStringLiteral("🤣");
+        QTest::newRow("heart") << "te quiero <3" << QStringLiteral("te quiero ❤️");
+        QTest::newRow("custom picture stays") << ":zumbo:"
+                                              << ":zumbo:";
+        QTest::newRow("address untouched") << "https://x.es/:D"
+                                           << "https://x.es/:D";
+    }
+
+    void receivedEmojiAndShortNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        auto state = makeState();
+        seed(state->irc(), QStringLiteral("Ana"), text);
+        MessageListView list(*state, kChannel);
+        list.resize(800, 300);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const MessageRowLayout *layout = list.delegate()->layoutFor(list.model()->index(0));
+        QVERIFY(layout);
+        QVERIFY2(layout->texts().contains(shown), qPrintable(layout->texts().join(u'|')));
+        // A laugh alone is emoji only: as large as the same emoji typed alone.
+        if (text == u"xD") {
+            auto typed = makeState();
+            seed(typed->irc(), QStringLiteral("Ana"), shown);
+            MessageListView other(*typed, kChannel);
+            other.resize(800, 300);
+            other.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            const MessageRowLayout *reference =
+                other.delegate()->layoutFor(other.model()->index(0));
+            QVERIFY(reference);
+            QCOMPARE(layout->rectOfText(shown).height(), reference->rectOfText(shown).height());
+        }
+    }
+
+    void markdownBodies()
+    {
+        auto state = makeState();
+        seed(state->irc(), QStringLiteral("Ana"), QStringLiteral("## Plan\n- uno\n- `x`"));
+        seed(state->irc(), QStringLiteral("Luis"),
+             QStringLiteral("```python\ndef f():\n    return 1\n```"));
+        seed(state->irc(), QStringLiteral("RadioBot"), QStringLiteral("- uno\n- **dos**"),
+             QStringLiteral("+b"));
+        MessageListView list(*state, kChannel);
+        list.resize(800, 500);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const MessageRowLayout *ana = list.delegate()->layoutFor(list.model()->index(0));
+        QVERIFY(ana);
+        const QStringList texts = ana->texts();
+        QVERIFY2(texts.contains(QStringLiteral("Plan")), qPrintable(texts.join(u'|')));
+        QVERIFY(texts.contains(QStringLiteral("• uno")));
+        QVERIFY(texts.contains(QStringLiteral("• x")));
+        // The heading is larger than the list under it.
+        QVERIFY(ana->rectOfText(QStringLiteral("Plan")).height() >
+                ana->rectOfText(QStringLiteral("• uno")).height());
+
+        const MessageRowLayout *luis = list.delegate()->layoutFor(list.model()->index(1));
+        QVERIFY(luis);
+        QVERIFY(luis->texts().contains(QStringLiteral("def f():\n    return 1")));
+        // The code sits on Dracula's ground inside its #212121 box.
+        QImage shot(list.rowsView()->viewport()->size(), QImage::Format_ARGB32);
+        list.rowsView()->viewport()->render(&shot);
+        const QRect row = list.rowsView()->visualRect(list.model()->index(1));
+        const QRectF code = luis->rectOfText(QStringLiteral("def f():\n    return 1"));
+        const QPoint inGround =
+            row.topLeft() + QPoint(int(code.right()) + 6, int(code.center().y()));
+        const QPoint inBox = row.topLeft() + code.topLeft().toPoint() + QPoint(-10, -8);
+        QCOMPARE(QColor(shot.pixel(inGround)).name(), QStringLiteral("#282a36"));
+        QCOMPARE(QColor(shot.pixel(inBox)).name(), QStringLiteral("#212121"));
+        // A robot's text stays as typed (its blanks tidied), asterisks and hyphens included.
+        const MessageRowLayout *robot = list.delegate()->layoutFor(list.model()->index(2));
+        QVERIFY(robot);
+        QVERIFY2(robot->texts().contains(QStringLiteral("- uno - **dos**")),
+                 qPrintable(robot->texts().join(u'|')));
+        saveSnapshot(&list, QStringLiteral("message_bodies_markdown"));
+    }
+
+    void linkPreviewCards_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QStringList>("shown"); // empty: no card
+        QTest::newRow("full card")
+            << QByteArray("<meta property=\"og:title\" content=\"Fiesta mayor\">"
+                          "<meta property=\"og:description\" content=\"Todo el programa\">"
+                          "<meta property=\"og:image\" content=\"/foto.png\">"
+                          "<meta property=\"og:site_name\" content=\"El Diario\">")
+            << 0 << QStringList{"EL DIARIO", "Fiesta mayor", "Todo el programa"};
+        QTest::newRow("site name only") << QByteArray("<meta property=\"og:site_name\" "
+                                                      "content=\"Nada\">")
+                                        << 0 << QStringList{};
+        QTest::newRow("time-out") << QByteArray("<title>Tarde</title>") << 3000 << QStringList{};
+    }
+
+    void linkPreviewCards()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(int, delayMs);
+        QFETCH(QStringList, shown);
+        qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
+        LocalHttpPeer peer;
+        QVERIFY(peer.listen());
+        LocalHttpPeer::Response html;
+        html.body = page;
+        html.contentType = "text/html";
+        html.delayMs = delayMs;
+        peer.setResponse(QStringLiteral("/pagina"), html);
+        QImage photo(64, 32, QImage::Format_RGB32);
+        photo.fill(Qt::blue);
+        LocalHttpPeer::Response picture;
+        QBuffer buffer(&picture.body);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        picture.contentType = "image/png";
+        peer.setResponse(QStringLiteral("/foto.png"), picture);
+
+        auto state = makeState();
+        const QString link = QStringLiteral("http://ejemplo.test:%1/pagina").arg(peer.port());
+        seed(state->irc(), QStringLiteral("Marta"), QStringLiteral("mira ") + link);
+        MessageListView list(*state, kChannel);
+        list.resize(800, 500);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto texts = [&] {
+            const MessageRowLayout *l = list.delegate()->layoutFor(list.model()->index(0));
+            return l ? l->texts() : QStringList();
+        };
+        QVERIFY2(texts().contains(QStringLiteral("Cargando preview...")),
+                 qPrintable(texts().join(u'|')));
+        if (shown.isEmpty()) {
+            QStringList without = texts();
+            without.removeAll(QStringLiteral("Cargando preview..."));
+            QTRY_VERIFY_WITH_TIMEOUT(!texts().contains(QStringLiteral("Cargando preview...")),
+                                     10000);
+            QCOMPARE(texts(), without);
+            // A page that timed out is tried again another time; one that answered is kept.
+            QCOMPARE(state->linkPreviews().isCached(link), delayMs == 0);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(texts().contains(shown.first()), 10000);
+        for (const QString &t : shown)
+            QVERIFY2(texts().contains(t), qPrintable(texts().join(u'|')));
+        // The picture comes from the page's own address, made absolute.
+        QTRY_VERIFY(!state->linkPreviews().entry(link).image.isNull());
+        QCOMPARE(state->linkPreviews().entry(link).preview.imageUrl.value_or(QString()),
+                 QStringLiteral("http://ejemplo.test:%1/foto.png").arg(peer.port()));
+        // A click on the card opens the page.
+        const MessageRowLayout *layout = list.delegate()->layoutFor(list.model()->index(0));
+        const QRect row = list.rowsView()->visualRect(list.model()->index(0));
+        const QRectF title = layout->rectOfText(QStringLiteral("Fiesta mayor"));
+        QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          row.topLeft() + title.center().toPoint());
+        QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(link)});
+        saveSnapshot(&list, QStringLiteral("message_bodies_preview_card"));
+    }
+
+    void rainbowTextTakesTheNicksColours()
+    {
+        MessageRowStyle style;
+        style.context.ownNick = QStringLiteral("Ana");
+        style.context.settings.rainbowText = true;
+        style.baseFont = QApplication::font();
+        MessageModel model;
+        model.setContext(style.context);
+        ChatMessage own(QStringLiteral("Ana"), kChannel, QStringLiteral("hola"),
+                        Timestamp::fromDateTime(QDateTime(QDate::currentDate(), QTime(9, 0))));
+        own.messageId = QStringLiteral("own");
+        model.resetMessages({own});
+        std::shared_ptr<const MessageRowLayout> layout;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            auto l = MessageRowLayout::build(*model.item(r), style, 800);
+            if (l->texts().contains(QStringLiteral("hola")))
+                layout = l;
+        }
+        QVERIFY(layout);
+        const MessageRowLayout::Text *body = nullptr;
+        for (const MessageRowLayout::Text &t : layout->texts_) {
+            if (t.plain == u"hola")
+                body = &t;
+        }
+        QVERIFY(body);
+        // The colour a character ends up with: the last range over it.
+        auto colourAt = [&](int index) {
+            QColor c;
+            for (const QTextLayout::FormatRange &r : body->layout->formats()) {
+                if (r.start <= index && index < r.start + r.length &&
+                    r.format.hasProperty(QTextFormat::ForegroundBrush))
+                    c = r.format.foreground().color();
+            }
+            return c.rgba();
+        };
+        const QList<quint32> colours = RainbowText::coloursForNick(QStringLiteral("Ana"));
+        QCOMPARE(colours.size(), 3);
+        QCOMPARE(colourAt(0), colours[0]);
+        QCOMPARE(colourAt(1), colours[1]);
+        QCOMPARE(colourAt(2), colours[2]);
+        QCOMPARE(colourAt(3), colours[0]);
+        // Formatted own text takes them too, keeping its bold.
+        ChatMessage bold = own;
+        bold.message = QStringLiteral("\x02hola\x02");
+        bold.messageId = QStringLiteral("own-bold");
+        model.resetMessages({bold});
+        bool seen = false;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            auto l = MessageRowLayout::build(*model.item(r), style, 800);
+            for (const MessageRowLayout::Text &t : l->texts_) {
+                if (t.plain != u"hola")
+                    continue;
+                QColor last;
+                bool isBold = false;
+                for (const QTextLayout::FormatRange &f : t.layout->formats()) {
+                    if (f.start <= 3 && 3 < f.start + f.length &&
+                        f.format.hasProperty(QTextFormat::ForegroundBrush)) {
+                        last = f.format.foreground().color();
+                        isBold = f.format.fontWeight() == QFont::Bold;
+                    }
+                }
+                QCOMPARE(last.rgba(), colours[0]);
+                QVERIFY(isBold);
+                seen = true;
+            }
+        }
+        QVERIFY(seen);
+        model.resetMessages({own});
+        // Whatever the case of the nick.
+        QCOMPARE(RainbowText::coloursForNick(QStringLiteral("ANA")), colours);
+        // Off, the text keeps its one colour.
+        style.context.settings.rainbowText = false;
+        model.setContext(style.context);
+        for (int r = 0; r < model.rowCount(); ++r) {
+            auto l = MessageRowLayout::build(*model.item(r), style, 800);
+            for (const MessageRowLayout::Text &t : l->texts_) {
+                if (t.plain == u"hola")
+                    QCOMPARE(t.layout->formats().size(), 1);
+            }
+        }
+    }
+
+    // Every kind of body in one conversation, at a narrow and a wide window, for people to look
+    // at; each row takes room of its own.
+    void everyBodyKindAtTwoWidths_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("800") << 800 << "compact";
+        QTest::newRow("1280") << 1280 << "compact";
+        QTest::newRow("800 bubbles") << 800 << "bubble";
+    }
+
+    void everyBodyKindAtTwoWidths()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, format);
+        auto state = makeState();
+        state->preferences().setString(QStringLiteral("message_format_channel"), format);
+        state->autoTranslateChannels().setEnabled(kChannel, true);
+        const QStringList bodies{
+            QStringLiteral("## Plan del sábado\n- Quedamos a las **ocho**\n- Traed `gorra`\n"
+                           "> lo dijo Marta"),
+            QStringLiteral("```python\ndef saludo(nombre):\n    # un comentario\n    return "
+                           "f\"Hola, {nombre}\"\n```"),
+            QStringLiteral("Mirad ejemplo.com y https://ejemplo.org/ruta?x=1, nota.txt no es "
+                           "un enlace"),
+            QStringLiteral(":fire: xD <3 :zumbo: hola :)"),
+            QStringLiteral("lista:\n  indentada()\n  otra_linea()"),
+            QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |"),
+            QStringLiteral("<b>html</b> se queda como texto y ~~tachado~~"),
+        };
+        const QStringList nicks{QStringLiteral("Ana"), QStringLiteral("Luis"),
+                                QStringLiteral("Irene"), QStringLiteral("Pablo")};
+        ChatChannel &chat = state->irc().ensureChat(kChannel);
+        const QDateTime t0(QDate::currentDate(), QTime(9, 0));
+        for (int i = 0; i < bodies.size(); ++i) {
+            const QString nick = nicks[i % nicks.size()];
+            chat.addUser(nick, QStringLiteral("x@host"));
+            ChatMessage m(nick, kChannel, bodies[i], Timestamp::fromDateTime(t0.addSecs(i * 60)));
+            m.messageId = QStringLiteral("k%1").arg(i);
+            chat.addMessage(m);
+        }
+        MessageListView list(*state, kChannel);
+        list.resize(width, 900);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTest::qWait(50);
+        for (int r = 0; r < list.model()->rowCount(); ++r) {
+            const MessageRowLayout *l = list.delegate()->layoutFor(list.model()->index(r));
+            QVERIFY(l);
+            QVERIFY(l->height() > 0);
+            const QRect rect = list.rowsView()->visualRect(list.model()->index(r));
+            QVERIFY2(rect.height() >= l->height(), qPrintable(QString::number(r)));
+        }
+        saveSnapshot(&list, QStringLiteral("message_bodies_all_%1_%2").arg(width).arg(format));
+    }
+};
+
+QTEST_MAIN(TestMessageBodies)
+#include "tst_message_bodies.moc"
