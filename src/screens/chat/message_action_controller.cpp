@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "screens/chat/message_dialogs.h"
+#include "screens/chat/translation_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
@@ -28,9 +29,6 @@
 #include <QToolButton>
 
 namespace {
-
-const QString kNoTranslation =
-    QStringLiteral("La traducción de mensajes aún no está disponible en esta versión");
 
 bool sameMessage(const ChatMessage &a, const ChatMessage &b)
 {
@@ -202,7 +200,7 @@ bool MessageActionController::eventFilter(QObject *watched, QEvent *event)
 QMenu *MessageActionController::openContextMenu(const ChatMessage &message, const QPoint &globalPos)
 {
     QMenu *menu = MessageMenus::build(MessageActions::contextMenu(message, factsFor(message)),
-                                      m_parent, {{QStringLiteral("traducir"), kNoTranslation}});
+                                      m_parent, {});
     menu->setAccessibleName(QStringLiteral("Acciones del mensaje"));
     connect(menu, &QMenu::triggered, this, [this, message, globalPos](QAction *a) {
         const QString value = a->data().toString();
@@ -218,7 +216,7 @@ QMenu *MessageActionController::openContextMenu(const ChatMessage &message, cons
 QMenu *MessageActionController::openMoreMenu(const ChatMessage &message, const QPoint &globalPos)
 {
     QMenu *menu = MessageMenus::build(MessageActions::moreOptions(message, factsFor(message)),
-                                      m_parent, {{QStringLiteral("traducir"), kNoTranslation}});
+                                      m_parent, {});
     menu->setAccessibleName(QStringLiteral("Más opciones"));
     connect(menu, &QMenu::triggered, this,
             [this, message](QAction *a) { dispatch(a->data().toString(), message); });
@@ -304,6 +302,9 @@ void MessageActionController::dispatch(const QString &value, const ChatMessage &
     } else if (value == QLatin1String("fijar_local")) {
         if (!message.isSystem)
             PinnedMessages::of(m_state).toggle(message);
+    } else if (value == QLatin1String("traducir")) {
+        TranslationDialog::start(m_parent, m_state.translator(),
+                                 IRCService::stripFormatting(message.message));
     } else if (value == QLatin1String("copiar")) {
         copyText(message);
     } else if (value == QLatin1String("enlace")) {

@@ -231,8 +231,7 @@ private Q_SLOTS:
         QMenu *menu = m_actions->openContextMenu(noId, QPoint(100, 100));
         QVERIFY(menu->isVisible());
         QVERIFY(!actionNamed(menu, "editar"));
-        QVERIFY(!actionNamed(menu, "traducir")->isEnabled()); // with a tooltip saying why
-        QVERIFY(!actionNamed(menu, "traducir")->toolTip().isEmpty());
+        QVERIFY(actionNamed(menu, "traducir")->isEnabled());
         actionNamed(menu, "copiar")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("hola mundo"));
         QCOMPARE(m_notices.last(), QStringLiteral("Mensaje copiado"));
