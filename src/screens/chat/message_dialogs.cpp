@@ -37,6 +37,38 @@ QPushButton *button(const QString &text, QWidget *parent)
     return b;
 }
 
+// "Cancelar" and the dialog's own button, at the right end of a row under `col`.
+QPushButton *cancelAndConfirm(QDialog *dialog, QVBoxLayout *col, const QString &confirm)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    QPushButton *cancel = button(QStringLiteral("Cancelar"), dialog);
+    QPushButton *ok = button(confirm, dialog);
+    row->addWidget(cancel);
+    row->addWidget(ok);
+    col->addLayout(row);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return ok;
+}
+
+// The confirm button sends the field's trimmed text; the dialog closes only when `submit`
+// took it, so a refused text stays to be mended.
+QPushButton *submitRow(QDialog *dialog, QVBoxLayout *col, QPlainTextEdit *field,
+                       const QString &confirm, std::function<bool(const QString &)> submit)
+{
+    QPushButton *ok = cancelAndConfirm(dialog, col, confirm);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, field, submit] {
+        const QString text = field->toPlainText().trimmed();
+        if (text.isEmpty())
+            return;
+        if (submit(text))
+            dialog->accept();
+    });
+    field->setFocus();
+    return ok;
+}
+
 QString shownText(const ChatMessage &m)
 {
     const QString text = IRCService::stripFormatting(m.message);
@@ -67,23 +99,7 @@ ReplyDialog::ReplyDialog(const ChatMessage &message, std::function<bool(const QS
     col->addWidget(box);
     m_field = answerField(QStringLiteral("Tu respuesta..."), QStringLiteral("Tu respuesta"), this);
     col->addWidget(m_field);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    QPushButton *cancel = button(QStringLiteral("Cancelar"), this);
-    m_send = button(QStringLiteral("Enviar"), this);
-    m_send->setDefault(true);
-    row->addWidget(cancel);
-    row->addWidget(m_send);
-    col->addLayout(row);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_send, &QPushButton::clicked, this, [this, submit] {
-        const QString text = m_field->toPlainText().trimmed();
-        if (text.isEmpty())
-            return;
-        if (submit(text))
-            accept();
-    });
-    m_field->setFocus();
+    m_send = submitRow(this, col, m_field, QStringLiteral("Enviar"), std::move(submit));
 }
 
 // ---- EditMessageDialog ----
@@ -98,23 +114,7 @@ EditMessageDialog::EditMessageDialog(const ChatMessage &message,
     m_field = answerField(QStringLiteral("Mensaje..."), QStringLiteral("Mensaje"), this);
     m_field->setPlainText(message.message);
     col->addWidget(m_field);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    QPushButton *cancel = button(QStringLiteral("Cancelar"), this);
-    m_save = button(QStringLiteral("Guardar"), this);
-    m_save->setDefault(true);
-    row->addWidget(cancel);
-    row->addWidget(m_save);
-    col->addLayout(row);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_save, &QPushButton::clicked, this, [this, submit] {
-        const QString text = m_field->toPlainText().trimmed();
-        if (text.isEmpty())
-            return;
-        if (submit(text))
-            accept();
-    });
-    m_field->setFocus();
+    m_save = submitRow(this, col, m_field, QStringLiteral("Guardar"), std::move(submit));
 }
 
 // ---- RepliedMessageDialog ----
@@ -294,14 +294,7 @@ TemporaryMessageDialog::TemporaryMessageDialog(std::function<bool(int)> apply, Q
         m_group->button(id)->setFont(f);
     });
     choose(5);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch();
-    QPushButton *cancel = button(QStringLiteral("Cancelar"), this);
-    m_apply = button(QStringLiteral("Aplicar"), this);
-    actions->addWidget(cancel);
-    actions->addWidget(m_apply);
-    col->addLayout(actions);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_apply = cancelAndConfirm(this, col, QStringLiteral("Aplicar"));
     connect(m_apply, &QPushButton::clicked, this, [this, apply] {
         if (apply(chosenMinutes()))
             accept();
@@ -481,14 +474,8 @@ ClearPrivateHistoryDialog::ClearPrivateHistoryDialog(const QString &nick, QWidge
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(text, 1);
     col->addLayout(row);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch();
-    QPushButton *cancel = button(QStringLiteral("Cancelar"), this);
-    m_confirm = button(all ? QStringLiteral("Borrar Todo") : QStringLiteral("Borrar"), this);
+    m_confirm = cancelAndConfirm(this, col,
+                                 all ? QStringLiteral("Borrar Todo") : QStringLiteral("Borrar"));
     m_confirm->setStyleSheet(QStringLiteral("color: white; background: #D32F2F;"));
-    actions->addWidget(cancel);
-    actions->addWidget(m_confirm);
-    col->addLayout(actions);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &QDialog::accept);
 }
