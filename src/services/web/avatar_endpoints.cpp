@@ -77,6 +77,7 @@ QCoro::Task<BoundedReply> finish(QPointer<QNetworkReply> reply, qint64 maxBytes,
         out.error = QStringLiteral("Tiempo de espera agotado");
     } else if (status.isValid()) {
         out.status = status.toInt();
+        out.headers = reply->rawHeaderPairs();
         out.body = reply->readAll();
         if (maxBytes >= 0 && out.body.size() > maxBytes) {
             out.body.clear();
@@ -149,30 +150,18 @@ QCoro::Task<std::optional<QString>> checkAvatarExists(QNetworkAccessManager &net
 {
     const QUrl url = avatarProxyUrl(hash);
     QPointer<QNetworkReply> reply = network.head(QNetworkRequest(url));
-    bool timedOut = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [&timedOut, reply] {
-        timedOut = true;
-        reply->abort();
-    });
-    deadline.start(timeoutMs);
-    if (!reply->isFinished()) {
-        auto finished = untilSignal(reply.data(), &QNetworkReply::finished);
-        co_await finished;
-    }
-    deadline.stop();
-    if (!reply)
-        co_return std::nullopt;
-    reply->deleteLater();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (timedOut || !status.isValid()) {
-        TLOG(QStringLiteral("[AVATAR] ⚠️ Error consultando proxy: %1")
-                 .arg(timedOut ? QStringLiteral("Tiempo de espera agotado") : reply->errorString()));
+    auto finishing = finish(reply, -1, timeoutMs);
+    const BoundedReply answer = co_await std::move(finishing);
+    if (!answer.status) {
+        TLOG(QStringLiteral("[AVATAR] ⚠️ Error consultando proxy: %1").arg(answer.error));
         co_return std::nullopt;
     }
-    if (status.toInt() == 200 && reply->rawHeader("x-avatar-exists") == "true")
-        co_return url.toString();
+    if (*answer.status != 200)
+        co_return std::nullopt;
+    for (const auto &[name, value] : answer.headers) {
+        if (name.compare("x-avatar-exists", Qt::CaseInsensitive) == 0 && value == "true")
+            co_return url.toString();
+    }
     co_return std::nullopt;
 }
 

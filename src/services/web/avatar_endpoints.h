@@ -36,6 +36,7 @@ struct BoundedReply
     QByteArray body;
     QString error;
     bool tooLarge = false;
+    QList<QPair<QByteArray, QByteArray>> headers; // of an answer
 };
 QCoro::Task<BoundedReply> boundedGet(QNetworkAccessManager &network, QUrl url, qint64 maxBytes,
                                      int timeoutMs);
