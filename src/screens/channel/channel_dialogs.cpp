@@ -75,6 +75,37 @@ QHBoxLayout *actionRow(QPushButton *cancel, QPushButton *action)
     return row;
 }
 
+// A one-word field with its red hint and the Cancelar / confirm row under `v`; Enter acts as
+// the button. Blanks inside the word send nothing and keep the dialog open.
+void tokenPrompt(QDialog *dialog, QVBoxLayout *v, QLineEdit *field, QLabel *hint,
+                 QPushButton *confirm, const QString &wrongText, std::function<void()> onEmpty,
+                 std::function<void(const QString &)> take)
+{
+    v->addWidget(field);
+    hint->setStyleSheet(QStringLiteral("color: #F44336;"));
+    hint->hide();
+    v->addWidget(hint);
+    auto *cancel = button(QStringLiteral("Cancelar"), dialog);
+    v->addLayout(actionRow(cancel, confirm));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto act = [field, hint, wrongText, onEmpty, take] {
+        if (field->text().trimmed().isEmpty()) {
+            onEmpty();
+            return;
+        }
+        const std::optional<QString> token = singleTokenInput(field->text());
+        if (!token) {
+            hint->setText(wrongText);
+            hint->show();
+            return;
+        }
+        take(*token);
+    };
+    QObject::connect(confirm, &QPushButton::clicked, dialog, act);
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, act);
+    field->setFocus();
+}
+
 // The notice over the window that opened a dialog, once that dialog has closed.
 void noticeOver(QWidget *anchor, const QString &text)
 {
@@ -192,30 +223,14 @@ ChannelKeyDialog::ChannelKeyDialog(QWidget *parent)
     auto *v = new QVBoxLayout(this);
     v->addWidget(titleLabel(QStringLiteral("Establecer clave del canal"), this));
     m_field->setEchoMode(QLineEdit::Password);
-    v->addWidget(m_field);
-    m_hint->setStyleSheet(QStringLiteral("color: #F44336;"));
-    m_hint->hide();
-    v->addWidget(m_hint);
-    auto *cancel = button(QStringLiteral("Cancelar"), this);
-    v->addLayout(actionRow(cancel, m_accept));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto take = [this] {
-        if (m_field->text().trimmed().isEmpty()) {
-            reject(); // an empty key cancels
-            return;
-        }
-        const std::optional<QString> key = singleTokenInput(m_field->text());
-        if (!key) {
-            m_hint->setText(QStringLiteral("La clave debe ser una sola palabra, sin espacios"));
-            m_hint->show();
-            return;
-        }
-        m_result = key;
-        accept();
-    };
-    connect(m_accept, &QPushButton::clicked, this, take);
-    connect(m_field, &QLineEdit::returnPressed, this, take);
-    m_field->setFocus();
+    // An empty key cancels.
+    tokenPrompt(this, v, m_field, m_hint, m_accept,
+                QStringLiteral("La clave debe ser una sola palabra, sin espacios"),
+                [this] { reject(); },
+                [this](const QString &key) {
+                    m_result = key;
+                    accept();
+                });
 }
 
 ChannelLimitDialog::ChannelLimitDialog(QWidget *parent)
@@ -427,29 +442,13 @@ AddBanDialog::AddBanDialog(QWidget *parent)
     setMinimumWidth(360);
     auto *v = new QVBoxLayout(this);
     v->addWidget(titleLabel(QStringLiteral("Banear usuario o máscara"), this));
-    v->addWidget(m_field);
-    m_hint->setStyleSheet(QStringLiteral("color: #F44336;"));
-    m_hint->hide();
-    v->addWidget(m_hint);
     m_ban->setStyleSheet(QStringLiteral("color: #F44336;"));
-    auto *cancel = button(QStringLiteral("Cancelar"), this);
-    v->addLayout(actionRow(cancel, m_ban));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto take = [this] {
-        if (m_field->text().trimmed().isEmpty())
-            return;
-        const std::optional<QString> mask = singleTokenInput(m_field->text());
-        if (!mask) {
-            m_hint->setText(QStringLiteral("Escribe un solo nick o máscara, sin espacios"));
-            m_hint->show();
-            return;
-        }
-        m_result = mask;
-        accept();
-    };
-    connect(m_ban, &QPushButton::clicked, this, take);
-    connect(m_field, &QLineEdit::returnPressed, this, take);
-    m_field->setFocus();
+    tokenPrompt(this, v, m_field, m_hint, m_ban,
+                QStringLiteral("Escribe un solo nick o máscara, sin espacios"), [] {},
+                [this](const QString &mask) {
+                    m_result = mask;
+                    accept();
+                });
 }
 
 BanListDialog::BanListDialog(IRCService &service, const QString &channel, QWidget *parent)
