@@ -106,6 +106,17 @@ void tokenPrompt(QDialog *dialog, QVBoxLayout *v, QLineEdit *field, QLabel *hint
     field->setFocus();
 }
 
+// The dialog's title, also as its accessible name and its heading; the column below it.
+QVBoxLayout *titledColumn(QDialog *dialog, const QString &title)
+{
+    dialog->setWindowTitle(title);
+    dialog->setAccessibleName(title);
+    dialog->setMinimumWidth(360);
+    auto *v = new QVBoxLayout(dialog);
+    v->addWidget(titleLabel(title, dialog));
+    return v;
+}
+
 // The notice over the window that opened a dialog, once that dialog has closed.
 void noticeOver(QWidget *anchor, const QString &text)
 {
@@ -140,11 +151,7 @@ TopicDialog::TopicDialog(IRCService &service, const QString &channel, QWidget *p
     , m_field(new QPlainTextEdit(this))
     , m_change(button(QStringLiteral("Cambiar"), this, true))
 {
-    setWindowTitle(QStringLiteral("Cambiar Topic"));
-    setAccessibleName(QStringLiteral("Cambiar Topic"));
-    setMinimumWidth(360);
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(titleLabel(QStringLiteral("Cambiar Topic"), this));
+    auto *v = titledColumn(this, QStringLiteral("Cambiar Topic"));
     v->addWidget(smallLabel(QStringLiteral("Canal: ") + channel, this));
     v->addSpacing(16);
     v->addWidget(smallLabel(QStringLiteral("Nuevo topic"), this));
@@ -178,11 +185,7 @@ ChannelModeTextDialog::ChannelModeTextDialog(IRCService &service, const QString 
     , m_field(lineField(QStringLiteral("Modos (ej: +n, +t, +s, -i)"), this))
     , m_apply(button(QStringLiteral("Aplicar"), this, true))
 {
-    setWindowTitle(QStringLiteral("Modos del Canal"));
-    setAccessibleName(QStringLiteral("Modos del Canal"));
-    setMinimumWidth(360);
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(titleLabel(QStringLiteral("Modos del Canal"), this));
+    auto *v = titledColumn(this, QStringLiteral("Modos del Canal"));
     v->addWidget(smallLabel(QStringLiteral("Canal: ") + channel, this));
     v->addSpacing(16);
     v->addWidget(smallLabel(QStringLiteral("Modos (ej: +n, +t, +s, -i)"), this));
@@ -217,11 +220,7 @@ ChannelKeyDialog::ChannelKeyDialog(QWidget *parent)
     , m_accept(button(QStringLiteral("Aceptar"), this, true))
     , m_hint(smallLabel(QString(), this))
 {
-    setWindowTitle(QStringLiteral("Establecer clave del canal"));
-    setAccessibleName(QStringLiteral("Establecer clave del canal"));
-    setMinimumWidth(360);
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(titleLabel(QStringLiteral("Establecer clave del canal"), this));
+    auto *v = titledColumn(this, QStringLiteral("Establecer clave del canal"));
     m_field->setEchoMode(QLineEdit::Password);
     // An empty key cancels.
     tokenPrompt(this, v, m_field, m_hint, m_accept,
@@ -238,11 +237,7 @@ ChannelLimitDialog::ChannelLimitDialog(QWidget *parent)
     , m_field(lineField(QStringLiteral("Máximo de usuarios simultáneos"), this))
     , m_accept(button(QStringLiteral("Aceptar"), this, true))
 {
-    setWindowTitle(QStringLiteral("Establecer límite de usuarios"));
-    setAccessibleName(QStringLiteral("Establecer límite de usuarios"));
-    setMinimumWidth(360);
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(titleLabel(QStringLiteral("Establecer límite de usuarios"), this));
+    auto *v = titledColumn(this, QStringLiteral("Establecer límite de usuarios"));
     m_field->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\s*\\d{0,6}\\s*")),
                                         m_field));
@@ -437,11 +432,7 @@ AddBanDialog::AddBanDialog(QWidget *parent)
     , m_ban(button(QStringLiteral("Banear"), this, true))
     , m_hint(smallLabel(QString(), this))
 {
-    setWindowTitle(QStringLiteral("Banear usuario o máscara"));
-    setAccessibleName(QStringLiteral("Banear usuario o máscara"));
-    setMinimumWidth(360);
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(titleLabel(QStringLiteral("Banear usuario o máscara"), this));
+    auto *v = titledColumn(this, QStringLiteral("Banear usuario o máscara"));
     m_ban->setStyleSheet(QStringLiteral("color: #F44336;"));
     tokenPrompt(this, v, m_field, m_hint, m_ban,
                 QStringLiteral("Escribe un solo nick o máscara, sin espacios"), [] {},
