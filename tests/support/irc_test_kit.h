@@ -4,6 +4,7 @@
 // over the general test kit.
 
 #include "models/network_config.h"
+#include "support/scripted_irc_peer.h"
 #include "support/test_kit.h"
 
 #include <QString>
@@ -31,3 +32,13 @@ inline QStringList linesStartingWith(const QStringList &lines, const QString &pr
     return out;
 }
 
+
+// A PING the peer sends and the client's PONG: every line the peer sent before it has been
+// read by the client, and every line the client wrote before answering has arrived.
+inline bool pingThrough(ScriptedIrcPeer &peer)
+{
+    static int n = 0;
+    const QString token = QStringLiteral("sync%1").arg(++n);
+    peer.send(QStringLiteral("PING :") + token);
+    return peer.waitForLine(QStringLiteral("PONG :") + token).has_value();
+}

@@ -57,13 +57,7 @@ class TestChannelDialogs : public QObject
         peer->takeNewLines();
     }
 
-    void sync()
-    {
-        static int n = 0;
-        const QString token = QStringLiteral("sync%1").arg(++n);
-        peer->send(QStringLiteral("PING :") + token);
-        QVERIFY(peer->waitForLine(QStringLiteral("PONG :") + token));
-    }
+    void sync() { QVERIFY(pingThrough(*peer)); }
 
     // The client sends exactly these lines next, and nothing else before a marker.
     void expectLines(const QStringList &lines)

@@ -38,13 +38,7 @@ class TestChannelWelcome : public QObject
         QCOMPARE(run(svc->waitForRegistration()), QString());
     }
 
-    void sync()
-    {
-        static int n = 0;
-        const QString token = QStringLiteral("sync%1").arg(++n);
-        peer->send(QStringLiteral("PING :") + token);
-        QVERIFY(peer->waitForLine(QStringLiteral("PONG :") + token));
-    }
+    void sync() { QVERIFY(pingThrough(*peer)); }
 
     void welcome(const QString &channel, const QString &text)
     {

@@ -88,13 +88,7 @@ class TestIRCCommands : public QObject
     }
 
     // Everything the peer sent so far has been handled once the client answers this PING.
-    void sync()
-    {
-        static int n = 0;
-        const QString token = QStringLiteral("sync%1").arg(++n);
-        peer->send(QStringLiteral("PING :") + token);
-        QVERIFY(peer->waitForLine(QStringLiteral("PONG :") + token));
-    }
+    void sync() { QVERIFY(pingThrough(*peer)); }
 
     // The client sends exactly these lines next, and nothing else before a marker.
     void expectLines(const QStringList &lines)

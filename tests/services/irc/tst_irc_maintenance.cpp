@@ -63,13 +63,7 @@ class TestIRCMaintenance : public QObject
     }
 
     // Everything the peer sent so far has been handled once the client answers this PING.
-    void sync()
-    {
-        static int n = 0;
-        const QString token = QStringLiteral("sync%1").arg(++n);
-        peer->send(QStringLiteral("PING :") + token);
-        QVERIFY(peer->waitForLine(QStringLiteral("PONG :") + token));
-    }
+    void sync() { QVERIFY(pingThrough(*peer)); }
 
     ChatMessage &addMessage(const QString &chat, const QString &id,
                             std::optional<qint64> expiresInMs = std::nullopt)

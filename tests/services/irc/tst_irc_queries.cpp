@@ -77,13 +77,7 @@ class TestIRCQueries : public QObject
     }
 
     // Everything the peer sent so far has been handled once the client answers this PING.
-    void sync()
-    {
-        static int n = 0;
-        const QString token = QStringLiteral("sync%1").arg(++n);
-        peer->send(QStringLiteral("PING :") + token);
-        QVERIFY(peer->waitForLine(QStringLiteral("PONG :") + token));
-    }
+    void sync() { QVERIFY(pingThrough(*peer)); }
 
     // The next line the client sends after what the test has read; nothing unexpected before.
     void expectNextLine(const QString &line)
