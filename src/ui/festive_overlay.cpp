@@ -126,8 +126,7 @@ bool FestiveOverlay::eventFilter(QObject *watched, QEvent *event)
     // Stays above what the area adds later.
     if (watched == parentWidget() &&
         (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished ||
-         event->type() == QEvent::Show) &&
-        static_cast<QChildEvent *>(event)->type() != QEvent::None) {
+         event->type() == QEvent::Show)) {
         const QList<QObject *> &siblings = parentWidget()->children();
         if (!siblings.isEmpty() && siblings.last() != this)
             raise();

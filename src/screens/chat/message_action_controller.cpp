@@ -175,6 +175,10 @@ void MessageActionController::updateCountdown()
 
 bool MessageActionController::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only pointer moves matter; the list is not touched for the events of its own teardown.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::Leave && type != QEvent::Enter)
+        return false;
     if (!m_list)
         return false;
     if (watched == m_list->rowsView()->viewport()) {

@@ -1,6 +1,7 @@
 #include "role_icon_editor.h"
 
 #include "services/web/web_request.h"
+#include "state/app/app_start.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -158,7 +159,8 @@ void RoleIconEditor::showIcon(QPushButton *button, const QString &icon, int)
     button->setIcon(QIcon());
     if (RoleIcons::isImageAddress(icon)) {
         button->setText(QStringLiteral("…"));
-        QCoro::connect(loadInto(button, m_network, icon), this, [] {});
+        // Not tied to this editor: the button's guard ends it when the editor goes.
+        StartUp::runDetached(loadInto(button, m_network, icon), QStringLiteral("RoleIcons"));
     } else {
         button->setText(icon);
     }

@@ -466,12 +466,20 @@ private Q_SLOTS:
         add(1);
         QTRY_COMPARE(list.model()->rowCount(), 201);
         QTRY_COMPARE(bar->value(), bar->maximum());
-        // Scrolled up, the list stays where the user is.
+        // Scrolled up, the list stays where the user is: the row at the top stays there (the
+        // scroll value itself may move as estimated heights above it become real ones).
         bar->setValue(bar->maximum() / 2);
-        const int where = bar->value();
+        QListView *rows = list.rowsView();
+        const QPoint probe(rows->viewport()->width() / 2, 0);
+        QTRY_VERIFY(rows->indexAt(probe).isValid());
+        const QPersistentModelIndex top = rows->indexAt(probe);
+        const int topY = rows->visualRect(top).top();
         add(2);
         QTRY_COMPARE(list.model()->rowCount(), 202);
-        QCOMPARE(bar->value(), where);
+        QTest::qWait(50);
+        QCOMPARE(rows->indexAt(probe).row(), top.row());
+        QCOMPARE(rows->visualRect(top).top(), topY);
+        QVERIFY(bar->value() < bar->maximum() - 4);
     }
 
     void ownLinesBringTheNewestEndIntoView_data()
