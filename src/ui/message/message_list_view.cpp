@@ -7,9 +7,12 @@
 #include "state/people/robot_list_notifier.h"
 #include "state/messages/auto_translation.h"
 #include "state/messages/link_preview_store.h"
+#include "state/settings/appearance_state.h"
+#include "state/settings/display_settings_notifier.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_link_opener.h"
 #include "ui/message/message_model.h"
+#include "ui/theme.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -251,7 +254,7 @@ MessageListView::MessageListView(AppState &state, const QString &conversation, Q
     m_stack->addWidget(m_view);
     m_stack->addWidget(m_error);
 
-    m_settings = MessageListSettings::read(m_state.preferences());
+    m_settings = readSettings();
     connectSources();
     refreshContext(true);
     setConversation(conversation);
@@ -306,14 +309,13 @@ void MessageListView::connectSources()
     });
     irc.ownNickListeners.add(this, [this](const QString &) { refreshContext(); });
     connect(&m_state.preferences(), &PreferenceStore::changed, this, [this](const QString &key) {
-        if (!MessageListSettings::isMessageListKey(key))
-            return;
-        const MessageListSettings next = MessageListSettings::read(m_state.preferences());
-        if (next == m_settings)
-            return;
-        m_settings = next;
-        refreshContext();
+        if (MessageListSettings::isMessageListKey(key))
+            rereadSettings();
     });
+    AppearanceState &appearance = AppearanceState::of(m_state);
+    connect(&appearance.display(), &StateNotifier::changed, this, [this] { rereadSettings(); });
+    connect(&appearance.desktopTextScale(), &StateNotifier::changed, this,
+            [this] { rereadSettings(); });
     connect(&m_state.theme(), &StateNotifier::changed, this, [this] { refreshContext(); });
     // A new role icon or robot shows in the rows at once.
     for (StateNotifier *people : std::initializer_list<StateNotifier *>{
@@ -430,6 +432,24 @@ void MessageListView::sync()
     applyMessages(sourceMessages());
 }
 
+MessageListSettings MessageListView::readSettings()
+{
+    AppearanceState &appearance = AppearanceState::of(m_state);
+    MessageListSettings s =
+        MessageListSettings::read(appearance.display().value(), m_state.preferences());
+    s.desktopTextScale = appearance.desktopTextScale().value();
+    return s;
+}
+
+void MessageListView::rereadSettings()
+{
+    MessageListSettings next = readSettings();
+    if (next == m_settings)
+        return;
+    m_settings = std::move(next);
+    refreshContext();
+}
+
 void MessageListView::refreshContext(bool force, bool rebuildRows)
 {
     const ChatChannel *record = m_key.startsWith(u'#') ? m_state.irc().chat(m_key) : nullptr;
@@ -453,6 +473,11 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     MessageRowStyle style;
     style.context = context;
     style.baseFont = font();
+    // The chosen family first; what it lacks (emoji, other scripts) falls back as before.
+    style.baseFont.setFamilies(
+        QStringList{UiTheme::installedFamily(m_settings.fontFamilyFor(m_key)),
+                    style.baseFont.family()} +
+        style.baseFont.families());
     style.textFactor = m_settings.textFactorFor(m_key);
     style.format = m_settings.formatFor(m_key);
 
