@@ -3,10 +3,12 @@
 #include "base/log.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
-#include "state/people/people_state.h"
-#include "state/people/robot_list_notifier.h"
+#include "state/avatars/avatar_state.h"
+#include "state/avatars/nick_style_notifier.h"
 #include "state/messages/auto_translation.h"
 #include "state/messages/link_preview_store.h"
+#include "state/people/people_state.h"
+#include "state/people/robot_list_notifier.h"
 #include "state/settings/appearance_state.h"
 #include "state/settings/display_settings_notifier.h"
 #include "ui/message/message_delegate.h"
@@ -317,6 +319,9 @@ void MessageListView::connectSources()
     connect(&appearance.desktopTextScale(), &StateNotifier::changed, this,
             [this] { rereadSettings(); });
     connect(&m_state.theme(), &StateNotifier::changed, this, [this] { refreshContext(); });
+    // Other users' published colours show once their styles arrive.
+    connect(&m_state.avatars().styles(), &StateNotifier::changed, this,
+            [this] { refreshContext(); });
     // A new role icon or robot shows in the rows at once.
     for (StateNotifier *people : std::initializer_list<StateNotifier *>{
              &PeopleState::of(m_state).roleIcons(), &PeopleState::of(m_state).robots()})
@@ -469,6 +474,12 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     context.settings = m_settings;
     context.previews = &m_state.linkPreviews();
     context.translations = &m_state.autoTranslation();
+    const QHash<QString, NickStyle> &styles = m_state.avatars().styles().value();
+    for (auto it = styles.cbegin(); it != styles.cend(); ++it) {
+        if (it->color)
+            context.publishedColours.insert(it.key().toLower(),
+                                            0xFF000000u | quint32(*it->color & 0xFFFFFF));
+    }
 
     MessageRowStyle style;
     style.context = context;
@@ -488,6 +499,7 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
                       old.context.networkDomain == context.networkDomain &&
                       old.context.robots == context.robots &&
                       old.context.badges == context.badges &&
+                      old.context.publishedColours == context.publishedColours &&
                       old.context.theme == context.theme &&
                       old.context.settings == context.settings && old.baseFont == style.baseFont &&
                       old.textFactor == style.textFactor && old.format == style.format;

@@ -2,13 +2,18 @@
 // and folded, kept at the bottom, rows keeping their identity as messages arrive; snapshots of
 // a busy conversation in each format and in a light and a dark theme.
 #include "base/app_error.h"
+#include "models/network_config.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/avatars/avatar_state.h"
+#include "state/avatars/nick_style_notifier.h"
 #include "state/chat/chat_screen_messages.h"
 #include "state/chat/chat_view_state.h"
 #include "state/messages/irc_format.h"
+#include "state/messages/nick_color.h"
 #include "state/settings/appearance_state.h"
 #include "state/settings/display_settings_notifier.h"
+#include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -22,6 +27,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -557,6 +563,50 @@ private Q_SLOTS:
         // A private conversation keeps its own family and size.
         QCOMPARE(list.settings().privateFontFamily, QStringLiteral("Roboto"));
         QCOMPARE(list.settings().privateFontSize, 15.0);
+    }
+
+    // Another user's published colour reaches their rows once the style answer arrives.
+    void rowsTakePublishedColours()
+    {
+        LocalHttpPeer web;
+        QVERIFY(web.listen());
+        const NetworkConfig saved = NetworkConfig::current();
+        NetworkConfig config = saved;
+        config.pointWebEndpointsAt(web.baseUrl().toString());
+        NetworkConfig::setCurrent(config);
+        const auto restore = qScopeGuard([&] { NetworkConfig::setCurrent(saved); });
+        LocalHttpPeer::Response answer;
+        answer.body = R"({"Ana":{"aura":"fire","color":4294934699}})"; // 0xFFFF80AB
+        web.setResponse(QStringLiteral("/api/nick_style.php"), answer);
+
+        auto state = makeState();
+        const QDateTime t0(QDate::currentDate(), QTime(8, 0));
+        seedChannel(state->irc(),
+                    {msg(QStringLiteral("Ana"), QStringLiteral("hola"), t0),
+                     msg(QStringLiteral("Marta"), QStringLiteral("buenas"), t0.addSecs(60))});
+        MessageListView list(*state, kChannel);
+        list.resize(600, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto nameColour = [&](const QString &nick) -> quint32 {
+            for (int r = 0; r < list.model()->rowCount(); ++r) {
+                const MessageRowLayout *l = list.delegate()->layoutFor(list.model()->index(r));
+                if (l && l->colorOfText(nick).isValid())
+                    return l->colorOfText(nick).rgba();
+            }
+            return 0;
+        };
+        const quint32 background = MessageRowTheme::from(state->theme().value()).background;
+        const quint32 hashed =
+            MessageRows::readableOn(NickColors::hashedNickColor(u"Ana"), background);
+        QTRY_COMPARE(nameColour(QStringLiteral("Ana")), hashed);
+        const quint32 marta = nameColour(QStringLiteral("Marta")); // an operator: gold
+
+        state->avatars().styles().queueFetch(QStringLiteral("Ana"));
+        QTRY_COMPARE(nameColour(QStringLiteral("Ana")),
+                     MessageRows::readableOn(0xFFFF80AB, background));
+        QCOMPARE(nameColour(QStringLiteral("Marta")), marta);
+        QCOMPARE(rowFault(list), QString());
     }
 
     void staysAtTheBottomUnlessScrolledUp()
