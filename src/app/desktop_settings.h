@@ -2,11 +2,13 @@
 
 #include "platform/desktop_settings_portal.h"
 #include "state/app/app_state.h"
+#include "state/settings/appearance_state.h"
 #include "state/settings/reduce_motion_notifier.h"
 #include "state/settings/theme_notifier.h"
 
 // The desktop's settings reach the app from the first frame on: "Sistema" takes its light or
-// dark colours, and the reduce-motion default follows the desktop unless the user chose.
+// dark colours, the reduce-motion default follows the desktop unless the user chose, and the
+// desktop's text scale reaches the message area.
 inline void followDesktopSettings(DesktopSettingsPortal &portal, AppState &state)
 {
     ThemeNotifier &theme = state.theme();
@@ -16,4 +18,8 @@ inline void followDesktopSettings(DesktopSettingsPortal &portal, AppState &state
                      [&portal, &theme] { theme.setSystemDark(portal.prefersDark()); });
     QObject::connect(&portal, &DesktopSettingsPortal::reduceMotionChanged, &motion,
                      [&portal, &motion] { motion.setSystemDefault(portal.reducesMotion()); });
+    DesktopTextScaleNotifier &scale = AppearanceState::of(state).desktopTextScale();
+    scale.setFactor(portal.textScale());
+    QObject::connect(&portal, &DesktopSettingsPortal::textScaleChanged, &scale,
+                     [&portal, &scale] { scale.setFactor(portal.textScale()); });
 }

@@ -4,6 +4,7 @@
 #include "platform/desktop_settings_portal.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
+#include "state/settings/appearance_state.h"
 #include "state/settings/reduce_motion_notifier.h"
 #include "state/settings/theme_notifier.h"
 #include "support/private_session_bus.h"
@@ -170,6 +171,24 @@ private Q_SLOTS:
         QTRY_COMPARE(portal.prefersDark(), std::nullopt);
         theme.selectPreset(theme.themes().at(0));
         QCOMPARE(theme.value().background, 0xFFF5F5F5u); // no preference: its own record
+    }
+
+    // The desktop's text scale reaches the message area's holder, kept to 0.8..2.4.
+    void textScaleReachesTheMessageArea()
+    {
+        m_portal.values.insert(QStringLiteral("org.gnome.desktop.interface text-scaling-factor"),
+                               1.25);
+        DesktopSettingsPortal portal(client());
+        auto app = makeApp();
+        followDesktopSettings(portal, *app);
+        DesktopTextScaleNotifier &scale = AppearanceState::of(*app).desktopTextScale();
+        QTRY_COMPARE(scale.value(), 1.25);
+        m_portal.change(QStringLiteral("org.gnome.desktop.interface"),
+                        QStringLiteral("text-scaling-factor"), 4.0);
+        QTRY_COMPARE(scale.value(), 2.4);
+        m_portal.change(QStringLiteral("org.gnome.desktop.interface"),
+                        QStringLiteral("text-scaling-factor"), 0.5);
+        QTRY_COMPARE(scale.value(), 0.8);
     }
 
     void reduceMotionDefaultFollowsUntilChosen()

@@ -1,4 +1,6 @@
+#include "screens/chat/top_bar.h"
 #include "state/messages/message_row_values.h"
+#include "state/messages/nick_color.h"
 #include "support/snapshot.h"
 #include "ui/avatar_tile.h"
 #include "ui/message/message_model.h"
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -146,6 +149,101 @@ private Q_SLOTS:
         p.end();
         QVERIFY(asked.contains(QStringLiteral("Marta")));
         QVERIFY(near(image.pixelColor(r.center().toPoint()), kPicture));
+    }
+
+    // Rows take another user's published colour; role and robot colours still win, and the
+    // tile carries the robot's or the role's ring.
+    void rowsUsePublishedStyles_data()
+    {
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("published");
+        QTest::addColumn<quint32>("name");
+        QTest::addColumn<quint32>("tile");
+        QTest::addColumn<quint32>("ring"); // 0: none
+        const quint32 pink = 0xFFFF80AB;
+        QTest::newRow("published") << "Marta"
+                                   << "" << true << pink << pink << 0u;
+        QTest::newRow("operator keeps gold") << "Marta"
+                                             << "@" << true << 0xFFFFD700u << pink << 0xFF2196F3u;
+        QTest::newRow("robot keeps gold")
+            << "RadioBot"
+            << "" << true << 0xFFB8860Bu << 0xFFFFD700u << 0xFFFFD700u;
+        const quint32 hashed = NickColors::hashedNickColor(u"Marta");
+        QTest::newRow("nothing published") << "Marta"
+                                           << "+" << false << 0xFF87CEEBu << hashed << 0xFF40C4FFu;
+    }
+
+    void rowsUsePublishedStyles()
+    {
+        QFETCH(QString, nick);
+        QFETCH(QString, prefix);
+        QFETCH(bool, published);
+        QFETCH(quint32, name);
+        QFETCH(quint32, tile);
+        QFETCH(quint32, ring);
+        ChatChannel channel(QStringLiteral("#canal"));
+        channel.addUser(nick, QStringLiteral("u@host"), prefix);
+        MessageRowStyle style;
+        style.baseFont = QApplication::font();
+        style.context.ownNick = QStringLiteral("Yo");
+        style.context.record = &channel;
+        style.context.robots = {KnownRobot{QStringLiteral("RadioBot"), {}, std::nullopt}};
+        if (published)
+            style.context.publishedColours.insert(nick.toLower(), 0xFFFF80AB);
+        MessageModel model;
+        model.setContext(style.context);
+        model.resetMessages({ChatMessage(nick, QStringLiteral("#canal"), QStringLiteral("hola"),
+                                         Timestamp::now())});
+        const auto layout = MessageRowLayout::build(*model.item(0), style, 600);
+        QVERIFY(layout && !layout->avatars.empty());
+        QCOMPARE(layout->colorOfText(nick).rgba(),
+                 MessageRows::readableOn(name, style.context.theme.background));
+        const MessageRowLayout::Avatar &a = layout->avatars.front();
+        QCOMPARE(a.from.rgba(), tile);
+        QCOMPARE(a.ring.isValid() ? a.ring.rgba() : 0u, ring);
+        if (!ring)
+            return;
+        // Drawn inside the tile's edge.
+        QImage image(600, layout->height(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        layout->paint(&p, QPointF(0, 0));
+        p.end();
+        const QPoint edge(int(a.rect.center().x()), int(a.rect.top() + 1));
+        QVERIFY2(near(image.pixelColor(edge), QColor::fromRgba(ring), 60),
+                 qPrintable(image.pixelColor(edge).name()));
+    }
+
+    // The top bar's own avatar is a tile: the own picture once cached, else the letter.
+    void topBarOwnAvatar()
+    {
+        const QImage pic = picture();
+        AvatarTile::setPictureSource(
+            [&](const QString &nick) -> const QImage * { return nick == u"Ana" ? &pic : nullptr; });
+        ChatTopBar bar;
+        bar.resize(700, 58);
+        bar.refresh(QStringLiteral("Ana"), std::nullopt, 0, std::nullopt, QString());
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCOMPARE(bar.ownAvatar()->inputs().nick, QStringLiteral("Ana"));
+        QCOMPARE(bar.ownAvatar()->accessibleName(), QStringLiteral("Avatar de Ana"));
+        const QImage shown = bar.grab().toImage();
+        const QPoint centre = bar.ownAvatar()->mapTo(&bar, bar.ownAvatar()->rect().center()) *
+                              shown.devicePixelRatio();
+        QVERIFY2(near(shown.pixelColor(centre), kPicture),
+                 qPrintable(shown.pixelColor(centre).name()));
+
+        // Another nick without a picture: its letter on its colour.
+        bar.refresh(QStringLiteral("Luis"), std::nullopt, 0, std::nullopt, QString());
+        QCOMPARE(bar.ownAvatar()->inputs().nick, QStringLiteral("Luis"));
+        const QImage letter = bar.grab().toImage();
+        QVERIFY(!near(letter.pixelColor(centre), kPicture, 10) ||
+                !near(letter.pixelColor(centre + QPoint(6, 6)), kPicture, 10));
+        // Clicks still reach the profile button under the tile.
+        QSignalSpy asked(&bar, &ChatTopBar::profileRequested);
+        QTest::mouseClick(bar.ownAvatar()->parentWidget(), Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
     }
 
     void snapshot()

@@ -4,6 +4,7 @@
 #include "state/chat/member_list.h"
 #include "state/chat/sidebar_model.h"
 #include "state/settings/theme_menu.h"
+#include "ui/avatar_tile.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,6 +59,11 @@ ChatTopBar::ChatTopBar(QWidget *parent)
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setObjectName(QStringLiteral("profileBadge"));
     m_badge->hide();
+    // The own avatar, drawn like everyone's: the picture (or the own GIF's frame) once cached.
+    m_avatar = new AvatarTileWidget(m_profile);
+    m_avatar->setGeometry(0, 0, 40, 40);
+    m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_avatar->lower();
     connect(m_profile, &QToolButton::clicked, this, &ChatTopBar::profileRequested);
     h->addWidget(m_profile);
     h->addSpacing(4);
@@ -146,6 +152,14 @@ void ChatTopBar::refresh(const QString &ownNick, const std::optional<QString> &o
                          int otherUnread, std::optional<int> latencyMs, const QString &versionLabel)
 {
     m_open = open;
+    if (m_avatar->inputs().nick != ownNick) {
+        AvatarTileInputs in;
+        in.nick = ownNick;
+        in.size = 32;
+        in.from = QColor::fromRgba(defaultNickColour(ownNick));
+        in.to = in.from;
+        m_avatar->setInputs(in);
+    }
     m_ownNick = ownNick;
     m_profile->setVisible(!ownNick.isEmpty());
     m_profile->setToolTip(QStringLiteral("Mi perfil: ") + ownNick);
@@ -199,18 +213,4 @@ void ChatTopBar::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), m_colours.surface);
     p.fillRect(QRect(0, height() - 1, width(), 1), m_colours.divider());
-    if (m_profile->isVisible()) {
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRect av = m_profile->geometry().adjusted(3, 3, -3, -3);
-        const QColor colour = QColor::fromRgba(defaultNickColour(m_ownNick));
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawEllipse(av);
-        QFont f = font();
-        f.setPixelSize(av.height() * 45 / 100);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(ChatColours::contrastText(colour));
-        p.drawText(av, Qt::AlignCenter, m_ownNick.left(1).toUpper());
-    }
 }

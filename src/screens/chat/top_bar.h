@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+class AvatarTileWidget;
 class QLabel;
 class QToolButton;
 
@@ -30,6 +31,7 @@ public:
     QToolButton *closePrivateButton() const { return m_closePrivate; }
     // The main menu's "more" button.
     QToolButton *overflowButton() const { return m_overflow; }
+    AvatarTileWidget *ownAvatar() const { return m_avatar; }
 
 Q_SIGNALS:
     void profileRequested();
@@ -61,6 +63,7 @@ private:
     QToolButton *m_favourites;
     QToolButton *m_theme;
     QToolButton *m_overflow;
+    AvatarTileWidget *m_avatar = nullptr;
     QString m_badgeText;
     QString m_fullTitle;
     std::optional<QString> m_open;

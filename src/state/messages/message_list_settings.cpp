@@ -1,6 +1,10 @@
 #include "state/messages/message_list_settings.h"
 
 #include "state/app/preference_store.h"
+#include "state/settings/display_settings_notifier.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <QStringList>
 
@@ -9,19 +13,6 @@ namespace {
 const QStringList &keys()
 {
     static const QStringList k{
-        QStringLiteral("message_format_channel"),
-        QStringLiteral("message_format_private"),
-        QStringLiteral("message_show_timestamp"),
-        QStringLiteral("message_show_inline_channel_avatar"),
-        QStringLiteral("avatar_scale"),
-        QStringLiteral("avatar_shape"),
-        QStringLiteral("message_compact_density"),
-        QStringLiteral("enable_threads_in_channels"),
-        QStringLiteral("message_group_messages"),
-        QStringLiteral("message_collapse_join_part"),
-        QStringLiteral("message_channel_font_size"),
-        QStringLiteral("message_private_font_size"),
-        QStringLiteral("message_emoji_size"),
         QStringLiteral("chat_font_size"),
         QStringLiteral("notification_timestamp_position_v1"),
         QStringLiteral("notification_channel_avatar_position_v1"),
@@ -60,27 +51,30 @@ MessageFormat MessageListSettings::formatFromText(const QString &text)
 
 MessageListSettings MessageListSettings::read(const PreferenceStore &p)
 {
+    return read(DisplaySettingsNotifier::read(p), p);
+}
+
+MessageListSettings MessageListSettings::read(const DisplaySettings &d, const PreferenceStore &p)
+{
     MessageListSettings s;
-    s.channelFormat = formatFromText(p.getString(QStringLiteral("message_format_channel")));
-    s.privateFormat = formatFromText(p.getString(QStringLiteral("message_format_private")));
-    s.showTimestamp = p.getBool(QStringLiteral("message_show_timestamp"), true);
-    s.showInlineChannelAvatar =
-        p.getBool(QStringLiteral("message_show_inline_channel_avatar"), true);
-    s.avatarScale = p.getDouble(QStringLiteral("avatar_scale"), 1.0);
-    if (!(s.avatarScale > 0.1 && s.avatarScale < 10))
-        s.avatarScale = 1.0;
-    s.roundedAvatars = p.getString(QStringLiteral("avatar_shape")) == QLatin1String("rounded");
-    s.compactDensity = p.getBool(QStringLiteral("message_compact_density"), false);
-    s.threadsInChannels = p.getBool(QStringLiteral("enable_threads_in_channels"), true);
-    s.groupMessages = p.getBool(QStringLiteral("message_group_messages"), true);
-    s.collapseJoinPart = p.getBool(QStringLiteral("message_collapse_join_part"), true);
-    auto size = [&](const char *key, double fallback) {
-        const double v = p.getDouble(QLatin1String(key), fallback);
-        return v >= 6 && v <= 60 ? v : fallback;
+    s.channelFormat = d.channelFormat;
+    s.privateFormat = d.privateFormat;
+    s.showTimestamp = d.showTimestamp;
+    s.showInlineChannelAvatar = d.showInlineChannelAvatar;
+    auto within = [](double v, double lo, double hi) {
+        return std::isfinite(v) ? std::clamp(v, lo, hi) : lo;
     };
-    s.channelFontSize = size("message_channel_font_size", 15);
-    s.privateFontSize = size("message_private_font_size", 15);
-    s.emojiSize = size("message_emoji_size", 40);
+    s.avatarScale = within(d.avatarScale, 0.6, 1.6);
+    s.roundedAvatars = d.avatarShape == QLatin1String("rounded");
+    s.compactDensity = d.compactDensity;
+    s.threadsInChannels = d.threadsInChannels;
+    s.groupMessages = d.groupMessages;
+    s.collapseJoinPart = d.collapseJoinPart;
+    s.channelFontSize = within(d.channelFontSize, 10, 30);
+    s.privateFontSize = within(d.privateFontSize, 10, 30);
+    s.emojiSize = within(d.emojiSize, 16, 80);
+    s.channelFontFamily = d.channelFontFamily;
+    s.privateFontFamily = d.privateFontFamily;
     const int scale = p.getInt(QStringLiteral("chat_font_size"), 1);
     s.textScaleIndex = scale >= 0 && scale <= 3 ? scale : 1;
     s.timePosition = enumSetting(
@@ -129,5 +123,10 @@ double MessageListSettings::textScale(int index)
 double MessageListSettings::textFactorFor(const QString &conversation) const
 {
     const double size = conversation.startsWith(u'#') ? channelFontSize : privateFontSize;
-    return textScale(textScaleIndex) * size / 15.0;
+    return textScale(textScaleIndex) * size / 15.0 * desktopTextScale;
+}
+
+const QString &MessageListSettings::fontFamilyFor(const QString &conversation) const
+{
+    return conversation.startsWith(u'#') ? channelFontFamily : privateFontFamily;
 }

@@ -6,9 +6,11 @@
 #include <optional>
 
 class PreferenceStore;
+struct DisplaySettings;
 
-// The settings the message list and its rows read, taken from their preference keys. Read
-// again whenever one of the keys changes (isMessageListKey).
+// The settings the message list and its rows read. The display fields come from the display
+// record (DisplaySettingsNotifier, their one reader); the rest from their own keys, read again
+// whenever one of them changes (isMessageListKey).
 struct MessageListSettings
 {
     MessageFormat channelFormat = MessageFormat::compact;
@@ -24,6 +26,10 @@ struct MessageListSettings
     double channelFontSize = 15;
     double privateFontSize = 15;
     double emojiSize = 40;
+    QString channelFontFamily = QStringLiteral("Roboto");
+    QString privateFontFamily = QStringLiteral("Roboto");
+    // The desktop's text scaling factor, 0.8..2.4.
+    double desktopTextScale = 1.0;
     int textScaleIndex = 1; // "chat_font_size", 0..3
     MessageTimestampPosition timePosition = MessageTimestampPosition::beforeNick;
     ChannelAvatarPosition avatarPosition = ChannelAvatarPosition::left;
@@ -32,14 +38,21 @@ struct MessageListSettings
     // Own messages in the own nick's letter colours, character after character.
     bool rainbowText = false;
 
+    // Display fields from the record, kept to the ranges the settings screens offer.
+    static MessageListSettings read(const DisplaySettings &display,
+                                    const PreferenceStore &preferences);
+    // The record as the store holds it (benchmarks and tests without an app).
     static MessageListSettings read(const PreferenceStore &preferences);
+    // The keys outside the display record that the list reads.
     static bool isMessageListKey(const QString &key);
 
     // "bubble" and "plain" exactly; anything else is compact.
     static MessageFormat formatFromText(const QString &text);
     MessageFormat formatFor(const QString &conversation) const;
-    // The chat text scale (0.85, 1.0, 1.15, 1.3) times the conversation's font size / 15.
+    // The chat text scale (0.85, 1.0, 1.15, 1.3) times the conversation's font size / 15,
+    // times the desktop's text scale.
     double textFactorFor(const QString &conversation) const;
+    const QString &fontFamilyFor(const QString &conversation) const;
     static double textScale(int index);
 
     bool operator==(const MessageListSettings &) const = default;

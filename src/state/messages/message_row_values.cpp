@@ -110,6 +110,13 @@ MessageRowValues computeValues(const ChatMessage &message, const MessageRowConte
         }
     }
     v.nickColour = v.isRobot ? 0xFFFFD700 : NickColors::hashedNickColor(message.nick);
+    // Someone's published colour stands for them; role and robot colours still come first
+    // where the rows use them, so no one looks like an operator by choice.
+    if (!v.isRobot && !v.isOwn && !context.publishedColours.isEmpty()) {
+        const auto c = context.publishedColours.constFind(message.nick.toLower());
+        if (c != context.publishedColours.constEnd())
+            v.nickColour = *c;
+    }
     v.roleBadge =
         roleBadgeFor(v.rolePrefix, v.isRobot, message.nick, context.robots, context.badges);
     v.timeText = message.timestamp.localTimeText();

@@ -7,6 +7,7 @@
 #include "state/messages/role_badges.h"
 #include "state/settings/theme_notifier.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -67,6 +68,8 @@ struct MessageRowContext
     LinkPreviewStore *previews = nullptr;
     // The Spanish lines of automatic translation; none: no lines.
     AutoTranslation *translations = nullptr;
+    // The nick colours other users published (lower-cased nick to an opaque colour).
+    QHash<QString, quint32> publishedColours;
 };
 
 struct MessageRowValues

@@ -8,6 +8,9 @@
 #include "state/settings/festive_themes.h"
 #include "state/settings/theme_notifier.h"
 
+#include <algorithm>
+#include <cmath>
+
 IgnoreAllPrivatesNotifier::IgnoreAllPrivatesNotifier(PreferenceStore &preferences,
                                                      QObject *parent)
     : ValueNotifier(preferences.getBool(QLatin1String(kKey), false), parent)
@@ -33,6 +36,12 @@ SendDelayNotifier::SendDelayNotifier(PreferenceStore &preferences, QObject *pare
     set(seconds);
 }
 
+void DesktopTextScaleNotifier::setFactor(double factor)
+{
+    // An unreadable factor is no scaling, not the smallest one.
+    set(std::isfinite(factor) && factor > 0 ? std::clamp(factor, 0.8, 2.4) : 1.0);
+}
+
 AppearanceState &AppearanceState::of(AppState &app)
 {
     if (auto *s = app.findChild<AppearanceState *>(QString(), Qt::FindDirectChildrenOnly))
@@ -47,6 +56,7 @@ AppearanceState::AppearanceState(AppState &app)
     , m_festive(std::make_unique<FestiveThemesNotifier>(app.preferences()))
     , m_ignoreAll(std::make_unique<IgnoreAllPrivatesNotifier>(app.preferences()))
     , m_sendDelay(std::make_unique<SendDelayNotifier>(app.preferences()))
+    , m_desktopTextScale(std::make_unique<DesktopTextScaleNotifier>())
 {
     IRCService &irc = app.irc();
     if (m_ignoreAll->value())

@@ -33,6 +33,16 @@ public:
     explicit SendDelayNotifier(PreferenceStore &preferences, QObject *parent = nullptr);
 };
 
+// The desktop's text scaling factor (from the portal), kept to 0.8..2.4; 1 until it is known.
+class DesktopTextScaleNotifier : public ValueNotifier<double>
+{
+public:
+    explicit DesktopTextScaleNotifier(QObject *parent = nullptr)
+        : ValueNotifier(1.0, parent)
+    {}
+    void setFactor(double factor);
+};
+
 // The appearance and behaviour holders the settings pages and the chat share, made once per
 // app on first use. Making it hands the stored "Ignorar todos los privados" to the IRC
 // service, lets the festive switch gate the theme and follows the network's festive theme
@@ -50,6 +60,7 @@ public:
     FestiveThemesNotifier &festiveEnabled() { return *m_festive; }
     IgnoreAllPrivatesNotifier &ignoreAllPrivates() { return *m_ignoreAll; }
     SendDelayNotifier &sendDelay() { return *m_sendDelay; }
+    DesktopTextScaleNotifier &desktopTextScale() { return *m_desktopTextScale; }
 
     // Toggles "Ignorar todos los privados" and hands the new state to the IRC service.
     void toggleIgnoreAllPrivates();
@@ -64,4 +75,5 @@ private:
     std::unique_ptr<FestiveThemesNotifier> m_festive;
     std::unique_ptr<IgnoreAllPrivatesNotifier> m_ignoreAll;
     std::unique_ptr<SendDelayNotifier> m_sendDelay;
+    std::unique_ptr<DesktopTextScaleNotifier> m_desktopTextScale;
 };

@@ -82,10 +82,36 @@ DisplaySettings DisplaySettingsNotifier::read(const PreferenceStore &p)
     return d;
 }
 
+bool DisplaySettingsNotifier::isDisplayKey(const QString &k)
+{
+    static const QStringList keys = [] {
+        QStringList l;
+        for (const char *k :
+             {kChannelFormat, kPrivateFormat, kShowTimestamp, kShowInlineChannelAvatar,
+              kChannelFontSize, kPrivateFontSize, kChannelFontFamily, kPrivateFontFamily,
+              kEmojiSize, kAvatarScale, kAvatarShape, kThreadsInChannels, kReactions,
+              kAnimatedAvatars, kDoubleTapOpensPrivate, kGroupMessages, kCollapseJoinPart,
+              kCompactDensity, kShowIdle})
+            l << key(k);
+        return l;
+    }();
+    return keys.contains(k);
+}
+
 DisplaySettingsNotifier::DisplaySettingsNotifier(PreferenceStore &preferences, QObject *parent)
     : ValueNotifier(read(preferences), parent)
     , m_preferences(preferences)
-{}
+{
+    // A key written elsewhere (an import, an older screen) still reaches the one record; our
+    // own writes read back as what is already held.
+    connect(&preferences, &PreferenceStore::changed, this, [this](const QString &k) {
+        if (!isDisplayKey(k))
+            return;
+        DisplaySettings next = read(m_preferences);
+        if (!(next == value()))
+            set(std::move(next));
+    });
+}
 
 template<typename F> void DisplaySettingsNotifier::change(F &&edit)
 {

@@ -36,7 +36,8 @@ struct DisplaySettings
 
 // The one holder of DisplaySettings. It reads the store when made (a field stored with the
 // wrong type, or a size that is not a finite positive number, keeps its default alone) and
-// writes a field's key at each change, memory first.
+// writes a field's key at each change, memory first. A key written by anyone else is read
+// again.
 class DisplaySettingsNotifier : public ValueNotifier<DisplaySettings>
 {
 public:
@@ -65,6 +66,7 @@ public:
 
     explicit DisplaySettingsNotifier(PreferenceStore &preferences, QObject *parent = nullptr);
     static DisplaySettings read(const PreferenceStore &preferences);
+    static bool isDisplayKey(const QString &key);
 
     void setChannelFormat(MessageFormat format);
     void setPrivateFormat(MessageFormat format);

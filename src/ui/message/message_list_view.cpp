@@ -3,13 +3,18 @@
 #include "base/log.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
-#include "state/people/people_state.h"
-#include "state/people/robot_list_notifier.h"
+#include "state/avatars/avatar_state.h"
+#include "state/avatars/nick_style_notifier.h"
 #include "state/messages/auto_translation.h"
 #include "state/messages/link_preview_store.h"
+#include "state/people/people_state.h"
+#include "state/people/robot_list_notifier.h"
+#include "state/settings/appearance_state.h"
+#include "state/settings/display_settings_notifier.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_link_opener.h"
 #include "ui/message/message_model.h"
+#include "ui/theme.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -251,7 +256,7 @@ MessageListView::MessageListView(AppState &state, const QString &conversation, Q
     m_stack->addWidget(m_view);
     m_stack->addWidget(m_error);
 
-    m_settings = MessageListSettings::read(m_state.preferences());
+    m_settings = readSettings();
     connectSources();
     refreshContext(true);
     setConversation(conversation);
@@ -306,15 +311,17 @@ void MessageListView::connectSources()
     });
     irc.ownNickListeners.add(this, [this](const QString &) { refreshContext(); });
     connect(&m_state.preferences(), &PreferenceStore::changed, this, [this](const QString &key) {
-        if (!MessageListSettings::isMessageListKey(key))
-            return;
-        const MessageListSettings next = MessageListSettings::read(m_state.preferences());
-        if (next == m_settings)
-            return;
-        m_settings = next;
-        refreshContext();
+        if (MessageListSettings::isMessageListKey(key))
+            rereadSettings();
     });
+    AppearanceState &appearance = AppearanceState::of(m_state);
+    connect(&appearance.display(), &StateNotifier::changed, this, [this] { rereadSettings(); });
+    connect(&appearance.desktopTextScale(), &StateNotifier::changed, this,
+            [this] { rereadSettings(); });
     connect(&m_state.theme(), &StateNotifier::changed, this, [this] { refreshContext(); });
+    // Other users' published colours show once their styles arrive.
+    connect(&m_state.avatars().styles(), &StateNotifier::changed, this,
+            [this] { refreshContext(); });
     // A new role icon or robot shows in the rows at once.
     for (StateNotifier *people : std::initializer_list<StateNotifier *>{
              &PeopleState::of(m_state).roleIcons(), &PeopleState::of(m_state).robots()})
@@ -430,6 +437,24 @@ void MessageListView::sync()
     applyMessages(sourceMessages());
 }
 
+MessageListSettings MessageListView::readSettings()
+{
+    AppearanceState &appearance = AppearanceState::of(m_state);
+    MessageListSettings s =
+        MessageListSettings::read(appearance.display().value(), m_state.preferences());
+    s.desktopTextScale = appearance.desktopTextScale().value();
+    return s;
+}
+
+void MessageListView::rereadSettings()
+{
+    MessageListSettings next = readSettings();
+    if (next == m_settings)
+        return;
+    m_settings = std::move(next);
+    refreshContext();
+}
+
 void MessageListView::refreshContext(bool force, bool rebuildRows)
 {
     const ChatChannel *record = m_key.startsWith(u'#') ? m_state.irc().chat(m_key) : nullptr;
@@ -449,10 +474,21 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     context.settings = m_settings;
     context.previews = &m_state.linkPreviews();
     context.translations = &m_state.autoTranslation();
+    const QHash<QString, NickStyle> &styles = m_state.avatars().styles().value();
+    for (auto it = styles.cbegin(); it != styles.cend(); ++it) {
+        if (it->color)
+            context.publishedColours.insert(it.key().toLower(),
+                                            0xFF000000u | quint32(*it->color & 0xFFFFFF));
+    }
 
     MessageRowStyle style;
     style.context = context;
     style.baseFont = font();
+    // The chosen family first; what it lacks (emoji, other scripts) falls back as before.
+    style.baseFont.setFamilies(
+        QStringList{UiTheme::installedFamily(m_settings.fontFamilyFor(m_key)),
+                    style.baseFont.family()} +
+        style.baseFont.families());
     style.textFactor = m_settings.textFactorFor(m_key);
     style.format = m_settings.formatFor(m_key);
 
@@ -463,6 +499,7 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
                       old.context.networkDomain == context.networkDomain &&
                       old.context.robots == context.robots &&
                       old.context.badges == context.badges &&
+                      old.context.publishedColours == context.publishedColours &&
                       old.context.theme == context.theme &&
                       old.context.settings == context.settings && old.baseFont == style.baseFont &&
                       old.textFactor == style.textFactor && old.format == style.format;

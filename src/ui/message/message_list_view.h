@@ -118,6 +118,9 @@ private:
     QList<ChatMessage> sourceMessages() const;
     // force: apply even when nothing changed (a new conversation).
     void refreshContext(bool force = false, bool rebuildRows = true);
+    // The rows' settings: the display record, the desktop's text scale and the other keys.
+    MessageListSettings readSettings();
+    void rereadSettings();
     void applyBackground();
     void showError(bool on);
     void onRowClicked(const QModelIndex &index, const QPointF &inRow);

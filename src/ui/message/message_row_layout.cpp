@@ -1,5 +1,6 @@
 #include "ui/message/message_row_layout.h"
 
+#include "state/avatars/avatar_tile_values.h"
 #include "ui/avatar_tile.h"
 
 #include "services/irc/irc_service.h"
@@ -30,6 +31,16 @@ QColor withAlpha(QColor c, double opacity)
 {
     c.setAlphaF(float(std::clamp(c.alphaF() * opacity, 0.0, 1.0)));
     return c;
+}
+
+// A robot's or a role's ring, inside the tile's edge so it never reaches a neighbouring row.
+void paintRing(QPainter *p, const MessageRowLayout::Avatar &a)
+{
+    if (!a.ring.isValid())
+        return;
+    p->setPen(QPen(a.ring, 2));
+    p->setBrush(Qt::NoBrush);
+    p->drawEllipse(a.rect.adjusted(1, 1, -1, -1));
 }
 
 QColor argb(quint32 v)
@@ -339,7 +350,16 @@ private:
         a.labelPx = rect.height() * 0.42;
         if (letter == MessageRows::avatarLetter(it.message.nick))
             a.nick = it.message.nick;
+        a.ring = ringOf(a.rounded);
         out.avatars.push_back(a);
+    }
+
+    // The sender's ring, as their avatar tile draws it elsewhere.
+    QColor ringOf(bool rounded) const
+    {
+        const auto r = AvatarTileValues::ring(false, std::nullopt, rounded, it.values.isRobot,
+                                              it.values.rolePrefix);
+        return r ? argb(r->colour) : QColor();
     }
 
     // The body of an ordinary message: formatted text, robots cleaned.
@@ -939,6 +959,7 @@ qreal Builder::bubbleRow(qreal y0)
             a.label = v.isRobot ? v.roleBadge : MessageRows::avatarLetter(it.message.nick);
             a.rounded = set.roundedAvatars;
             a.labelPx = IA * 0.42;
+            a.ring = ringOf(a.rounded);
             innerAvatars.push_back(a);
             x += IA;
         };
@@ -1452,6 +1473,7 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
         p->drawPath(shape);
         if (const QImage *picture = AvatarTile::pictureFor(a.nick)) {
             AvatarTile::paintPicture(*p, a.rect, *picture, a.rounded);
+            paintRing(p, a);
             continue;
         }
         QFont f = p->font();
@@ -1460,6 +1482,7 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
         p->setFont(f);
         p->setPen(Qt::white);
         p->drawText(a.rect, Qt::AlignCenter, a.label);
+        paintRing(p, a);
     }
     for (const Icon &i : icons)
         paintIcon(p, i);

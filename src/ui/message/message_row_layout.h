@@ -94,6 +94,7 @@ public:
         QPen border = Qt::NoPen;
         qreal labelPx = 12;
         QString nick; // set when the tile stands for the sender: their picture replaces the label
+        QColor ring;  // a robot's or a role's ring; invalid: none
     };
     struct Icon
     {

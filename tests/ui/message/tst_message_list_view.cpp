@@ -2,11 +2,18 @@
 // and folded, kept at the bottom, rows keeping their identity as messages arrive; snapshots of
 // a busy conversation in each format and in a light and a dark theme.
 #include "base/app_error.h"
+#include "models/network_config.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/avatars/avatar_state.h"
+#include "state/avatars/nick_style_notifier.h"
 #include "state/chat/chat_screen_messages.h"
 #include "state/chat/chat_view_state.h"
 #include "state/messages/irc_format.h"
+#include "state/messages/nick_color.h"
+#include "state/settings/appearance_state.h"
+#include "state/settings/display_settings_notifier.h"
+#include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -18,7 +25,9 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -176,6 +185,57 @@ class TestMessageListView : public QObject
                 texts << layout->texts().join(u'|');
         }
         return texts;
+    }
+
+    // The first fault among the rows on screen (a row not as tall as its place, two rows'
+    // texts crossing): empty when there is none.
+    static QString rowFault(MessageListView &list)
+    {
+        MessageRowsView *view = list.rowsView();
+        QList<QPair<int, QList<QRectF>>> drawn;
+        for (int r = 0; r < list.model()->rowCount(); ++r) {
+            const QModelIndex index = list.model()->index(r);
+            const QRect rect = view->visualRect(index);
+            if (!rect.intersects(view->viewport()->rect()))
+                continue;
+            const MessageRowLayout *layout = list.delegate()->layoutFor(index);
+            if (!layout)
+                continue;
+            if (layout->height() != rect.height())
+                return QStringLiteral("row %1 is %2 px tall in a place of %3 px")
+                    .arg(r)
+                    .arg(layout->height())
+                    .arg(rect.height());
+            QList<QRectF> texts;
+            for (const MessageRowLayout::Text &t : layout->texts_)
+                texts << QRectF(t.pos, t.size).translated(rect.topLeft());
+            drawn.append({r, texts});
+        }
+        if (drawn.size() < 2)
+            return QStringLiteral("%1 rows on screen").arg(drawn.size());
+        for (qsizetype a = 0; a < drawn.size(); ++a)
+            for (qsizetype b = a + 1; b < drawn.size(); ++b)
+                for (const QRectF &ra : drawn[a].second)
+                    for (const QRectF &rb : drawn[b].second)
+                        if (ra.intersects(rb))
+                            return QStringLiteral("rows %1 and %2 overlap")
+                                .arg(drawn[a].first)
+                                .arg(drawn[b].first);
+        return {};
+    }
+
+    // The body text of the first row that shows `needle`.
+    static const MessageRowLayout::Text *bodyText(MessageListView &list, const QString &needle)
+    {
+        for (int r = 0; r < list.model()->rowCount(); ++r) {
+            const MessageRowLayout *layout = list.delegate()->layoutFor(list.model()->index(r));
+            if (!layout)
+                continue;
+            for (const MessageRowLayout::Text &t : layout->texts_)
+                if (t.plain.contains(needle) && t.layout)
+                    return &t;
+        }
+        return nullptr;
     }
 
 private Q_SLOTS:
@@ -437,6 +497,116 @@ private Q_SLOTS:
             QTRY_COMPARE(fault(), QString());
             QCOMPARE(list.delegate()->rowWidth(), view->viewport()->width());
         }
+    }
+
+    void displayChangesLayRowsOutAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("family"); // the installed family the body draws in
+        QTest::addColumn<int>("px");         // the body's pixel size
+        QTest::newRow("family") << QStringLiteral("family") << QStringLiteral("Liberation Mono")
+                                << 15;
+        QTest::newRow("size") << QStringLiteral("size") << QStringLiteral("Roboto") << 24;
+        QTest::newRow("desktop scale") << QStringLiteral("scale") << QStringLiteral("Roboto") << 24;
+        QTest::newRow("desktop scale kept to 2.4")
+            << QStringLiteral("huge scale") << QStringLiteral("Roboto") << 36;
+        QTest::newRow("key written elsewhere")
+            << QStringLiteral("store") << QStringLiteral("Liberation Serif") << 15;
+    }
+
+    void displayChangesLayRowsOutAgain()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, family);
+        QFETCH(int, px);
+        auto state = makeState();
+        const QDateTime t0(QDate::currentDate(), QTime(8, 0));
+        QList<ChatMessage> wrapped;
+        for (int i = 0; i < 30; ++i) {
+            QString text = QStringLiteral("Mensaje %1:").arg(i);
+            for (int w = 0; w < 6 + (i % 5) * 6; ++w)
+                text += QStringLiteral(" palabra%1").arg(w);
+            wrapped << msg(i % 3 ? QStringLiteral("Ana") : QStringLiteral("Luis"), text,
+                           t0.addSecs(i * 400));
+        }
+        seedChannel(state->irc(), wrapped);
+        MessageListView list(*state, kChannel);
+        list.resize(800, 1000); // room for two rows at the largest scale
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTRY_COMPARE(rowFault(list), QString());
+        const MessageRowLayout::Text *before = bodyText(list, QStringLiteral("Mensaje 29:"));
+        QVERIFY(before);
+        QCOMPARE(QFontInfo(before->layout->font()).family(), QStringLiteral("Roboto"));
+        const QSizeF sizeBefore = before->size;
+
+        AppearanceState &appearance = AppearanceState::of(*state);
+        if (change == QLatin1String("family"))
+            appearance.display().setChannelFontFamily(QStringLiteral("Courier New"));
+        else if (change == QLatin1String("size"))
+            appearance.display().setChannelFontSize(24);
+        else if (change == QLatin1String("scale"))
+            appearance.desktopTextScale().setFactor(1.6);
+        else if (change == QLatin1String("huge scale"))
+            appearance.desktopTextScale().setFactor(9);
+        else
+            state->preferences().setString(
+                QLatin1String(DisplaySettingsNotifier::kChannelFontFamily),
+                QStringLiteral("Times New Roman"));
+
+        QTRY_COMPARE(rowFault(list), QString());
+        const MessageRowLayout::Text *after = bodyText(list, QStringLiteral("Mensaje 29:"));
+        QVERIFY(after);
+        QCOMPARE(QFontInfo(after->layout->font()).family(), family);
+        QCOMPARE(after->layout->font().pixelSize(), px);
+        QVERIFY2(after->size != sizeBefore, "the body kept its old geometry");
+        // A private conversation keeps its own family and size.
+        QCOMPARE(list.settings().privateFontFamily, QStringLiteral("Roboto"));
+        QCOMPARE(list.settings().privateFontSize, 15.0);
+    }
+
+    // Another user's published colour reaches their rows once the style answer arrives.
+    void rowsTakePublishedColours()
+    {
+        LocalHttpPeer web;
+        QVERIFY(web.listen());
+        const NetworkConfig saved = NetworkConfig::current();
+        NetworkConfig config = saved;
+        config.pointWebEndpointsAt(web.baseUrl().toString());
+        NetworkConfig::setCurrent(config);
+        const auto restore = qScopeGuard([&] { NetworkConfig::setCurrent(saved); });
+        LocalHttpPeer::Response answer;
+        answer.body = R"({"Ana":{"aura":"fire","color":4294934699}})"; // 0xFFFF80AB
+        web.setResponse(QStringLiteral("/api/nick_style.php"), answer);
+
+        auto state = makeState();
+        const QDateTime t0(QDate::currentDate(), QTime(8, 0));
+        seedChannel(state->irc(),
+                    {msg(QStringLiteral("Ana"), QStringLiteral("hola"), t0),
+                     msg(QStringLiteral("Marta"), QStringLiteral("buenas"), t0.addSecs(60))});
+        MessageListView list(*state, kChannel);
+        list.resize(600, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto nameColour = [&](const QString &nick) -> quint32 {
+            for (int r = 0; r < list.model()->rowCount(); ++r) {
+                const MessageRowLayout *l = list.delegate()->layoutFor(list.model()->index(r));
+                if (l && l->colorOfText(nick).isValid())
+                    return l->colorOfText(nick).rgba();
+            }
+            return 0;
+        };
+        const quint32 background = MessageRowTheme::from(state->theme().value()).background;
+        const quint32 hashed =
+            MessageRows::readableOn(NickColors::hashedNickColor(u"Ana"), background);
+        QTRY_COMPARE(nameColour(QStringLiteral("Ana")), hashed);
+        const quint32 marta = nameColour(QStringLiteral("Marta")); // an operator: gold
+
+        state->avatars().styles().queueFetch(QStringLiteral("Ana"));
+        QTRY_COMPARE(nameColour(QStringLiteral("Ana")),
+                     MessageRows::readableOn(0xFFFF80AB, background));
+        QCOMPARE(nameColour(QStringLiteral("Marta")), marta);
+        QCOMPARE(rowFault(list), QString());
     }
 
     void staysAtTheBottomUnlessScrolledUp()
