@@ -17,6 +17,7 @@ const QStringList &keys()
         QStringLiteral("avatar_shape"),
         QStringLiteral("message_compact_density"),
         QStringLiteral("enable_threads_in_channels"),
+        QStringLiteral("enable_reactions_v2"),
         QStringLiteral("message_group_messages"),
         QStringLiteral("message_collapse_join_part"),
         QStringLiteral("message_channel_font_size"),
@@ -72,6 +73,7 @@ MessageListSettings MessageListSettings::read(const PreferenceStore &p)
     s.roundedAvatars = p.getString(QStringLiteral("avatar_shape")) == QLatin1String("rounded");
     s.compactDensity = p.getBool(QStringLiteral("message_compact_density"), false);
     s.threadsInChannels = p.getBool(QStringLiteral("enable_threads_in_channels"), true);
+    s.reactionsEnabled = p.getBool(QStringLiteral("enable_reactions_v2"), true);
     s.groupMessages = p.getBool(QStringLiteral("message_group_messages"), true);
     s.collapseJoinPart = p.getBool(QStringLiteral("message_collapse_join_part"), true);
     auto size = [&](const char *key, double fallback) {

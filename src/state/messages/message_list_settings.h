@@ -31,6 +31,8 @@ struct MessageListSettings
     QString ownAura = QStringLiteral("none");
     // Own messages in the own nick's letter colours, character after character.
     bool rainbowText = false;
+    // "enable_reactions_v2": the rows offer their add-reaction control.
+    bool reactionsEnabled = true;
 
     static MessageListSettings read(const PreferenceStore &preferences);
     static bool isMessageListKey(const QString &key);
