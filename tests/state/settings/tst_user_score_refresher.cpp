@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
 #include <stdexcept>
 
 namespace {
@@ -70,6 +72,31 @@ private Q_SLOTS:
             QCOMPARE(run(refresher.refreshNow()), QString());
             QCOMPARE(changes.size(), scored.size());
         }
+    }
+
+    // Gone while a nick's answer is awaited: the round ends there, touching nothing.
+    void goneMidRound()
+    {
+        IRCService irc;
+        ChatChannel &chat = irc.ensureChat(QStringLiteral("#sala"));
+        chat.addUser(QStringLiteral("Ana"));
+        chat.addUser(QStringLiteral("Luis"));
+        irc.setCurrentChannel(QStringLiteral("#sala"));
+        QStringList seen;
+        auto *refresher = new UserScoreRefresher(
+            irc,
+            [&](QString nick) -> QCoro::Task<int> {
+                seen.append(nick);
+                QCoro::Task<> waiting = QCoro::sleepFor(std::chrono::milliseconds(20));
+                co_await std::move(waiting);
+                co_return 1;
+            },
+            {.periodMs = 3'600'000, .pauseMs = 1});
+        QCoro::Task<> round = refresher->refreshNow();
+        QCOMPARE(seen, QStringList{"Ana"});
+        delete refresher;
+        QCOMPARE(run(std::move(round)), QString());
+        QCOMPARE(seen, QStringList{"Ana"});
     }
 
     // The period starts rounds by itself.
