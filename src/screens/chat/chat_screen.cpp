@@ -36,6 +36,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_view_state.h"
 #include "state/chat/incoming_message_handler.h"
+#include "state/chat/join_part_sound.h"
 #include "state/chat/member_list.h"
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
@@ -129,6 +130,8 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     setObjectName(QStringLiteral("chatScreen"));
     setMinimumSize(800, 500);
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
+    m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
+    m_joinPart->setShownTest([this] { return isVisible(); });
     AvatarTile::install(m_app.avatars(), m_app.irc(), this);
     m_versionLabel = kAppVersionLabel.toString();
 
@@ -230,6 +233,7 @@ ChatScreen::~ChatScreen() = default;
 void ChatScreen::setSoundPlayer(MentionSoundPlayer *player)
 {
     m_incoming->setSoundPlayer(player);
+    m_joinPart->setSoundPlayer(player);
 }
 
 void ChatScreen::setConversationView(QWidget *messageList, QWidget *composer)

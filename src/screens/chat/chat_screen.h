@@ -25,6 +25,7 @@ class ContactsScreen;
 class RobotsScreen;
 class RoleIconEditor;
 class IncomingMessageHandler;
+class JoinPartSound;
 class MemberPanel;
 class MentionSoundPlayer;
 class BackPressGuard;
@@ -181,6 +182,7 @@ private:
     ChatScreenState *m_state;
     BackPressGuard *m_backGuard;
     IncomingMessageHandler *m_incoming;
+    JoinPartSound *m_joinPart = nullptr;
     ChatSoundPlayer *m_ownSound;
     ChatColours m_colours;
 

@@ -576,6 +576,8 @@ public:
     ListenerList<QString, QString, QString, QString, bool> historyReactionListeners;
     ListenerList<QString, QString> messageRemovedListeners;
     ListenerList<QString> channelListeners;
+    // Someone else joined (true) or left (false) a channel: channel, nick.
+    ListenerList<QString, QString, bool> membershipListeners{true};
     ListenerList<QString> topicListeners;
     ListenerList<> connectedListeners;
     ListenerList<> disconnectedListeners;

@@ -436,8 +436,11 @@ void IRCService::onJoin(const IrcLine &l)
         requestChannelMetadata(ch);
     channelListeners.notify(ch);
     addMembershipLine(ch, sender, QStringLiteral("→ se unió al canal"));
-    if (!own)
+    if (!own) {
+        if (!looksLikeServerName(sender))
+            membershipListeners.notify(ch, sender, true);
         return;
+    }
 
     auto namesAndTopic = [this, ch] {
         if (m_isRegistered && chat(ch))
@@ -473,8 +476,11 @@ void IRCService::onPart(const IrcLine &l)
     c->removeUser(sender);
     addMembershipLine(ch, sender, QStringLiteral("← dejó el canal"));
     channelListeners.notify(ch);
-    if (m_nick.isEmpty() || sender.compare(m_nick, Qt::CaseInsensitive) != 0)
+    if (m_nick.isEmpty() || sender.compare(m_nick, Qt::CaseInsensitive) != 0) {
+        if (!sender.isEmpty())
+            membershipListeners.notify(ch, sender, false);
         return;
+    }
     if (ch == normalizeChannel(m_network.defaultChannel))
         m_closedChannels.insert(ch);
     stopJoinAutoConfirm(ch);

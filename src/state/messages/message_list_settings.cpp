@@ -68,6 +68,7 @@ MessageListSettings MessageListSettings::read(const DisplaySettings &d, const Pr
     s.roundedAvatars = d.avatarShape == QLatin1String("rounded");
     s.compactDensity = d.compactDensity;
     s.threadsInChannels = d.threadsInChannels;
+    s.reactionsEnabled = d.reactionsEnabled;
     s.groupMessages = d.groupMessages;
     s.collapseJoinPart = d.collapseJoinPart;
     s.channelFontSize = within(d.channelFontSize, 10, 30);

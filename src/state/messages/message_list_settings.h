@@ -37,6 +37,8 @@ struct MessageListSettings
     QString ownAura = QStringLiteral("none");
     // Own messages in the own nick's letter colours, character after character.
     bool rainbowText = false;
+    // "enable_reactions_v2": the rows offer their add-reaction control.
+    bool reactionsEnabled = true;
 
     // Display fields from the record, kept to the ranges the settings screens offer.
     static MessageListSettings read(const DisplaySettings &display,

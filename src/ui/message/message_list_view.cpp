@@ -14,6 +14,7 @@
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_link_opener.h"
 #include "ui/message/message_model.h"
+#include "ui/message/reaction_panel.h"
 #include "ui/theme.h"
 
 #include <QContextMenuEvent>
@@ -563,18 +564,37 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
         openMessageLink(target->value);
         return;
     }
-    // A reaction chip toggles our own reaction with that emoji.
-    const ChatChannel *chat = m_fed ? nullptr : m_state.irc().chat(m_key);
-    if (!chat)
+    if (target->kind == MessageRowLayout::Target::addReaction) {
+        openReactionPanel(index, target->rect);
         return;
-    for (qsizetype i = chat->messages.size() - 1; i >= 0; --i) {
-        const ChatMessage &m = chat->messages[i];
-        if ((item->message.messageId && m.messageId == item->message.messageId) ||
-            m == item->message) {
-            m_state.irc().toggleOwnReaction(m_key, i, target->value);
-            return;
-        }
     }
+    // A reaction chip toggles our own reaction with that emoji.
+    toggleReaction(item->message, target->value);
+}
+
+void MessageListView::toggleReaction(const ChatMessage &message, const QString &emoji)
+{
+    // By the message's own conversation and id: the screen feeds the rows it worked out, so
+    // the open key alone does not say which of the service's lines this is.
+    m_state.irc().reactToStoredMessage(message, emoji);
+}
+
+void MessageListView::openReactionPanel(const QModelIndex &index, const QRectF &controlRect)
+{
+    const MessageRowItem *item = MessageModel::itemAt(index);
+    if (!item || !m_settings.reactionsEnabled)
+        return;
+    if (m_reactionPanel)
+        m_reactionPanel->close();
+    const QRect row = m_view->visualRect(index);
+    const QPoint at = m_view->viewport()->mapToGlobal(
+        row.topLeft() + controlRect.topLeft().toPoint());
+    auto *panel = new ReactionPanel(this);
+    const ChatMessage message = item->message;
+    connect(panel, &ReactionPanel::chosen, this,
+            [this, message](const QString &emoji) { toggleReaction(message, emoji); });
+    m_reactionPanel = panel;
+    panel->openAt(at);
 }
 
 void MessageListView::changeEvent(QEvent *event)

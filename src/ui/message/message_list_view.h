@@ -3,6 +3,7 @@
 #include "models/chat_message.h"
 #include "state/messages/message_list_settings.h"
 #include "ui/message/message_row_layout.h"
+#include "ui/message/reaction_panel.h"
 
 #include <QListView>
 #include <QPersistentModelIndex>
@@ -92,6 +93,8 @@ public:
 
     // Shows "Error cargando mensajes" in place of the list (the list itself could not be built).
     bool showsError() const;
+    // The open panel of a row's add-reaction control, or null.
+    ReactionPanel *reactionPanel() const { return m_reactionPanel; }
 
 Q_SIGNALS:
     // A click on a sender's name or avatar: the screen opens the user's options.
@@ -124,6 +127,10 @@ private:
     void applyBackground();
     void showError(bool on);
     void onRowClicked(const QModelIndex &index, const QPointF &inRow);
+    // Opens the add-reaction panel over the control at `controlRect` (row coordinates).
+    void openReactionPanel(const QModelIndex &index, const QRectF &controlRect);
+    // Toggles our own reaction with `emoji` on the service's copy of `message`.
+    void toggleReaction(const ChatMessage &message, const QString &emoji);
 
     AppState &m_state;
     QString m_key;
@@ -140,4 +147,5 @@ private:
     MessageRowsView *m_view = nullptr;
     QLabel *m_error = nullptr;
     QStackedLayout *m_stack = nullptr;
+    QPointer<ReactionPanel> m_reactionPanel;
 };

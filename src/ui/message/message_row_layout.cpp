@@ -502,6 +502,7 @@ private:
     qreal plainRow(qreal y);
     qreal bubbleRow(qreal y);
     qreal reactions(qreal x, qreal y, qreal width);
+    bool offersReactions() const;
     // Above an answer: the card of the message it answers; under an answered message: the
     // count of its answers. Both open the thread.
     qreal quoteCard(qreal y);
@@ -629,7 +630,32 @@ qreal Builder::reactions(qreal x, qreal y, qreal width)
         cx += w + 4;
         rowH = std::max(rowH, h);
     }
+    if (offersReactions() && rowH > 0) {
+        // The toggle that opens the panel of more reactions.
+        L::Text t = label(QStringLiteral("☺+"), font(12), withAlpha(st.text(), 0.7));
+        const qreal w = t.size.width() + 14;
+        const qreal h = std::max(rowH, t.size.height() + 4);
+        if (cx > x && cx + w > x + width) {
+            cx = x;
+            cy += rowH + 4;
+        }
+        L::Box chip;
+        chip.rect = QRectF(cx, cy, w, h);
+        chip.radius = h / 2;
+        chip.fill = withAlpha(st.text(), 0.04);
+        chip.border = QPen(withAlpha(st.text(), 0.15), 1);
+        out.boxes.push_back(chip);
+        out.targets.push_back({L::Target::addReaction, chip.rect, QString()});
+        const qreal ty = cy + (h - t.size.height()) / 2;
+        place(std::move(t), cx + 7, ty);
+        rowH = std::max(rowH, h);
+    }
     return cy + rowH - y;
+}
+
+bool Builder::offersReactions() const
+{
+    return st.context.settings.reactionsEnabled && !it.message.isSystem && !it.message.isPending;
 }
 
 qreal Builder::quoteCard(qreal y)
@@ -758,7 +784,11 @@ qreal Builder::compactRow(qreal y0)
     const bool trailing = showTime && pos == MessageTimestampPosition::afterMessage;
     const qreal trailingW = trailing ? timeW + 4 : 0;
     x += frontW;
-    const qreal bodyW = std::max<qreal>(40, W - x - padH - trailingW);
+    // Room at the end of the line for the small add-reaction icon of a row without reactions.
+    const bool addIcon = offersReactions() && it.message.reactions.isEmpty() &&
+                         it.message.reactionUsers.isEmpty();
+    const qreal addW = addIcon ? 22 : 0;
+    const qreal bodyW = std::max<qreal>(40, W - x - padH - trailingW - addW);
     qreal bodyH = 0;
     qreal firstLineH = 0;
     if (it.message.isAction) {
@@ -783,6 +813,13 @@ qreal Builder::compactRow(qreal y0)
     if (visibleFront) {
         L::Text t = time;
         place(std::move(t), padH, y + (firstLineH - time.size.height()) / 2);
+    }
+    if (addIcon) {
+        L::Text t = label(QStringLiteral("☺"), font(14), withAlpha(st.textSecondary(), 0.5));
+        const QRectF r(W - padH - 18, y + bodyH - firstLineH + (firstLineH - 18) / 2, 18, 18);
+        out.targets.push_back({L::Target::addReaction, r, QString()});
+        const QPointF at(r.center().x() - t.size.width() / 2, r.center().y() - t.size.height() / 2);
+        place(std::move(t), at.x(), at.y());
     }
     y += bodyH;
     y += reactions(x, y, bodyW);

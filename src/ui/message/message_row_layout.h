@@ -112,7 +112,8 @@ public:
     // Places a click means something: the sender's name or avatar, a reaction chip, a link.
     struct Target
     {
-        enum Kind { sender, reaction, quote, replies, link };
+        // addReaction: the small add-reaction icon, or the toggle after the reaction chips.
+        enum Kind { sender, reaction, quote, replies, link, addReaction };
         Kind kind;
         QRectF rect;
         QString value; // the nick, the emoji or the link's target

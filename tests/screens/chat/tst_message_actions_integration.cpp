@@ -13,6 +13,9 @@
 #include "ui/message/message_action_bar.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
+#include "ui/message/message_delegate.h"
+#include "ui/message/message_row_layout.h"
+#include "ui/message/reaction_panel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -274,6 +277,51 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_raw.has(QStringLiteral("+parlanet/pin=") + *theirs.messageId),
                                  kWait);
         QTRY_VERIFY(shown("reacciona a esto")->isPinned);
+    }
+
+    // The add-reaction control under a row, with the rows handed in as the chat screen does:
+    // 🎉 from its panel goes out as a reaction to that line, and again from the toggle after
+    // the chip takes it back.
+    void reactionPanelUnderTheRow()
+    {
+        const ChatMessage theirs = fromRaw(m_channel, QStringLiteral("reacciona desde el panel"));
+        QVERIFY(theirs.messageId);
+        auto clickControl = [&] {
+            m_list->showConversation(m_channel, irc().chat(m_channel)->messages);
+            for (int r = 0; r < m_list->model()->rowCount(); ++r) {
+                const QModelIndex index = m_list->model()->index(r);
+                if (MessageModel::itemAt(index)->message.message != theirs.message)
+                    continue;
+                m_list->rowsView()->scrollTo(index);
+                const MessageRowLayout *layout = m_list->delegate()->layoutFor(index);
+                for (const MessageRowLayout::Target &t : layout->targets)
+                    if (t.kind == MessageRowLayout::Target::addReaction)
+                        QTest::mouseClick(m_list->rowsView()->viewport(), Qt::LeftButton, {},
+                                          m_list->rowsView()->visualRect(index).topLeft() +
+                                              t.rect.center().toPoint());
+            }
+            return m_list->reactionPanel();
+        };
+        auto choose = [](ReactionPanel *panel, const QString &emoji) {
+            for (QToolButton *b : panel->emojiButtons())
+                if (b->text() == emoji)
+                    b->click();
+        };
+        QPointer<ReactionPanel> panel = clickControl();
+        QVERIFY(panel);
+        choose(panel, QStringLiteral("🎉"));
+        QVERIFY(!panel || !panel->isVisible()); // collapsed once chosen
+        QTRY_VERIFY_WITH_TIMEOUT(m_raw.has(QStringLiteral("+reaction=🎉")), kWait);
+        const QString tagLine = m_raw.lineWith(QStringLiteral("+reaction=🎉"));
+        QVERIFY2(hasTag(tagLine, QStringLiteral("+draft/reply-msgid=") + *theirs.messageId),
+                 qPrintable(tagLine));
+
+        panel = clickControl(); // now the toggle after the 🎉 chip
+        QVERIFY(panel);
+        choose(panel, QStringLiteral("🎉"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_raw.has(QStringLiteral("+draft/unreact=🎉")), kWait);
+        QVERIFY(m_raw.lineWith(QStringLiteral("+draft/unreact=🎉")).contains(*theirs.messageId));
+        m_list->setConversation(m_channel);
     }
 
     void privateReplyGoesToTheNick()

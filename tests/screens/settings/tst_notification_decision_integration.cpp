@@ -183,6 +183,86 @@ private Q_SLOTS:
         QCOMPARE(run(irc.disconnect(QStringLiteral("adiós"))), QString());
     }
 
+    // Others' joins and departures: a click in the open channel with join/part sounds on,
+    // silence otherwise, and never an unread count.
+    void joinPartClicks_data()
+    {
+        // setup: "jp" join/part sounds on, "dnd" do-not-disturb, "quiet" all sounds off,
+        // "elsewhere" the other client joins and leaves a channel that is not the open one.
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("on, open channel: join and part click") << "jp" << 2;
+        QTest::newRow("off: silent") << "" << 0;
+        QTest::newRow("do-not-disturb: silent") << "jp,dnd" << 0;
+        QTest::newRow("all sounds off: silent") << "jp,quiet" << 0;
+        QTest::newRow("another channel: silent") << "jp,elsewhere" << 0;
+    }
+    void joinPartClicks()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, clicks);
+        const QStringList parts = setup.split(u',', Qt::SkipEmptyParts);
+        const QString nick = uniqueNick("tx");
+        const QString otherNick = uniqueNick("otro");
+        const QString open = QStringLiteral("#") + uniqueNick("sala");
+        const QString second = QStringLiteral("#") + uniqueNick("otra");
+        NetworkConfig net = network;
+        net.defaultChannel = open;
+        AppStateOptions o;
+        o.irc.network = net;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/j%1.json").arg(++m_n);
+        o.platform.notifications = new RecordingNotifications;
+        AppState app(std::move(o));
+        app.irc().autoJoinDefaultChannel = false;
+        NotificationSettingsNotifier &n = app.notificationSettings();
+        if (parts.contains("jp"))
+            n.toggleSoundJoinPart();
+        if (parts.contains("dnd"))
+            n.setDoNotDisturb(true);
+        if (parts.contains("quiet"))
+            n.update({.soundsEnabled = false});
+
+        IRCService &irc = app.irc();
+        QCOMPARE(run(irc.connect(host, nick, plainPort, false)), QString());
+        QCOMPARE(run(irc.waitForRegistration()), QString());
+        ChatScreen screen(app);
+        RecordingPlayer player;
+        screen.setSoundPlayer(&player);
+        screen.resize(1000, 700);
+        screen.show();
+        QTRY_VERIFY_WITH_TIMEOUT(irc.isJoined(open.toLower()), 10000);
+        irc.joinChannel(second);
+        QTRY_VERIFY_WITH_TIMEOUT(irc.isJoined(second.toLower()), 10000);
+        screen.screenState().selectConversation(open.toLower());
+        QCOMPARE(screen.screenState().currentTarget.value().value_or(QString()).toLower(),
+                 open.toLower());
+
+        IRCService::Options oo;
+        oo.network = network;
+        IRCService other(oo);
+        other.autoJoinDefaultChannel = false;
+        QCOMPARE(run(other.connect(host, otherNick, plainPort, false)), QString());
+        QCOMPARE(run(other.waitForRegistration()), QString());
+        const QString where = (parts.contains("elsewhere") ? second : open).toLower();
+        auto listed = [&] {
+            const ChatChannel *c = irc.chat(where);
+            return c && c->listedNick(otherNick);
+        };
+        other.joinChannel(where);
+        QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+        other.partChannel(where);
+        QTRY_VERIFY_WITH_TIMEOUT(!listed(), 10000);
+        // Both lines were handled when the member list changed: the clicks are all there.
+        QCOMPARE(player.played.size(), qsizetype(clicks));
+        QVERIFY(std::all_of(player.played.begin(), player.played.end(),
+                            [](MentionSound s) { return s == MentionSound::systemClick; }));
+        QCOMPARE(app.unseenCounts().count(open.toLower()), 0);
+        QCOMPARE(app.unseenCounts().count(second.toLower()), 0);
+
+        QCOMPARE(run(other.disconnect(QStringLiteral("adiós"))), QString());
+        QCOMPARE(run(irc.disconnect(QStringLiteral("adiós"))), QString());
+    }
+
     // "Recover nick" reaches the local NickServ, which answers; the password is never shown
     // nor kept.
     void recoverNickGoesOutMasked()

@@ -22,6 +22,7 @@
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
+#include "ui/message/reaction_panel.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -420,6 +422,84 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(list.rowsView()->viewport(), &right);
         QCOMPARE(menu.size(), 1);
         QCOMPARE(menu.first().message, QStringLiteral("hola"));
+    }
+
+    // The add-reaction control under a row: the small icon alone without reactions, a toggle
+    // after the chips with them; none on system lines or with reactions switched off.
+    void addReactionControl_data()
+    {
+        QTest::addColumn<bool>("reactionsOn");
+        QTest::addColumn<bool>("system");
+        QTest::addColumn<bool>("withReactions");
+        QTest::addColumn<bool>("control");
+        QTest::newRow("plain line") << true << false << false << true;
+        QTest::newRow("with reactions") << true << false << true << true;
+        QTest::newRow("system line") << true << true << false << false;
+        QTest::newRow("reactions off") << false << false << false << false;
+        QTest::newRow("reactions off, chips stay") << false << false << true << false;
+    }
+    void addReactionControl()
+    {
+        QFETCH(bool, reactionsOn);
+        QFETCH(bool, system);
+        QFETCH(bool, withReactions);
+        QFETCH(bool, control);
+        auto state = makeState();
+        state->preferences().setBool(QStringLiteral("enable_reactions_v2"), reactionsOn);
+        const QDateTime t0(QDate::currentDate(), QTime(9, 0));
+        ChatMessage m = system ? sys(QStringLiteral("Ana"), QStringLiteral("se unió al canal"), t0)
+                               : msg(QStringLiteral("Ana"), QStringLiteral("hola"), t0);
+        if (withReactions)
+            m.reactionUsers = {{QStringLiteral("🔥"), {QStringLiteral("Luis")}}};
+        seedChannel(state->irc(), {m});
+        MessageListView list(*state, kChannel);
+        list.resize(600, 300);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QModelIndex index = list.model()->index(0);
+        const MessageRowLayout *layout = list.delegate()->layoutFor(index);
+        QVERIFY(layout);
+        const MessageRowLayout::Target *add = nullptr;
+        const MessageRowLayout::Target *chip = nullptr;
+        for (const MessageRowLayout::Target &t : layout->targets) {
+            if (t.kind == MessageRowLayout::Target::addReaction)
+                add = &t;
+            if (t.kind == MessageRowLayout::Target::reaction)
+                chip = &t;
+        }
+        QCOMPARE(add != nullptr, control);
+        QCOMPARE(chip != nullptr, withReactions);
+        if (add && chip) {
+            QVERIFY(add->rect.left() >= chip->rect.right()); // the toggle follows the chips
+        }
+        if (!add)
+            return;
+        // The row's text keeps clear of the icon.
+        QVERIFY(!add->rect.intersects(layout->rectOfText(QStringLiteral("hola"))));
+
+        const QPoint at = list.rowsView()->visualRect(index).topLeft() + add->rect.center().toPoint();
+        QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QPointer<ReactionPanel> panel = list.reactionPanel();
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        QStringList shown;
+        for (QToolButton *b : panel->emojiButtons()) {
+            shown << b->text();
+            QCOMPARE(b->accessibleName(), QStringLiteral("Reaccionar con ") + b->text());
+        }
+        QCOMPARE(shown, ReactionPanel::emojis());
+        QCOMPARE(shown.size(), 8);
+        QCOMPARE(panel->closeButton()->accessibleName(), QStringLiteral("Cerrar reacciones"));
+        panel->closeButton()->click();
+        QTRY_VERIFY(!panel);
+        // Switched off while the row is shown: the control goes.
+        state->preferences().setBool(QStringLiteral("enable_reactions_v2"), false);
+        QTRY_VERIFY(std::none_of(
+            list.delegate()->layoutFor(list.model()->index(0))->targets.begin(),
+            list.delegate()->layoutFor(list.model()->index(0))->targets.end(),
+            [](const MessageRowLayout::Target &t) {
+                return t.kind == MessageRowLayout::Target::addReaction;
+            }));
     }
 
     // Wrapped rows change height with the width: after each resize the rows on screen are
