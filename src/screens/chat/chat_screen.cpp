@@ -185,10 +185,11 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
 
     auto *cl = new QVBoxLayout(m_connecting);
     cl->addStretch(1);
-    auto *spinner = new SpinnerWidget(36, m_connecting);
+    m_connectingSpinner = new SpinnerWidget(36, m_connecting);
+    m_connectingSpinner->setObjectName(QStringLiteral("connectingSpinner"));
     auto *spinnerRow = new QHBoxLayout;
     spinnerRow->addStretch(1);
-    spinnerRow->addWidget(spinner);
+    spinnerRow->addWidget(m_connectingSpinner);
     spinnerRow->addStretch(1);
     cl->addLayout(spinnerRow);
     cl->addSpacing(16);
@@ -765,6 +766,9 @@ void ChatScreen::applyColours()
         QStringLiteral("color: %1; background: transparent;").arg(onPrimary.name()));
     m_reconnectSpinner->setColour(onPrimary);
     m_connectingText->setStyleSheet(QStringLiteral("color: %1;").arg(c.text.name()));
+    // On the page's own background, like its text (white was lost on light themes).
+    if (m_connectingSpinner)
+        m_connectingSpinner->setColour(c.text);
     const QString floating =
         QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 16px;"
                        " padding: 7px 14px; font-weight: bold; }"

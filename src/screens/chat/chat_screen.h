@@ -189,6 +189,7 @@ private:
     ChatTopBar *m_topBar;
     QWidget *m_reconnect;
     SpinnerWidget *m_reconnectSpinner;
+    SpinnerWidget *m_connectingSpinner = nullptr;
     QLabel *m_reconnectText;
     QStackedWidget *m_bodyStack;
     QWidget *m_mainRow;

@@ -32,6 +32,7 @@ class SpinnerWidget : public QWidget
 public:
     explicit SpinnerWidget(int size, QWidget *parent = nullptr);
     void setColour(const QColor &colour);
+    QColor colour() const { return m_colour; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,6 +1,8 @@
 // The chat screen in a few themes: the top bar's theme button and menu, the side panels on
 // the background's shade, the festive overlay over the conversation. Snapshots for people.
 #include "screens/chat/chat_screen.h"
+#include "state/messages/message_row_values.h"
+#include "screens/chat/chat_widgets.h"
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "services/irc/irc_service.h"
@@ -112,6 +114,12 @@ private Q_SLOTS:
         if (festive)
             QCOMPARE(overlay->parentWidget()->children().last(), static_cast<QObject *>(overlay));
         saveSnapshot(&screen, QStringLiteral("chat_theme_") + name);
+        // The connecting page's spinner reads on the page like its text.
+        auto *spinner = screen.findChild<SpinnerWidget *>(QStringLiteral("connectingSpinner"));
+        QVERIFY(spinner);
+        QVERIFY2(MessageRows::contrastRatio(spinner->colour().rgba(),
+                                            m_app->theme().value().background) >= 3.0,
+                 qPrintable(spinner->colour().name()));
 
         // The menu: Claro makes the light theme current and stored.
         QMenu *menu = button->menu();
