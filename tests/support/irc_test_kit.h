@@ -4,6 +4,7 @@
 // over the general test kit.
 
 #include "models/network_config.h"
+#include "services/irc/irc_service.h"
 #include "support/scripted_irc_peer.h"
 #include "support/test_kit.h"
 
@@ -41,4 +42,13 @@ inline bool pingThrough(ScriptedIrcPeer &peer)
     const QString token = QStringLiteral("sync%1").arg(++n);
     peer.send(QStringLiteral("PING :") + token);
     return peer.waitForLine(QStringLiteral("PONG :") + token).has_value();
+}
+
+// Connects the service to the scripted peer in plain text and waits for registration: an empty
+// text, or the first failure.
+inline QString connectRegistered(IRCService &svc, ScriptedIrcPeer &peer,
+                                 const QString &nick = QStringLiteral("Ana"))
+{
+    const QString failed = run(svc.connect(QStringLiteral("127.0.0.1"), nick, peer.port(), false));
+    return failed.isEmpty() ? run(svc.waitForRegistration()) : failed;
 }

@@ -44,10 +44,7 @@ class TestChannelDialogs : public QObject
         o.network = peerNetwork(peer->port());
         svc = std::make_unique<IRCService>(o);
         svc->autoJoinDefaultChannel = false;
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"),
-                                  peer->port(), false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
         peer->send(QStringLiteral(":Ana!a@h JOIN #sala"));
         peer->send(QStringLiteral(":peer.test 353 Ana = #sala :%1Ana Bob").arg(ownSign));
         peer->send(QStringLiteral(":peer.test 366 Ana #sala :End of /NAMES list."));
@@ -157,10 +154,7 @@ private Q_SLOTS:
         o.network = peerNetwork(peer->port());
         svc = std::make_unique<IRCService>(o);
         svc->autoJoinDefaultChannel = false;
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"),
-                                  peer->port(), false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
         peer->send(QStringLiteral(":peer.test 005 Ana PREFIX=(qaohv)~&@%+ :are supported"));
         peer->send(QStringLiteral(":Ana!a@h JOIN #Parlanet"));
         peer->send(QStringLiteral(":peer.test 353 Ana = #parlanet :%1Ana").arg(sign));

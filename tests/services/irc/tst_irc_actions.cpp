@@ -46,10 +46,7 @@ class TestIRCActions : public QObject
         o.network = peerNetwork(peer->port());
         svc = std::make_unique<IRCService>(o);
         svc->autoJoinDefaultChannel = false;
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
         peer->send(QStringLiteral(":Ana!ana@h JOIN :#sala"));
         peer->send(QStringLiteral(":peer.test 353 Ana = #sala :Ana %Medio +Voz Bob"));
         peer->send(QStringLiteral(":peer.test 366 Ana #sala :End of /NAMES list."));

@@ -69,10 +69,7 @@ class TestIRCChannels : public QObject
     {
         peer->setISupport(isupport);
         peer->autoRegister(QStringLiteral("peer.test"), true, caps);
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
         QVERIFY(peer->waitForLine(QStringLiteral("USER")));
     }
 

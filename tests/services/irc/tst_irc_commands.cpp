@@ -77,10 +77,7 @@ class TestIRCCommands : public QObject
     {
         peer->autoRegister(QStringLiteral("peer.test"), true, caps);
         svc = makeService();
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
         for (const QString &cap : caps)
             QTRY_VERIFY(svc->hasCapability(cap));
         sync();

@@ -90,10 +90,7 @@ class TestIRCLiveness : public QObject
 
     void connectAndRegister()
     {
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
     }
 
 private Q_SLOTS:

@@ -56,10 +56,7 @@ class TestIRCMaintenance : public QObject
         o.clock = clock->clock();
         svc = std::make_unique<IRCService>(o);
         svc->autoJoinDefaultChannel = false;
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
     }
 
     // Everything the peer sent so far has been handled once the client answers this PING.

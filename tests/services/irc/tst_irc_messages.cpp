@@ -128,10 +128,7 @@ class TestIRCMessages : public QObject
 
     void connectAndRegister()
     {
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
     }
 
     // Every line sent before has been handled once the answer to this PING is back.

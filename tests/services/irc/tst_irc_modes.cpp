@@ -53,10 +53,7 @@ class TestIRCModes : public QObject
         o.network = peerNetwork(peer->port());
         svc = std::make_unique<IRCService>(o);
         svc->autoJoinDefaultChannel = false;
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"),
-                                  peer->port(), false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
         peer->send(QStringLiteral(":Ana!a@h JOIN #sala"));
         peer->send(QStringLiteral(":peer.test 353 Ana = #sala :@Ana Bob eva"));
         peer->send(QStringLiteral(":peer.test 366 Ana #sala :End of /NAMES list."));

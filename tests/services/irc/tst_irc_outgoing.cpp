@@ -111,10 +111,7 @@ class TestIRCOutgoing : public QObject
         });
         if (!connect)
             return;
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
         QVERIFY(sync());
         markSeen();
     }
@@ -314,10 +311,7 @@ private Q_SLOTS:
         QVERIFY(!svc->sendPrivateMessage(QStringLiteral("  "), QStringLiteral("x")));
         QCOMPARE(svc->offlineQueue().size(), 2);
 
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
         QVERIFY(sync());
         markSeen();
 
@@ -729,10 +723,7 @@ private Q_SLOTS:
         start();
         QVERIFY(svc->scheduleDelayedSend(QStringLiteral("Bob"), QStringLiteral("tarde"), 2));
         QCOMPARE(run(svc->disconnect()), QString());
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
         QTest::qWait(400);
         QVERIFY(withPrefix(peer->received(), QStringLiteral("PRIVMSG")).isEmpty());
     }

@@ -68,10 +68,7 @@ class TestIRCQueries : public QObject
         o.network = peerNetwork(peer->port());
         svc = std::make_unique<IRCService>(o);
         svc->autoJoinDefaultChannel = false;
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
         for (const QString &cap : caps)
             QTRY_VERIFY(svc->hasCapability(cap));
     }
@@ -667,10 +664,7 @@ private Q_SLOTS:
         QVERIFY(svc->whoisInProgress().isEmpty());
         QCOMPARE(run(svc->disconnect()), QString());
 
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
         peer->send(QStringLiteral(":peer.test 352 Ana #a u1 h1 peer.test New H :0 a1"));
         peer->send(QStringLiteral(":peer.test 315 Ana #a :End"));
         QTRY_COMPARE(replies.size(), 1);

@@ -84,10 +84,7 @@ class TestIRCTags : public QObject
                 songs.append({c, n, t});
             });
         svc->messageListeners.add([this](const ChatMessage &m) { messages.append(m); });
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
         QVERIFY(sync());
         markSeen();
     }

@@ -45,10 +45,7 @@ private Q_SLOTS:
         channels = std::make_unique<ChannelsNotifier>(*svc);
         changes = 0;
         connect(channels.get(), &StateNotifier::changed, this, [this] { ++changes; });
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
     }
     void cleanup()
     {

@@ -44,10 +44,7 @@ private Q_SLOTS:
         o.timings.throttleIntervalMs = 10;
         m_svc = std::make_unique<IRCService>(o);
         m_svc->autoJoinDefaultChannel = false;
-        QCOMPARE(run(m_svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"),
-                                    m_peer->port(), false)),
-                 QString());
-        QCOMPARE(run(m_svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*m_svc, *m_peer), QString());
         QTRY_VERIFY(m_svc->supportsMessageTags());
         m_peer->takeNewLines();
     }

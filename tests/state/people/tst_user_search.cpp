@@ -25,10 +25,7 @@ class TestUserSearch : public QObject
         o.network = peerNetwork(peer->port());
         svc = std::make_unique<IRCService>(o);
         svc->autoJoinDefaultChannel = false;
-        QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
-                                  false)),
-                 QString());
-        QCOMPARE(run(svc->waitForRegistration()), QString());
+        QCOMPARE(connectRegistered(*svc, *peer), QString());
     }
 
 private Q_SLOTS:
