@@ -2,6 +2,10 @@
 
 #include "base/app_error.h"
 #include "services/web/video_preview_client.h"
+#include "state/messages/message_media.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QPointer>
 #include <qcoro/qcorotask.h>
@@ -111,4 +115,53 @@ void LinkPreviewStore::fetchImage(const QString &url, const QString &imageUrl)
                         it->image = image;
                         Q_EMIT changed(url);
                     });
+}
+
+LinkPreviewStore::Picture LinkPreviewStore::picture(const QString &source)
+{
+    if (const auto it = m_pictures.constFind(source); it != m_pictures.constEnd())
+        return *it;
+    while (m_pictureOrder.size() >= kCacheSize)
+        m_pictures.remove(m_pictureOrder.takeFirst());
+    m_pictureOrder.append(source);
+    m_pictures.insert(source, {});
+    if (source.startsWith(u"data:image/")) {
+        decodePicture(source, {}, true);
+    } else {
+        const QUrl url(source);
+        if (!LinkPreviewPage::isValidPreviewUrl(url)) {
+            m_pictures[source].status = Status::none;
+            return m_pictures.value(source);
+        }
+        m_fetcher.fetch(url, GuardedFetcher::Kind::picture, this,
+                        [this, source](const GuardedFetchResult &r) {
+                            if (!r.ok) {
+                                if (auto it = m_pictures.find(source); it != m_pictures.end())
+                                    it->status = Status::none;
+                                Q_EMIT changed(source);
+                                return;
+                            }
+                            decodePicture(source, r.body, false);
+                        });
+    }
+    return {};
+}
+
+void LinkPreviewStore::decodePicture(const QString &source, QByteArray bytes, bool dataUrl)
+{
+    const qint64 maxPixels = m_fetcher.limits().picturePixels;
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, source] {
+        watcher->deleteLater();
+        const QImage image = watcher->result();
+        if (auto it = m_pictures.find(source); it != m_pictures.end()) {
+            it->image = image;
+            it->status = image.isNull() ? Status::none : Status::ready;
+        }
+        Q_EMIT changed(source);
+    });
+    watcher->setFuture(QtConcurrent::run([source, bytes = std::move(bytes), dataUrl, maxPixels] {
+        return dataUrl ? MessageMedia::decodeDataUrl(source, kMediaWidth, maxPixels)
+                       : MessageMedia::decodePicture(bytes, kMediaWidth, maxPixels);
+    }));
 }

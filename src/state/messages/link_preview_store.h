@@ -38,6 +38,16 @@ public:
     static constexpr int kCacheSize = 300;
     static constexpr int kPictureWidth = 400;
 
+    // A picture a message shows inline: a picture link fetched through the guarded fetcher,
+    // or a "data:image/" source; decoded off the event loop, at most kMediaWidth wide.
+    struct Picture
+    {
+        Status status = Status::loading; // none: it failed to load or decode
+        QImage image;
+    };
+    Picture picture(const QString &source);
+    static constexpr int kMediaWidth = 600;
+
 Q_SIGNALS:
     void changed(const QString &link);
 
@@ -48,10 +58,14 @@ private:
     static QCoro::Task<> previewVideo(QPointer<LinkPreviewStore> self, VideoPreviewClient *videos,
                                       QString url);
 
+    void decodePicture(const QString &source, QByteArray bytes, bool dataUrl);
+
     GuardedFetcher &m_fetcher;
     VideoPreviewClient *m_videos;
     QHash<QString, Entry> m_cache;
     QStringList m_order; // insertion order of m_cache
     QSet<QString> m_loading;
     QSet<QString> m_failed;
+    QHash<QString, Picture> m_pictures;
+    QStringList m_pictureOrder;
 };

@@ -67,6 +67,10 @@ struct MessageRowContext
     LinkPreviewStore *previews = nullptr;
     // The Spanish lines of automatic translation; none: no lines.
     AutoTranslation *translations = nullptr;
+    // Hosts of voice recordings (web host, under "/audio/"), hosted media and calls.
+    QString webHost;
+    QString mediaHost;
+    QString conferenceHost;
 };
 
 struct MessageRowValues

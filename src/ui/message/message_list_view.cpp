@@ -11,6 +11,9 @@
 #include "ui/message/message_link_opener.h"
 #include "ui/message/message_model.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QUrl>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QLabel>
@@ -449,6 +452,9 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     context.settings = m_settings;
     context.previews = &m_state.linkPreviews();
     context.translations = &m_state.autoTranslation();
+    context.webHost = QUrl(m_state.irc().network().webChatBaseUrl).host();
+    context.mediaHost = m_state.irc().network().mediaHostingHost;
+    context.conferenceHost = m_state.irc().network().conferenceHost;
 
     MessageRowStyle style;
     style.context = context;
@@ -524,6 +530,10 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
     }
     if (target->kind == MessageRowLayout::Target::link) {
         openMessageLink(target->value);
+        return;
+    }
+    if (target->kind == MessageRowLayout::Target::copy) {
+        QGuiApplication::clipboard()->setText(target->value);
         return;
     }
     // A reaction chip toggles our own reaction with that emoji.

@@ -111,7 +111,7 @@ public:
     // Places a click means something: the sender's name or avatar, a reaction chip, a link.
     struct Target
     {
-        enum Kind { sender, reaction, quote, replies, link };
+        enum Kind { sender, reaction, quote, replies, link, copy };
         Kind kind;
         QRectF rect;
         QString value; // the nick, the emoji or the link's target
@@ -134,11 +134,14 @@ struct MessageRowLayout::BodyParts
     {
         QRectF rect;
         QImage image; // drawn cropped to fill the rectangle
+        qreal radius = 8;
+        bool allCorners = false; // else only the top corners are rounded (a card's top)
     };
     struct Link
     {
         QRectF rect;
         QString target;
+        bool copy = false; // a click puts the target on the clipboard instead
     };
     std::vector<Box> boxes;
     std::vector<Picture> pictures;

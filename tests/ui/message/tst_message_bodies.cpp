@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -321,6 +322,128 @@ private Q_SLOTS:
                           row.topLeft() + title.center().toPoint());
         QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(link)});
         saveSnapshot(&list, QStringLiteral("message_bodies_preview_card"));
+    }
+
+    // Media in bodies: a picture link loads through the guarded fetcher and shows inline, a
+    // video or voice recording loads nothing until a click hands it to the system, a call
+    // link shows its button and copyable link, a "[Imagen]" data URL shows its picture.
+    void mediaBodies_data()
+    {
+        QTest::addColumn<QString>("text"); // %1: the peer's base address
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("picture");   // a decoded picture in the body at the end
+        QTest::addColumn<int>("requests");   // to the peer
+        QTest::addColumn<QString>("clickOn"); // a text whose click opens the link; empty: none
+        QTest::addColumn<QString>("opens");
+        QImage dot(6, 4, QImage::Format_RGB32);
+        dot.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        dot.save(&buffer, "PNG");
+        const QString data = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+        QTest::newRow("picture link") << "antes %1/foto.png despues"
+                                      << QStringList{"antes", "despues"} << true << 1
+                                      << "" << "";
+        QTest::newRow("missing picture") << "%1/nada.png"
+                                         << QStringList{"🖼 Imagen no disponible"} << false << 1
+                                         << "🖼 Imagen no disponible" << "%1/nada.png";
+        QTest::newRow("video link") << "mira %1/clip.mp4"
+                                    << QStringList{"mira", "🎥 Video - Toca para reproducir"}
+                                    << false << 0 << "🎥 Video - Toca para reproducir"
+                                    << "%1/clip.mp4";
+        QTest::newRow("conference link")
+            << "ven https://meet.parlanet.es/tertulia ahora"
+            << QStringList{"ven", "📹 Abrir Videoconferencia", "https://meet.parlanet.es/tertulia",
+                           "ahora"}
+            << false << 0 << "📹 Abrir Videoconferencia" << "https://meet.parlanet.es/tertulia";
+        QTest::newRow("data url picture") << "[Imagen] " + data + " mi gato"
+                                          << QStringList{"mi gato"} << true << 0 << "" << "";
+        QTest::newRow("data url without prefix") << data + " mi gato"
+                                                 << QStringList{"mi gato"} << false << 0 << ""
+                                                 << "";
+        QTest::newRow("broken data url") << "[Imagen] data:image/png;base64,@@@ mi gato"
+                                         << QStringList{"🖼 Imagen no disponible", "mi gato"}
+                                         << false << 0 << "" << "";
+    }
+
+    void mediaBodies()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, picture);
+        QFETCH(int, requests);
+        QFETCH(QString, clickOn);
+        QFETCH(QString, opens);
+        qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
+        LocalHttpPeer peer;
+        QVERIFY(peer.listen());
+        QImage photo(400, 300, QImage::Format_RGB32);
+        photo.fill(Qt::blue);
+        LocalHttpPeer::Response png;
+        QBuffer buffer(&png.body);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        png.contentType = "image/png";
+        peer.setResponse(QStringLiteral("/foto.png"), png);
+        LocalHttpPeer::Response video;
+        video.body = QByteArray(1000, 'v');
+        video.contentType = "video/mp4";
+        peer.setResponse(QStringLiteral("/clip.mp4"), video);
+        const QString base = QStringLiteral("http://fotos.test:%1").arg(peer.port());
+        text = text.arg(base);
+        opens = opens.arg(base);
+
+        auto state = makeState();
+        seed(state->irc(), QStringLiteral("Marta"), text);
+        MessageListView list(*state, kChannel);
+        list.resize(800, 600);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto layout = [&] { return list.delegate()->layoutFor(list.model()->index(0)); };
+        auto pictures = [&] {
+            int n = 0;
+            for (const MessageRowLayout::Text &t : layout()->texts_) {
+                if (t.parts)
+                    n += int(t.parts->pictures.size());
+            }
+            return n;
+        };
+        if (requests > 0) {
+            QVERIFY(peer.waitForRequests(requests));
+            QTRY_VERIFY(!layout()->texts().contains(QStringLiteral("Cargando imagen...")));
+        }
+        QTRY_COMPARE(pictures(), picture ? 1 : 0);
+        for (const QString &t : shown)
+            QVERIFY2(layout()->texts().contains(t), qPrintable(layout()->texts().join(u'|')));
+        // Nothing was opened by showing it, and a video or call was not fetched.
+        QVERIFY(m_urls.opened.isEmpty());
+        QCOMPARE(peer.requests().size(), requests);
+        if (picture) {
+            const QImage shot = list.rowsView()->viewport()->grab().toImage();
+            const QColor want = text.startsWith(u"[Imagen]") ? QColor(Qt::green) : QColor(Qt::blue);
+            bool seen = false;
+            for (int y = 0; y < shot.height() && !seen; y += 2)
+                for (int x = 0; x < shot.width() && !seen; x += 2)
+                    seen = shot.pixelColor(x, y) == want;
+            QVERIFY(seen);
+        }
+        if (!clickOn.isEmpty()) {
+            const QRect row = list.rowsView()->visualRect(list.model()->index(0));
+            QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              row.topLeft() + layout()->rectOfText(clickOn).center().toPoint());
+            QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(opens)});
+            QCOMPARE(peer.requests().size(), requests);
+        }
+        if (text.contains(u"meet.")) {
+            const QRect row = list.rowsView()->visualRect(list.model()->index(0));
+            QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              row.topLeft() + layout()->rectOfText(QStringLiteral("Copiar")).center().toPoint());
+            QCOMPARE(QGuiApplication::clipboard()->text(), opens);
+            QCOMPARE(m_urls.opened.size(), 1);
+        }
+        saveSnapshot(&list, QStringLiteral("message_bodies_media_") +
+                                QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
     }
 
     void rainbowTextTakesTheNicksColours()
