@@ -8,6 +8,7 @@
 #include "ui/message/message_body_text.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <cmath>
 
 using L = MessageRowLayout;
@@ -61,11 +62,23 @@ struct Column
         parts->texts.push_back(std::move(t));
     }
 
+    // The tiles' fixed labels are laid out once per font and colour; a laid-out text is
+    // never changed after, so rows share it.
     L::Text label(const QString &s, const QFont &fnt, const QColor &colour, qreal maxW) const
     {
+        static QHash<QString, L::Text> shared;
+        const QString key = s + u'\x1f' + fnt.key() + u'\x1f' + QString::number(colour.rgba()) +
+                            u'\x1f' + QString::number(maxW);
+        if (const auto it = shared.constFind(key); it != shared.constEnd())
+            return *it;
         const QFontMetricsF fm(fnt);
-        return make(fm.horizontalAdvance(s) > maxW ? fm.elidedText(s, Qt::ElideRight, maxW) : s,
-                    fnt, colour, 0, 0, {});
+        L::Text t = make(fm.horizontalAdvance(s) > maxW ? fm.elidedText(s, Qt::ElideRight, maxW)
+                                                        : s,
+                         fnt, colour, 0, 0, {});
+        if (shared.size() > 256)
+            shared.clear();
+        shared.insert(key, t);
+        return t;
     }
 
     void centred(L::Text t, const QRectF &in)
@@ -219,7 +232,7 @@ struct Column
 
     L::Text finish()
     {
-        L::Text t = make(QString(), style.base, style.text, 0, 0, {});
+        L::Text t = label(QString(), style.base, style.text, 1);
         t.size = QSizeF(std::ceil(w), std::ceil(y));
         t.parts = std::move(parts);
         return t;
