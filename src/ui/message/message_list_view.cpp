@@ -7,6 +7,7 @@
 #include "state/people/robot_list_notifier.h"
 #include "state/messages/auto_translation.h"
 #include "state/messages/link_preview_store.h"
+#include "state/messages/message_visibility.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_link_opener.h"
 #include "ui/message/message_model.h"
@@ -338,7 +339,8 @@ void MessageListView::setConversation(const QString &key)
     m_extras.clear();
     refreshContext(true, false);
     try {
-        m_model->resetMessages(sourceMessages());
+        m_model->resetMessages(
+            MessageVisibility::visibleOnly(sourceMessages(), m_state.irc().ignoredNicks()));
         showError(false);
     } catch (const std::exception &e) {
         TLOG(QStringLiteral("❌ [MessageList] Error cargando mensajes: %1")
@@ -367,7 +369,7 @@ void MessageListView::feed(const QString &key, const QList<ChatMessage> &message
     m_extras.clear();
     m_key = key;
     refreshContext(true, false);
-    m_model->resetMessages(messages);
+    m_model->resetMessages(MessageVisibility::visibleOnly(messages, m_state.irc().ignoredNicks()));
     showError(false);
     m_view->stickToBottom();
 }
@@ -375,7 +377,7 @@ void MessageListView::feed(const QString &key, const QList<ChatMessage> &message
 void MessageListView::applyMessages(const QList<ChatMessage> &messages)
 {
     try {
-        m_model->setMessages(messages);
+        m_model->setMessages(MessageVisibility::visibleOnly(messages, m_state.irc().ignoredNicks()));
         showError(false);
     } catch (const std::exception &e) {
         TLOG(QStringLiteral("❌ [MessageList] Error cargando mensajes: %1")

@@ -446,6 +446,37 @@ private Q_SLOTS:
                                 QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
     }
 
+    // The nick service's private talk and ignored senders are not drawn; others are.
+    void hiddenMessages()
+    {
+        auto state = makeState();
+        IRCService &irc = state->irc();
+        ChatChannel &service = irc.ensureChat(QStringLiteral("NickServ"));
+        service.addMessage(ChatMessage(QStringLiteral("NickServ"), QStringLiteral("NickServ"),
+                                       QStringLiteral("tu clave es correcta"),
+                                       Timestamp::fromMillis(1000)));
+        seed(irc, QStringLiteral("NickServ"), QStringLiteral("aviso en la sala"));
+        seed(irc, QStringLiteral("Pepe"), QStringLiteral("spam de pepe"));
+        irc.ignoredNicks().insert(QStringLiteral("pepe"));
+        auto shown = [&](const QString &key) {
+            MessageListView list(*state, key);
+            list.resize(800, 400);
+            list.show();
+            QStringList out;
+            if (!QTest::qWaitForWindowExposed(&list))
+                return out;
+            for (int row = 0; row < list.model()->rowCount(); ++row) {
+                if (const MessageRowLayout *l = list.delegate()->layoutFor(list.model()->index(row)))
+                    out += l->texts();
+            }
+            return out;
+        };
+        QVERIFY(!shown(QStringLiteral("NickServ")).contains(QStringLiteral("tu clave es correcta")));
+        const QStringList sala = shown(kChannel);
+        QVERIFY2(sala.contains(QStringLiteral("aviso en la sala")), qPrintable(sala.join(u'|')));
+        QVERIFY(!sala.contains(QStringLiteral("spam de pepe")));
+    }
+
     void rainbowTextTakesTheNicksColours()
     {
         MessageRowStyle style;
