@@ -68,6 +68,7 @@ void LinkPreviewStore::start(const QString &url)
         return;
     }
     m_loading.insert(url);
+    Q_EMIT loadingStarted();
     if (m_videos && LinkPreviewPage::isYouTubeUrl(parsed)) {
         previewVideo(this, m_videos, url);
         return;
@@ -125,6 +126,7 @@ LinkPreviewStore::Picture LinkPreviewStore::picture(const QString &source)
         m_pictures.remove(m_pictureOrder.takeFirst());
     m_pictureOrder.append(source);
     m_pictures.insert(source, {});
+    Q_EMIT loadingStarted();
     if (source.startsWith(u"data:image/")) {
         decodePicture(source, {}, true);
     } else {
@@ -164,4 +166,12 @@ void LinkPreviewStore::decodePicture(const QString &source, QByteArray bytes, bo
         return dataUrl ? MessageMedia::decodeDataUrl(source, kMediaWidth, maxPixels)
                        : MessageMedia::decodePicture(bytes, kMediaWidth, maxPixels);
     }));
+}
+
+bool LinkPreviewStore::isLoading() const
+{
+    if (!m_loading.isEmpty())
+        return true;
+    return std::any_of(m_pictures.cbegin(), m_pictures.cend(),
+                       [](const Picture &p) { return p.status == Status::loading; });
 }

@@ -46,10 +46,14 @@ public:
         QImage image;
     };
     Picture picture(const QString &source);
+    // Whether a page or picture is still on its way.
+    bool isLoading() const;
     static constexpr int kMediaWidth = 600;
 
 Q_SIGNALS:
     void changed(const QString &link);
+    // A page or picture began to load (a row asked for it while being laid out).
+    void loadingStarted();
 
 private:
     void start(const QString &url);

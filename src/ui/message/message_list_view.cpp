@@ -8,6 +8,7 @@
 #include "state/messages/auto_translation.h"
 #include "state/messages/link_preview_store.h"
 #include "state/messages/message_visibility.h"
+#include "ui/message/loading_spinner_ticker.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_link_opener.h"
 #include "ui/message/message_model.h"
@@ -324,6 +325,7 @@ void MessageListView::connectSources()
              &PeopleState::of(m_state).roleIcons(), &PeopleState::of(m_state).robots()})
         connect(people, &StateNotifier::changed, this, [this] { refreshContext(); });
     // A preview that arrived (or failed) changes the rows that show its link.
+    new LoadingSpinnerTicker(m_state, m_view->viewport(), this);
     connect(&m_state.linkPreviews(), &LinkPreviewStore::changed, this,
             [this] { refreshContext(true); });
     connect(&m_state.autoTranslation(), &AutoTranslation::changed, this,

@@ -9,11 +9,14 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPainter>
 #include <cmath>
 
 using L = MessageRowLayout;
 
 namespace {
+
+double g_spinnerTurn = 0;
 
 constexpr quint32 kConferenceOrange = 0xFFFF9800;
 
@@ -135,10 +138,19 @@ struct Column
             parts->pictures.push_back(p);
         } else {
             const bool loading = pic.status == LinkPreviewStore::Status::loading;
+            QRectF under = r;
+            if (loading) {
+                const qreal d = 24 * f();
+                parts->spinners.push_back(
+                    {QRectF(r.center().x() - d / 2, r.center().y() - d - 4 * f(), d, d),
+                     style.textSecondary});
+                under.setTop(r.center().y());
+                under.setHeight(24 * f());
+            }
             centred(label(loading ? QStringLiteral("Cargando imagen...")
                                   : QStringLiteral("🖼 Imagen no disponible"),
                           font(12), style.textSecondary, r.width() - 16),
-                    r);
+                    under);
         }
         if (!opens.isEmpty())
             parts->links.push_back({r, opens});
@@ -289,4 +301,30 @@ std::optional<MessageRowLayout::Text> buildMediaBody(const QString &message,
         col.picture(store.picture(image->source), 300, 300, 12, {});
     col.text(image->caption);
     return col.finish();
+}
+
+void setLoadingSpinnerTurn(double degrees)
+{
+    g_spinnerTurn = std::fmod(degrees, 360.0);
+}
+
+double loadingSpinnerTurn()
+{
+    return g_spinnerTurn;
+}
+
+void paintLoadingSpinner(QPainter *p, const QRectF &rect, const QColor &colour)
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QColor track = colour;
+    track.setAlpha(50);
+    const qreal w = std::max<qreal>(2, rect.width() / 8);
+    const QRectF r = rect.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+    p->setBrush(Qt::NoBrush);
+    p->setPen(QPen(track, w));
+    p->drawEllipse(r);
+    p->setPen(QPen(colour, w, Qt::SolidLine, Qt::RoundCap));
+    p->drawArc(r, int(-g_spinnerTurn * 16), 100 * 16);
+    p->restore();
 }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QPainter;
+
 class LinkPreviewStore;
 
 struct MediaBodyStyle
@@ -30,3 +32,9 @@ std::optional<MessageRowLayout::Text> buildMediaBody(const QString &message,
                                                       const MediaBodyStyle &style,
                                                       LinkPreviewStore &store, qreal width,
                                                       const MessageTextMaker &make);
+
+// The loading marks of bodies: an arc drawn at the current turn (degrees), which the list's
+// ticker advances while something loads and leaves still when motion is reduced.
+void paintLoadingSpinner(QPainter *p, const QRectF &rect, const QColor &colour);
+void setLoadingSpinnerTurn(double degrees);
+double loadingSpinnerTurn();

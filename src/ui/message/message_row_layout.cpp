@@ -1504,6 +1504,8 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
                 p->setBrush(b.fill);
                 p->drawRoundedRect(b.rect.translated(t.pos), b.radius, b.radius);
             }
+            for (const BodyParts::Spinner &s : t.parts->spinners)
+                paintLoadingSpinner(p, s.rect.translated(t.pos), s.color);
             for (const BodyParts::Picture &pic : t.parts->pictures) {
                 const QRectF r = pic.rect.translated(t.pos);
                 const QSizeF scaled = QSizeF(pic.image.size()).scaled(r.size(),

@@ -147,4 +147,10 @@ struct MessageRowLayout::BodyParts
     std::vector<Picture> pictures;
     std::vector<Text> texts;
     std::vector<Link> links; // areas a click opens, besides the texts' own links
+    struct Spinner
+    {
+        QRectF rect;
+        QColor color;
+    };
+    std::vector<Spinner> spinners; // loading marks, turned by the list while something loads
 };

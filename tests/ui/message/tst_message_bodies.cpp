@@ -7,6 +7,8 @@
 #include "support/local_http_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "state/settings/reduce_motion_notifier.h"
+#include "ui/message/loading_spinner_ticker.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
@@ -475,6 +477,55 @@ private Q_SLOTS:
         const QStringList sala = shown(kChannel);
         QVERIFY2(sala.contains(QStringLiteral("aviso en la sala")), qPrintable(sala.join(u'|')));
         QVERIFY(!sala.contains(QStringLiteral("spam de pepe")));
+    }
+
+    // While a preview or picture loads its mark turns, unless motion is reduced; it stops
+    // once nothing loads.
+    void loadingMarks_data()
+    {
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("card") << false << "/lenta";
+        QTest::newRow("card, motion reduced") << true << "/lenta";
+        QTest::newRow("picture") << false << "/lenta.png";
+    }
+
+    void loadingMarks()
+    {
+        QFETCH(bool, reduceMotion);
+        QFETCH(QString, path);
+        qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
+        LocalHttpPeer peer;
+        QVERIFY(peer.listen());
+        LocalHttpPeer::Response slow;
+        slow.body = "<title>Tarde</title>";
+        slow.contentType = "text/html";
+        slow.delayMs = 400;
+        peer.setResponse(path, slow);
+        auto state = makeState();
+        state->reduceMotion().setReduceMotion(reduceMotion);
+        seed(state->irc(), QStringLiteral("Marta"),
+             QStringLiteral("mira http://web.test:%1%2").arg(peer.port()).arg(path));
+        MessageListView list(*state, kChannel);
+        list.resize(800, 500);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto spinners = [&] {
+            int n = 0;
+            for (const MessageRowLayout::Text &t :
+                 list.delegate()->layoutFor(list.model()->index(0))->texts_) {
+                if (t.parts)
+                    n += int(t.parts->spinners.size());
+            }
+            return n;
+        };
+        const auto *ticker = list.findChild<LoadingSpinnerTicker *>();
+        QVERIFY(ticker);
+        QCOMPARE(spinners(), 1);
+        QCOMPARE(ticker->isTurning(), !reduceMotion);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->linkPreviews().isLoading(), 10000);
+        QTRY_COMPARE(spinners(), 0);
+        QVERIFY(!ticker->isTurning());
     }
 
     void rainbowTextTakesTheNicksColours()
