@@ -665,6 +665,79 @@ private Q_SLOTS:
         }
         saveSnapshot(&list, QStringLiteral("message_bodies_all_%1_%2").arg(width).arg(format));
     }
+
+    // Media bodies as a person sees them, own ones on their bubble too: every box stays within
+    // its size and the row, at both widths.
+    void mediaAtTwoWidths_data() { everyBodyKindAtTwoWidths_data(); }
+
+    void mediaAtTwoWidths()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, format);
+        qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
+        LocalHttpPeer peer;
+        QVERIFY(peer.listen());
+        QImage photo(640, 360, QImage::Format_RGB32);
+        photo.fill(QColor(0x3F51B5));
+        LocalHttpPeer::Response png;
+        QBuffer buffer(&png.body);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        png.contentType = "image/png";
+        peer.setResponse(QStringLiteral("/playa.png"), png);
+        QImage small(48, 48, QImage::Format_RGB32);
+        small.fill(QColor(0xE91E63));
+        QByteArray bytes;
+        QBuffer smallBuffer(&bytes);
+        smallBuffer.open(QIODevice::WriteOnly);
+        small.save(&smallBuffer, "PNG");
+
+        auto state = makeState();
+        state->preferences().setString(QStringLiteral("message_format_channel"), format);
+        const QString own = state->irc().nick();
+        const QList<std::pair<QString, QString>> bodies{
+            {QStringLiteral("Ana"),
+             QStringLiteral("Fotos de ayer: http://fotos.test:%1/playa.png ¡qué día!").arg(peer.port())},
+            {QStringLiteral("Luis"), QStringLiteral("El vídeo https://ejemplo.org/fiesta.mp4")},
+            {own, QStringLiteral("Entrad https://meet.parlanet.es/tertulia cuando podáis")},
+            {QStringLiteral("Irene"), QStringLiteral("[Imagen] data:image/png;base64,") +
+                                          QString::fromLatin1(bytes.toBase64()) +
+                                          QStringLiteral(" mi gata")},
+        };
+        ChatChannel &chat = state->irc().ensureChat(kChannel);
+        const QDateTime t0(QDate::currentDate(), QTime(9, 0));
+        for (int i = 0; i < bodies.size(); ++i) {
+            chat.addUser(bodies[i].first, QStringLiteral("x@host"));
+            ChatMessage m(bodies[i].first, kChannel, bodies[i].second,
+                          Timestamp::fromDateTime(t0.addSecs(i * 60)));
+            m.messageId = QStringLiteral("m%1").arg(i);
+            chat.addMessage(m);
+        }
+        MessageListView list(*state, kChannel);
+        list.resize(width, 1100);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTRY_VERIFY_WITH_TIMEOUT(!state->linkPreviews().isLoading(), 10000);
+        QTest::qWait(50);
+        int pictures = 0;
+        for (int r = 0; r < list.model()->rowCount(); ++r) {
+            const MessageRowLayout *l = list.delegate()->layoutFor(list.model()->index(r));
+            QVERIFY(l);
+            const QRect rect = list.rowsView()->visualRect(list.model()->index(r));
+            QVERIFY2(rect.height() >= l->height(), qPrintable(QString::number(r)));
+            for (const MessageRowLayout::Text &t : l->texts_) {
+                if (!t.parts)
+                    continue;
+                for (const auto &pic : t.parts->pictures) {
+                    ++pictures;
+                    QVERIFY(pic.rect.width() <= 300.5 && pic.rect.height() <= 300.5);
+                    QVERIFY(t.pos.x() + pic.rect.right() <= width);
+                }
+            }
+        }
+        QCOMPARE(pictures, 2);
+        saveSnapshot(&list, QStringLiteral("message_bodies_media_%1_%2").arg(width).arg(format));
+    }
 };
 
 QTEST_MAIN(TestMessageBodies)
