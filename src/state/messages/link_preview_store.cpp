@@ -105,16 +105,24 @@ void LinkPreviewStore::fetchImage(const QString &url, const QString &imageUrl)
 {
     m_fetcher.fetch(QUrl(imageUrl), GuardedFetcher::Kind::picture, this,
                     [this, url](const GuardedFetchResult &r) {
-                        auto it = m_cache.find(url);
-                        if (!r.ok || it == m_cache.end())
+                        if (!r.ok || !m_cache.contains(url))
                             return;
-                        QImage image = QImage::fromData(r.body);
-                        if (image.isNull())
-                            return;
-                        if (image.width() > kPictureWidth)
-                            image = image.scaledToWidth(kPictureWidth, Qt::SmoothTransformation);
-                        it->image = image;
-                        Q_EMIT changed(url);
+                        // Decoded off the event loop, at the card's width.
+                        auto *watcher = new QFutureWatcher<QImage>(this);
+                        connect(watcher, &QFutureWatcher<QImage>::finished, this,
+                                [this, watcher, url] {
+                                    watcher->deleteLater();
+                                    const QImage image = watcher->result();
+                                    auto it = m_cache.find(url);
+                                    if (image.isNull() || it == m_cache.end())
+                                        return;
+                                    it->image = image;
+                                    Q_EMIT changed(url);
+                                });
+                        const qint64 maxPixels = m_fetcher.limits().picturePixels;
+                        watcher->setFuture(QtConcurrent::run([body = r.body, maxPixels] {
+                            return MessageMedia::decodePicture(body, kPictureWidth, maxPixels);
+                        }));
                     });
 }
 
