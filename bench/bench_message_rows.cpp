@@ -1,11 +1,12 @@
-// Message rows: laying out 1000 mixed rows (plain, formatted, links, emoji, markdown, code) at
-// a fixed width, painting one screenful into an image, and switching the list to a
-// conversation of 1000 messages (model reset, first layout and paint). One item = one row
-// laid out, one screen painted, one switch. The layout and paint runs also go with a decoded
-// picture in every row's avatar ("picture").
+// Message rows: laying out 1000 mixed rows (plain, formatted, links, emoji, markdown, code,
+// inline pictures and video tiles) at a fixed width, painting one screenful into an image, and
+// switching the list to a conversation of 1000 messages (model reset, first layout and paint).
+// One item = one row laid out, one screen painted, one switch. The layout and paint runs also
+// go with a decoded picture in every row's avatar ("picture").
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/messages/irc_format.h"
+#include "state/messages/link_preview_store.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
@@ -13,7 +14,10 @@
 #include "ui/message/message_row_layout.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QThreadPool>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -25,6 +29,21 @@ constexpr int kRows = 1000;
 constexpr int kWidth = 760;
 constexpr int kScreenHeight = 1000;
 const QString kOwn = QStringLiteral("Nacho");
+
+// A small picture sent inline, as a "[Imagen]" message carries it.
+QString dataPicture()
+{
+    static const QString source = [] {
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(QColor(0xFF4CAF50));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+    }();
+    return source;
+}
 
 QList<ChatMessage> mixedConversation(const QString &channel, int count)
 {
@@ -91,6 +110,11 @@ QList<ChatMessage> mixedConversation(const QString &channel, int count)
             case 9:
                 text = QStringLiteral(":fire: xD <3 :zumbo:");
                 break;
+            case 8:
+                text = i % 26 == 8
+                           ? QStringLiteral("el vídeo: https://ejemplo.com/clip.mp4 :)")
+                           : QStringLiteral("[Imagen] %1 la foto").arg(dataPicture());
+                break;
             default:
                 break;
             }
@@ -113,6 +137,8 @@ QApplication &app()
     static char *argv[] = {name, nullptr};
     static QApplication *instance = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Preview cards' pages go to loopback (refused), never to a look-up.
+        qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
         auto *a = new QApplication(argc, argv);
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
         return a;
@@ -145,6 +171,10 @@ MessageRowStyle styleFor(MessageFormat format, bool pictures = false)
     MessageRowStyle style;
     style.context.ownNick = kOwn;
     style.context.settings.channelFormat = format;
+    static QNetworkAccessManager network;
+    static GuardedFetcher fetcher(network);
+    static LinkPreviewStore previews(fetcher);
+    style.context.previews = &previews;
     style.baseFont = QApplication::font();
     style.format = format;
     return style;
@@ -158,6 +188,9 @@ void warmGlyphs(const MessageModel &model, const MessageRowStyle &style)
     QPainter painter(&image);
     for (int row = 0; row < model.rowCount(); ++row)
         MessageRowLayout::build(*model.item(row), style, kWidth)->paint(&painter, QPointF(0, 0));
+    // Inline pictures are decoded by then, as in a list that has been shown a moment.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 // Laying out every row of a 1000-message conversation, as the first layout of the list does.

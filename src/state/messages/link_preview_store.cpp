@@ -2,6 +2,10 @@
 
 #include "base/app_error.h"
 #include "services/web/video_preview_client.h"
+#include "state/messages/message_media.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QPointer>
 #include <qcoro/qcorotask.h>
@@ -64,6 +68,7 @@ void LinkPreviewStore::start(const QString &url)
         return;
     }
     m_loading.insert(url);
+    Q_EMIT loadingStarted();
     if (m_videos && LinkPreviewPage::isYouTubeUrl(parsed)) {
         previewVideo(this, m_videos, url);
         return;
@@ -100,15 +105,81 @@ void LinkPreviewStore::fetchImage(const QString &url, const QString &imageUrl)
 {
     m_fetcher.fetch(QUrl(imageUrl), GuardedFetcher::Kind::picture, this,
                     [this, url](const GuardedFetchResult &r) {
-                        auto it = m_cache.find(url);
-                        if (!r.ok || it == m_cache.end())
+                        if (!r.ok || !m_cache.contains(url))
                             return;
-                        QImage image = QImage::fromData(r.body);
-                        if (image.isNull())
-                            return;
-                        if (image.width() > kPictureWidth)
-                            image = image.scaledToWidth(kPictureWidth, Qt::SmoothTransformation);
-                        it->image = image;
-                        Q_EMIT changed(url);
+                        // Decoded off the event loop, at the card's width.
+                        auto *watcher = new QFutureWatcher<QImage>(this);
+                        connect(watcher, &QFutureWatcher<QImage>::finished, this,
+                                [this, watcher, url] {
+                                    watcher->deleteLater();
+                                    const QImage image = watcher->result();
+                                    auto it = m_cache.find(url);
+                                    if (image.isNull() || it == m_cache.end())
+                                        return;
+                                    it->image = image;
+                                    Q_EMIT changed(url);
+                                });
+                        const qint64 maxPixels = m_fetcher.limits().picturePixels;
+                        watcher->setFuture(QtConcurrent::run([body = r.body, maxPixels] {
+                            return MessageMedia::decodePicture(body, kPictureWidth, maxPixels);
+                        }));
                     });
+}
+
+LinkPreviewStore::Picture LinkPreviewStore::picture(const QString &source)
+{
+    if (const auto it = m_pictures.constFind(source); it != m_pictures.constEnd())
+        return *it;
+    while (m_pictureOrder.size() >= kCacheSize)
+        m_pictures.remove(m_pictureOrder.takeFirst());
+    m_pictureOrder.append(source);
+    m_pictures.insert(source, {});
+    Q_EMIT loadingStarted();
+    if (source.startsWith(u"data:image/")) {
+        decodePicture(source, {}, true);
+    } else {
+        const QUrl url(source);
+        if (!LinkPreviewPage::isValidPreviewUrl(url)) {
+            m_pictures[source].status = Status::none;
+            return m_pictures.value(source);
+        }
+        m_fetcher.fetch(url, GuardedFetcher::Kind::picture, this,
+                        [this, source](const GuardedFetchResult &r) {
+                            if (!r.ok) {
+                                if (auto it = m_pictures.find(source); it != m_pictures.end())
+                                    it->status = Status::none;
+                                Q_EMIT changed(source);
+                                return;
+                            }
+                            decodePicture(source, r.body, false);
+                        });
+    }
+    return {};
+}
+
+void LinkPreviewStore::decodePicture(const QString &source, QByteArray bytes, bool dataUrl)
+{
+    const qint64 maxPixels = m_fetcher.limits().picturePixels;
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, source] {
+        watcher->deleteLater();
+        const QImage image = watcher->result();
+        if (auto it = m_pictures.find(source); it != m_pictures.end()) {
+            it->image = image;
+            it->status = image.isNull() ? Status::none : Status::ready;
+        }
+        Q_EMIT changed(source);
+    });
+    watcher->setFuture(QtConcurrent::run([source, bytes = std::move(bytes), dataUrl, maxPixels] {
+        return dataUrl ? MessageMedia::decodeDataUrl(source, kMediaWidth, maxPixels)
+                       : MessageMedia::decodePicture(bytes, kMediaWidth, maxPixels);
+    }));
+}
+
+bool LinkPreviewStore::isLoading() const
+{
+    if (!m_loading.isEmpty())
+        return true;
+    return std::any_of(m_pictures.cbegin(), m_pictures.cend(),
+                       [](const Picture &p) { return p.status == Status::loading; });
 }

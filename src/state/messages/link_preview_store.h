@@ -38,8 +38,22 @@ public:
     static constexpr int kCacheSize = 300;
     static constexpr int kPictureWidth = 400;
 
+    // A picture a message shows inline: a picture link fetched through the guarded fetcher,
+    // or a "data:image/" source; decoded off the event loop, at most kMediaWidth wide.
+    struct Picture
+    {
+        Status status = Status::loading; // none: it failed to load or decode
+        QImage image;
+    };
+    Picture picture(const QString &source);
+    // Whether a page or picture is still on its way.
+    bool isLoading() const;
+    static constexpr int kMediaWidth = 600;
+
 Q_SIGNALS:
     void changed(const QString &link);
+    // A page or picture began to load (a row asked for it while being laid out).
+    void loadingStarted();
 
 private:
     void start(const QString &url);
@@ -48,10 +62,14 @@ private:
     static QCoro::Task<> previewVideo(QPointer<LinkPreviewStore> self, VideoPreviewClient *videos,
                                       QString url);
 
+    void decodePicture(const QString &source, QByteArray bytes, bool dataUrl);
+
     GuardedFetcher &m_fetcher;
     VideoPreviewClient *m_videos;
     QHash<QString, Entry> m_cache;
     QStringList m_order; // insertion order of m_cache
     QSet<QString> m_loading;
     QSet<QString> m_failed;
+    QHash<QString, Picture> m_pictures;
+    QStringList m_pictureOrder;
 };

@@ -70,6 +70,10 @@ struct MessageRowContext
     AutoTranslation *translations = nullptr;
     // The nick colours other users published (lower-cased nick to an opaque colour).
     QHash<QString, quint32> publishedColours;
+    // Hosts of voice recordings (web host, under "/audio/"), hosted media and calls.
+    QString webHost;
+    QString mediaHost;
+    QString conferenceHost;
 };
 
 struct MessageRowValues

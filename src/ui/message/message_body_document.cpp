@@ -263,9 +263,12 @@ void appendLinkPreviewCard(MessageRowLayout::Text &body, const QString &message,
         QFont small = style.base;
         L::Text t =
             make(QStringLiteral("Cargando preview..."), small, style.textSecondary, 0, 0, {});
-        card.rect =
-            QRectF(0, top, std::min(cardW, t.size.width() + pad * 2), t.size.height() + pad * 1.2);
-        t.pos = QPointF(pad, top + pad * 0.6);
+        const qreal d = std::round(t.size.height() * 0.8);
+        card.rect = QRectF(0, top, std::min(cardW, t.size.width() + d + pad * 2.6),
+                           t.size.height() + pad * 1.2);
+        parts->spinners.push_back(
+            {QRectF(pad, top + pad * 0.6 + (t.size.height() - d) / 2, d, d), style.textSecondary});
+        t.pos = QPointF(pad + d + pad * 0.6, top + pad * 0.6);
         parts->boxes.push_back(card);
         parts->texts.push_back(std::move(t));
         y = card.rect.bottom();

@@ -11,12 +11,17 @@
 #include "state/people/robot_list_notifier.h"
 #include "state/settings/appearance_state.h"
 #include "state/settings/display_settings_notifier.h"
+#include "state/messages/message_visibility.h"
+#include "ui/message/loading_spinner_ticker.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_link_opener.h"
 #include "ui/message/message_model.h"
 #include "ui/message/reaction_panel.h"
 #include "ui/theme.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QUrl>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QLabel>
@@ -328,6 +333,7 @@ void MessageListView::connectSources()
              &PeopleState::of(m_state).roleIcons(), &PeopleState::of(m_state).robots()})
         connect(people, &StateNotifier::changed, this, [this] { refreshContext(); });
     // A preview that arrived (or failed) changes the rows that show its link.
+    new LoadingSpinnerTicker(m_state, m_view->viewport(), this);
     connect(&m_state.linkPreviews(), &LinkPreviewStore::changed, this,
             [this] { refreshContext(true); });
     connect(&m_state.autoTranslation(), &AutoTranslation::changed, this,
@@ -343,7 +349,8 @@ void MessageListView::setConversation(const QString &key)
     m_extras.clear();
     refreshContext(true, false);
     try {
-        m_model->resetMessages(sourceMessages());
+        m_model->resetMessages(
+            MessageVisibility::visibleOnly(sourceMessages(), m_state.irc().ignoredNicks()));
         showError(false);
     } catch (const std::exception &e) {
         TLOG(QStringLiteral("❌ [MessageList] Error cargando mensajes: %1")
@@ -372,7 +379,7 @@ void MessageListView::feed(const QString &key, const QList<ChatMessage> &message
     m_extras.clear();
     m_key = key;
     refreshContext(true, false);
-    m_model->resetMessages(messages);
+    m_model->resetMessages(MessageVisibility::visibleOnly(messages, m_state.irc().ignoredNicks()));
     showError(false);
     m_view->stickToBottom();
 }
@@ -380,7 +387,7 @@ void MessageListView::feed(const QString &key, const QList<ChatMessage> &message
 void MessageListView::applyMessages(const QList<ChatMessage> &messages)
 {
     try {
-        m_model->setMessages(messages);
+        m_model->setMessages(MessageVisibility::visibleOnly(messages, m_state.irc().ignoredNicks()));
         showError(false);
     } catch (const std::exception &e) {
         TLOG(QStringLiteral("❌ [MessageList] Error cargando mensajes: %1")
@@ -481,6 +488,9 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
             context.publishedColours.insert(it.key().toLower(),
                                             0xFF000000u | quint32(*it->color & 0xFFFFFF));
     }
+    context.webHost = QUrl(m_state.irc().network().webChatBaseUrl).host();
+    context.mediaHost = m_state.irc().network().mediaHostingHost;
+    context.conferenceHost = m_state.irc().network().conferenceHost;
 
     MessageRowStyle style;
     style.context = context;
@@ -566,6 +576,10 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
     }
     if (target->kind == MessageRowLayout::Target::addReaction) {
         openReactionPanel(index, target->rect);
+        return;
+    }
+    if (target->kind == MessageRowLayout::Target::copy) {
+        QGuiApplication::clipboard()->setText(target->value);
         return;
     }
     // A reaction chip toggles our own reaction with that emoji.

@@ -12,6 +12,7 @@
 #include "state/messages/message_links.h"
 #include "state/messages/rainbow_text.h"
 #include "ui/message/message_body_document.h"
+#include "ui/message/message_media_body.h"
 #include "ui/message/message_body_text.h"
 #include "ui/message/message_model.h"
 #include "ui/theme.h"
@@ -326,7 +327,8 @@ private:
             out.targets.push_back({L::Target::link, a.rect, a.target});
         if (t.parts) {
             for (const L::BodyParts::Link &l : t.parts->links)
-                out.targets.push_back({L::Target::link, l.rect.translated(t.pos), l.target});
+                out.targets.push_back({l.copy ? L::Target::copy : L::Target::link,
+                                       l.rect.translated(t.pos), l.target});
             for (const L::Text &part : t.parts->texts) {
                 for (const MessageBodyLinkArea &a :
                      messageBodyLinkAreas(*part.layout, t.pos + part.pos))
@@ -377,6 +379,25 @@ private:
                 argb(st.context.theme.textSecondary)};
     }
 
+    MediaBodyStyle mediaStyle(quint32 base, bool robot) const
+    {
+        MediaBodyStyle m;
+        m.base = robot ? font(16, QFont::Medium) : font(15);
+        m.lineHeight = m.base.pixelSize() * 1.6;
+        m.factor = f;
+        m.text = argb(base);
+        m.surface = argb(st.context.theme.surface);
+        m.textSecondary = argb(st.context.theme.textSecondary);
+        m.isOwn = it.values.isOwn;
+        m.robot = robot;
+        if (it.values.isOwn && st.context.settings.rainbowText && !st.context.ownNick.isEmpty())
+            m.rainbow = RainbowText::coloursForNick(st.context.ownNick);
+        m.webHost = st.context.webHost;
+        m.mediaHost = st.context.mediaHost;
+        m.conferenceHost = st.context.conferenceHost;
+        return m;
+    }
+
     // The body, with the Spanish line of automatic translation under it when there is one.
     L::Text body(const QString &message, quint32 base, bool robot, qreal width,
                  std::optional<double> emojiPx) const
@@ -402,6 +423,11 @@ private:
                                             const QList<QTextLayout::FormatRange> &r) {
                                          return text(c, fn, col, w, lh, r);
                                      });
+        }
+        if (st.context.previews) {
+            if (auto media = buildMediaBody(message, mediaStyle(base, robot), *st.context.previews,
+                                            width, maker()))
+                return *media;
         }
         QString content = message;
         if (robot) {
@@ -1538,6 +1564,8 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
                 p->setBrush(b.fill);
                 p->drawRoundedRect(b.rect.translated(t.pos), b.radius, b.radius);
             }
+            for (const BodyParts::Spinner &s : t.parts->spinners)
+                paintLoadingSpinner(p, s.rect.translated(t.pos), s.color);
             for (const BodyParts::Picture &pic : t.parts->pictures) {
                 const QRectF r = pic.rect.translated(t.pos);
                 const QSizeF scaled = QSizeF(pic.image.size()).scaled(r.size(),
@@ -1549,7 +1577,8 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
                                     crop);
                 // The card's rounded top corners clip the picture.
                 QPainterPath clip;
-                clip.addRoundedRect(r.adjusted(0, 0, 0, 16), 8, 8);
+                clip.addRoundedRect(pic.allCorners ? r : r.adjusted(0, 0, 0, 16), pic.radius,
+                                    pic.radius);
                 p->save();
                 p->setClipPath(clip, Qt::IntersectClip);
                 p->drawImage(r, pic.image, source);

@@ -113,7 +113,7 @@ public:
     struct Target
     {
         // addReaction: the small add-reaction icon, or the toggle after the reaction chips.
-        enum Kind { sender, reaction, quote, replies, link, addReaction };
+        enum Kind { sender, reaction, quote, replies, link, addReaction, copy };
         Kind kind;
         QRectF rect;
         QString value; // the nick, the emoji or the link's target
@@ -136,14 +136,23 @@ struct MessageRowLayout::BodyParts
     {
         QRectF rect;
         QImage image; // drawn cropped to fill the rectangle
+        qreal radius = 8;
+        bool allCorners = false; // else only the top corners are rounded (a card's top)
     };
     struct Link
     {
         QRectF rect;
         QString target;
+        bool copy = false; // a click puts the target on the clipboard instead
     };
     std::vector<Box> boxes;
     std::vector<Picture> pictures;
     std::vector<Text> texts;
     std::vector<Link> links; // areas a click opens, besides the texts' own links
+    struct Spinner
+    {
+        QRectF rect;
+        QColor color;
+    };
+    std::vector<Spinner> spinners; // loading marks, turned by the list while something loads
 };

@@ -7,6 +7,8 @@
 #include "support/local_http_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "state/settings/reduce_motion_notifier.h"
+#include "ui/message/loading_spinner_ticker.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -323,6 +326,208 @@ private Q_SLOTS:
         saveSnapshot(&list, QStringLiteral("message_bodies_preview_card"));
     }
 
+    // Media in bodies: a picture link loads through the guarded fetcher and shows inline, a
+    // video or voice recording loads nothing until a click hands it to the system, a call
+    // link shows its button and copyable link, a "[Imagen]" data URL shows its picture.
+    void mediaBodies_data()
+    {
+        QTest::addColumn<QString>("text"); // %1: the peer's base address
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("picture");   // a decoded picture in the body at the end
+        QTest::addColumn<int>("requests");   // to the peer
+        QTest::addColumn<QString>("clickOn"); // a text whose click opens the link; empty: none
+        QTest::addColumn<QString>("opens");
+        QImage dot(6, 4, QImage::Format_RGB32);
+        dot.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        dot.save(&buffer, "PNG");
+        const QString data = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+        QTest::newRow("picture link") << "antes %1/foto.png despues"
+                                      << QStringList{"antes", "despues"} << true << 1
+                                      << "" << "";
+        QTest::newRow("missing picture") << "%1/nada.png"
+                                         << QStringList{"🖼 Imagen no disponible"} << false << 1
+                                         << "🖼 Imagen no disponible" << "%1/nada.png";
+        QTest::newRow("video link") << "mira %1/clip.mp4"
+                                    << QStringList{"mira", "🎥 Video - Toca para reproducir"}
+                                    << false << 0 << "🎥 Video - Toca para reproducir"
+                                    << "%1/clip.mp4";
+        QTest::newRow("conference link")
+            << "ven https://meet.parlanet.es/tertulia ahora"
+            << QStringList{"ven", "📹 Abrir Videoconferencia", "https://meet.parlanet.es/tertulia",
+                           "ahora"}
+            << false << 0 << "📹 Abrir Videoconferencia" << "https://meet.parlanet.es/tertulia";
+        QTest::newRow("data url picture") << "[Imagen] " + data + " mi gato"
+                                          << QStringList{"mi gato"} << true << 0 << "" << "";
+        QTest::newRow("data url without prefix") << data + " mi gato"
+                                                 << QStringList{"mi gato"} << false << 0 << ""
+                                                 << "";
+        QTest::newRow("broken data url") << "[Imagen] data:image/png;base64,@@@ mi gato"
+                                         << QStringList{"🖼 Imagen no disponible", "mi gato"}
+                                         << false << 0 << "" << "";
+    }
+
+    void mediaBodies()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, picture);
+        QFETCH(int, requests);
+        QFETCH(QString, clickOn);
+        QFETCH(QString, opens);
+        qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
+        LocalHttpPeer peer;
+        QVERIFY(peer.listen());
+        QImage photo(400, 300, QImage::Format_RGB32);
+        photo.fill(Qt::blue);
+        LocalHttpPeer::Response png;
+        QBuffer buffer(&png.body);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        png.contentType = "image/png";
+        peer.setResponse(QStringLiteral("/foto.png"), png);
+        LocalHttpPeer::Response video;
+        video.body = QByteArray(1000, 'v');
+        video.contentType = "video/mp4";
+        peer.setResponse(QStringLiteral("/clip.mp4"), video);
+        const QString base = QStringLiteral("http://fotos.test:%1").arg(peer.port());
+        text = text.arg(base);
+        opens = opens.arg(base);
+
+        auto state = makeState();
+        seed(state->irc(), QStringLiteral("Marta"), text);
+        MessageListView list(*state, kChannel);
+        list.resize(800, 600);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto layout = [&] { return list.delegate()->layoutFor(list.model()->index(0)); };
+        auto pictures = [&] {
+            int n = 0;
+            for (const MessageRowLayout::Text &t : layout()->texts_) {
+                if (t.parts)
+                    n += int(t.parts->pictures.size());
+            }
+            return n;
+        };
+        if (requests > 0) {
+            QVERIFY(peer.waitForRequests(requests));
+            QTRY_VERIFY(!layout()->texts().contains(QStringLiteral("Cargando imagen...")));
+        }
+        QTRY_COMPARE(pictures(), picture ? 1 : 0);
+        for (const QString &t : shown)
+            QVERIFY2(layout()->texts().contains(t), qPrintable(layout()->texts().join(u'|')));
+        // Nothing was opened by showing it, and a video or call was not fetched.
+        QVERIFY(m_urls.opened.isEmpty());
+        QCOMPARE(peer.requests().size(), requests);
+        if (picture) {
+            const QImage shot = list.rowsView()->viewport()->grab().toImage();
+            const QColor want = text.startsWith(u"[Imagen]") ? QColor(Qt::green) : QColor(Qt::blue);
+            bool seen = false;
+            for (int y = 0; y < shot.height() && !seen; y += 2)
+                for (int x = 0; x < shot.width() && !seen; x += 2)
+                    seen = shot.pixelColor(x, y) == want;
+            QVERIFY(seen);
+        }
+        if (!clickOn.isEmpty()) {
+            const QRect row = list.rowsView()->visualRect(list.model()->index(0));
+            QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              row.topLeft() + layout()->rectOfText(clickOn).center().toPoint());
+            QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(opens)});
+            QCOMPARE(peer.requests().size(), requests);
+        }
+        if (text.contains(u"meet.")) {
+            const QRect row = list.rowsView()->visualRect(list.model()->index(0));
+            QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              row.topLeft() + layout()->rectOfText(QStringLiteral("Copiar")).center().toPoint());
+            QCOMPARE(QGuiApplication::clipboard()->text(), opens);
+            QCOMPARE(m_urls.opened.size(), 1);
+        }
+        saveSnapshot(&list, QStringLiteral("message_bodies_media_") +
+                                QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+    }
+
+    // The nick service's private talk and ignored senders are not drawn; others are.
+    void hiddenMessages()
+    {
+        auto state = makeState();
+        IRCService &irc = state->irc();
+        ChatChannel &service = irc.ensureChat(QStringLiteral("NickServ"));
+        service.addMessage(ChatMessage(QStringLiteral("NickServ"), QStringLiteral("NickServ"),
+                                       QStringLiteral("tu clave es correcta"),
+                                       Timestamp::fromMillis(1000)));
+        seed(irc, QStringLiteral("NickServ"), QStringLiteral("aviso en la sala"));
+        seed(irc, QStringLiteral("Pepe"), QStringLiteral("spam de pepe"));
+        irc.ignoredNicks().insert(QStringLiteral("pepe"));
+        auto shown = [&](const QString &key) {
+            MessageListView list(*state, key);
+            list.resize(800, 400);
+            list.show();
+            QStringList out;
+            if (!QTest::qWaitForWindowExposed(&list))
+                return out;
+            for (int row = 0; row < list.model()->rowCount(); ++row) {
+                if (const MessageRowLayout *l = list.delegate()->layoutFor(list.model()->index(row)))
+                    out += l->texts();
+            }
+            return out;
+        };
+        QVERIFY(!shown(QStringLiteral("NickServ")).contains(QStringLiteral("tu clave es correcta")));
+        const QStringList sala = shown(kChannel);
+        QVERIFY2(sala.contains(QStringLiteral("aviso en la sala")), qPrintable(sala.join(u'|')));
+        QVERIFY(!sala.contains(QStringLiteral("spam de pepe")));
+    }
+
+    // While a preview or picture loads its mark turns, unless motion is reduced; it stops
+    // once nothing loads.
+    void loadingMarks_data()
+    {
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("card") << false << "/lenta";
+        QTest::newRow("card, motion reduced") << true << "/lenta";
+        QTest::newRow("picture") << false << "/lenta.png";
+    }
+
+    void loadingMarks()
+    {
+        QFETCH(bool, reduceMotion);
+        QFETCH(QString, path);
+        qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
+        LocalHttpPeer peer;
+        QVERIFY(peer.listen());
+        LocalHttpPeer::Response slow;
+        slow.body = "<title>Tarde</title>";
+        slow.contentType = "text/html";
+        slow.delayMs = 400;
+        peer.setResponse(path, slow);
+        auto state = makeState();
+        state->reduceMotion().setReduceMotion(reduceMotion);
+        seed(state->irc(), QStringLiteral("Marta"),
+             QStringLiteral("mira http://web.test:%1%2").arg(peer.port()).arg(path));
+        MessageListView list(*state, kChannel);
+        list.resize(800, 500);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto spinners = [&] {
+            int n = 0;
+            for (const MessageRowLayout::Text &t :
+                 list.delegate()->layoutFor(list.model()->index(0))->texts_) {
+                if (t.parts)
+                    n += int(t.parts->spinners.size());
+            }
+            return n;
+        };
+        const auto *ticker = list.findChild<LoadingSpinnerTicker *>();
+        QVERIFY(ticker);
+        QCOMPARE(spinners(), 1);
+        QCOMPARE(ticker->isTurning(), !reduceMotion);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->linkPreviews().isLoading(), 10000);
+        QTRY_COMPARE(spinners(), 0);
+        QVERIFY(!ticker->isTurning());
+    }
+
     void rainbowTextTakesTheNicksColours()
     {
         MessageRowStyle style;
@@ -459,6 +664,79 @@ private Q_SLOTS:
             QVERIFY2(rect.height() >= l->height(), qPrintable(QString::number(r)));
         }
         saveSnapshot(&list, QStringLiteral("message_bodies_all_%1_%2").arg(width).arg(format));
+    }
+
+    // Media bodies as a person sees them, own ones on their bubble too: every box stays within
+    // its size and the row, at both widths.
+    void mediaAtTwoWidths_data() { everyBodyKindAtTwoWidths_data(); }
+
+    void mediaAtTwoWidths()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, format);
+        qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
+        LocalHttpPeer peer;
+        QVERIFY(peer.listen());
+        QImage photo(640, 360, QImage::Format_RGB32);
+        photo.fill(QColor(0x3F51B5));
+        LocalHttpPeer::Response png;
+        QBuffer buffer(&png.body);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        png.contentType = "image/png";
+        peer.setResponse(QStringLiteral("/playa.png"), png);
+        QImage small(48, 48, QImage::Format_RGB32);
+        small.fill(QColor(0xE91E63));
+        QByteArray bytes;
+        QBuffer smallBuffer(&bytes);
+        smallBuffer.open(QIODevice::WriteOnly);
+        small.save(&smallBuffer, "PNG");
+
+        auto state = makeState();
+        state->preferences().setString(QStringLiteral("message_format_channel"), format);
+        const QString own = state->irc().nick();
+        const QList<std::pair<QString, QString>> bodies{
+            {QStringLiteral("Ana"),
+             QStringLiteral("Fotos de ayer: http://fotos.test:%1/playa.png ¡qué día!").arg(peer.port())},
+            {QStringLiteral("Luis"), QStringLiteral("El vídeo https://ejemplo.org/fiesta.mp4")},
+            {own, QStringLiteral("Entrad https://meet.parlanet.es/tertulia cuando podáis")},
+            {QStringLiteral("Irene"), QStringLiteral("[Imagen] data:image/png;base64,") +
+                                          QString::fromLatin1(bytes.toBase64()) +
+                                          QStringLiteral(" mi gata")},
+        };
+        ChatChannel &chat = state->irc().ensureChat(kChannel);
+        const QDateTime t0(QDate::currentDate(), QTime(9, 0));
+        for (int i = 0; i < bodies.size(); ++i) {
+            chat.addUser(bodies[i].first, QStringLiteral("x@host"));
+            ChatMessage m(bodies[i].first, kChannel, bodies[i].second,
+                          Timestamp::fromDateTime(t0.addSecs(i * 60)));
+            m.messageId = QStringLiteral("m%1").arg(i);
+            chat.addMessage(m);
+        }
+        MessageListView list(*state, kChannel);
+        list.resize(width, 1100);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTRY_VERIFY_WITH_TIMEOUT(!state->linkPreviews().isLoading(), 10000);
+        QTest::qWait(50);
+        int pictures = 0;
+        for (int r = 0; r < list.model()->rowCount(); ++r) {
+            const MessageRowLayout *l = list.delegate()->layoutFor(list.model()->index(r));
+            QVERIFY(l);
+            const QRect rect = list.rowsView()->visualRect(list.model()->index(r));
+            QVERIFY2(rect.height() >= l->height(), qPrintable(QString::number(r)));
+            for (const MessageRowLayout::Text &t : l->texts_) {
+                if (!t.parts)
+                    continue;
+                for (const auto &pic : t.parts->pictures) {
+                    ++pictures;
+                    QVERIFY(pic.rect.width() <= 300.5 && pic.rect.height() <= 300.5);
+                    QVERIFY(t.pos.x() + pic.rect.right() <= width);
+                }
+            }
+        }
+        QCOMPARE(pictures, 2);
+        saveSnapshot(&list, QStringLiteral("message_bodies_media_%1_%2").arg(width).arg(format));
     }
 };
 
