@@ -3,6 +3,7 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/member_panel.h"
 #include "screens/people/user_options_sheet.h"
+#include "screens/profile/profile_screen.h"
 #include "screens/people/whois_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -160,10 +161,12 @@ private Q_SLOTS:
         QCOMPARE(screen->screenState().openTarget(),
                  std::optional<QString>(QStringLiteral("#sala")));
         QVERIFY(!app->irc().chat(QStringLiteral("nacho")));
+        // The own nick opens the own profile in place of the sheet.
         screen->openUserSheet(QStringLiteral("nacho"));
         QVERIFY(!visibleDialog<UserOptionsSheet>());
-        QCOMPARE(screen->noticeText(),
-                 QStringLiteral("Las opciones de tu cuenta aún no están disponibles"));
+        QTRY_VERIFY(visibleDialog<ProfileScreen>());
+        QVERIFY(visibleDialog<ProfileScreen>()->isOwnProfile());
+        visibleDialog<ProfileScreen>()->close();
     }
 
     void kissAndBuzzButtons()
