@@ -5,6 +5,7 @@
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/avatars/avatar_state.h"
+#include "state/avatars/nick_style_notifier.h"
 #include "state/chat/chat_screen_state.h"
 
 void ChatScreen::openProfile(const QString &nick)

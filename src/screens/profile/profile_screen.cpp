@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "screens/people/flow_layout.h"
 #include "screens/people/own_account_widgets.h"
+#include "screens/profile/profile_editor.h"
 #include "services/irc/irc_service.h"
 #include "state/avatars/metadata_notifier.h"
 #include "state/profile/profile_values.h"
@@ -327,6 +328,61 @@ QDialog *ProfileScreen::openProfileSettings()
     return sheet;
 }
 
+QWidget *ProfileScreen::personalSection()
+{
+    if (m_personal)
+        return m_personal;
+    auto *card = new QFrame(this);
+    card->setObjectName(QStringLiteral("sectionCard"));
+    card->setAccessibleName(QStringLiteral("Perfil Personal"));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#sectionCard { background: %1; border-radius: 12px; "
+                       "border: 1px solid %2; }")
+            .arg(css(m_colours.surface), css(ChatColours::withAlpha(m_colours.primary, 0.2))));
+    auto *l = new QVBoxLayout(card);
+    l->setSpacing(12);
+    l->addWidget(plainLabel(QStringLiteral("Perfil Personal"), card, 13, true));
+    // The service keeps no records: a fresh one for the nick, saved as a separate task.
+    std::optional<UserProfile> found = m_profiles.lookup(m_nick);
+    UserProfile record = found.value_or(UserProfile{});
+    if (!found) {
+        record.nick = m_nick;
+        QTimer::singleShot(0, this, [this, record] { m_profiles.saveProfile(record); });
+    }
+    m_editor = new ProfileEditor(
+        record, m_deps.irc, m_deps.metadata,
+        [this](const UserProfile &saved) { onProfileSaved(saved); },
+        [this](const QString &text, int ms) { notice(text, ms); }, card);
+    l->addWidget(m_editor);
+    const QString elsewhere = QStringLiteral("Disponible en Configuración › Avatares y Estado");
+    auto *generate = new QPushButton(QStringLiteral("✨  Generar Avatar SVG"), card);
+    generate->setAccessibleName(QStringLiteral("Generar Avatar SVG"));
+    generate->setToolTip(elsewhere);
+    generate->setEnabled(false);
+    auto *remove = new QPushButton(QStringLiteral("⊖  Quitar Avatar"), card);
+    remove->setAccessibleName(QStringLiteral("Quitar Avatar"));
+    remove->setToolTip(elsewhere);
+    remove->setEnabled(false);
+    l->addWidget(generate);
+    l->addWidget(remove);
+    m_personal = card;
+    return card;
+}
+
+void ProfileScreen::onProfileSaved(const UserProfile &record)
+{
+    m_profiles.saveProfile(record);
+    if (record.gender) {
+        NotificationSettings::Change change;
+        change.gender = ProfileEdit::genderSymbol(*record.gender);
+        m_deps.notifications.update(change);
+        if (m_deps.publishOwnStyle)
+            m_deps.publishOwnStyle();
+    }
+    // After the save's own message.
+    QTimer::singleShot(2000, this, [this] { notice(QStringLiteral("Perfil actualizado"), 4000); });
+}
+
 void ProfileScreen::rebuild()
 {
     const QString state = shownState();
@@ -347,6 +403,13 @@ void ProfileScreen::rebuild()
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
+    if (m_personal) {
+        // Out of the old content before it goes; dropped once this is no longer the own profile.
+        m_personal->hide();
+        m_personal->setParent(this);
+        if (!isOwnProfile())
+            delete m_personal;
+    }
     buildContent(layout);
     layout->addStretch();
     const int keep = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
@@ -462,7 +525,13 @@ void ProfileScreen::buildContent(QVBoxLayout *out)
             row(s, info);
     }
 
-    // 6. Public card (only with METADATA), then the own away section.
+    // 6. The own editor, the public card (only with METADATA), then the own away section.
+    if (own) {
+        out->addWidget(personalSection());
+        m_personal->show();
+        m_sections.append(QStringLiteral("Perfil Personal"));
+        m_texts.append(QStringLiteral("Perfil Personal"));
+    }
     if (m_deps.irc.supportsMetadata()) {
         const QList<InfoRow> card = publicCard(m_deps.metadata.value().value(m_nick.toLower()));
         if (!card.isEmpty()) {
@@ -533,4 +602,9 @@ void ProfileScreen::buildContent(QVBoxLayout *out)
         connect(vip, &QPushButton::clicked, this, &ProfileScreen::requestVirtualIpHelp);
         out->addWidget(vip, 0, Qt::AlignHCenter);
     }
+}
+
+ProfileEditor *ProfileScreen::editor() const
+{
+    return m_editor;
 }

@@ -2,6 +2,7 @@
 
 #include "models/irc_user.h"
 #include "screens/chat/chat_colours.h"
+#include "state/profile/user_profile.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -12,6 +13,7 @@ class AwayStateNotifier;
 class IRCService;
 class MetadataNotifier;
 class NotificationSettingsNotifier;
+class ProfileEditor;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -40,6 +42,7 @@ public:
         NotificationSettingsNotifier &notifications;
         AwayStateNotifier *away = nullptr; // the own away card; none leaves it out
         std::function<bool()> showIdle = [] { return false; };
+        std::function<void()> publishOwnStyle = [] {}; // after the own gender changed
     };
     using Timings = ProfileScreenTimings;
 
@@ -75,6 +78,8 @@ private:
     void rebuild();
     void buildContent(QVBoxLayout *out);
     void notice(const QString &text, int ms);
+    QWidget *personalSection();
+    void onProfileSaved(const UserProfile &record);
 
     QString m_nick;
     Deps m_deps;
@@ -90,4 +95,11 @@ private:
     QStringList m_texts;
     QStringList m_sections;
     QStringList m_badges;
+    // The own editor outlives redraws, so what was typed stays.
+    QPointer<QWidget> m_personal;
+    QPointer<ProfileEditor> m_editor;
+    ProfileService m_profiles;
+
+public:
+    ProfileEditor *editor() const;
 };

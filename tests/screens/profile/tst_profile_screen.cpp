@@ -1,5 +1,6 @@
 // The profile screen against the scripted server: one WHOIS and one METADATA LIST per opening,
 // the loading, error and content views, the card only with METADATA, and its actions' lines.
+#include "screens/profile/profile_editor.h"
 #include "screens/profile/profile_screen.h"
 #include "services/irc/irc_service.h"
 #include "state/app/preference_store.h"
@@ -13,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -228,6 +231,84 @@ private Q_SLOTS:
         QTRY_VERIFY(!s);
     }
 
+    void ownEditorPublishesTheCard()
+    {
+        connectWith({QStringLiteral("draft/metadata-2")});
+        QPointer<ProfileScreen> s = open(QStringLiteral("Ana"));
+        QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Ana")));
+        peer->send(QStringLiteral(":peer.test 311 Ana Ana anau ana.example * :Ana"));
+        peer->send(QStringLiteral(":peer.test 318 Ana Ana :End of /WHOIS list."));
+        QTRY_COMPARE(s->shownState(), QStringLiteral("content"));
+        ProfileEditor *e = s->editor();
+        QVERIFY(e && e->metadataSupported());
+        QVERIFY(unnamedControls(s).isEmpty());
+        // A city typed before the answer stays; empty fields take the answer.
+        QTest::keyClicks(e->cityField(), QStringLiteral("Lugo"));
+        peer->send(QStringLiteral(":peer.test 761 Ana Ana viriri.city * :Madrid"));
+        peer->send(QStringLiteral(":peer.test 761 Ana Ana viriri.country * :España"));
+        peer->send(QStringLiteral(":peer.test 761 Ana Ana viriri.gender * :M"));
+        peer->send(QStringLiteral(":peer.test 761 Ana Ana viriri.age * :25"));
+        peer->send(QStringLiteral(":peer.test 761 Ana Ana viriri.url * :https://old.example"));
+        peer->send(QStringLiteral(":peer.test 762 Ana Ana :End of metadata"));
+        QTRY_COMPARE(e->countryField()->text(), QStringLiteral("España"));
+        QCOMPARE(e->cityField()->text(), QStringLiteral("Lugo"));
+        QCOMPARE(e->gender(), std::optional<QString>(QStringLiteral("M")));
+        QCOMPARE(e->ageField()->text(), QStringLiteral("25"));
+        QCOMPARE(e->linkField()->text(), QStringLiteral("https://old.example"));
+        // The card, and the editor kept through the redraws.
+        QTRY_VERIFY(s->shownTexts().contains(QStringLiteral("Sexo: Masculino")));
+        QVERIFY(s->shownTexts().contains(QStringLiteral("Edad: 25 años")));
+        QCOMPARE(s->editor(), e);
+
+        e->aboutField()->setPlainText(QStringLiteral("hola\nmundo"));
+        e->linkField()->clear();
+        peer->clearReceived();
+        QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+        QCOMPARE(ToastNotice::current(s)->text(), QStringLiteral("Perfil guardado correctamente"));
+        QVERIFY(peer->waitForLineCount(7));
+        QCOMPARE(linesStartingWith(peer->received(), QStringLiteral("METADATA")),
+                 (QStringList{"METADATA * SET viriri.gender :M", "METADATA * SET viriri.age :25",
+                              "METADATA * SET viriri.city :Lugo",
+                              "METADATA * SET viriri.country :España",
+                              "METADATA * SET viriri.about :hola mundo",
+                              "METADATA * SET viriri.profile", "METADATA * SET viriri.url"}));
+        QCOMPARE(prefs->getString(QStringLiteral("notification_gender_v1")), QStringLiteral("♂"));
+        QTRY_COMPARE(ToastNotice::current(s)->text(), QStringLiteral("Perfil actualizado"));
+
+        // Unchoosing the gender removes it and leaves the stored symbol.
+        QTest::mouseClick(e->genderButton(QStringLiteral("M")), Qt::LeftButton);
+        QVERIFY(!e->gender());
+        peer->clearReceived();
+        QVERIFY(e->save());
+        QCOMPARE(peer->waitForLine(QStringLiteral("METADATA")),
+                 std::optional<QString>(QStringLiteral("METADATA * SET viriri.gender")));
+        QCOMPARE(prefs->getString(QStringLiteral("notification_gender_v1")), QStringLiteral("♂"));
+        QCOMPARE(linesStartingWith(peer->received(), QStringLiteral("METADATA Ana LIST")).size(),
+                 0);
+    }
+
+    void ownEditorWithoutMetadata()
+    {
+        connectWith();
+        QPointer<ProfileScreen> s = open(QStringLiteral("Ana"));
+        QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Ana")));
+        peer->send(QStringLiteral(":peer.test 311 Ana Ana anau ana.example * :Ana"));
+        peer->send(QStringLiteral(":peer.test 318 Ana Ana :End of /WHOIS list."));
+        QTRY_COMPARE(s->shownState(), QStringLiteral("content"));
+        ProfileEditor *e = s->editor();
+        QVERIFY(e && !e->metadataSupported());
+        QVERIFY(!e->cityField());
+        QTest::mouseClick(e->genderButton(QStringLiteral("O")), Qt::LeftButton);
+        peer->clearReceived();
+        QVERIFY(e->save());
+        QCOMPARE(prefs->getString(QStringLiteral("notification_gender_v1")), QStringLiteral("⚧"));
+        // A round trip: had anything been sent, it would come before the PONG.
+        peer->send(QStringLiteral("PING :x"));
+        QVERIFY(peer->waitForLine(QStringLiteral("PONG")));
+        QVERIFY(linesStartingWith(peer->received(), QStringLiteral("METADATA")).isEmpty());
+        QVERIFY(!s->sectionTitles().contains(QStringLiteral("Ficha")));
+    }
+
     void ownProfileAndNickChange()
     {
         connectWith();
@@ -238,6 +319,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s->shownState(), QStringLiteral("content"));
         QVERIFY(s->isOwnProfile());
         QCOMPARE(s->sectionTitles().value(0), QStringLiteral("Cambiar Nick"));
+        QVERIFY(s->sectionTitles().contains(QStringLiteral("Perfil Personal")));
         QVERIFY(s->sectionTitles().contains(QStringLiteral("Estado de Ausencia")));
         QVERIFY(unnamedControls(s).isEmpty());
         s->changeOwnNick(QStringLiteral("Anita"));
@@ -248,6 +330,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!s->isOwnProfile());
         QTRY_VERIFY(!s->sectionTitles().contains(QStringLiteral("Cambiar Nick")));
         QVERIFY(!s->sectionTitles().contains(QStringLiteral("Estado de Ausencia")));
+        QVERIFY(!s->sectionTitles().contains(QStringLiteral("Perfil Personal")));
+        QVERIFY(!s->editor());
 
         // Offline: nothing claims success.
         peer->close();

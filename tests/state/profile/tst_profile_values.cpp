@@ -2,6 +2,7 @@
 // card's texts and how others' texts are cleaned before they are shown.
 #include "models/network_config.h"
 #include "state/profile/profile_values.h"
+#include "state/profile/user_profile.h"
 
 #include <QTest>
 
@@ -230,6 +231,82 @@ private Q_SLOTS:
                                  {"ℹ", "Sobre mí", "<i>hola</i> mundo"},
                                  {"🏷", "Nombre visible", "Bobby"}}));
         QVERIFY(ProfileValues::publicCard({}).isEmpty());
+    }
+
+    void savedValues_data()
+    {
+        QTest::addColumn<QString>("gender");
+        QTest::addColumn<QString>("age");
+        QTest::addColumn<QString>("about");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QStringList>("writes"); // "key=value", or the key alone for a removal
+        QTest::newRow("age with blanks, link filled")
+            << "M"
+            << " 25 "
+            << "uno\ndos"
+            << " https://a.example "
+            << QStringList{"viriri.gender=M",      "viriri.age=25",
+                           "viriri.city",          "viriri.country",
+                           "viriri.about=uno dos", "viriri.profile=https://a.example"};
+        QTest::newRow("text age, emptied link")
+            << ""
+            << "abc"
+            << ""
+            << "  "
+            << QStringList{"viriri.gender", "viriri.age",     "viriri.city", "viriri.country",
+                           "viriri.about",  "viriri.profile", "viriri.url"};
+        QTest::newRow("empty age")
+            << "O"
+            << ""
+            << "\r\n x"
+            << ""
+            << QStringList{"viriri.gender=O", "viriri.age",     "viriri.city", "viriri.country",
+                           "viriri.about=x",  "viriri.profile", "viriri.url"};
+    }
+    void savedValues()
+    {
+        QFETCH(QString, gender);
+        QFETCH(QString, age);
+        QFETCH(QString, about);
+        QFETCH(QString, link);
+        QFETCH(QStringList, writes);
+        ProfileEdit::Fields f;
+        if (!gender.isEmpty())
+            f.gender = gender;
+        f.age = age;
+        f.about = QString(about)
+                      .replace(QStringLiteral("\\n"), QStringLiteral("\n"))
+                      .replace(QStringLiteral("\\r"), QStringLiteral("\r"));
+        f.link = link;
+        QStringList got;
+        for (const auto &[key, value] : ProfileEdit::publishList(f))
+            got.append(value ? key + u'=' + *value : key);
+        QCOMPARE(got, writes);
+    }
+
+    void personalRecord()
+    {
+        QCOMPARE(ProfileEdit::parseInterests(QStringLiteral("Música, ,Cine ,, Rock")),
+                 (QStringList{"Música", "Cine", "Rock"}));
+        QCOMPARE(ProfileEdit::parseAge(QStringLiteral(" 25 ")), std::optional<int>(25));
+        QCOMPARE(ProfileEdit::parseAge(QStringLiteral("abc")), std::nullopt);
+        QCOMPARE(ProfileEdit::genderSymbol(QStringLiteral("M")), QStringLiteral("♂"));
+        QCOMPARE(ProfileEdit::genderSymbol(QStringLiteral("F")), QStringLiteral("♀"));
+        QCOMPARE(ProfileEdit::genderSymbol(QStringLiteral("O")), QStringLiteral("⚧"));
+        // A copy keeps nick, role and creation time; score and flags start again.
+        UserProfile p;
+        p.nick = QStringLiteral("Ana");
+        p.role = UserProfile::Role::ircop;
+        p.score = 70;
+        p.flagA = true;
+        const UserProfile c = p.copyWith({.rulesAccepted = true});
+        QCOMPARE(c.nick, p.nick);
+        QCOMPARE(c.role, UserProfile::Role::ircop);
+        QCOMPARE(c.createdAt, p.createdAt);
+        QCOMPARE(c.score, 50);
+        QVERIFY(!c.flagA);
+        QVERIFY(c.rulesAccepted);
+        QVERIFY(!ProfileService().lookup(QStringLiteral("Ana")));
     }
 };
 
