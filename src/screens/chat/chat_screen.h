@@ -23,6 +23,7 @@ class ChatTopBar;
 class ColumnDivider;
 class ContactsScreen;
 class RobotsScreen;
+class OwnProfileSheet;
 class RoleIconEditor;
 class IncomingMessageHandler;
 class MemberPanel;
@@ -108,6 +109,8 @@ public:
     void openUserSheet(const QString &nick);
     // The profile screen of a nick (the own one too); its "Mensaje Privado" opens the chat.
     void openProfile(const QString &nick);
+    // The own nick's sheet, from the own nick and the top bar's profile button.
+    OwnProfileSheet *openOwnProfileSheet();
     // The member list's second gesture: the private chat with the nick (not the own one).
     void openPrivateFromList(const QString &nick);
     // The member rows' quick buttons: the kiss line to the nick, the "👊" poke with its notice.

@@ -226,7 +226,7 @@ void ChatScreen::openUserSheet(const QString &nick)
     if (nick.trimmed().isEmpty())
         return;
     if (nick.compare(m_app.irc().nick(), Qt::CaseInsensitive) == 0)
-        openProfile(nick);
+        openOwnProfileSheet();
     else
         showUserOptions(nick);
 }
