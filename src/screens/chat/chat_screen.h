@@ -23,6 +23,7 @@ class ChatTopBar;
 class ColumnDivider;
 class ContactsScreen;
 class RobotsScreen;
+class NickFormatSheet;
 class OwnProfileSheet;
 class RoleIconEditor;
 class IncomingMessageHandler;
@@ -111,6 +112,8 @@ public:
     void openProfile(const QString &nick);
     // The own nick's sheet, from the own nick and the top bar's profile button.
     OwnProfileSheet *openOwnProfileSheet();
+    // "Formato IRC" of the own nick, from the composer's toolbar.
+    NickFormatSheet *openNickFormat();
     // The member list's second gesture: the private chat with the nick (not the own one).
     void openPrivateFromList(const QString &nick);
     // The member rows' quick buttons: the kiss line to the nick, the "👊" poke with its notice.

@@ -3,6 +3,7 @@
 #include "chat_screen.h"
 
 #include "screens/people/role_icon_editor.h"
+#include "screens/profile/nick_format_sheet.h"
 #include "screens/profile/own_profile_sheet.h"
 #include "screens/profile/profile_screen.h"
 #include "screens/settings/appearance_pages.h"
@@ -83,6 +84,15 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
             showWhoisDialog(nick);
         }
     });
+    sheet->open();
+    return sheet;
+}
+
+NickFormatSheet *ChatScreen::openNickFormat()
+{
+    auto *sheet = new NickFormatSheet(
+        m_app.notificationSettings(), [this] { m_app.avatars().styles().publishOwnNickStyle(); },
+        m_colours, this);
     sheet->open();
     return sheet;
 }
