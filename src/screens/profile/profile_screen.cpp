@@ -169,9 +169,22 @@ QString ProfileScreen::shownState() const
     return m_record ? QStringLiteral("content") : QStringLiteral("error");
 }
 
+namespace {
+
+// A record from a real answer; the bare one left by "no such nick" does not count.
+std::optional<IRCUser> answeredRecord(const IRCService &irc, const QString &nick)
+{
+    std::optional<IRCUser> held = irc.getUser(nick);
+    if (held && !held->username && !held->host)
+        return std::nullopt;
+    return held;
+}
+
+} // namespace
+
 void ProfileScreen::requestUserInfo()
 {
-    if (const auto held = m_deps.irc.getUser(m_nick)) {
+    if (const auto held = answeredRecord(m_deps.irc, m_nick)) {
         // Published on the next turn, as an answer would be.
         QTimer::singleShot(0, this, [this, record = *held] { onRecord(record); });
         return;
@@ -181,7 +194,7 @@ void ProfileScreen::requestUserInfo()
 
 void ProfileScreen::afterFirstFrame()
 {
-    const bool held = m_deps.irc.getUser(m_nick).has_value();
+    const bool held = answeredRecord(m_deps.irc, m_nick).has_value();
     requestUserInfo();
     m_whoisRequested = true;
     if (!held) {
@@ -202,6 +215,10 @@ void ProfileScreen::afterFirstFrame()
 
 void ProfileScreen::onRecord(const IRCUser &record)
 {
+    // The service announces a bare record when the nick is not on the network (401): that is
+    // no answer, and the error view says so.
+    if (!record.username && !record.host)
+        return;
     m_record = record;
     if (m_whoisRequested)
         m_loading = false;

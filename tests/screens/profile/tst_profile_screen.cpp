@@ -162,6 +162,9 @@ private Q_SLOTS:
         connectWith();
         QPointer<ProfileScreen> s = open(QStringLiteral("Bob"), {150, 150, 50});
         QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Bob")));
+        // "No such nick" is no answer either.
+        peer->send(QStringLiteral(":peer.test 401 Ana Bob :No such nick/channel"));
+        peer->send(QStringLiteral(":peer.test 318 Ana Bob :End of /WHOIS list."));
         QTRY_COMPARE(s->shownState(), QStringLiteral("error"));
         // "Reintentar" asks again and loads, at most for its own wait.
         auto *retry = s->findChild<QPushButton *>(QStringLiteral("retryButton"));
