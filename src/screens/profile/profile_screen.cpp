@@ -415,8 +415,11 @@ void ProfileScreen::rebuild()
         return;
     }
     auto *content = new QWidget;
-    content->setStyleSheet(QStringLiteral("background: %1; color: %2;")
-                               .arg(css(m_colours.background), css(m_colours.text)));
+    content->setObjectName(QStringLiteral("profileContent"));
+    content->setStyleSheet(
+        QStringLiteral("QWidget#profileContent { background: %1; } "
+                       "QLabel, QCheckBox { color: %2; background: transparent; }")
+            .arg(css(m_colours.background), css(m_colours.text)));
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
