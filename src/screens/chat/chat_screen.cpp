@@ -309,6 +309,7 @@ void ChatScreen::wireSidebar()
         rebuildNow();
     });
 
+    connect(m_topBar, &ChatTopBar::profileRequested, this, [this] { openOwnProfileSheet(); });
     connect(m_topBar, &ChatTopBar::closePrivateRequested, this, [this] {
         if (const auto open = m_state->openTarget())
             m_state->closeConversation(*open);

@@ -23,6 +23,8 @@ class ChatTopBar;
 class ColumnDivider;
 class ContactsScreen;
 class RobotsScreen;
+class NickFormatSheet;
+class OwnProfileSheet;
 class RoleIconEditor;
 class IncomingMessageHandler;
 class JoinPartSound;
@@ -107,6 +109,12 @@ public:
     // A nick picked in the member list or on a message's sender: the sheet for another user,
     // a notice for the own nick.
     void openUserSheet(const QString &nick);
+    // The profile screen of a nick (the own one too); its "Mensaje Privado" opens the chat.
+    void openProfile(const QString &nick);
+    // The own nick's sheet, from the own nick and the top bar's profile button.
+    OwnProfileSheet *openOwnProfileSheet();
+    // "Formato IRC" of the own nick, from the composer's toolbar.
+    NickFormatSheet *openNickFormat();
     // The member list's second gesture: the private chat with the nick (not the own one).
     void openPrivateFromList(const QString &nick);
     // The member rows' quick buttons: the kiss line to the nick, the "👊" poke with its notice.

@@ -119,6 +119,8 @@ void ChatScreen::showUserOptions(const QString &nick)
             m_state->openPrivateChat(nick);
         } else if (key == QLatin1String("whisper")) {
             Q_EMIT composerTextRequested(QStringLiteral("/susurro %1 ").arg(nick));
+        } else if (key == QLatin1String("profile")) {
+            openProfile(nick);
         } else if (key == QLatin1String("clearHistory")) {
             confirmClearPrivateHistory(nick);
         } else if (key == QLatin1String("whois")) {
@@ -224,7 +226,7 @@ void ChatScreen::openUserSheet(const QString &nick)
     if (nick.trimmed().isEmpty())
         return;
     if (nick.compare(m_app.irc().nick(), Qt::CaseInsensitive) == 0)
-        showNotice(QStringLiteral("Las opciones de tu cuenta aún no están disponibles"), 2000);
+        openOwnProfileSheet();
     else
         showUserOptions(nick);
 }

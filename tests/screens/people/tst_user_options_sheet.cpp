@@ -3,6 +3,8 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/member_panel.h"
 #include "screens/people/user_options_sheet.h"
+#include "screens/profile/own_profile_sheet.h"
+#include "screens/profile/profile_screen.h"
 #include "screens/people/whois_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -160,10 +163,26 @@ private Q_SLOTS:
         QCOMPARE(screen->screenState().openTarget(),
                  std::optional<QString>(QStringLiteral("#sala")));
         QVERIFY(!app->irc().chat(QStringLiteral("nacho")));
+        // The own nick opens the own sheet in place of the other user's; its first entry
+        // leads to the own profile screen.
         screen->openUserSheet(QStringLiteral("nacho"));
         QVERIFY(!visibleDialog<UserOptionsSheet>());
-        QCOMPARE(screen->noticeText(),
-                 QStringLiteral("Las opciones de tu cuenta aún no están disponibles"));
+        QTRY_VERIFY(visibleDialog<OwnProfileSheet>());
+        QTest::mouseClick(visibleDialog<OwnProfileSheet>()->row(QStringLiteral("profile")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(visibleDialog<ProfileScreen>());
+        QVERIFY(visibleDialog<ProfileScreen>()->isOwnProfile());
+        visibleDialog<ProfileScreen>()->close();
+        QTRY_VERIFY(!visibleDialog<ProfileScreen>());
+        // The top bar's "Mi perfil" opens the same sheet.
+        QToolButton *mine = nullptr;
+        for (QToolButton *b : screen->findChildren<QToolButton *>())
+            if (b->accessibleName() == QStringLiteral("Mi perfil"))
+                mine = b;
+        QVERIFY(mine);
+        QTest::mouseClick(mine, Qt::LeftButton);
+        QTRY_VERIFY(visibleDialog<OwnProfileSheet>());
+        visibleDialog<OwnProfileSheet>()->close();
     }
 
     void kissAndBuzzButtons()

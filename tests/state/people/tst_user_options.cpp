@@ -26,7 +26,7 @@ private Q_SLOTS:
                                                         "Enviar Regalo",
                                                         "Ignorar",
                                                         "Designorar"}
-                                << QStringList{"private", "whisper", "clearHistory", "whois",
+                                << QStringList{"private", "whisper", "profile", "clearHistory", "whois",
                                                "actions", "ignore", "unignore"};
         QTest::newRow("private chat")
             << false << QStringList{"Mensaje privado", "Tres en raya",
@@ -34,7 +34,8 @@ private Q_SLOTS:
                                     "Whois",           "Acciones",
                                     "Enviar Regalo",   "Ignorar",
                                     "Designorar"}
-            << QStringList{"private", "clearHistory", "whois", "actions", "ignore", "unignore"};
+            << QStringList{"private", "profile", "clearHistory", "whois", "actions", "ignore",
+                           "unignore"};
     }
     void entriesInOrder()
     {

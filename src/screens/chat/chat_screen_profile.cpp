@@ -1,0 +1,98 @@
+// The chat screen's profile screens and the own sheet: opened from the user sheet, the own
+// nick and the top bar's profile button.
+#include "chat_screen.h"
+
+#include "screens/people/role_icon_editor.h"
+#include "screens/profile/nick_format_sheet.h"
+#include "screens/profile/own_profile_sheet.h"
+#include "screens/profile/profile_screen.h"
+#include "screens/settings/appearance_pages.h"
+#include "services/irc/irc_service.h"
+#include "services/web/staff_check_service.h"
+#include "state/people/people_state.h"
+
+#include "state/app/app_state.h"
+#include "state/app/preference_store.h"
+#include "state/avatars/avatar_state.h"
+#include "state/avatars/nick_style_notifier.h"
+#include "state/chat/chat_screen_state.h"
+#include <QInputDialog>
+
+void ChatScreen::openProfile(const QString &nick)
+{
+    if (nick.trimmed().isEmpty())
+        return;
+    ProfileScreen::Deps deps{
+        m_app.irc(), m_app.avatars().metadata(), m_app.notificationSettings(), &m_app.awayState(),
+        [this] { return m_app.preferences().getBool(QStringLiteral("message_show_idle"), false); }};
+    auto *screen = new ProfileScreen(nick, std::move(deps), m_colours, this);
+    screen->setObjectName(QStringLiteral("profileScreen"));
+    connect(screen, &ProfileScreen::privateMessageRequested, this,
+            [this](const QString &n) { m_state->openPrivateChat(n); });
+    screen->open();
+}
+
+OwnProfileSheet *ChatScreen::openOwnProfileSheet()
+{
+    IRCService &irc = m_app.irc();
+    const QString nick = irc.nick();
+    if (nick.isEmpty())
+        return nullptr;
+    OwnProfileSheet::Options o;
+    o.nick = nick;
+    o.isStaff = PeopleState::of(m_app).staff().isStaffCached(nick);
+    o.isOperator = irc.isOperator();
+    o.currentChannel = m_state->openTarget().value_or(QString());
+    auto *sheet = new OwnProfileSheet(o, m_colours, this);
+    connect(sheet, &OwnProfileSheet::chosen, this, [this, nick](const QString &key) {
+        IRCService &irc = m_app.irc();
+        if (key == QLatin1String("profile")) {
+            openProfile(nick);
+        } else if (key == QLatin1String("nick")) {
+            auto *ask = new QInputDialog(this);
+            ask->setAttribute(Qt::WA_DeleteOnClose);
+            ask->setObjectName(QStringLiteral("changeNickDialog"));
+            ask->setWindowTitle(QStringLiteral("Cambiar Nick"));
+            ask->setAccessibleName(QStringLiteral("Cambiar Nick"));
+            ask->setLabelText(QStringLiteral("Nuevo nick"));
+            ask->setTextValue(irc.nick());
+            ask->setOkButtonText(QStringLiteral("Cambiar"));
+            ask->setCancelButtonText(QStringLiteral("Cancelar"));
+            connect(ask, &QInputDialog::textValueSelected, this, [this](const QString &text) {
+                const QString next = text.trimmed();
+                if (next.isEmpty() || next == m_app.irc().nick())
+                    return;
+                if (!m_app.irc().changeNick(next))
+                    showNotice(QStringLiteral("No estás conectado al servidor"), 2000);
+                else
+                    showNotice(QStringLiteral("Cambiando nick a ") + next + QStringLiteral("..."),
+                               2000);
+            });
+            ask->open();
+        } else if (key == QLatin1String("theme")) {
+            auto *dialog = new ThemeChoiceDialog(m_app, this);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+        } else if (key == QLatin1String("roleIcons")) {
+            openRoleIcons();
+        } else if (key == QLatin1String("whois")) {
+            if (irc.isBot(nick, std::nullopt)) {
+                showNotice(QStringLiteral("Los bots no responden a WHOIS."), 4000);
+                return;
+            }
+            irc.sendWhois(nick);
+            showWhoisDialog(nick);
+        }
+    });
+    sheet->open();
+    return sheet;
+}
+
+NickFormatSheet *ChatScreen::openNickFormat()
+{
+    auto *sheet = new NickFormatSheet(
+        m_app.notificationSettings(), [this] { m_app.avatars().styles().publishOwnNickStyle(); },
+        m_colours, this);
+    sheet->open();
+    return sheet;
+}

@@ -1,0 +1,158 @@
+#include "nick_format_sheet.h"
+
+#include "models/app_enums.h"
+#include "state/chat/member_list.h"
+#include "state/settings/notification_settings_notifier.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
+                                 NickFormat::Publish publish, const ChatColours &colours,
+                                 QWidget *parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_publish(std::move(publish))
+    , m_auto(new QPushButton(QStringLiteral("Auto"), this))
+    , m_useMix(new QPushButton(QStringLiteral("Usar este color"), this))
+    , m_default(new QPushButton(QStringLiteral("Color por defecto"), this))
+    , m_r(new QSlider(Qt::Horizontal, this))
+    , m_g(new QSlider(Qt::Horizontal, this))
+    , m_b(new QSlider(Qt::Horizontal, this))
+    , m_letters(new QCheckBox(QStringLiteral("Colorear letra por letra"), this))
+    , m_bold(new QCheckBox(QStringLiteral("Nick en negrita"), this))
+    , m_aura(new QComboBox(this))
+    , m_removeAura(new QPushButton(QStringLiteral("Quitar aura"), this))
+{
+    Q_UNUSED(colours);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("nickFormatSheet"));
+    setWindowTitle(QStringLiteral("Formato IRC"));
+    setAccessibleName(QStringLiteral("Formato IRC"));
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("<b>Formato IRC</b><br>Personaliza cómo se muestra tu "
+                                            "nick"),
+                             this);
+    layout->addWidget(title);
+
+    layout->addWidget(new QLabel(QStringLiteral("Color del nick"), this));
+    auto *grid = new QGridLayout;
+    const QList<quint32> &palette = nickPalette();
+    for (int i = 0; i < palette.size(); ++i) {
+        auto *b = new QPushButton(this);
+        const QColor c = QColor::fromRgba(palette.at(i));
+        b->setFixedSize(26, 26);
+        b->setAccessibleName(QStringLiteral("Color %1").arg(i + 1));
+        b->setToolTip(c.name());
+        b->setStyleSheet(QStringLiteral("background: %1; border-radius: 13px;").arg(c.name()));
+        connect(b, &QPushButton::clicked, this,
+                [this, i] { NickFormat::setNickColor(m_settings, i, m_publish); });
+        grid->addWidget(b, i / 10, i % 10);
+        m_palette.append(b);
+    }
+    layout->addLayout(grid);
+    m_auto->setAccessibleName(QStringLiteral("Auto"));
+    connect(m_auto, &QPushButton::clicked, this,
+            [this] { NickFormat::setNickColor(m_settings, std::nullopt, m_publish); });
+    layout->addWidget(m_auto);
+
+    // The mixer starts from the custom colour held, else black.
+    const std::optional<int> held = m_settings.value().nickColor;
+    const quint32 start = held && quint32(*held) >= 0xFF000000u ? quint32(*held) : 0xFF000000u;
+    const std::pair<QSlider *, const char *> sliders[] = {{m_r, "R"}, {m_g, "G"}, {m_b, "B"}};
+    int shift = 16;
+    for (const auto &[s, name] : sliders) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QString::fromLatin1(name), this));
+        s->setRange(0, 255);
+        s->setValue(int((start >> shift) & 0xFF));
+        s->setAccessibleName(QString::fromLatin1(name));
+        connect(s, &QSlider::sliderReleased, this, &NickFormatSheet::useMix);
+        row->addWidget(s, 1);
+        layout->addLayout(row);
+        shift -= 8;
+    }
+    m_useMix->setAccessibleName(QStringLiteral("Usar este color"));
+    connect(m_useMix, &QPushButton::clicked, this, &NickFormatSheet::useMix);
+    m_default->setAccessibleName(QStringLiteral("Color por defecto"));
+    connect(m_default, &QPushButton::clicked, this,
+            [this] { NickFormat::setNickColor(m_settings, std::nullopt, m_publish); });
+    auto *mixRow = new QHBoxLayout;
+    mixRow->addWidget(m_useMix);
+    mixRow->addWidget(m_default);
+    layout->addLayout(mixRow);
+
+    m_letters->setAccessibleName(QStringLiteral("Colorear letra por letra"));
+    m_letters->setToolTip(QStringLiteral(
+        "Cada letra de tu nick y de tus mensajes, con colores de la paleta estilo IRC"));
+    m_letters->setChecked(m_settings.value().nickLetterColors);
+    connect(m_letters, &QCheckBox::toggled, this,
+            [this](bool on) { NickFormat::setLetterColors(m_settings, on); });
+    layout->addWidget(m_letters);
+    auto *letterEditor =
+        new QPushButton(QStringLiteral("Elegir el color de cada letra de mi nick"), this);
+    letterEditor->setAccessibleName(QStringLiteral("Elegir el color de cada letra de mi nick"));
+    letterEditor->setEnabled(false);
+    letterEditor->setToolTip(
+        QStringLiteral("El editor de colores por letra aún no está disponible"));
+    layout->addWidget(letterEditor);
+    m_bold->setAccessibleName(QStringLiteral("Nick en negrita"));
+    m_bold->setToolTip(QStringLiteral("Mostrar tu nick siempre en negrita en los mensajes"));
+    m_bold->setChecked(m_settings.value().nickBold);
+    connect(m_bold, &QCheckBox::toggled, this,
+            [this](bool on) { NickFormat::setBold(m_settings, on); });
+    layout->addWidget(m_bold);
+
+    layout->addWidget(new QLabel(QStringLiteral("Aura de nick"), this));
+    m_aura->setAccessibleName(QStringLiteral("Aura de nick"));
+    for (int i = 1; i < kNickAuraCount; ++i) {
+        const auto aura = NickAura(i);
+        m_aura->addItem(QString(memberName(aura)), QString(memberName(aura)));
+    }
+    const int current = m_aura->findData(m_settings.value().nickAura);
+    m_aura->setCurrentIndex(current);
+    connect(m_aura, &QComboBox::activated, this, [this](int index) {
+        NickFormat::setAura(m_settings, m_aura->itemData(index).toString(), m_publish);
+    });
+    auto *auraRow = new QHBoxLayout;
+    auraRow->addWidget(m_aura, 1);
+    m_removeAura->setAccessibleName(QStringLiteral("Quitar aura"));
+    connect(m_removeAura, &QPushButton::clicked, this, [this] {
+        NickFormat::setAura(m_settings, QStringLiteral("none"), m_publish);
+        m_aura->setCurrentIndex(-1);
+    });
+    auraRow->addWidget(m_removeAura);
+    layout->addLayout(auraRow);
+
+    auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
+    close->setAccessibleName(QStringLiteral("Cerrar"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(close, 0, Qt::AlignRight);
+}
+
+QPushButton *NickFormatSheet::paletteButton(int index) const
+{
+    return m_palette.value(index);
+}
+
+QSlider *NickFormatSheet::slider(QChar channel) const
+{
+    if (channel == u'R')
+        return m_r;
+    if (channel == u'G')
+        return m_g;
+    return m_b;
+}
+
+void NickFormatSheet::useMix()
+{
+    NickFormat::setNickColor(
+        m_settings, qint64(NickFormat::mixedColour(m_r->value(), m_g->value(), m_b->value())),
+        m_publish);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "screens/chat/chat_colours.h"
+#include "state/profile/nick_format.h"
+
+#include <QDialog>
+
+class NotificationSettingsNotifier;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QSlider;
+
+// "Formato IRC": the own nick's colour (palette, "Auto" or a mix), letter colouring, bold and
+// aura. Every control writes its setting at once.
+class NickFormatSheet : public QDialog
+{
+    Q_OBJECT
+public:
+    NickFormatSheet(NotificationSettingsNotifier &settings, NickFormat::Publish publish,
+                    const ChatColours &colours, QWidget *parent = nullptr);
+
+    QPushButton *paletteButton(int index) const;
+    QPushButton *autoButton() const { return m_auto; }
+    QPushButton *useMixButton() const { return m_useMix; }
+    QPushButton *defaultButton() const { return m_default; }
+    QSlider *slider(QChar channel) const; // 'R', 'G' or 'B'
+    QCheckBox *letterSwitch() const { return m_letters; }
+    QCheckBox *boldSwitch() const { return m_bold; }
+    QComboBox *auraList() const { return m_aura; }
+    QPushButton *removeAuraButton() const { return m_removeAura; }
+
+private:
+    void useMix();
+
+    NotificationSettingsNotifier &m_settings;
+    NickFormat::Publish m_publish;
+    QList<QPushButton *> m_palette;
+    QPushButton *m_auto;
+    QPushButton *m_useMix;
+    QPushButton *m_default;
+    QSlider *m_r;
+    QSlider *m_g;
+    QSlider *m_b;
+    QCheckBox *m_letters;
+    QCheckBox *m_bold;
+    QComboBox *m_aura;
+    QPushButton *m_removeAura;
+};
