@@ -338,7 +338,18 @@ bool isMarkdown(const QString &text, bool isRobot)
         !text.startsWith(u'\t') && !text.contains(QStringLiteral("\n \t")) &&
         !text.startsWith(QStringLiteral(" \t")))
         return false;
-    return text.contains(kFence) || indentedLines(text) || markdownTriggerFound(text);
+    if (text.contains(kFence)) {
+        // A fence with nothing inside (an IRC line holds one line: "```python" alone) would
+        // show as an empty box; such a text stays as typed.
+        bool content = false;
+        for (QStringView line : QStringView(text).split(u'\n')) {
+            if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(kFence))
+                content = true;
+        }
+        if (content)
+            return true;
+    }
+    return indentedLines(text) || markdownTriggerFound(text);
 }
 
 QString preparedText(const QString &text)

@@ -27,6 +27,8 @@ private Q_SLOTS:
         QTest::newRow("list on a later line") << "hola\n- uno" << false << true;
         QTest::newRow("quote") << "> cita" << false << true;
         QTest::newRow("fence") << "```\nx\n```" << false << true;
+        QTest::newRow("a lone fence line") << "```python" << false << false;
+        QTest::newRow("inline code beside a fence") << "```\nusa `ls`" << false << true;
         QTest::newRow("indented lines") << "mira:\n  codigo()" << false << true;
         QTest::newRow("robot's list") << "- uno\n- dos" << true << false;
         QTest::newRow("robot's bold") << "**aviso**" << true << false;
