@@ -1,7 +1,9 @@
 #include "nick_format_sheet.h"
 
+#include "aura_panel.h"
 #include "models/app_enums.h"
 #include "state/chat/member_list.h"
+#include "state/profile/nick_aura_look.h"
 #include "state/settings/notification_settings_notifier.h"
 
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
@@ -29,8 +32,8 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
     , m_bold(new QCheckBox(QStringLiteral("Nick en negrita"), this))
     , m_aura(new QComboBox(this))
     , m_removeAura(new QPushButton(QStringLiteral("Quitar aura"), this))
+    , m_auraPanel(new QPushButton(QStringLiteral("✨ Ver todas las auras"), this))
 {
-    Q_UNUSED(colours);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("nickFormatSheet"));
     setWindowTitle(QStringLiteral("Formato IRC"));
@@ -98,9 +101,13 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
     auto *letterEditor =
         new QPushButton(QStringLiteral("Elegir el color de cada letra de mi nick"), this);
     letterEditor->setAccessibleName(QStringLiteral("Elegir el color de cada letra de mi nick"));
+    m_letterEditor = letterEditor;
     letterEditor->setEnabled(false);
-    letterEditor->setToolTip(
-        QStringLiteral("El editor de colores por letra aún no está disponible"));
+    letterEditor->setToolTip(QStringLiteral("Necesitas estar conectado con tu nick"));
+    connect(letterEditor, &QPushButton::clicked, this, [this] {
+        if (m_openLetters)
+            m_openLetters();
+    });
     layout->addWidget(letterEditor);
     m_bold->setAccessibleName(QStringLiteral("Nick en negrita"));
     m_bold->setToolTip(QStringLiteral("Mostrar tu nick siempre en negrita en los mensajes"));
@@ -113,7 +120,8 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
     m_aura->setAccessibleName(QStringLiteral("Aura de nick"));
     for (int i = 1; i < kNickAuraCount; ++i) {
         const auto aura = NickAura(i);
-        m_aura->addItem(QString(memberName(aura)), QString(memberName(aura)));
+        m_aura->addItem(nickAuraSymbol(aura) + u' ' + nickAuraLook(aura).label,
+                        QString(memberName(aura)));
     }
     const int current = m_aura->findData(m_settings.value().nickAura);
     m_aura->setCurrentIndex(current);
@@ -129,6 +137,13 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
     });
     auraRow->addWidget(m_removeAura);
     layout->addLayout(auraRow);
+    m_auraPanel->setAccessibleName(QStringLiteral("Ver todas las auras"));
+    connect(m_auraPanel, &QPushButton::clicked, this, [this, colours] { openAuraPanel(colours); });
+    layout->addWidget(m_auraPanel);
+    // The panel changes the aura too; the list follows the held one.
+    connect(&m_settings, &NotificationSettingsNotifier::changed, this, [this] {
+        m_aura->setCurrentIndex(m_aura->findData(m_settings.value().nickAura));
+    });
 
     auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
     close->setAccessibleName(QStringLiteral("Cerrar"));
@@ -155,4 +170,30 @@ void NickFormatSheet::useMix()
     NickFormat::setNickColor(
         m_settings, qint64(NickFormat::mixedColour(m_r->value(), m_g->value(), m_b->value())),
         m_publish);
+}
+
+QDialog *NickFormatSheet::openAuraPanel(const ChatColours &colours)
+{
+    auto *dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("auraPanelDialog"));
+    dialog->setWindowTitle(QStringLiteral("Aura de nick"));
+    dialog->setAccessibleName(QStringLiteral("Aura de nick"));
+    auto *layout = new QVBoxLayout(dialog);
+    auto *panel = new AuraPanel(m_settings, m_publish, colours.text, colours.surface, dialog);
+    // Opened from here there is no emoji page to go back to.
+    panel->backButton()->hide();
+    connect(panel, &AuraPanel::closeRequested, dialog, &QDialog::accept);
+    layout->addWidget(panel);
+    dialog->resize(460, 560);
+    dialog->open();
+    return dialog;
+}
+
+void NickFormatSheet::setLetterEditorOpener(std::function<void()> open)
+{
+    m_openLetters = std::move(open);
+    m_letterEditor->setEnabled(bool(m_openLetters));
+    m_letterEditor->setToolTip(m_openLetters ? QString()
+                                             : QStringLiteral("Necesitas estar conectado con tu nick"));
 }

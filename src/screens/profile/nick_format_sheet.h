@@ -4,6 +4,7 @@
 #include "state/profile/nick_format.h"
 
 #include <QDialog>
+#include <functional>
 
 class NotificationSettingsNotifier;
 class QCheckBox;
@@ -29,6 +30,12 @@ public:
     QCheckBox *boldSwitch() const { return m_bold; }
     QComboBox *auraList() const { return m_aura; }
     QPushButton *removeAuraButton() const { return m_removeAura; }
+    QPushButton *auraPanelButton() const { return m_auraPanel; }
+    QPushButton *letterEditorButton() const { return m_letterEditor; }
+    // Enables "Elegir el color de cada letra de mi nick"; without an opener it stays disabled.
+    void setLetterEditorOpener(std::function<void()> open);
+    // The aura panel in its own window, above the sheet.
+    QDialog *openAuraPanel(const ChatColours &colours);
 
 private:
     void useMix();
@@ -46,4 +53,7 @@ private:
     QCheckBox *m_bold;
     QComboBox *m_aura;
     QPushButton *m_removeAura;
+    QPushButton *m_auraPanel;
+    QPushButton *m_letterEditor = nullptr;
+    std::function<void()> m_openLetters;
 };
