@@ -3,11 +3,13 @@
 #include "chat_screen.h"
 
 #include "screens/people/role_icon_editor.h"
+#include "screens/profile/letter_colours_editor.h"
 #include "screens/profile/nick_format_sheet.h"
 #include "screens/profile/own_profile_sheet.h"
 #include "screens/profile/profile_screen.h"
 #include "screens/settings/appearance_pages.h"
 #include "services/irc/irc_service.h"
+#include "services/web/nick_style_api.h"
 #include "services/web/staff_check_service.h"
 #include "state/people/people_state.h"
 
@@ -93,6 +95,25 @@ NickFormatSheet *ChatScreen::openNickFormat()
     auto *sheet = new NickFormatSheet(
         m_app.notificationSettings(), [this] { m_app.avatars().styles().publishOwnNickStyle(); },
         m_colours, this);
+    sheet->setLetterEditorOpener([this, sheet] {
+        const QString nick = m_app.irc().nick().trimmed();
+        if (nick.isEmpty())
+            return;
+        NickStyleNotifier &styles = m_app.avatars().styles();
+        const QList<qint64> held =
+            styles.value().value(nick.toLower()).letters.value_or(QList<qint64>{});
+        QNetworkAccessManager *network = &m_app.network();
+        auto *editor = new LetterColoursEditor(
+            nick, held,
+            [network](QString n, std::optional<QList<qint64>> letters) {
+                return NickStyleApi::saveLetters(*network, std::move(n), std::move(letters));
+            },
+            [&styles](const QString &n, const QList<qint64> &letters) {
+                styles.setLetters(n, letters);
+            },
+            m_colours.accent, sheet);
+        editor->open();
+    });
     sheet->open();
     return sheet;
 }
