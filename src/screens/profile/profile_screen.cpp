@@ -4,6 +4,7 @@
 #include "screens/people/flow_layout.h"
 #include "screens/people/own_account_widgets.h"
 #include "screens/profile/profile_editor.h"
+#include "screens/profile/profile_settings_sheet.h"
 #include "services/irc/irc_service.h"
 #include "state/avatars/metadata_notifier.h"
 #include "state/profile/profile_values.h"
@@ -291,56 +292,7 @@ void ProfileScreen::toggleMute()
 
 QDialog *ProfileScreen::openProfileSettings()
 {
-    auto *sheet = new QDialog(this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setObjectName(QStringLiteral("profileSettingsSheet"));
-    sheet->setWindowTitle(QStringLiteral("Configuración del perfil"));
-    sheet->setAccessibleName(QStringLiteral("Configuración del perfil"));
-    auto *layout = new QVBoxLayout(sheet);
-    auto *header = new QHBoxLayout;
-    header->addWidget(plainLabel(QStringLiteral("⚙  Configuración del perfil"), sheet, 0, true), 1);
-    auto *close = new QPushButton(QStringLiteral("✕"), sheet);
-    close->setAccessibleName(QStringLiteral("Cerrar"));
-    close->setToolTip(QStringLiteral("Cerrar"));
-    connect(close, &QPushButton::clicked, sheet, &QDialog::accept);
-    header->addWidget(close);
-    layout->addLayout(header);
-
-    using Field = std::optional<bool> NotificationSettings::Change::*;
-    struct Row
-    {
-        const char *title;
-        const char *subtitle;
-        bool NotificationSettings::*value;
-        Field change;
-    };
-    const Row rows[] = {
-        {"Mensajes de entrada/salida", "Mostrar cuando los usuarios entran o salen",
-         &NotificationSettings::showJoinPart, &NotificationSettings::Change::showJoinPart},
-        {"Avisos de cambio de nick", "Mostrar cuando alguien cambia de nombre",
-         &NotificationSettings::showNickChanges, &NotificationSettings::Change::showNickChanges},
-        {"Sonidos", "Activar/desactivar todos los sonidos", &NotificationSettings::soundsEnabled,
-         &NotificationSettings::Change::soundsEnabled},
-        {"Pedidos musicales", "Mostrar opción de pedir música en VexariaRadio",
-         &NotificationSettings::musicRequests, &NotificationSettings::Change::musicRequests},
-        {"Horóscopo", "Mostrar función de horóscopo", &NotificationSettings::horoscope,
-         &NotificationSettings::Change::horoscope},
-    };
-    for (const Row &r : rows) {
-        const QString title = QString::fromUtf8(r.title);
-        auto *box = new QCheckBox(title, sheet);
-        box->setAccessibleName(title);
-        box->setAccessibleDescription(QString::fromUtf8(r.subtitle));
-        box->setToolTip(QString::fromUtf8(r.subtitle));
-        box->setChecked(m_deps.notifications.value().*(r.value));
-        connect(box, &QCheckBox::toggled, sheet, [this, field = r.change](bool on) {
-            NotificationSettings::Change change;
-            change.*field = on;
-            m_deps.notifications.update(change);
-        });
-        layout->addWidget(box);
-        layout->addWidget(plainLabel(QString::fromUtf8(r.subtitle), sheet));
-    }
+    auto *sheet = new ProfileSettingsSheet(m_deps.notifications, this);
     sheet->open();
     return sheet;
 }
