@@ -86,13 +86,32 @@ AuraPanel::AuraPanel(NotificationSettingsNotifier &settings, NickFormat::Publish
         auto *t = new QToolButton(body);
         t->setCheckable(true);
         t->setFixedWidth(72);
-        t->setMinimumHeight(64);
-        t->setText(nickAuraSymbol(aura) + u'\n' + look.label);
+        t->setMinimumHeight(72);
+        // The emoji at 24 pt over the label at 10 pt: two labels inside the tile.
+        auto *inside = new QVBoxLayout(t);
+        inside->setContentsMargins(2, 6, 2, 6);
+        inside->setSpacing(4);
+        auto *symbol = new QLabel(nickAuraSymbol(aura), t);
+        symbol->setObjectName(QStringLiteral("auraSymbol"));
+        QFont big = symbol->font();
+        big.setPointSize(24);
+        symbol->setFont(big);
+        auto *name = new QLabel(look.label, t);
+        name->setObjectName(QStringLiteral("auraLabel"));
+        QFont small = name->font();
+        small.setPointSize(10);
+        name->setFont(small);
+        for (QLabel *l : {symbol, name}) {
+            l->setTextFormat(Qt::PlainText);
+            l->setAlignment(Qt::AlignCenter);
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+            inside->addWidget(l);
+        }
         t->setAccessibleName(QStringLiteral("Aura %1").arg(look.label));
         t->setToolTip(look.label);
-        const QString name = QString(memberName(aura));
-        connect(t, &QToolButton::clicked, this, [this, name] {
-            NickFormat::setAura(m_settings, name, m_publish);
+        const QString member = QString(memberName(aura));
+        connect(t, &QToolButton::clicked, this, [this, member] {
+            NickFormat::setAura(m_settings, member, m_publish);
             refresh();
         });
         grid->addWidget(t, i / kColumns, i % kColumns);
@@ -150,5 +169,12 @@ void AuraPanel::refresh()
                      : QStringLiteral("QToolButton { background: %1; border: 1px solid %2; "
                                       "border-radius: 10px; color: %3; font-weight: 400; }")
                            .arg(m_surface.name(), rgba(m_text, 0.2), m_text.name()));
+        if (auto *label = t->findChild<QLabel *>(QStringLiteral("auraLabel"))) {
+            label->setStyleSheet(QStringLiteral("color: %1; font-weight: %2; background: "
+                                                "transparent;")
+                                     .arg(selected ? colour.name() : m_text.name(),
+                                          selected ? QStringLiteral("700")
+                                                   : QStringLiteral("400")));
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include "support/widget_test_kit.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -58,7 +59,10 @@ private Q_SLOTS:
         QVERIFY(unnamedControls(&panel).isEmpty());
         const QString auraKey = QStringLiteral("notification_nick_aura_v1");
         QCOMPARE(selectedTiles(panel), QList<NickAura>{NickAura::none});
-        QVERIFY(panel.tile(NickAura::none)->text().startsWith(QStringLiteral("❌")));
+        QCOMPARE(panel.tile(NickAura::none)
+                     ->findChild<QLabel *>(QStringLiteral("auraSymbol"))
+                     ->text(),
+                 QStringLiteral("❌"));
 
         QTest::mouseClick(panel.tile(NickAura::heart), Qt::LeftButton);
         QCOMPARE(prefs.getString(auraKey), QStringLiteral("heart"));
