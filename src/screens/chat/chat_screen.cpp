@@ -47,6 +47,7 @@
 #include "state/login/login_session.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/theme_menu.h"
+#include "ui/channel_loading_view.h"
 #include "ui/festive_overlay.h"
 
 #include <QApplication>
@@ -180,6 +181,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
             scheduleRebuild();
     });
     FestiveOverlay::attach(m_app, m_area);
+    m_channelLoading = ChannelLoadingView::attach(m_app, m_area);
     row->addWidget(m_membersDivider);
     row->addWidget(m_members);
 
@@ -242,6 +244,7 @@ void ChatScreen::setConversationView(QWidget *messageList, QWidget *composer)
     m_area->setConversationView(messageList, composer);
     m_jump->attach(messageList);
     m_channelTools->attachBackdrop(messageList);
+    m_channelLoading->follow(messageList);
 }
 
 void ChatScreen::wireSidebar()
@@ -926,6 +929,9 @@ void ChatScreen::rebuild()
             m_area->plainList()->setMessages(m_shown);
         Q_EMIT shownMessagesChanged();
     }
+    // A channel whose first lines are still on their way shows the loading emblem.
+    m_channelLoading->setLoading(open && open->startsWith(u'#') && m_shown.isEmpty() &&
+                                 m_app.historyLoadingTargets().contains(openKey));
 
     const double screenWidth = width();
     const MeasureText measureFn = [this](const QString &t, WidthStyle s) {

@@ -15,6 +15,7 @@
 
 class AppState;
 class ChatAreaView;
+class ChannelLoadingView;
 class ChannelToolsController;
 class JumpToLatestButton;
 class ChatScreenState;
@@ -208,6 +209,7 @@ private:
     ChatAreaView *m_area;
     ChannelToolsController *m_channelTools = nullptr;
     JumpToLatestButton *m_jump = nullptr;
+    ChannelLoadingView *m_channelLoading = nullptr;
     ColumnDivider *m_membersDivider;
     MemberPanel *m_members;
     QPushButton *m_showSidebar;

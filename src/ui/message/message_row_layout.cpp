@@ -529,6 +529,8 @@ private:
     qreal bubbleRow(qreal y);
     qreal reactions(qreal x, qreal y, qreal width);
     bool offersReactions() const;
+    bool wantsAddIcon() const;
+    void addReactionIcon(qreal right, qreal lineTop, qreal lineH, QColor colour = QColor());
     // Above an answer: the card of the message it answers; under an answered message: the
     // count of its answers. Both open the thread.
     qreal quoteCard(qreal y);
@@ -684,6 +686,23 @@ bool Builder::offersReactions() const
     return st.context.settings.reactionsEnabled && !it.message.isSystem && !it.message.isPending;
 }
 
+// A row without reactions offers the small add-reaction icon at the end of its last line.
+bool Builder::wantsAddIcon() const
+{
+    return offersReactions() && it.message.reactions.isEmpty() && it.message.reactionUsers.isEmpty();
+}
+
+void Builder::addReactionIcon(qreal right, qreal lineTop, qreal lineH, QColor colour)
+{
+    if (!colour.isValid())
+        colour = withAlpha(st.textSecondary(), 0.5);
+    L::Text t = label(QStringLiteral("☺"), font(14), colour);
+    const QRectF r(right - 18, lineTop + (lineH - 18) / 2, 18, 18);
+    out.targets.push_back({L::Target::addReaction, r, QString()});
+    const QPointF at(r.center().x() - t.size.width() / 2, r.center().y() - t.size.height() / 2);
+    place(std::move(t), at.x(), at.y());
+}
+
 qreal Builder::quoteCard(qreal y)
 {
     const MessageThreadInfo &t = it.thread;
@@ -811,8 +830,7 @@ qreal Builder::compactRow(qreal y0)
     const qreal trailingW = trailing ? timeW + 4 : 0;
     x += frontW;
     // Room at the end of the line for the small add-reaction icon of a row without reactions.
-    const bool addIcon = offersReactions() && it.message.reactions.isEmpty() &&
-                         it.message.reactionUsers.isEmpty();
+    const bool addIcon = wantsAddIcon();
     const qreal addW = addIcon ? 22 : 0;
     const qreal bodyW = std::max<qreal>(40, W - x - padH - trailingW - addW);
     qreal bodyH = 0;
@@ -840,13 +858,8 @@ qreal Builder::compactRow(qreal y0)
         L::Text t = time;
         place(std::move(t), padH, y + (firstLineH - time.size.height()) / 2);
     }
-    if (addIcon) {
-        L::Text t = label(QStringLiteral("☺"), font(14), withAlpha(st.textSecondary(), 0.5));
-        const QRectF r(W - padH - 18, y + bodyH - firstLineH + (firstLineH - 18) / 2, 18, 18);
-        out.targets.push_back({L::Target::addReaction, r, QString()});
-        const QPointF at(r.center().x() - t.size.width() / 2, r.center().y() - t.size.height() / 2);
-        place(std::move(t), at.x(), at.y());
-    }
+    if (addIcon)
+        addReactionIcon(W - padH, y + bodyH - firstLineH, firstLineH);
     y += bodyH;
     y += reactions(x, y, bodyW);
     return y + padV - y0;
@@ -926,14 +939,24 @@ qreal Builder::plainRow(qreal y0)
         y += lineH;
     }
     y += 4;
+    const bool addIcon = wantsAddIcon();
+    const qreal bodyW = std::max<qreal>(40, innerW - (addIcon ? 22 : 0));
+    qreal lastLineH = 0;
     if (it.message.isAction) {
-        y += actionLine(x0, y, innerW, v.isOwn);
+        const qreal h = actionLine(x0, y, bodyW, v.isOwn);
+        lastLineH = std::min<qreal>(h, 24 * f);
+        y += h;
     } else {
-        L::Text b = body(it.message.message, st.context.theme.text, false, innerW, set.emojiSize);
+        L::Text b = body(it.message.message, st.context.theme.text, false, bodyW, set.emojiSize);
         const qreal h = b.size.height();
+        lastLineH = b.layout->lineCount() > 0
+                        ? b.layout->lineAt(0).height() + (b.layout->lineAt(0).position().y() * 2)
+                        : h;
         place(std::move(b), x0, y);
         y += h;
     }
+    if (addIcon)
+        addReactionIcon(x0 + innerW, y - lastLineH, lastLineH);
     if (showTime && pos == MessageTimestampPosition::afterMessage) {
         y += 2;
         L::Text t = label(v.timeText, timeFont, secondary);
@@ -941,6 +964,7 @@ qreal Builder::plainRow(qreal y0)
         place(std::move(t), x0, y);
         y += h;
     }
+    y += reactions(x0, y, innerW);
     const qreal cardBottom = y + pad;
     L::Box &c = out.boxes[cardIndex];
     c.rect = QRectF(mh, cardTop, W - 2 * mh, cardBottom - cardTop);
@@ -1085,26 +1109,36 @@ qreal Builder::bubbleRow(qreal y0)
     }
 
     // Body.
+    const bool addIcon = wantsAddIcon();
+    const qreal bodyMax = std::max<qreal>(40, innerMax - (addIcon ? 22 : 0));
+    qreal lastLineH = 0;
+    qreal bodyRight = 0;
     if (it.message.isAction) {
         // Laid out straight into the row, then shifted like the rest.
         const size_t before = out.texts_.size();
-        const qreal h = actionLine(0, y, innerMax, v.isOwn);
+        const qreal h = actionLine(0, y, bodyMax, v.isOwn);
         for (size_t i = before; i < out.texts_.size(); ++i) {
             const QPointF at = out.texts_[i].pos;
-            contentW = std::max(contentW, at.x() + out.texts_[i].size.width());
+            bodyRight = std::max(bodyRight, at.x() + out.texts_[i].size.width());
             content.push_back({std::move(out.texts_[i]), at});
         }
         out.texts_.resize(before);
+        lastLineH = std::min<qreal>(h, 24 * f);
         y += h;
     } else {
         L::Text b = body(it.message.message,
                          v.isOwn ? 0xFFFFFFFF : (v.isRobot ? 0xFF4E342E : st.context.theme.text),
-                         v.isRobot, innerMax, set.emojiSize);
-        contentW = std::max(contentW, b.size.width());
+                         v.isRobot, bodyMax, set.emojiSize);
+        bodyRight = b.size.width();
         const qreal h = b.size.height();
+        lastLineH = b.layout->lineCount() > 0
+                        ? b.layout->lineAt(0).height() + (b.layout->lineAt(0).position().y() * 2)
+                        : h;
         content.push_back({std::move(b), QPointF(0, y)});
         y += h;
     }
+    contentW = std::max(contentW, bodyRight + (addIcon ? 22 : 0));
+    const qreal iconLineTop = y - lastLineH;
 
     auto statusLine = [&](L::Icon::Kind icon, const QColor &iconColour, const QString &textLine,
                           const QFont &fnt, const QColor &colour) {
@@ -1219,6 +1253,10 @@ qreal Builder::bubbleRow(qreal y0)
     for (Placed &p : content)
         place(std::move(p.text), shift.x() + p.at.x(), shift.y() + p.at.y());
     out.targets.push_back({L::Target::sender, headerRect.translated(shift), it.message.nick});
+    if (addIcon)
+        addReactionIcon(bx + bubbleW - padH, shift.y() + iconLineTop, lastLineH, mutedOn);
+    // Chips hang under the bubble, from its left edge.
+    const qreal chipsH = reactions(bx, top + bubbleH, v.isOwn ? bubbleW : maxBubble);
 
     const qreal avatarTop = top + bubbleH - A;
     if (leftAvatar) {
@@ -1238,7 +1276,7 @@ qreal Builder::bubbleRow(qreal y0)
         avatar(QRectF(W - side - A, avatarTop, A, A), p, withAlpha(p, 0.80), own,
                withAlpha(p, 0.35));
     }
-    return bubbleH + 2 * mv;
+    return bubbleH + chipsH + 2 * mv;
 }
 
 void Builder::build()

@@ -3,6 +3,7 @@
 #include "models/chat_channel.h"
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen.h"
+#include "ui/channel_loading_view.h"
 #include "screens/chat/chat_widgets.h"
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
@@ -172,6 +173,39 @@ private Q_SLOTS:
         app->typingByTarget().nickTyping(QStringLiteral("ana"), QStringLiteral("ana"), false);
         QTRY_VERIFY(!typing->isShowing());
         QCOMPARE(typing->height(), typingHeight);
+    }
+
+    // A channel with no lines yet shows the loading emblem while its history loads; one with
+    // lines keeps them in view (the strip above says older ones load).
+    void channelLoadingView()
+    {
+        auto app = makeApp();
+        ChatScreen screen(*app);
+        screen.screenState().openInitialTarget();
+        fill(*app);
+        screen.screenState().setCurrent(QStringLiteral("#parlanet"));
+        screen.resize(1000, 640);
+        screen.show();
+        screen.rebuildNow();
+        auto *view = screen.findChild<ChannelLoadingView *>(QStringLiteral("channelLoadingView"));
+        QVERIFY(view);
+        QVERIFY(!view->isLoading());
+        app->historyLoadingTargets().add(QStringLiteral("#parlanet"));
+        screen.rebuildNow();
+        QVERIFY(!screen.shownMessages().isEmpty());
+        QVERIFY(!view->isLoading());
+
+        screen.screenState().setCurrent(QStringLiteral("#desarrollo-y-pruebas-largas"));
+        screen.rebuildNow();
+        QVERIFY(screen.shownMessages().isEmpty());
+        QVERIFY(!view->isLoading());
+        app->historyLoadingTargets().add(QStringLiteral("#Desarrollo-Y-Pruebas-Largas"));
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(view->statusText(), QStringLiteral("Cargando canal"));
+        QVERIFY(view->emblem()->isMoving());
+        app->historyLoadingTargets().remove(QStringLiteral("#desarrollo-y-pruebas-largas"));
+        QTRY_VERIFY(!view->isVisible());
+        QVERIFY(!view->emblem()->isMoving());
     }
 
     void statesOfTheChatArea()

@@ -428,32 +428,43 @@ private Q_SLOTS:
     // after the chips with them; none on system lines or with reactions switched off.
     void addReactionControl_data()
     {
+        QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("reactionsOn");
         QTest::addColumn<bool>("system");
         QTest::addColumn<bool>("withReactions");
         QTest::addColumn<bool>("control");
-        QTest::newRow("plain line") << true << false << false << true;
-        QTest::newRow("with reactions") << true << false << true << true;
-        QTest::newRow("system line") << true << true << false << false;
-        QTest::newRow("reactions off") << false << false << false << false;
-        QTest::newRow("reactions off, chips stay") << false << false << true << false;
+        for (const QString format :
+             {QStringLiteral("compact"), QStringLiteral("plain"), QStringLiteral("bubble")}) {
+            QTest::addRow("%s, plain line", qPrintable(format))
+                << format << true << false << false << true;
+            QTest::addRow("%s, with reactions", qPrintable(format))
+                << format << true << false << true << true;
+            QTest::addRow("%s, reactions off, chips stay", qPrintable(format))
+                << format << false << false << true << false;
+        }
+        QTest::newRow("system line") << QStringLiteral("compact") << true << true << false << false;
+        QTest::newRow("reactions off") << QStringLiteral("compact") << false << false << false
+                                       << false;
     }
     void addReactionControl()
     {
+        QFETCH(QString, format);
         QFETCH(bool, reactionsOn);
         QFETCH(bool, system);
         QFETCH(bool, withReactions);
         QFETCH(bool, control);
         auto state = makeState();
+        state->preferences().setString(QStringLiteral("message_format_channel"), format);
         state->preferences().setBool(QStringLiteral("enable_reactions_v2"), reactionsOn);
         const QDateTime t0(QDate::currentDate(), QTime(9, 0));
         ChatMessage m = system ? sys(QStringLiteral("Ana"), QStringLiteral("se unió al canal"), t0)
                                : msg(QStringLiteral("Ana"), QStringLiteral("hola"), t0);
         if (withReactions)
-            m.reactionUsers = {{QStringLiteral("🔥"), {QStringLiteral("Luis")}}};
+            m.reactionUsers = {{QStringLiteral("🔥"), {QStringLiteral("Luis")}},
+                               {QStringLiteral("👍"), {QStringLiteral("Luis"), QStringLiteral("Marta")}}};
         seedChannel(state->irc(), {m});
         MessageListView list(*state, kChannel);
-        list.resize(600, 300);
+        list.resize(800, 300);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         const QModelIndex index = list.model()->index(0);
@@ -471,6 +482,21 @@ private Q_SLOTS:
         QCOMPARE(chip != nullptr, withReactions);
         if (add && chip) {
             QVERIFY(add->rect.left() >= chip->rect.right()); // the toggle follows the chips
+        }
+        // Chips and the control lie inside the row and over no text but their own label.
+        const QRectF row(0, 0, list.delegate()->rowWidth(), layout->height());
+        for (const MessageRowLayout::Target &t : layout->targets) {
+            if (t.kind != MessageRowLayout::Target::reaction &&
+                t.kind != MessageRowLayout::Target::addReaction)
+                continue;
+            QVERIFY2(row.contains(t.rect), qPrintable(t.value));
+            for (const MessageRowLayout::Text &x : layout->texts_) {
+                const QRectF r(x.pos, x.size);
+                QVERIFY2(!r.intersects(t.rect) || t.rect.contains(r) ||
+                             (t.kind == MessageRowLayout::Target::addReaction &&
+                              x.plain == QStringLiteral("☺")),
+                         qPrintable(x.plain));
+            }
         }
         if (!add)
             return;
