@@ -6,6 +6,7 @@
 #include "state/app/preference_store.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "support/local_http_peer.h"
+#include "support/web_endpoints_at.h"
 #include "support/widget_test_kit.h"
 
 #include <QJsonArray>
@@ -31,7 +32,7 @@ class TestLetterColoursEditor : public QObject
     Q_OBJECT
 
     LocalHttpPeer m_web;
-    NetworkConfig m_saved;
+    std::optional<WebEndpointsAt> m_endpoints;
     QNetworkAccessManager m_network;
     QString m_savedNick;
     QList<qint64> m_savedLetters;
@@ -62,12 +63,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_web.listen());
-        m_saved = NetworkConfig::current();
-        NetworkConfig config = m_saved;
-        config.pointWebEndpointsAt(m_web.baseUrl().toString());
-        NetworkConfig::setCurrent(config);
+        m_endpoints.emplace(m_web);
     }
-    void cleanupTestCase() { NetworkConfig::setCurrent(m_saved); }
+    void cleanupTestCase() { m_endpoints.reset(); }
     void init()
     {
         m_web.clearRequests();

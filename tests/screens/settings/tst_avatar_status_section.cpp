@@ -11,6 +11,7 @@
 #include "state/chat/chat_view_state.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
+#include "support/web_endpoints_at.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -53,7 +54,7 @@ class TestAvatarStatusSection : public QObject
 
     TempHome m_home;
     LocalHttpPeer m_web;
-    NetworkConfig m_saved;
+    std::optional<WebEndpointsAt> m_endpoints;
     int m_n = 0;
 
     std::unique_ptr<AppState> makeApp()
@@ -67,12 +68,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_web.listen());
-        m_saved = NetworkConfig::current();
-        NetworkConfig config = m_saved;
-        config.pointWebEndpointsAt(m_web.baseUrl().toString());
-        NetworkConfig::setCurrent(config);
+        m_endpoints.emplace(m_web);
     }
-    void cleanupTestCase() { NetworkConfig::setCurrent(m_saved); }
+    void cleanupTestCase() { m_endpoints.reset(); }
     void init()
     {
         m_web.clearRequests();

@@ -3,6 +3,7 @@
 #include "state/app/preference_store.h"
 #include "state/avatars/avatar_upload.h"
 #include "support/local_http_peer.h"
+#include "support/web_endpoints_at.h"
 #include "support/test_kit.h"
 
 #include <QBuffer>
@@ -57,7 +58,7 @@ class TestAvatarUpload : public QObject
     Q_OBJECT
 
     LocalHttpPeer m_web;
-    NetworkConfig m_saved;
+    std::optional<WebEndpointsAt> m_endpoints;
     QNetworkAccessManager m_network;
     QTemporaryDir m_dir;
 
@@ -65,12 +66,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_web.listen());
-        m_saved = NetworkConfig::current();
-        NetworkConfig config = m_saved;
-        config.pointWebEndpointsAt(m_web.baseUrl().toString());
-        NetworkConfig::setCurrent(config);
+        m_endpoints.emplace(m_web);
     }
-    void cleanupTestCase() { NetworkConfig::setCurrent(m_saved); }
+    void cleanupTestCase() { m_endpoints.reset(); }
     void init()
     {
         m_web.clearRequests();

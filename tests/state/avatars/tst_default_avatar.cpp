@@ -7,6 +7,7 @@
 #include "state/avatars/default_avatar_uploader.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
+#include "support/web_endpoints_at.h"
 #include "support/scripted_irc_peer.h"
 
 #include <QSignalSpy>
@@ -35,7 +36,7 @@ class TestDefaultAvatar : public QObject
     Q_OBJECT
 
     LocalHttpPeer m_web;
-    NetworkConfig m_saved;
+    std::optional<WebEndpointsAt> m_endpoints;
 
     QList<LocalHttpPeer::Request> at(const QString &path) const
     {
@@ -51,12 +52,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_web.listen());
-        m_saved = NetworkConfig::current();
-        NetworkConfig config = m_saved;
-        config.pointWebEndpointsAt(m_web.baseUrl().toString());
-        NetworkConfig::setCurrent(config);
+        m_endpoints.emplace(m_web);
     }
-    void cleanupTestCase() { NetworkConfig::setCurrent(m_saved); }
+    void cleanupTestCase() { m_endpoints.reset(); }
     void init()
     {
         m_web.clearRequests();
