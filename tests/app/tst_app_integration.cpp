@@ -143,10 +143,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(w))
-                w->close();
-        }
+        closeOpenDialogs();
         if (m_app && m_app->irc().isConnected())
             run(m_app->irc().disconnect(QStringLiteral("fin")));
         if (m_other)

@@ -98,10 +98,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(w))
-                w->close();
-        }
+        closeOpenDialogs();
         m_app.reset();
         m_home.reset();
     }

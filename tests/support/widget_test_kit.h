@@ -4,12 +4,22 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QGlyphRun>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextLayout>
 
 // Replaces the field's text by typing, so the field's signals fire as for a user.
+// Closes every dialog still open at the top level, so the next test starts on its own window.
+inline void closeOpenDialogs()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QDialog *>(w))
+            w->close();
+    }
+}
+
 inline void typeInto(QLineEdit *field, const QString &text)
 {
     field->selectAll();

@@ -144,10 +144,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(w))
-                w->close();
-        }
+        closeOpenDialogs();
         if (m_app && m_app->irc().isConnected())
             run(m_app->irc().disconnect(QStringLiteral("fin")));
         m_root.reset();

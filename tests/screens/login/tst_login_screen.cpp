@@ -18,6 +18,7 @@
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
+#include "support/widget_test_kit.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -104,10 +105,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(w))
-                w->close();
-        }
+        closeOpenDialogs();
         m_app.reset();
         m_home.reset();
     }

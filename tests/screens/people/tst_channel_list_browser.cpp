@@ -93,10 +93,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(w))
-                w->close();
-        }
+        closeOpenDialogs();
         screen.reset();
         app.reset();
         peer.reset();

@@ -27,10 +27,7 @@ class TestPeopleListDialogs : public QObject
 private Q_SLOTS:
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(w))
-                w->close();
-        }
+        closeOpenDialogs();
     }
 
     void whoAnswerRows()

@@ -55,10 +55,7 @@ class TestWhoisDialog : public QObject
 
     static void closeDialogs()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(w))
-                w->close();
-        }
+        closeOpenDialogs();
     }
 
 private Q_SLOTS:

@@ -68,10 +68,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(w))
-                w->close();
-        }
+        closeOpenDialogs();
         m_app.reset();
         m_peer.reset();
         m_home.reset();
