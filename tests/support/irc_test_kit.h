@@ -9,6 +9,7 @@
 #include "support/test_kit.h"
 
 #include <QString>
+#include <QTest>
 #include <QStringList>
 
 // Every server role on 127.0.0.1 at the scripted peer's port.
@@ -51,4 +52,17 @@ inline QString connectRegistered(IRCService &svc, ScriptedIrcPeer &peer,
 {
     const QString failed = run(svc.connect(QStringLiteral("127.0.0.1"), nick, peer.port(), false));
     return failed.isEmpty() ? run(svc.waitForRegistration()) : failed;
+}
+
+// Sends OPER with the local network's operator block and waits until the server made the
+// service an IRC operator.
+inline bool operUp(IRCService &svc, int timeoutMs = 10000)
+{
+    bool up = false;
+    const ListenerHandle h = svc.operUpListeners.add([&up] { up = true; });
+    const bool sent = svc.sendRaw(QStringLiteral("OPER %1 %2")
+                                      .arg(env("TERTULIX_OPER_NAME"), env("TERTULIX_OPER_PASSWORD")));
+    const bool done = sent && QTest::qWaitFor([&up] { return up; }, timeoutMs);
+    svc.operUpListeners.remove(h);
+    return done;
 }

@@ -11,6 +11,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/composer/command_dispatcher.h"
 #include "state/composer/composer_actions.h"
+#include "support/irc_test_kit.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
@@ -59,11 +60,7 @@ private Q_SLOTS:
         QCOMPARE(run(bob->waitForRegistration()), QString());
         bob->joinChannel(channel);
         QTRY_VERIFY(bob->isJoined(IRCService::normalizeChannel(channel)));
-        bool operUp = false;
-        bob->operUpListeners.add([&] { operUp = true; });
-        QVERIFY(bob->sendRaw(QStringLiteral("OPER %1 %2")
-                                 .arg(env("TERTULIX_OPER_NAME"), env("TERTULIX_OPER_PASSWORD"))));
-        QVERIFY(QTest::qWaitFor([&] { return operUp; }, 10000));
+        QVERIFY(operUp(*bob));
         QVERIFY(bob->sendRaw(QStringLiteral("AWAY :en la radio")));
         QVERIFY(bob->sendRaw(QStringLiteral("TOPIC %1 :Sala de pruebas").arg(channel)));
 

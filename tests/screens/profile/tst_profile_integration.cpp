@@ -4,6 +4,7 @@
 #include "screens/profile/profile_screen.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "support/irc_test_kit.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
@@ -48,11 +49,7 @@ private Q_SLOTS:
         QCOMPARE(run(bob->waitForRegistration()), QString());
         bob->joinChannel(channel);
         QTRY_VERIFY(bob->isJoined(IRCService::normalizeChannel(channel)));
-        bool operUp = false;
-        bob->operUpListeners.add([&] { operUp = true; });
-        QVERIFY(bob->sendRaw(QStringLiteral("OPER %1 %2")
-                                 .arg(env("TERTULIX_OPER_NAME"), env("TERTULIX_OPER_PASSWORD"))));
-        QVERIFY(QTest::qWaitFor([&] { return operUp; }, 10000));
+        QVERIFY(operUp(*bob));
         QVERIFY(bob->sendRaw(QStringLiteral("AWAY :en la radio")));
 
         AppStateOptions o;

@@ -141,11 +141,7 @@ private Q_SLOTS:
         b->joinRefusedListeners.add([this](const QString &c, const QString &r, const QString &n) {
             refusalsB.append({c, r, n});
         });
-        bool oper = false;
-        a->operUpListeners.add([&] { oper = true; });
-        QVERIFY(a->sendRaw(QStringLiteral("OPER %1 %2")
-                               .arg(env("TERTULIX_OPER_NAME"), env("TERTULIX_OPER_PASSWORD"))));
-        QTRY_VERIFY_WITH_TIMEOUT(oper, kWait);
+        QVERIFY(operUp(*a));
     }
 
     void cleanupTestCase()

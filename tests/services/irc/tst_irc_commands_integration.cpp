@@ -144,11 +144,7 @@ private Q_SLOTS:
         QVERIFY(join(*ana, channel));
         QVERIFY(join(*bob, channel));
 
-        bool operUp = false;
-        ana->operUpListeners.add([&] { operUp = true; });
-        QVERIFY(ana->sendRaw(QStringLiteral("OPER %1 %2")
-                                 .arg(env("TERTULIX_OPER_NAME"), env("TERTULIX_OPER_PASSWORD"))));
-        QVERIFY(QTest::qWaitFor([&] { return operUp; }, 10000));
+        QVERIFY(operUp(*ana));
         QVERIFY(ana->isOperator());
     }
     void cleanupTestCase()
