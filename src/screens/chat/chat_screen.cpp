@@ -5,6 +5,7 @@
 #include "screens/channel/channel_welcome_banner.h"
 #include "screens/channel/jump_to_latest_button.h"
 #include "state/avatars/avatar_state.h"
+#include "state/avatars/nick_style_notifier.h"
 #include "ui/avatar_tile.h"
 #include "base/log.h"
 #include "models/app_defaults.h"
@@ -480,6 +481,9 @@ void ChatScreen::wireMembers()
     connect(&PeopleState::of(m_app).robots(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
     connect(&PeopleState::of(m_app).roleIcons(), &StateNotifier::changed, this,
+            &ChatScreen::scheduleRebuild);
+    // The own colour and aura are drawn in the own row.
+    connect(&m_app.notificationSettings(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
     m_members->setRoleImages(new RoleImageCache(this));
     connect(m_members, &MemberPanel::kissRequested, this, &ChatScreen::sendKissTo);
@@ -966,6 +970,17 @@ void ChatScreen::rebuild()
         PreferenceStore &prefs = m_app.preferences();
         if (prefs.contains(QStringLiteral("notification_nick_color_v1")))
             context.ownColourIndex = prefs.getInt(QStringLiteral("notification_nick_color_v1"));
+        context.ownAura = m_app.notificationSettings().value().nickAura;
+        // Read at paint time, so a style that arrives later shows with the next repaint.
+        context.profileLook = [styles = QPointer<NickStyleNotifier>(&m_app.avatars().styles())](
+                                  const QString &nick) -> std::optional<MemberProfileLook> {
+            if (!styles)
+                return std::nullopt;
+            const auto it = styles->value().constFind(nick.toLower());
+            if (it == styles->value().constEnd())
+                return std::nullopt;
+            return MemberProfileLook{it->color, it->aura};
+        };
         context.roleIcons = PeopleState::of(m_app).roleIcons().value();
         if (prefs.contains(QStringLiteral("notification_gender_v1")))
             context.ownGender = prefs.getString(QStringLiteral("notification_gender_v1"));

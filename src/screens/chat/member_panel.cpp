@@ -133,7 +133,8 @@ public:
         }
         const MemberNameStyle style =
             memberNameStyle(e->text, e->roleSign, e->isRobot, false, context.ownNick,
-                            context.ownColourIndex, context.ownAuraEmoji);
+                            context.ownColourIndex, context.ownAura,
+                            context.profileLook ? context.profileLook(e->text) : std::nullopt);
         QFont f = p->font();
         f.setPointSizeF(9.5);
         f.setBold(style.bold);

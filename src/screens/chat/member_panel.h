@@ -27,7 +27,9 @@ struct MemberRowContext
 {
     QString ownNick;
     std::optional<int> ownColourIndex;
-    QString ownAuraEmoji;
+    QString ownAura = QStringLiteral("none"); // the own aura's name
+    // Another member's published look, by nick; unset: none known.
+    std::function<std::optional<MemberProfileLook>(const QString &)> profileLook;
     std::optional<QString> ownGender; // as stored
     // The stored profile gender of another member, by lower-cased nick; unset: none known.
     std::function<std::optional<QString>(const QString &)> profileGender;

@@ -1,6 +1,7 @@
 #include "state/chat/member_list.h"
 
 #include "models/chat_channel.h"
+#include "state/profile/nick_aura_look.h"
 
 #include <algorithm>
 
@@ -146,14 +147,21 @@ quint32 defaultNickColour(const QString &nick)
 
 MemberNameStyle memberNameStyle(const QString &nick, const QString &roleSign, bool isRobot,
                                 bool isRadioListener, const QString &ownNick,
-                                std::optional<int> ownColourIndex, const QString &ownAuraEmoji)
+                                std::optional<int> ownColourIndex, const QString &ownAura,
+                                const std::optional<MemberProfileLook> &profile)
 {
     MemberNameStyle s;
     const bool self = !ownNick.isEmpty() && nick.compare(ownNick, Qt::CaseInsensitive) == 0;
     if (self && ownColourIndex && *ownColourIndex >= 0 && *ownColourIndex < 40)
         s.colour = nickPalette().at(*ownColourIndex);
+    else if (profile && profile->colour && *profile->colour >= 0)
+        s.colour = *profile->colour < 40 ? nickPalette().at(int(*profile->colour))
+                                         : 0xFF000000u | quint32(*profile->colour & 0xFFFFFF);
     s.bold = !roleSign.isEmpty() || isRobot || isRadioListener;
-    if (self)
-        s.auraEmoji = ownAuraEmoji;
+    QString aura = self ? ownAura : QString();
+    if (aura.isEmpty() || aura == u"none")
+        aura = profile ? profile->aura : QString();
+    // An unknown name reads as none, which has no emoji.
+    s.auraEmoji = nickAuraLook(nickAuraByName(aura)).emoji;
     return s;
 }

@@ -60,8 +60,17 @@ const QList<quint32> &nickPalette();
 // the lower-cased nick, modulo 40; entry 0 for an empty nick.
 quint32 defaultNickColour(const QString &nick);
 
-// Own nick colour index (0..39) and aura emoji apply to the own row only; profiles by nick are
-// not known to this client yet, so other rows take the list colour.
+// What another member published of their look: a colour (a palette index 0..39, or a full
+// colour above that) and an aura name ("none" for none).
+struct MemberProfileLook
+{
+    std::optional<qint64> colour;
+    QString aura = QStringLiteral("none");
+};
+
+// The own colour index (0..39) and aura name apply to the own row; otherwise the member's
+// published look; otherwise the list's colour and no aura.
 MemberNameStyle memberNameStyle(const QString &nick, const QString &roleSign, bool isRobot,
                                 bool isRadioListener, const QString &ownNick,
-                                std::optional<int> ownColourIndex, const QString &ownAuraEmoji);
+                                std::optional<int> ownColourIndex, const QString &ownAura,
+                                const std::optional<MemberProfileLook> &profile = std::nullopt);

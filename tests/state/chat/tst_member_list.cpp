@@ -111,23 +111,65 @@ private Q_SLOTS:
         QVERIFY(!roleColour(QString()));
     }
 
+    void nameStyle_data()
+    {
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<QString>("roleSign");
+        QTest::addColumn<int>("ownIndex"); // -1: none
+        QTest::addColumn<QString>("ownAura");
+        QTest::addColumn<qint64>("profileColour"); // -1: no profile
+        QTest::addColumn<QString>("profileAura");
+        QTest::addColumn<quint32>("colour"); // 0: the list's colour
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("aura");
+        const quint32 list = 0;
+        QTest::newRow("own index and aura, any case")
+            << "LOLA" << "" << 3 << "heart" << qint64(-1) << "none" << nickPalette().at(3) << false
+            << "❤️";
+        QTest::newRow("own over a profile")
+            << "lola" << "" << 3 << "fire" << qint64(7) << "heart" << nickPalette().at(3) << false
+            << "🔥";
+        QTest::newRow("own index out of range: the profile's colour")
+            << "lola" << "" << 45 << "none" << qint64(7) << "fire" << nickPalette().at(7) << false
+            << "🔥";
+        QTest::newRow("own index out of range, no profile")
+            << "lola" << "" << 45 << "none" << qint64(-1) << "none" << list << false << "";
+        QTest::newRow("other: profile palette index")
+            << "ana" << "+" << 3 << "heart" << qint64(0) << "fire" << nickPalette().at(0) << true
+            << "🔥";
+        QTest::newRow("other: profile full colour")
+            << "ana" << "" << -1 << "none" << qint64(0xFF8000) << "none" << 0xFFFF8000u << false
+            << "";
+        QTest::newRow("other: unknown aura shows none")
+            << "ana" << "" << -1 << "none" << qint64(40) << "sparkly" << 0xFF000028u << false << "";
+        QTest::newRow("other without profile: list colour, never the own aura")
+            << "ana" << "@" << 3 << "heart" << qint64(-1) << "none" << list << true << "";
+    }
+
     void nameStyle()
     {
-        const MemberNameStyle own =
-            memberNameStyle(QStringLiteral("LOLA"), QString(), false, false, QStringLiteral("lola"),
-                            3, QStringLiteral("❤️"));
-        QCOMPARE(own.colour, nickPalette().at(3));
-        QVERIFY(!own.bold);
-        QCOMPARE(own.auraEmoji, QStringLiteral("❤️"));
-        // An index out of range falls back to the list's colour.
-        QVERIFY(!memberNameStyle(QStringLiteral("lola"), QString(), false, false,
-                                 QStringLiteral("lola"), 45, QString())
-                     .colour);
-        const MemberNameStyle other = memberNameStyle(QStringLiteral("ana"), QStringLiteral("+"),
-                                                      false, false, QStringLiteral("lola"), 3, {});
-        QVERIFY(other.bold);
-        QVERIFY(!other.colour);
-        QVERIFY(other.auraEmoji.isEmpty());
+        QFETCH(QString, nick);
+        QFETCH(QString, roleSign);
+        QFETCH(int, ownIndex);
+        QFETCH(QString, ownAura);
+        QFETCH(qint64, profileColour);
+        QFETCH(QString, profileAura);
+        QFETCH(quint32, colour);
+        QFETCH(bool, bold);
+        QFETCH(QString, aura);
+        std::optional<MemberProfileLook> profile;
+        if (profileColour >= 0)
+            profile = MemberProfileLook{profileColour, profileAura};
+        const MemberNameStyle s = memberNameStyle(
+            nick, roleSign, false, false, QStringLiteral("lola"),
+            ownIndex < 0 ? std::nullopt : std::optional<int>(ownIndex), ownAura, profile);
+        QCOMPARE(s.colour.value_or(0), colour);
+        QCOMPARE(s.bold, bold);
+        QCOMPARE(s.auraEmoji, aura);
+    }
+
+    void paletteAndDefaultColour()
+    {
         QCOMPARE(nickPalette().size(), 40);
         QCOMPARE(defaultNickColour(QStringLiteral("Ana")),
                  defaultNickColour(QStringLiteral("ana")));
