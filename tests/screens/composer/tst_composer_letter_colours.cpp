@@ -6,6 +6,7 @@
 #include "state/messages/rainbow_text.h"
 #include "state/profile/nick_format.h"
 #include "state/settings/notification_settings.h"
+#include "ui/message/message_body_text.h"
 
 #include <QInputMethodEvent>
 #include <QTextBlock>
@@ -100,6 +101,19 @@ private Q_SLOTS:
         verifyColoured(QStringLiteral("Nacho"),
                        {"h", "o", "l", "a", kFamily, "🇪🇸", QStringLiteral("e\u0301"), "!"});
 
+        // The colours the sent line will be shown with in the message list.
+        const MessageBodyText row = MessageBodyText::build(
+            typed, Qt::white, true, RainbowText::coloursForNick(QStringLiteral("Nacho")));
+        QCOMPARE(row.text, typed);
+        for (int pos = 0; pos < typed.size(); ++pos) {
+            QColor shown;
+            for (const QTextLayout::FormatRange &r : row.formats) {
+                if (pos >= r.start && pos < r.start + r.length)
+                    shown = r.format.foreground().color();
+            }
+            QCOMPARE(drawnAt(firstLayout(), pos).colour, shown);
+        }
+
         // Turning it off takes the colours away at once; text and undo history stay.
         const int undoSteps = field()->document()->availableUndoSteps();
         setLetterColours(false);
@@ -129,6 +143,18 @@ private Q_SLOTS:
         const QTextLayout *second = field()->document()->begin().next().layout();
         QCOMPARE(drawnAt(second, 0).colour, ownColour(QStringLiteral("Nacho"), 3));
         QCOMPARE(drawnAt(second, 1).colour, ownColour(QStringLiteral("Nacho"), 4));
+
+        // Undoing recolours what is left, with nothing drawn past the text.
+        field()->undo();
+        const QString left = field()->text();
+        QVERIFY(left.size() < 5 && QStringLiteral("ab\ncd").startsWith(left));
+        int j = 0;
+        for (QTextBlock b = field()->document()->begin(); b.isValid(); b = b.next(), ++j) {
+            for (const QTextLayout::FormatRange &r : b.layout()->formats())
+                QVERIFY(r.start + r.length <= b.length() - 1);
+            for (int pos = 0; pos < b.length() - 1; ++pos, ++j)
+                QCOMPARE(drawnAt(b.layout(), pos).colour, ownColour(QStringLiteral("Nacho"), j));
+        }
     }
 
     void preeditIsColouredAndUnderlined()
