@@ -9,6 +9,7 @@
 #include "screens/composer/composer_toolbar.h"
 #include "screens/composer/extras_menu.h"
 #include "screens/composer/help_dialog.h"
+#include "screens/composer/letter_colour_formatter.h"
 #include "screens/composer/quick_reply_button.h"
 #include "screens/composer/schedule_message_dialog.h"
 #include "screens/composer/scheduled_list_dialog.h"
@@ -105,6 +106,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_formatBar = new ComposerFormatBar(this);
     m_suggestions = new ComposerSuggestionList(this);
     m_input = new ComposerInputField(this);
+    LetterColourFormatter::installOwnColours(m_input, m_state);
     m_notice = new QToolButton(this);
     m_send = new QToolButton(this);
     m_songRequest = new QToolButton(this);
