@@ -90,6 +90,10 @@ void IRCService::handleMetadata(const QString &target, const QString &key,
     if (t.isEmpty() || key.isEmpty())
         return;
     if (value) {
+        // At most three UTF-8 bytes per UTF-16 unit: a short value is never encoded to check.
+        if (value->size() * 3 > kMaxMetadataValueBytes &&
+            value->toUtf8().size() > kMaxMetadataValueBytes && t != m_nick.toLower())
+            return;
         auto target = m_metadata.find(t);
         if (target == m_metadata.end()) {
             if (m_metadata.size() >= kMaxMetadataTargets)
@@ -292,6 +296,8 @@ void IRCService::on319(const IrcLine &l)
     // Long channel lists come over several lines.
     QStringList all = u.channels;
     for (const QString &c : channels) {
+        if (all.size() >= kMaxWhoisChannels)
+            break;
         if (!all.contains(c))
             all.append(c);
     }
