@@ -532,10 +532,10 @@ void IRCService::onMetadataLine(const IrcLine &l)
     // <target> <key> <visibility> [:<value>]
     if (l.paramCount() < 2)
         return;
-    const QStringList valueWords = l.params(3);
+    // The value is the rest of the line as it came, read without splitting it into words.
     handleMetadata(l.param(0), l.param(1),
-                   valueWords.isEmpty() ? std::nullopt
-                                        : std::optional<QString>(joinTrailing(valueWords)));
+                   l.paramCount() > 3 ? std::optional<QString>(l.trailingAfterParam(2).toString())
+                                      : std::nullopt);
 }
 
 void IRCService::on760(const IrcLine &l)
@@ -544,10 +544,9 @@ void IRCService::on760(const IrcLine &l)
     if (l.paramCount() < 3)
         return;
     const QString target = l.param(1);
-    const QStringList valueWords = l.params(4);
     handleMetadata(target, l.param(2),
-                   valueWords.isEmpty() ? std::nullopt
-                                        : std::optional<QString>(joinTrailing(valueWords)));
+                   l.paramCount() > 4 ? std::optional<QString>(l.trailingAfterParam(3).toString())
+                                      : std::nullopt);
     finishMetadataQuery(target);
 }
 
