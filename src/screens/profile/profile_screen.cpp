@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -139,8 +140,14 @@ ProfileScreen::ProfileScreen(const QString &nick, Deps deps, const ChatColours &
         if (record.nick.compare(m_nick, Qt::CaseInsensitive) == 0)
             onRecord(record);
     });
+    // Other nicks' values never redraw it; its own are drawn once per turn of the event loop.
+    connect(&m_deps.metadata, &MetadataNotifier::keyChanged, this,
+            [this](const QString &lowerNick, const QString &) {
+                if (!m_metadataChanged && lowerNick.compare(m_nick, Qt::CaseInsensitive) == 0)
+                    m_metadataChanged = true;
+            });
     connect(&m_deps.metadata, &StateNotifier::changed, this, [this] {
-        if (shownState() == QLatin1String("content"))
+        if (std::exchange(m_metadataChanged, false) && shownState() == QLatin1String("content"))
             rebuild();
     });
     connect(&m_deps.notifications, &StateNotifier::changed, this, [this] {

@@ -89,6 +89,7 @@ private:
     bool m_loading = true;
     bool m_whoisRequested = false;
     bool m_metadataRequested = false;
+    bool m_metadataChanged = false; // a value of this nick since the last publish
     QStackedWidget *m_stack;
     QScrollArea *m_scroll;
     QLabel *m_title;

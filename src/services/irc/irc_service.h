@@ -258,6 +258,11 @@ public:
     static constexpr qsizetype kMaxServerReplyLines = 5000;
     static constexpr qsizetype kMaxMetadataTargets = 10000;
     static constexpr qsizetype kMaxMetadataKeys = 64;
+    // Another target's value longer than this (UTF-8) is ignored; the own ones are kept whole
+    // so the own profile editor never loses what it did not show.
+    static constexpr qsizetype kMaxMetadataValueBytes = 1024;
+    // Channels kept from one WHOIS reply, over all its 319 lines.
+    static constexpr qsizetype kMaxWhoisChannels = 100;
     qsizetype whoEntriesHeld() const;
     qsizetype listEntriesHeld() const { return m_channelListBuffer.size(); }
     qsizetype serverReplyLinesHeld() const { return m_serverReplyBuffer.size(); }

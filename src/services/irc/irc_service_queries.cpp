@@ -90,6 +90,10 @@ void IRCService::handleMetadata(const QString &target, const QString &key,
     if (t.isEmpty() || key.isEmpty())
         return;
     if (value) {
+        // At most three UTF-8 bytes per UTF-16 unit: a short value is never encoded to check.
+        if (value->size() * 3 > kMaxMetadataValueBytes &&
+            value->toUtf8().size() > kMaxMetadataValueBytes && t != m_nick.toLower())
+            return;
         auto target = m_metadata.find(t);
         if (target == m_metadata.end()) {
             if (m_metadata.size() >= kMaxMetadataTargets)
@@ -292,6 +296,8 @@ void IRCService::on319(const IrcLine &l)
     // Long channel lists come over several lines.
     QStringList all = u.channels;
     for (const QString &c : channels) {
+        if (all.size() >= kMaxWhoisChannels)
+            break;
         if (!all.contains(c))
             all.append(c);
     }
@@ -526,10 +532,10 @@ void IRCService::onMetadataLine(const IrcLine &l)
     // <target> <key> <visibility> [:<value>]
     if (l.paramCount() < 2)
         return;
-    const QStringList valueWords = l.params(3);
+    // The value is the rest of the line as it came, read without splitting it into words.
     handleMetadata(l.param(0), l.param(1),
-                   valueWords.isEmpty() ? std::nullopt
-                                        : std::optional<QString>(joinTrailing(valueWords)));
+                   l.paramCount() > 3 ? std::optional<QString>(l.trailingAfterParam(2).toString())
+                                      : std::nullopt);
 }
 
 void IRCService::on760(const IrcLine &l)
@@ -538,10 +544,9 @@ void IRCService::on760(const IrcLine &l)
     if (l.paramCount() < 3)
         return;
     const QString target = l.param(1);
-    const QStringList valueWords = l.params(4);
     handleMetadata(target, l.param(2),
-                   valueWords.isEmpty() ? std::nullopt
-                                        : std::optional<QString>(joinTrailing(valueWords)));
+                   l.paramCount() > 4 ? std::optional<QString>(l.trailingAfterParam(3).toString())
+                                      : std::nullopt);
     finishMetadataQuery(target);
 }
 

@@ -2,6 +2,8 @@
 
 #include "services/irc/irc_service.h"
 
+#include <QTimer>
+
 MetadataNotifier::MetadataNotifier(IRCService &irc, QObject *parent)
     : StateNotifier(parent)
 {
@@ -30,17 +32,30 @@ void MetadataNotifier::apply(const QString &nick, const QString &key,
     const QString lower = nick.toLower();
     if (lower.isEmpty())
         return;
-    QHash<QString, QString> inner = m_map.value(lower);
     if (value) {
+        QHash<QString, QString> &inner = m_map[lower];
+        const auto held = inner.constFind(key);
+        if (held != inner.constEnd() && *held == *value)
+            return;
         inner.insert(key, *value);
-        m_map.insert(lower, inner);
     } else {
-        inner.remove(key);
-        if (inner.isEmpty())
-            m_map.remove(lower);
-        else
-            m_map.insert(lower, inner);
+        const auto it = m_map.find(lower);
+        if (it == m_map.end() || !it->remove(key))
+            return;
+        if (it->isEmpty())
+            m_map.erase(it);
     }
     Q_EMIT keyChanged(lower, key);
-    Q_EMIT changed();
+    schedulePublish();
+}
+
+void MetadataNotifier::schedulePublish()
+{
+    if (m_publishQueued)
+        return;
+    m_publishQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_publishQueued = false;
+        Q_EMIT changed();
+    });
 }

@@ -9,6 +9,9 @@
 class IRCService;
 
 // Other users' METADATA: lower-cased nick → key → value, following the service's events.
+// Each value is applied in place and readable at once; `changed` is published once at the end
+// of the event-loop turn, so a burst after a join costs the watchers one rebuild, not one per
+// value. `keyChanged` still tells each key as it comes, for watchers of a single key.
 class MetadataNotifier : public StateNotifier
 {
     Q_OBJECT
@@ -24,5 +27,8 @@ Q_SIGNALS:
     void keyChanged(const QString &lowerNick, const QString &key);
 
 private:
+    void schedulePublish();
+
     Map m_map;
+    bool m_publishQueued = false;
 };

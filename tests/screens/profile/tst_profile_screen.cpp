@@ -157,6 +157,35 @@ private Q_SLOTS:
         QCOMPARE(linesStartingWith(peer->received(), QStringLiteral("METADATA Bob")).size(), 1);
     }
 
+    void onlyItsOwnValuesRedrawIt()
+    {
+        connectWith({QStringLiteral("draft/metadata-2")});
+        QPointer<ProfileScreen> s = open(QStringLiteral("Bob"));
+        QVERIFY(peer->waitForLine(QStringLiteral("METADATA Bob")));
+        answerWhois();
+        QTRY_COMPARE(s->shownState(), QStringLiteral("content"));
+        QPointer<QWidget> content = s->findChild<QWidget *>(QStringLiteral("profileContent"));
+        QVERIFY(content);
+        // A burst about everyone else: the content drawn stays the same widget.
+        QByteArray burst;
+        for (int i = 0; i < 2000; ++i)
+            burst += QStringLiteral(":peer.test METADATA otro%1 viriri.city * :Lugar %1\r\n")
+                         .arg(i)
+                         .toUtf8();
+        peer->sendRaw(burst);
+        peer->send(QStringLiteral("PING :tras"));
+        QVERIFY(peer->waitForLine(QStringLiteral("PONG :tras")));
+        QTRY_COMPARE(metadata->value().size(), 2000);
+        QTest::qWait(20);
+        QVERIFY(content);
+        // Its own values, many in one read, are drawn together.
+        peer->sendRaw(":peer.test METADATA Bob viriri.city * :Lima\r\n"
+                      ":peer.test METADATA Bob viriri.age * :30\r\n");
+        QTRY_VERIFY(s->shownTexts().contains(QStringLiteral("Edad: 30 años")));
+        QVERIFY(!content);
+        QVERIFY(s->shownTexts().contains(QStringLiteral("Ciudad: Lima")));
+    }
+
     void noAnswerShowsTheErrorThenALateAnswer()
     {
         connectWith();

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -555,6 +556,83 @@ private Q_SLOTS:
             QCOMPARE(listed.size(), IRCService::kMaxListEntries);
             QCOMPARE(listed.first().channel, QStringLiteral("#c0"));
         }
+    }
+
+    // ---- Others' profile texts ----
+
+    void metadataValuesOverTheirCapAreIgnored_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("held");
+        const int cap = int(IRCService::kMaxMetadataValueBytes);
+        QTest::newRow("at the cap") << "Bob" << QString(cap, u'a') << true;
+        QTest::newRow("one byte over") << "Bob" << QString(cap + 1, u'a') << false;
+        QTest::newRow("two-byte letters at the cap") << "Bob" << QString(cap / 2, u'é') << true;
+        QTest::newRow("two-byte letters over it") << "Bob" << QString(cap / 2 + 1, u'é') << false;
+        QTest::newRow("emoji over it")
+            << "Bob" << QString::fromUtf8("😀").repeated(cap / 4 + 1) << false;
+        QTest::newRow("a channel's value") << "#sala" << QString(2000, u'a') << false;
+        QTest::newRow("the own value") << "Ana" << QString(2000, u'a') << true;
+    }
+    void metadataValuesOverTheirCapAreIgnored()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, value);
+        QFETCH(bool, held);
+        connectWith({QStringLiteral("draft/metadata-2")});
+        QStringList told;
+        svc->metadataKeyListeners.add(
+            [&](const QString &t, const QString &k, const std::optional<QString> &) {
+                told.append(t + u' ' + k);
+            });
+        peer->send(QStringLiteral(":peer.test METADATA %1 viriri.about * :antes").arg(target));
+        peer->send(QStringLiteral(":peer.test METADATA %1 viriri.about * :%2").arg(target, value));
+        QVERIFY(answersPing());
+        const QString lower = target.toLower();
+        QCOMPARE(svc->metadata().value(lower).value(QStringLiteral("viriri.about")),
+                 held ? value : QStringLiteral("antes"));
+        QCOMPARE(told.size(), held ? 2 : 1);
+    }
+
+    void metadataKeysAndWhoisChannelsStopAtTheirCaps()
+    {
+        connectWith({QStringLiteral("draft/metadata-2")});
+        const int keys = int(IRCService::kMaxMetadataKeys);
+        QByteArray flood;
+        for (int i = 0; i < keys + 20; ++i)
+            flood += QStringLiteral(":peer.test METADATA Bob k%1 * :v%1\r\n").arg(i).toUtf8();
+        // A key already held still changes; a new one past the cap does not come in.
+        flood += ":peer.test METADATA Bob k0 * :nuevo\r\n";
+        flood += ":peer.test METADATA Bob k999 * :tarde\r\n";
+        // Channels over several 319 lines, repeats included, for one WHOIS.
+        const int channels = int(IRCService::kMaxWhoisChannels);
+        for (int line = 0; line < 3; ++line) {
+            QString l = QStringLiteral(":peer.test 319 Ana Bob :");
+            for (int c = 0; c < channels / 2 + 10; ++c)
+                l += QStringLiteral("#c%1 ").arg(line * (channels / 2) + c);
+            flood += l.toUtf8() + "\r\n";
+        }
+        flood += ":peer.test 318 Ana Bob :End of /WHOIS list.\r\n";
+        QList<IRCUser> reported;
+        svc->userInfoListeners.add([&](const IRCUser &u) { reported.append(u); });
+        peer->sendRaw(flood);
+        QVERIFY(answersPing());
+
+        const QHash<QString, QString> held = svc->metadata().value(QStringLiteral("bob"));
+        QCOMPARE(held.size(), keys);
+        QCOMPARE(held.value(QStringLiteral("k0")), QStringLiteral("nuevo"));
+        QCOMPARE(held.value(QStringLiteral("k%1").arg(keys - 1)),
+                 QStringLiteral("v%1").arg(keys - 1));
+        QVERIFY(!held.contains(QStringLiteral("k%1").arg(keys)));
+        QVERIFY(!held.contains(QStringLiteral("k999")));
+
+        QCOMPARE(reported.size(), 1);
+        const QStringList got = reported.first().channels;
+        QCOMPARE(got.size(), channels);
+        QCOMPARE(got.first(), QStringLiteral("#c0"));
+        QCOMPARE(got.last(), QStringLiteral("#c%1").arg(channels - 1));
+        QCOMPARE(QSet<QString>(got.cbegin(), got.cend()).size(), channels);
     }
 
     // ---- Secrets ----

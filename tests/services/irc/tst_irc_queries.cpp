@@ -575,9 +575,12 @@ private Q_SLOTS:
         peer->send(QStringLiteral(":peer.test METADATA Bob avatar * :https://img.test/b.png  x"));
         peer->send(QStringLiteral(":peer.test METADATA Bob avatar * :https://img.test/b.png  x"));
         peer->send(QStringLiteral(":peer.test 761 Ana Bob color * :rojo"));
+        // The value as it came: only the first colon goes, inner runs of spaces stay.
+        peer->send(QStringLiteral(":peer.test 760 Ana Bob viriri.about * :: hola  a :todos "));
         sync();
         QCOMPARE(events, (QList<MetadataEvent>{{"bob", "avatar", "https://img.test/b.png  x"},
-                                               {"bob", "color", "rojo"}}));
+                                               {"bob", "color", "rojo"},
+                                               {"bob", "viriri.about", ": hola  a :todos "}}));
         QCOMPARE(svc->metadata().value(QStringLiteral("bob")).value(QStringLiteral("color")),
                  QStringLiteral("rojo"));
         QVERIFY(!svc->automaticPending(QStringLiteral("metadata:bob")));
@@ -593,7 +596,9 @@ private Q_SLOTS:
                                                {"#sala", "parlanet.welcome", "Hola"},
                                                {"bob", "avatar", std::nullopt},
                                                {"#sala", "parlanet.welcome", std::nullopt}}));
-        QVERIFY(svc->metadata().isEmpty());
+        QCOMPARE(svc->metadata().keys(), QStringList{QStringLiteral("bob")});
+        QCOMPARE(svc->metadata().value(QStringLiteral("bob")).keys(),
+                 QStringList{QStringLiteral("viriri.about")});
     }
 
     void metadataLogLines()
