@@ -245,15 +245,21 @@ private Q_SLOTS:
         QVERIFY(!sync.running());
         QTRY_VERIFY_WITH_TIMEOUT(!irc.maintenanceSweepRunning(), 10000);
 
+        const auto joins = [&](const QString &nick) {
+            peer.send(QStringLiteral(":%1!n@h JOIN #sala").arg(nick));
+            return QTest::qWaitFor(
+                [&] { return irc.chat(QStringLiteral("#sala"))->users.contains(nick); });
+        };
+        // Everyone was asked a moment ago; members who come later are not.
         sweep.sweep();
         QVERIFY(sweep.running());
+        QVERIFY(joins(QStringLiteral("Nuevo")));
         sync.pass();
         QVERIFY(!sync.running());
         QTRY_VERIFY_WITH_TIMEOUT(!sweep.running(), 10000);
 
-        // Everyone was asked a moment ago; a new member is not.
-        peer.send(QStringLiteral(":Nuevo!n@h JOIN #sala"));
-        QTRY_VERIFY(irc.chat(QStringLiteral("#sala"))->users.contains(QStringLiteral("Nuevo")));
+        QVERIFY(joins(QStringLiteral("Otra")));
+        QVERIFY(pingThrough(peer));
         peer.clearReceived();
         sync.pass();
         QVERIFY(sync.running());
@@ -262,11 +268,12 @@ private Q_SLOTS:
         sync.pass(); // still running: no second pass
         QTRY_VERIFY(!sync.running());
         QVERIFY(pingThrough(peer));
-        QCOMPARE(whoisNicks(peer.received()), QStringList{QStringLiteral("Nuevo")});
+        QStringList asked = whoisNicks(peer.received());
+        asked.sort();
+        QCOMPARE(asked, (QStringList{QStringLiteral("Nuevo"), QStringLiteral("Otra")}));
 
         // A disconnection ends a pass at once.
-        peer.send(QStringLiteral(":Otro!o@h JOIN #sala"));
-        QTRY_VERIFY(irc.chat(QStringLiteral("#sala"))->users.contains(QStringLiteral("Otro")));
+        QVERIFY(joins(QStringLiteral("Otro")));
         sync.pass();
         QVERIFY(sync.running());
         QCOMPARE(run(irc.disconnect()), QString());
