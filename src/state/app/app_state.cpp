@@ -296,6 +296,11 @@ ScoreSync &AppState::scoreSync()
         sync->setOtherPass([&sweep] { return sweep.running(); });
         sweep.setOtherPass(
             [pass = QPointer<ScoreSync>(sync.get())] { return pass && pass->running(); });
+        // The service's own refresh waits for either.
+        irc().otherWhoisPassRunning = [pass = QPointer<ScoreSync>(sync.get()),
+                                       avatars = QPointer<AvatarState>(m_avatars.get())] {
+            return (pass && pass->running()) || (avatars && avatars->whoisSweep().running());
+        };
         return sync;
     });
 }

@@ -218,7 +218,7 @@ private Q_SLOTS:
     }
 
     // No pass starts while the avatars' sweep or the service's own refresh runs, nor a sweep
-    // while a pass runs, nor a pass offline.
+    // or a refresh while a pass runs, nor a pass offline.
     void passesNeverOverlap()
     {
         ScriptedIrcPeer peer;
@@ -265,6 +265,9 @@ private Q_SLOTS:
         QVERIFY(sync.running());
         sweep.sweep();
         QVERIFY(!sweep.running());
+        QVERIFY(joins(QStringLiteral("Tercera")));
+        irc.runMaintenanceRefresh();
+        QVERIFY(!irc.maintenanceSweepRunning());
         sync.pass(); // still running: no second pass
         QTRY_VERIFY(!sync.running());
         QVERIFY(pingThrough(peer));
