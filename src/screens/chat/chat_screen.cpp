@@ -135,6 +135,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
     m_joinPart->setShownTest([this] { return isVisible(); });
     AvatarTile::install(m_app.avatars(), m_app.irc(), this);
+    m_app.scoreSync();
     m_versionLabel = kAppVersionLabel.toString();
 
     auto *root = new QVBoxLayout(this);

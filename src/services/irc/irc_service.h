@@ -299,6 +299,9 @@ public:
     void stopMaintenanceTimer();
     void runMaintenanceRefresh();
     bool maintenanceSweepRunning() const { return m_maintenanceSweepRunning; }
+    // Another pass of the client's own WHOIS, run by the people features; the refresh skips
+    // its turn while one runs.
+    std::function<bool()> otherWhoisPassRunning;
     void startAvatarCheckTimer();
     void stopAvatarCheckTimer();
     void notifyAvatarChangedForHash(const QString &hash);

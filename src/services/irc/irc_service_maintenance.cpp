@@ -185,6 +185,10 @@ void IRCService::runMaintenanceRefresh()
                             "turno"));
         return;
     }
+    if (otherWhoisPassRunning && otherWhoisPassRunning()) {
+        TLOG(QStringLiteral("⏭️ [IRCService] Otra pasada de WHOIS en curso; se omite este turno"));
+        return;
+    }
     const Timestamp now = m_clock();
     const QString me = m_nick.toLower();
     QStringList seen;

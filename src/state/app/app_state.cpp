@@ -5,11 +5,13 @@
 #include "state/app/app_start.h"
 #include "state/app/system_notifier.h"
 #include "state/avatars/avatar_state.h"
+#include "state/avatars/channel_whois_sweep.h"
 #include "state/composer/command_alias_store.h"
 #include "state/composer/quick_reply_store.h"
 #include "state/composer/scheduled_messages_store.h"
 #include "state/messages/auto_translation.h"
 #include "state/messages/link_preview_store.h"
+#include "state/profile/score_sync.h"
 #include "state/radio/radio_notifiers.h"
 #include "state/settings/backup_service.h"
 #include "state/settings/display_settings.h"
@@ -19,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -282,6 +285,24 @@ VoiceRoomList &AppState::voiceRooms()
 AvatarState &AppState::avatars()
 {
     return lazy(m_avatars, [this] { return std::make_unique<AvatarState>(*this); });
+}
+
+ScoreSync &AppState::scoreSync()
+{
+    return lazy(m_scoreSync, [this] {
+        ChannelWhoisSweep &sweep = avatars().whoisSweep();
+        auto sync = std::make_unique<ScoreSync>(irc());
+        // Neither starts while the other runs; the sweep outlives the score pass.
+        sync->setOtherPass([&sweep] { return sweep.running(); });
+        sweep.setOtherPass(
+            [pass = QPointer<ScoreSync>(sync.get())] { return pass && pass->running(); });
+        // The service's own refresh waits for either.
+        irc().otherWhoisPassRunning = [pass = QPointer<ScoreSync>(sync.get()),
+                                       avatars = QPointer<AvatarState>(m_avatars.get())] {
+            return (pass && pass->running()) || (avatars && avatars->whoisSweep().running());
+        };
+        return sync;
+    });
 }
 
 GuardedFetcher &AppState::guardedFetcher()

@@ -30,6 +30,7 @@ class LinkPreviewStore;
 class MessageTranslator;
 class AutoTranslation;
 class RadioStatusNotifier;
+class ScoreSync;
 class BackupService;
 class CacheService;
 class ChatTextScaleSetting;
@@ -144,6 +145,8 @@ public:
     VoiceRoomList &voiceRooms();
     VideoPreviewClient &videoPreviews();
     AvatarState &avatars();
+    // The periodic score pass; it shares its turns with the avatars' WHOIS sweep.
+    ScoreSync &scoreSync();
     GuardedFetcher &guardedFetcher();
     LinkPreviewStore &linkPreviews();
     MessageTranslator &translator();
@@ -193,6 +196,7 @@ private:
     std::unique_ptr<VoiceRoomList> m_voiceRooms;
     std::unique_ptr<VideoPreviewClient> m_videoPreviews;
     std::unique_ptr<AvatarState> m_avatars;
+    std::unique_ptr<ScoreSync> m_scoreSync;
     std::unique_ptr<GuardedFetcher> m_guardedFetcher;
     std::unique_ptr<LinkPreviewStore> m_linkPreviews;
     std::unique_ptr<MessageTranslator> m_translator;

@@ -1,8 +1,8 @@
 #include "state/avatars/channel_whois_sweep.h"
 
 #include "base/log.h"
-#include "services/irc/irc_line.h"
 #include "services/irc/irc_service.h"
+#include "state/app/whois_pass.h"
 
 ChannelWhoisSweep::ChannelWhoisSweep(IRCService &irc, QObject *parent)
     : ChannelWhoisSweep(irc, Timings{}, parent)
@@ -25,12 +25,12 @@ ChannelWhoisSweep::ChannelWhoisSweep(IRCService &irc, Timings timings, QObject *
 
 int ChannelWhoisSweep::stepMs() const
 {
-    return std::max({m_timings.stepMs, m_irc.timings().throttleIntervalMs, 1});
+    return WhoisPass::paceMs(m_irc, m_timings.stepMs);
 }
 
 int ChannelWhoisSweep::budget() const
 {
-    return std::max(1, (m_timings.periodMs / 2) / stepMs());
+    return WhoisPass::budget(m_timings.periodMs, stepMs());
 }
 
 void ChannelWhoisSweep::sweep()
@@ -43,24 +43,11 @@ void ChannelWhoisSweep::sweep()
         TLOG(QStringLiteral("⏭️ [WHOIS] Refresco de usuarios en curso; se omite este barrido"));
         return;
     }
-    const std::optional<QString> current = m_irc.currentChannel();
-    if (!current || !m_irc.isConnected())
+    if (m_otherPassRunning && m_otherPassRunning()) {
+        TLOG(QStringLiteral("⏭️ [WHOIS] Otra pasada de WHOIS en curso; se omite este barrido"));
         return;
-    const ChatChannel *chat = m_irc.chat(*current);
-    if (!chat)
-        chat = m_irc.chat(current->toLower());
-    if (!chat)
-        return;
-    const QString own = m_irc.nick().toLower();
-    const int cap = budget();
-    for (const QString &member : chat->users) {
-        if (m_queue.size() >= cap)
-            break;
-        if (member.isEmpty() || member.toLower() == own || member.contains(u' ') ||
-            member.startsWith(u':') || IrcCodec::hasLineBreakOrNul(member))
-            continue;
-        m_queue.append(member);
     }
+    m_queue = WhoisPass::currentMembers(m_irc).mid(0, budget());
     if (!m_queue.isEmpty())
         step();
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 class IRCService;
 
@@ -26,6 +27,8 @@ public:
     bool running() const { return !m_queue.isEmpty(); }
     // Members one sweep may ask about.
     int budget() const;
+    // Another pass of the client's own WHOIS; no sweep starts while it runs.
+    void setOtherPass(std::function<bool()> running) { m_otherPassRunning = std::move(running); }
 
 private:
     void step();
@@ -36,4 +39,5 @@ private:
     QTimer m_period;
     QTimer m_step;
     QStringList m_queue;
+    std::function<bool()> m_otherPassRunning;
 };
