@@ -7,8 +7,10 @@
 #include "screens/profile/profile_settings_sheet.h"
 #include "services/irc/irc_service.h"
 #include "state/avatars/metadata_notifier.h"
+#include "state/messages/nick_color.h"
 #include "state/profile/profile_values.h"
 #include "state/settings/notification_settings_notifier.h"
+#include "ui/avatar_tile.h"
 #include "ui/toast_notice.h"
 
 #include <QCheckBox>
@@ -453,11 +455,29 @@ void ProfileScreen::buildContent(QVBoxLayout *out)
             .arg(css(m_colours.primary), css(m_colours.secondary),
                  css(ChatColours::contrastText(m_colours.primary))));
     auto *hl = new QHBoxLayout(header);
-    auto *avatar =
-        plainLabel(robot ? QStringLiteral("🤖") : m_nick.left(1).toUpper(), header, 30, true);
+    auto *avatar = new AvatarTileWidget(header);
+    avatar->setObjectName(QStringLiteral("profileAvatar"));
     avatar->setAccessibleName(QStringLiteral("Avatar de ") + m_nick);
-    avatar->setFixedSize(80, 80);
-    avatar->setAlignment(Qt::AlignCenter);
+    AvatarTileInputs look;
+    look.nick = m_nick;
+    look.size = 80;
+    look.robot = robot;
+    if (robot) {
+        look.customIcon = QStringLiteral("🤖");
+        look.from = QColor(0xFFFFD700);
+        look.to = QColor(0xFFFFA500);
+        QColor gold(0xFFFFD700);
+        gold.setAlphaF(0.6f);
+        look.border = gold;
+        look.borderWidth = 2;
+    } else {
+        look.from = QColor::fromRgba(NickColors::hashedNickColor(m_nick));
+        look.to = look.from;
+        look.to.setAlphaF(0.7f);
+        look.borderWidth = 0;
+    }
+    avatar->setInputs(look);
+    avatar->setFixedSize(avatar->sizeHint());
     hl->addWidget(avatar);
     auto *hc = new QVBoxLayout;
     hc->addWidget(plainLabel(robot ? m_nick + QStringLiteral("  🤖") : m_nick, header, 18, true));
