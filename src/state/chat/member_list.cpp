@@ -1,6 +1,7 @@
 #include "state/chat/member_list.h"
 
 #include "models/chat_channel.h"
+#include "state/messages/nick_color.h"
 #include "state/profile/nick_aura_look.h"
 
 #include <algorithm>
@@ -121,28 +122,14 @@ QList<MemberListEntry> buildMemberList(const MemberListInput &in)
 
 const QList<quint32> &nickPalette()
 {
-    // Twenty hues around the wheel, light then deep, readable on light and dark surfaces.
-    static const QList<quint32> palette{
-        0xFFE44848, 0xFFE47748, 0xFFE4A648, 0xFFE4D548, 0xFFC5E448, 0xFF96E448, 0xFF67E448,
-        0xFF48E457, 0xFF48E486, 0xFF48E4B5, 0xFF48E4E4, 0xFF48B5E4, 0xFF4886E4, 0xFF4857E4,
-        0xFF6748E4, 0xFF9648E4, 0xFFC548E4, 0xFFE448D5, 0xFFE448A6, 0xFFE44877, 0xFFC91D1D,
-        0xFFC9511D, 0xFFC9841D, 0xFFC9B81D, 0xFFA6C91D, 0xFF73C91D, 0xFF40C91D, 0xFF1DC92E,
-        0xFF1DC962, 0xFF1DC995, 0xFF1DC9C9, 0xFF1D95C9, 0xFF1D62C9, 0xFF1D2EC9, 0xFF401DC9,
-        0xFF731DC9, 0xFFA61DC9, 0xFFC91DB8, 0xFFC91D84, 0xFFC91D51,
-    };
+    // The palette the settings' indexes and the published styles refer to.
+    static const QList<quint32> palette(NickColors::palette().begin(), NickColors::palette().end());
     return palette;
 }
 
 quint32 defaultNickColour(const QString &nick)
 {
-    if (nick.isEmpty())
-        return nickPalette().at(0);
-    quint32 hash = 0x811C9DC5u;
-    for (const QChar ch : nick.toLower()) {
-        hash ^= ch.unicode();
-        hash *= 16777619u;
-    }
-    return nickPalette().at(int(hash % 40));
+    return NickColors::hashedNickColor(nick);
 }
 
 MemberNameStyle memberNameStyle(const QString &nick, const QString &roleSign, bool isRobot,
@@ -154,9 +141,8 @@ MemberNameStyle memberNameStyle(const QString &nick, const QString &roleSign, bo
     const bool self = !ownNick.isEmpty() && nick.compare(ownNick, Qt::CaseInsensitive) == 0;
     if (self && ownColourIndex && *ownColourIndex >= 0 && *ownColourIndex < 40)
         s.colour = nickPalette().at(*ownColourIndex);
-    else if (profile && profile->colour && *profile->colour >= 0)
-        s.colour = *profile->colour < 40 ? nickPalette().at(int(*profile->colour))
-                                         : 0xFF000000u | quint32(*profile->colour & 0xFFFFFF);
+    else if (profile)
+        s.colour = NickColors::styleColor(profile->colour);
     s.bold = !roleSign.isEmpty() || isRobot || isRadioListener;
     QString aura = self ? ownAura : QString();
     if (aura.isEmpty() || aura == u"none")

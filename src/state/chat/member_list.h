@@ -53,15 +53,14 @@ struct MemberNameStyle
     bool operator==(const MemberNameStyle &) const = default;
 };
 
-// The 40 nick colours, indexed 0 to 39.
+// The 40 nick colours, indexed 0 to 39 (the message rows' palette).
 const QList<quint32> &nickPalette();
 
-// The nick's own colour when it has no style: FNV-1a (32-bit) over the UTF-16 code units of
-// the lower-cased nick, modulo 40; entry 0 for an empty nick.
+// The nick's own colour when it has no style (the message rows' hashed colour).
 quint32 defaultNickColour(const QString &nick);
 
-// What another member published of their look: a colour (a palette index 0..39, or a full
-// colour above that) and an aura name ("none" for none).
+// What another member published of their look: a colour (a palette index 0..39, or an opaque
+// ARGB colour) and an aura name ("none" for none).
 struct MemberProfileLook
 {
     std::optional<qint64> colour;

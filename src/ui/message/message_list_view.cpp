@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "services/irc/irc_service.h"
+#include "state/messages/nick_color.h"
 #include "state/app/app_state.h"
 #include "state/avatars/avatar_state.h"
 #include "state/avatars/nick_style_notifier.h"
@@ -484,9 +485,9 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     context.translations = &m_state.autoTranslation();
     const QHash<QString, NickStyle> &styles = m_state.avatars().styles().value();
     for (auto it = styles.cbegin(); it != styles.cend(); ++it) {
-        if (it->color)
-            context.publishedColours.insert(it.key().toLower(),
-                                            0xFF000000u | quint32(*it->color & 0xFFFFFF));
+        // A palette index or an opaque colour; other values are no colour.
+        if (const std::optional<quint32> colour = NickColors::styleColor(it->color))
+            context.publishedColours.insert(it.key().toLower(), *colour);
     }
     context.webHost = QUrl(m_state.irc().network().webChatBaseUrl).host();
     context.mediaHost = m_state.irc().network().mediaHostingHost;

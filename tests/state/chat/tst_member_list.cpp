@@ -1,6 +1,7 @@
 // The members of the open channel by role, filtered, and how their names are drawn.
 #include "models/chat_channel.h"
 #include "state/chat/member_list.h"
+#include "state/messages/nick_color.h"
 
 #include <QTest>
 
@@ -138,10 +139,10 @@ private Q_SLOTS:
             << "ana" << "+" << 3 << "heart" << qint64(0) << "fire" << nickPalette().at(0) << true
             << "🔥";
         QTest::newRow("other: profile full colour")
-            << "ana" << "" << -1 << "none" << qint64(0xFF8000) << "none" << 0xFFFF8000u << false
+            << "ana" << "" << -1 << "none" << qint64(0xFFFF8000) << "none" << 0xFFFF8000u << false
             << "";
-        QTest::newRow("other: unknown aura shows none")
-            << "ana" << "" << -1 << "none" << qint64(40) << "sparkly" << 0xFF000028u << false << "";
+        QTest::newRow("other: unknown aura and a value that is no colour")
+            << "ana" << "" << -1 << "none" << qint64(40) << "sparkly" << list << false << "";
         QTest::newRow("other without profile: list colour, never the own aura")
             << "ana" << "@" << 3 << "heart" << qint64(-1) << "none" << list << true << "";
     }
@@ -170,7 +171,11 @@ private Q_SLOTS:
 
     void paletteAndDefaultColour()
     {
-        QCOMPARE(nickPalette().size(), 40);
+        // One palette for the settings' indexes, the member rows and the message rows.
+        QCOMPARE(nickPalette().size(), NickColors::kPaletteSize);
+        for (int i = 0; i < NickColors::kPaletteSize; ++i)
+            QCOMPARE(nickPalette().at(i), NickColors::palette()[i]);
+        QCOMPARE(defaultNickColour(QStringLiteral("Ana")), NickColors::hashedNickColor(u"ana"));
         QCOMPARE(defaultNickColour(QStringLiteral("Ana")),
                  defaultNickColour(QStringLiteral("ana")));
         QCOMPARE(defaultNickColour(QString()), nickPalette().at(0));

@@ -671,9 +671,19 @@ private Q_SLOTS:
         QCOMPARE(list.settings().privateFontSize, 15.0);
     }
 
+    void rowsTakePublishedColours_data()
+    {
+        QTest::addColumn<qint64>("published");
+        QTest::addColumn<quint32>("shown");
+        QTest::newRow("opaque colour") << qint64(0xFFFF80AB) << 0xFFFF80ABu;
+        QTest::newRow("palette index") << qint64(3) << NickColors::palette()[3];
+    }
+
     // Another user's published colour reaches their rows once the style answer arrives.
     void rowsTakePublishedColours()
     {
+        QFETCH(qint64, published);
+        QFETCH(quint32, shown);
         LocalHttpPeer web;
         QVERIFY(web.listen());
         const NetworkConfig saved = NetworkConfig::current();
@@ -682,7 +692,9 @@ private Q_SLOTS:
         NetworkConfig::setCurrent(config);
         const auto restore = qScopeGuard([&] { NetworkConfig::setCurrent(saved); });
         LocalHttpPeer::Response answer;
-        answer.body = R"({"Ana":{"aura":"fire","color":4294934699}})"; // 0xFFFF80AB
+        answer.body = QStringLiteral(R"({"Ana":{"aura":"fire","color":%1}})")
+                          .arg(published)
+                          .toUtf8();
         web.setResponse(QStringLiteral("/api/nick_style.php"), answer);
 
         auto state = makeState();
@@ -709,8 +721,7 @@ private Q_SLOTS:
         const quint32 marta = nameColour(QStringLiteral("Marta")); // an operator: gold
 
         state->avatars().styles().queueFetch(QStringLiteral("Ana"));
-        QTRY_COMPARE(nameColour(QStringLiteral("Ana")),
-                     MessageRows::readableOn(0xFFFF80AB, background));
+        QTRY_COMPARE(nameColour(QStringLiteral("Ana")), MessageRows::readableOn(shown, background));
         QCOMPARE(nameColour(QStringLiteral("Marta")), marta);
         QCOMPARE(rowFault(list), QString());
     }
