@@ -130,6 +130,7 @@ QWidget *AppRoot::makeChatScreen()
             &MessageActionController::openFavourites);
     screen->channelTools()->setPrivateHistoryClearer(
         [actions](const QString &nick) { actions->confirmClearPrivateHistory(nick); });
+    screen->setAllPrivatesClearer([actions] { actions->confirmClearAllPrivateHistory(); });
     auto *jump = new JumpHighlight(list);
     connect(actions, &MessageActionController::jumpRequested, screen,
             [&chat, jump](const ChatMessage &m) {

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTextLayout>
 
-// Replaces the field's text by typing, so the field's signals fire as for a user.
 // Closes every dialog still open at the top level, so the next test starts on its own window.
 inline void closeOpenDialogs()
 {
@@ -20,6 +19,7 @@ inline void closeOpenDialogs()
     }
 }
 
+// Replaces the field's text by typing, so the field's signals fire as for a user.
 inline void typeInto(QLineEdit *field, const QString &text)
 {
     field->selectAll();

@@ -35,6 +35,7 @@ class BackPressGuard;
 class QuickSwitcherDialog;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -152,6 +153,13 @@ public:
     // "Gestión de Robots", likewise.
     void openRobots();
     RobotsScreen *robotsScreen() const;
+    // "Limpiar favoritos"' question; "Limpiar" empties the favourite channels.
+    QMessageBox *confirmClearFavourites();
+    // Who asks before erasing every private conversation's history (the message actions).
+    void setAllPrivatesClearer(std::function<void()> clearer)
+    {
+        m_allPrivatesClearer = std::move(clearer);
+    }
     // "Configurar Emoticonos", the role icons of this run.
     RoleIconEditor *openRoleIcons();
     // Ends the session (QUIT with the message) and goes back to the login screen.
@@ -238,6 +246,7 @@ private:
     NewMessageTracker m_tracker;
     mutable QHash<QString, double> m_widthCache;
     std::function<void()> m_quit;
+    std::function<void()> m_allPrivatesClearer;
     QPointer<ContactsScreen> m_contacts;
     QPointer<RobotsScreen> m_robots;
     QString m_exportFolder;

@@ -18,7 +18,14 @@
 #include "state/avatars/avatar_state.h"
 #include "state/avatars/nick_style_notifier.h"
 #include "state/chat/chat_screen_state.h"
+#include "screens/settings/avatar_status_section.h"
+#include "services/web/avatar_endpoints.h"
+#include "state/messages/nick_color.h"
+
+#include <QDesktopServices>
 #include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
 
 void ChatScreen::openProfile(const QString &nick)
 {
@@ -45,6 +52,15 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
     o.isStaff = PeopleState::of(m_app).staff().isStaffCached(nick);
     o.isOperator = irc.isOperator();
     o.currentChannel = m_state->openTarget().value_or(QString());
+    {
+        // The chosen colour (a palette index or the raw bits of a mix), else the nick's own.
+        PreferenceStore &prefs = m_app.preferences();
+        std::optional<quint32> chosen;
+        if (prefs.contains(QStringLiteral("notification_nick_color_v1")))
+            chosen = NickColors::styleColor(
+                qint64(quint32(prefs.getInt(QStringLiteral("notification_nick_color_v1")))));
+        o.nickColour = QColor::fromRgba(chosen.value_or(NickColors::hashedNickColor(nick)));
+    }
     auto *sheet = new OwnProfileSheet(o, m_colours, this);
     connect(sheet, &OwnProfileSheet::chosen, this, [this, nick](const QString &key) {
         IRCService &irc = m_app.irc();
@@ -77,6 +93,28 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
             dialog->open();
         } else if (key == QLatin1String("roleIcons")) {
             openRoleIcons();
+        } else if (key == QLatin1String("avatarEditor")) {
+            QDesktopServices::openUrl(AvatarEndpoints::avatarEditorUrl(nick));
+        } else if (key == QLatin1String("removeAvatar")) {
+            QMessageBox *box = AvatarStatusSection::removalQuestion(this);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            connect(box, &QMessageBox::finished, this, [this, box, nick] {
+                QAbstractButton *clicked = box->clickedButton();
+                if (!clicked || clicked->objectName() != QLatin1String("confirmRemoval"))
+                    return;
+                const bool removed = m_app.avatars().removeOwnAvatar(nick);
+                showNotice(removed
+                               ? QStringLiteral(
+                                     "Avatar eliminado. Se ha restaurado el avatar por defecto.")
+                               : QStringLiteral("No se pudo eliminar el avatar. Inténtalo de nuevo."),
+                           3000, removed ? 1 : 2);
+            });
+            box->open();
+        } else if (key == QLatin1String("clearPrivates")) {
+            if (m_allPrivatesClearer)
+                m_allPrivatesClearer();
+        } else if (key == QLatin1String("clearFavourites")) {
+            confirmClearFavourites();
         } else if (key == QLatin1String("whois")) {
             if (irc.isBot(nick, std::nullopt)) {
                 showNotice(QStringLiteral("Los bots no responden a WHOIS."), 4000);
@@ -88,6 +126,32 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
     });
     sheet->open();
     return sheet;
+}
+
+QMessageBox *ChatScreen::confirmClearFavourites()
+{
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Limpiar todos los favoritos"),
+        QStringLiteral("¿Estás seguro de que quieres eliminar todos los canales de favoritos? Esta "
+                       "acción no se puede deshacer."),
+        QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("clearFavouritesQuestion"));
+    box->setAccessibleName(QStringLiteral("Limpiar todos los favoritos"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    QPushButton *clear = box->addButton(QStringLiteral("Limpiar"), QMessageBox::AcceptRole);
+    clear->setObjectName(QStringLiteral("confirmClear"));
+    clear->setStyleSheet(QStringLiteral("color: #F44336; font-weight: bold;"));
+    connect(box, &QMessageBox::finished, this, [this, box, clear] {
+        if (box->clickedButton() != clear)
+            return;
+        m_state->clearFavourites();
+        showNotice(QStringLiteral("Todos los favoritos han sido eliminados. Reinicia la aplicación "
+                                  "para aplicar los cambios completamente."),
+                   4000, 1);
+    });
+    box->open();
+    return box;
 }
 
 NickFormatSheet *ChatScreen::openNickFormat()

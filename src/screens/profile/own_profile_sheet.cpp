@@ -1,5 +1,7 @@
 #include "own_profile_sheet.h"
 
+#include "ui/avatar_tile.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,18 +41,25 @@ OwnProfileSheet::OwnProfileSheet(const Options &o, const ChatColours &colours, Q
     top->addWidget(close);
     root->addLayout(top);
 
-    // Header: avatar, nick, "En línea".
-    auto *avatar = new QLabel(o.nick.left(1).toUpper(), this);
-    avatar->setTextFormat(Qt::PlainText);
+    // Header: avatar ringed in the nick colour, with a camera badge; nick, "En línea".
+    auto *avatar = new AvatarTileWidget(this);
+    avatar->setObjectName(QStringLiteral("ownAvatar"));
     avatar->setAccessibleName(QStringLiteral("Avatar de ") + o.nick);
-    avatar->setFixedSize(80, 80);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(
-        QStringLiteral("border-radius: 40px; color: white; font-size: 30px; "
-                       "font-weight: bold; background: qlineargradient(x1:0, "
-                       "y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);")
-            .arg(colours.primary.name(),
-                 ChatColours::withAlpha(colours.primary, 0.7).name(QColor::HexArgb)));
+    AvatarTileInputs look;
+    look.nick = o.nick;
+    look.size = 80;
+    look.from = o.nickColour;
+    look.to = ChatColours::withAlpha(o.nickColour, 0.7);
+    look.border = o.nickColour;
+    look.borderWidth = 3;
+    avatar->setInputs(look);
+    avatar->setFixedSize(avatar->sizeHint());
+    auto *camera = new QLabel(QStringLiteral("📷"), avatar);
+    camera->setAccessibleName(QStringLiteral("Foto de perfil"));
+    camera->setAlignment(Qt::AlignCenter);
+    camera->setFixedSize(26, 26);
+    camera->setStyleSheet(QStringLiteral("background: white; border-radius: 13px; font-size: 13px;"));
+    camera->move(avatar->width() - camera->width() - 2, avatar->height() - camera->height() - 2);
     root->addWidget(avatar, 0, Qt::AlignHCenter);
     auto *nick = new QLabel(o.nick, this);
     nick->setTextFormat(Qt::PlainText);
@@ -111,17 +120,16 @@ OwnProfileSheet::OwnProfileSheet(const Options &o, const ChatColours &colours, Q
     add({"profile", "👤", "Mi ficha pública", "Ver y editar tu perfil y tu ficha"});
     add({"photo", "📷", "Cambiar Foto de Perfil", "Subir una foto para tu perfil", inSettings});
     add({"nick", "✏️", "Cambiar Nick", "Cambiar mi nombre de usuario"});
-    add({"avatarEditor", "✨", "Configurar Avatar", "Generar avatar SVG animado", inSettings});
-    add({"removeAvatar", "⊖", "Quitar Avatar", "Volver al avatar por defecto", inSettings});
+    add({"avatarEditor", "✨", "Configurar Avatar", "Generar avatar SVG animado"});
+    add({"removeAvatar", "⊖", "Quitar Avatar", "Volver al avatar por defecto"});
     section(QStringLiteral("Apariencia"));
     add({"theme", "🎨", "Configuración de Tema", "Cambiar tema de la aplicación"});
     add({"roleIcons", "😀", "Configurar Emoticonos", "Personalizar emoticonos de roles"});
     section(QStringLiteral("Herramientas"));
     add({"whois", "ℹ️", "Whois", "Ver información de mi cuenta"});
     add({"clearPrivates", "🧹", "Borrar historial privados",
-         "Eliminar mensajes privados guardados", "Disponible en Configuración › Privacidad"});
-    add({"clearFavourites", "⭐", "Limpiar favoritos", "Eliminar todos los canales favoritos",
-         "Disponible en la lista de favoritos"});
+         "Eliminar mensajes privados guardados"});
+    add({"clearFavourites", "⭐", "Limpiar favoritos", "Eliminar todos los canales favoritos"});
     if (o.isStaff) {
         list->addSpacing(8);
         section(QStringLiteral("Staff"));

@@ -19,6 +19,7 @@ public:
         bool isStaff = false;    // the staff answer held at build time
         bool isOperator = false; // already authenticated as IRCop
         QString currentChannel;  // "Comandos Werewolf" only in #werewolf
+        QColor nickColour = QColor(0xFF6BCB77); // the avatar's ring
     };
     OwnProfileSheet(const Options &options, const ChatColours &colours, QWidget *parent = nullptr);
 

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <memory>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -92,14 +93,10 @@ AvatarStatusSection::AvatarStatusSection(AppState &app, QWidget *parent)
     };
     m_opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     m_confirm = [](QWidget *parent) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Quitar Avatar"),
-                        QStringLiteral("Se eliminará tu avatar personalizado y volverá el avatar "
-                                       "por defecto (iniciales con tu color). ¿Quieres continuar?"),
-                        QMessageBox::NoButton, parent);
-        box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-        QPushButton *yes = box.addButton(QStringLiteral("Quitar"), QMessageBox::AcceptRole);
-        box.exec();
-        return box.clickedButton() == yes;
+        std::unique_ptr<QMessageBox> box(removalQuestion(parent));
+        box->exec();
+        return box->clickedButton() &&
+               box->clickedButton()->objectName() == QLatin1String("confirmRemoval");
     };
 
     auto *v = new QVBoxLayout(this);
@@ -290,17 +287,23 @@ void AvatarStatusSection::removeAvatar()
 {
     if (!m_confirm || !m_confirm(this))
         return;
-    const QString nick = ownNick();
-    AvatarState &avatars = m_app.avatars();
-    // No removal endpoint exists: the custom avatar goes locally until the caches find it again.
-    const bool removed = !nick.isEmpty();
-    if (removed) {
-        avatars.lookups().invalidate(nick);
-        TLOG(QStringLiteral("🗑️ Avatar eliminado para \"%1\" (stub)").arg(nick));
-    }
-    avatars.ownGif().clear();
-    avatars.versions().bump(nick);
+    const bool removed = m_app.avatars().removeOwnAvatar(ownNick());
     say(removed ? QStringLiteral("Avatar eliminado. Se ha restaurado el avatar por defecto.")
                 : QStringLiteral("No se pudo eliminar el avatar. Inténtalo de nuevo."),
         3000);
+}
+
+QMessageBox *AvatarStatusSection::removalQuestion(QWidget *parent)
+{
+    auto *box = new QMessageBox(
+        QMessageBox::Question, QStringLiteral("Quitar Avatar"),
+        QStringLiteral("Se eliminará tu avatar personalizado y volverá el avatar por defecto "
+                       "(iniciales con tu color). ¿Quieres continuar?"),
+        QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("avatarRemovalQuestion"));
+    box->setAccessibleName(QStringLiteral("Quitar Avatar"));
+    box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    QPushButton *yes = box->addButton(QStringLiteral("Quitar"), QMessageBox::AcceptRole);
+    yes->setObjectName(QStringLiteral("confirmRemoval"));
+    return box;
 }

@@ -9,6 +9,7 @@
 class AppState;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class AvatarTileWidget;
 
@@ -41,6 +42,8 @@ public:
     void useGif(const QByteArray &gif);
     void regenerate();
     void removeAvatar();
+    // "Quitar Avatar"'s question, not yet shown; its "Quitar" button is named "confirmRemoval".
+    static QMessageBox *removalQuestion(QWidget *parent);
     void refresh();
 
     QPushButton *uploadButton() const { return m_upload; }

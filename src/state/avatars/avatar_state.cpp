@@ -1,5 +1,6 @@
 #include "state/avatars/avatar_state.h"
 
+#include "base/log.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/avatars/avatar_hub_check.h"
@@ -148,4 +149,16 @@ void AvatarState::followStyleHashes()
             m_versions->bump(it.key());
         }
     }
+}
+
+bool AvatarState::removeOwnAvatar(const QString &nick)
+{
+    const bool removed = !nick.isEmpty();
+    if (removed) {
+        m_lookups->invalidate(nick);
+        TLOG(QStringLiteral("🗑️ Avatar eliminado para \"%1\" (stub)").arg(nick));
+    }
+    m_ownGif->clear();
+    m_versions->bump(nick);
+    return removed;
 }

@@ -31,6 +31,10 @@ public:
     ChannelWhoisSweep &whoisSweep() { return *m_whoisSweep; }
     GlobalGifAvatarNotifier &ownGif() { return *m_ownGif; }
 
+    // Back to the default avatar: the own GIF goes and every cache looks the nick up again.
+    // No removal endpoint exists, so the custom picture goes locally. False without a nick.
+    bool removeOwnAvatar(const QString &nick);
+
 private:
     void followStyleHashes();
     void showOwnGif();

@@ -7,6 +7,9 @@
 #include "screens/profile/profile_screen.h"
 #include "screens/people/whois_dialog.h"
 #include "services/irc/irc_service.h"
+#include "services/web/avatar_endpoints.h"
+#include "state/avatars/avatar_state.h"
+#include "state/avatars/avatar_version_notifier.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
@@ -15,6 +18,7 @@
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
 
 #include <QApplication>
@@ -180,6 +184,64 @@ private Q_SLOTS:
         QTest::mouseClick(mine, Qt::LeftButton);
         QTRY_VERIFY(visibleDialog<OwnProfileSheet>());
         visibleDialog<OwnProfileSheet>()->close();
+    }
+
+    // The own sheet's avatar and housekeeping rows: the editor in the browser, the removal and
+    // the favourites' clearing only after their question, the private history's own dialog.
+    void ownSheetRowsAct()
+    {
+        start();
+        auto choose = [this](const QString &key) {
+            OwnProfileSheet *sheet = screen->openOwnProfileSheet();
+            QVERIFY(sheet);
+            QPushButton *row = sheet->row(key);
+            QVERIFY(row && row->isEnabled());
+            QTest::mouseClick(row, Qt::LeftButton);
+            QTRY_VERIFY(!visibleDialog<OwnProfileSheet>());
+        };
+        auto answer = [](const QString &box, const QString &button) {
+            QMessageBox *question = nullptr;
+            QTRY_VERIFY((question = visibleDialog<QMessageBox>()));
+            QCOMPARE(question->objectName(), box);
+            QVERIFY(unnamedControls(question).isEmpty());
+            QAbstractButton *pressed = nullptr;
+            for (QAbstractButton *b : question->buttons())
+                if (b->text() == button)
+                    pressed = b;
+            QVERIFY(pressed);
+            QTest::mouseClick(pressed, Qt::LeftButton);
+            QTRY_VERIFY(!visibleDialog<QMessageBox>());
+        };
+
+        UrlRecorder browser;
+        choose(QStringLiteral("avatarEditor"));
+        QCOMPARE(browser.opened, QList<QUrl>{AvatarEndpoints::avatarEditorUrl(QStringLiteral("Nacho"))});
+
+        const qint64 stamp = app->avatars().versions().stampOf(QStringLiteral("Nacho"));
+        choose(QStringLiteral("removeAvatar"));
+        answer(QStringLiteral("avatarRemovalQuestion"), QStringLiteral("Cancelar"));
+        QCOMPARE(app->avatars().versions().stampOf(QStringLiteral("Nacho")), stamp);
+        choose(QStringLiteral("removeAvatar"));
+        answer(QStringLiteral("avatarRemovalQuestion"), QStringLiteral("Quitar"));
+        QTRY_VERIFY(app->avatars().versions().stampOf(QStringLiteral("Nacho")) != stamp);
+        QCOMPARE(screen->noticeText(),
+                 QStringLiteral("Avatar eliminado. Se ha restaurado el avatar por defecto."));
+
+        screen->screenState().toggleFavourite(QStringLiteral("#sala"));
+        QVERIFY(!screen->screenState().favourites.value().isEmpty());
+        choose(QStringLiteral("clearFavourites"));
+        answer(QStringLiteral("clearFavouritesQuestion"), QStringLiteral("Cancelar"));
+        QVERIFY(!screen->screenState().favourites.value().isEmpty());
+        choose(QStringLiteral("clearFavourites"));
+        answer(QStringLiteral("clearFavouritesQuestion"), QStringLiteral("Limpiar"));
+        QVERIFY(screen->screenState().favourites.value().isEmpty());
+        QVERIFY(screen->noticeText().startsWith(
+            QStringLiteral("Todos los favoritos han sido eliminados.")));
+
+        int asked = 0;
+        screen->setAllPrivatesClearer([&asked] { ++asked; });
+        choose(QStringLiteral("clearPrivates"));
+        QCOMPARE(asked, 1);
     }
 
     void kissAndBuzzButtons()

@@ -7,6 +7,7 @@
 #include "support/local_http_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/url_recorder.h"
 #include "state/settings/reduce_motion_notifier.h"
 #include "ui/message/loading_spinner_ticker.h"
 #include "ui/message/message_delegate.h"
@@ -27,16 +28,6 @@
 namespace {
 
 const QString kChannel = QStringLiteral("#sala");
-
-// Stands in for the desktop: records the links handed to it.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 } // namespace
 
@@ -88,14 +79,6 @@ private Q_SLOTS:
     {
         QVERIFY(m_home.isValid());
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-        for (const char *scheme : {"http", "https", "ftp", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_urls, "open");
-    }
-
-    void cleanupTestCase()
-    {
-        for (const char *scheme : {"http", "https", "ftp", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
 
     void init() { m_urls.opened.clear(); }
