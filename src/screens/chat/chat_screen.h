@@ -36,6 +36,7 @@ class QuickSwitcherDialog;
 class QLabel;
 class QMenu;
 class QMessageBox;
+class AvatarStatusSection;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -153,6 +154,13 @@ public:
     // "Gestión de Robots", likewise.
     void openRobots();
     RobotsScreen *robotsScreen() const;
+    // "Cambiar Foto de Perfil": pick a picture, preview it, store and upload it.
+    void pickProfilePhoto();
+    // Tests give the photo pick their file and answer.
+    void setPhotoFlowSetup(std::function<void(AvatarStatusSection &)> setup)
+    {
+        m_photoFlowSetup = std::move(setup);
+    }
     // "Limpiar favoritos"' question; "Limpiar" empties the favourite channels.
     QMessageBox *confirmClearFavourites();
     // Who asks before erasing every private conversation's history (the message actions).
@@ -247,6 +255,7 @@ private:
     mutable QHash<QString, double> m_widthCache;
     std::function<void()> m_quit;
     std::function<void()> m_allPrivatesClearer;
+    std::function<void(AvatarStatusSection &)> m_photoFlowSetup;
     QPointer<ContactsScreen> m_contacts;
     QPointer<RobotsScreen> m_robots;
     QString m_exportFolder;

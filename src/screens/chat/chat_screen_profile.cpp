@@ -26,6 +26,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 void ChatScreen::openProfile(const QString &nick)
 {
@@ -93,6 +94,9 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
             dialog->open();
         } else if (key == QLatin1String("roleIcons")) {
             openRoleIcons();
+        } else if (key == QLatin1String("photo")) {
+            // The sheet is gone first; the picker comes a moment later.
+            QTimer::singleShot(300, this, [this] { pickProfilePhoto(); });
         } else if (key == QLatin1String("avatarEditor")) {
             QDesktopServices::openUrl(AvatarEndpoints::avatarEditorUrl(nick));
         } else if (key == QLatin1String("removeAvatar")) {
@@ -126,6 +130,20 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
     });
     sheet->open();
     return sheet;
+}
+
+void ChatScreen::pickProfilePhoto()
+{
+    // The avatar section's own pick, preview and upload, with its messages on this screen.
+    auto *flow = new AvatarStatusSection(m_app, this);
+    flow->setObjectName(QStringLiteral("profilePhotoFlow"));
+    flow->hide();
+    flow->setNoticeSink([this](const QString &text, int ms) { showNotice(text, ms); });
+    if (m_photoFlowSetup)
+        m_photoFlowSetup(*flow);
+    connect(flow, &AvatarStatusSection::uploadFinished, flow, &QObject::deleteLater);
+    if (!flow->pickAvatarGif())
+        flow->deleteLater();
 }
 
 QMessageBox *ChatScreen::confirmClearFavourites()

@@ -114,11 +114,10 @@ OwnProfileSheet::OwnProfileSheet(const Options &o, const ChatColours &colours, Q
         m_rows.append(b);
         list->addWidget(b);
     };
-    const char *inSettings = "Disponible en Configuración › Avatares y Estado";
 
     section(QStringLiteral("Perfil"));
     add({"profile", "👤", "Mi ficha pública", "Ver y editar tu perfil y tu ficha"});
-    add({"photo", "📷", "Cambiar Foto de Perfil", "Subir una foto para tu perfil", inSettings});
+    add({"photo", "📷", "Cambiar Foto de Perfil", "Subir una foto para tu perfil"});
     add({"nick", "✏️", "Cambiar Nick", "Cambiar mi nombre de usuario"});
     add({"avatarEditor", "✨", "Configurar Avatar", "Generar avatar SVG animado"});
     add({"removeAvatar", "⊖", "Quitar Avatar", "Volver al avatar por defecto"});

@@ -177,26 +177,30 @@ void AvatarStatusSection::refresh()
 void AvatarStatusSection::say(const QString &text, int ms)
 {
     m_lastMessage = text;
-    ToastNotice::show(this, text, ms, ToastNotice::Placement::bottom);
+    if (m_noticeSink)
+        m_noticeSink(text, ms);
+    else
+        ToastNotice::show(this, text, ms, ToastNotice::Placement::bottom);
 }
 
-void AvatarStatusSection::pickAvatarGif()
+bool AvatarStatusSection::pickAvatarGif()
 {
     const QString path = m_picker ? m_picker(this) : QString();
     if (path.isEmpty())
-        return;
+        return false;
     const AvatarUpload::Picked picked = AvatarUpload::readPickedFile(path);
     if (!picked.error.isEmpty()) {
         say(picked.error, 4000);
-        return;
+        return false;
     }
     const AvatarUpload::Prepared prepared = AvatarUpload::prepare(picked.bytes, false);
     if (!prepared.gif) {
         say(prepared.error, 4000);
-        return;
+        return false;
     }
     if (confirmPreview(*prepared.gif, QFileInfo(path).fileName()))
-        useGif(*prepared.gif);
+        return useGif(*prepared.gif);
+    return false;
 }
 
 bool AvatarStatusSection::confirmPreview(const QByteArray &gif, const QString &fileName)
@@ -236,18 +240,18 @@ bool AvatarStatusSection::confirmPreview(const QByteArray &gif, const QString &f
     return dialog.exec() == QDialog::Accepted;
 }
 
-void AvatarStatusSection::useGif(const QByteArray &gif)
+bool AvatarStatusSection::useGif(const QByteArray &gif)
 {
     const QString data = AvatarUpload::kGifDataPrefix + QString::fromLatin1(gif.toBase64());
     if (!m_app.avatars().ownGif().set(data)) {
         say(QStringLiteral("La imagen es demasiado grande (máximo 8 MB)."), 4000);
-        return;
+        return false;
     }
     const QString nick = ownNick();
     if (nick.isEmpty()) {
         say(QStringLiteral("Avatar guardado. Se subirá cuando te conectes."), 4000);
         Q_EMIT uploadFinished();
-        return;
+        return false;
     }
     QPointer<AvatarStatusSection> self(this);
     AvatarState &avatars = m_app.avatars();
@@ -270,6 +274,7 @@ void AvatarStatusSection::useGif(const QByteArray &gif)
                        }
                        Q_EMIT self->uploadFinished();
                    });
+    return true;
 }
 
 void AvatarStatusSection::regenerate()

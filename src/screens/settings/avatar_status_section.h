@@ -34,12 +34,19 @@ public:
     {
         m_previewAnswer = std::move(answer);
     }
+    // Where its messages go; by default a toast over the section.
+    void setNoticeSink(std::function<void(const QString &, int)> sink)
+    {
+        m_noticeSink = std::move(sink);
+    }
     // Between the two upload attempts.
     void setRetryDelayMs(int ms) { m_retryDelayMs = ms; }
 
-    void pickAvatarGif();
-    // "Usar este GIF": stores, then uploads (once more after a failure).
-    void useGif(const QByteArray &gif);
+    // True when an upload started (uploadFinished follows).
+    bool pickAvatarGif();
+    // "Usar este GIF": stores, then uploads (once more after a failure); true when the upload
+    // started.
+    bool useGif(const QByteArray &gif);
     void regenerate();
     void removeAvatar();
     // "Quitar Avatar"'s question, not yet shown; its "Quitar" button is named "confirmRemoval".
@@ -68,6 +75,7 @@ private:
     UrlOpener m_opener;
     Confirm m_confirm;
     std::function<bool(const QString &)> m_previewAnswer;
+    std::function<void(const QString &, int)> m_noticeSink;
     int m_retryDelayMs = 2000;
     AvatarTileWidget *m_tile;
     QPushButton *m_upload;

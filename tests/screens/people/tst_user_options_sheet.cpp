@@ -8,7 +8,9 @@
 #include "screens/people/whois_dialog.h"
 #include "services/irc/irc_service.h"
 #include "services/web/avatar_endpoints.h"
+#include "screens/settings/avatar_status_section.h"
 #include "state/avatars/avatar_state.h"
+#include "state/avatars/avatar_upload.h"
 #include "state/avatars/avatar_version_notifier.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
@@ -242,6 +244,29 @@ private Q_SLOTS:
         screen->setAllPrivatesClearer([&asked] { ++asked; });
         choose(QStringLiteral("clearPrivates"));
         QCOMPARE(asked, 1);
+
+        // The photo: picked a moment after the sheet closed, previewed, stored, then uploaded;
+        // the upload fails here (no web service), which is said, and the picture stays.
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(Qt::magenta);
+        const QString path = m_home.path() + QStringLiteral("/foto.png");
+        QVERIFY(picture.save(path, "png"));
+        QString previewed;
+        screen->setPhotoFlowSetup([&](AvatarStatusSection &flow) {
+            flow.setFilePicker([&](QWidget *) { return path; });
+            flow.setPreviewAnswer([&](const QString &name) {
+                previewed = name;
+                return true;
+            });
+            flow.setRetryDelayMs(10);
+        });
+        choose(QStringLiteral("photo"));
+        QTRY_COMPARE(previewed, QStringLiteral("foto.png"));
+        QVERIFY(app->avatars().ownGif().value()->startsWith(AvatarUpload::kGifDataPrefix));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            screen->noticeText().startsWith(QStringLiteral("Avatar guardado aquí. No se pudo subir")),
+            20000);
+        QTRY_VERIFY(!screen->findChild<AvatarStatusSection *>());
     }
 
     void kissAndBuzzButtons()
