@@ -21,6 +21,7 @@
 #include "screens/settings/avatar_status_section.h"
 #include "services/web/avatar_endpoints.h"
 #include "state/messages/nick_color.h"
+#include "ui/question_box.h"
 
 #include <QDesktopServices>
 #include <QInputDialog>
@@ -100,20 +101,14 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
         } else if (key == QLatin1String("avatarEditor")) {
             QDesktopServices::openUrl(AvatarEndpoints::avatarEditorUrl(nick));
         } else if (key == QLatin1String("removeAvatar")) {
-            QMessageBox *box = AvatarStatusSection::removalQuestion(this);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            connect(box, &QMessageBox::finished, this, [this, box, nick] {
-                QAbstractButton *clicked = box->clickedButton();
-                if (!clicked || clicked->objectName() != QLatin1String("confirmRemoval"))
-                    return;
+            AvatarStatusSection::removalQuestion(this, [this, nick] {
                 const bool removed = m_app.avatars().removeOwnAvatar(nick);
                 showNotice(removed
                                ? QStringLiteral(
                                      "Avatar eliminado. Se ha restaurado el avatar por defecto.")
                                : QStringLiteral("No se pudo eliminar el avatar. Inténtalo de nuevo."),
                            3000, removed ? 1 : 2);
-            });
-            box->open();
+            })->open();
         } else if (key == QLatin1String("clearPrivates")) {
             if (m_allPrivatesClearer)
                 m_allPrivatesClearer();
@@ -148,26 +143,19 @@ void ChatScreen::pickProfilePhoto()
 
 QMessageBox *ChatScreen::confirmClearFavourites()
 {
-    auto *box = new QMessageBox(
-        QMessageBox::Warning, QStringLiteral("Limpiar todos los favoritos"),
-        QStringLiteral("¿Estás seguro de que quieres eliminar todos los canales de favoritos? Esta "
-                       "acción no se puede deshacer."),
-        QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("clearFavouritesQuestion"));
-    box->setAccessibleName(QStringLiteral("Limpiar todos los favoritos"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    QPushButton *clear = box->addButton(QStringLiteral("Limpiar"), QMessageBox::AcceptRole);
-    clear->setObjectName(QStringLiteral("confirmClear"));
-    clear->setStyleSheet(QStringLiteral("color: #F44336; font-weight: bold;"));
-    connect(box, &QMessageBox::finished, this, [this, box, clear] {
-        if (box->clickedButton() != clear)
-            return;
-        m_state->clearFavourites();
-        showNotice(QStringLiteral("Todos los favoritos han sido eliminados. Reinicia la aplicación "
-                                  "para aplicar los cambios completamente."),
-                   4000, 1);
-    });
+    QMessageBox *box = askToConfirm(
+        this,
+        {QMessageBox::Warning, QStringLiteral("Limpiar todos los favoritos"),
+         QStringLiteral("¿Estás seguro de que quieres eliminar todos los canales de favoritos? "
+                        "Esta acción no se puede deshacer."),
+         QStringLiteral("Limpiar"), QStringLiteral("clearFavouritesQuestion"),
+         QStringLiteral("color: #F44336; font-weight: bold;")},
+        [this] {
+            m_state->clearFavourites();
+            showNotice(QStringLiteral("Todos los favoritos han sido eliminados. Reinicia la "
+                                      "aplicación para aplicar los cambios completamente."),
+                       4000, 1);
+        });
     box->open();
     return box;
 }

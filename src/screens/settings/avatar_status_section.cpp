@@ -12,6 +12,7 @@
 #include "state/avatars/avatar_upload.h"
 #include "state/avatars/avatar_version_notifier.h"
 #include "ui/avatar_tile.h"
+#include "ui/question_box.h"
 #include "ui/toast_notice.h"
 
 #include <QDesktopServices>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <memory>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -93,10 +93,9 @@ AvatarStatusSection::AvatarStatusSection(AppState &app, QWidget *parent)
     };
     m_opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     m_confirm = [](QWidget *parent) {
-        std::unique_ptr<QMessageBox> box(removalQuestion(parent));
-        box->exec();
-        return box->clickedButton() &&
-               box->clickedButton()->objectName() == QLatin1String("confirmRemoval");
+        bool yes = false;
+        removalQuestion(parent, [&yes] { yes = true; })->exec();
+        return yes;
     };
 
     auto *v = new QVBoxLayout(this);
@@ -298,17 +297,13 @@ void AvatarStatusSection::removeAvatar()
         3000);
 }
 
-QMessageBox *AvatarStatusSection::removalQuestion(QWidget *parent)
+QMessageBox *AvatarStatusSection::removalQuestion(QWidget *parent, std::function<void()> onConfirm)
 {
-    auto *box = new QMessageBox(
-        QMessageBox::Question, QStringLiteral("Quitar Avatar"),
-        QStringLiteral("Se eliminará tu avatar personalizado y volverá el avatar por defecto "
-                       "(iniciales con tu color). ¿Quieres continuar?"),
-        QMessageBox::NoButton, parent);
-    box->setObjectName(QStringLiteral("avatarRemovalQuestion"));
-    box->setAccessibleName(QStringLiteral("Quitar Avatar"));
-    box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    QPushButton *yes = box->addButton(QStringLiteral("Quitar"), QMessageBox::AcceptRole);
-    yes->setObjectName(QStringLiteral("confirmRemoval"));
-    return box;
+    return askToConfirm(
+        parent,
+        {QMessageBox::Question, QStringLiteral("Quitar Avatar"),
+         QStringLiteral("Se eliminará tu avatar personalizado y volverá el avatar por defecto "
+                        "(iniciales con tu color). ¿Quieres continuar?"),
+         QStringLiteral("Quitar"), QStringLiteral("avatarRemovalQuestion"), {}},
+        std::move(onConfirm));
 }

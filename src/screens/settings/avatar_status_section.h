@@ -49,8 +49,8 @@ public:
     bool useGif(const QByteArray &gif);
     void regenerate();
     void removeAvatar();
-    // "Quitar Avatar"'s question, not yet shown; its "Quitar" button is named "confirmRemoval".
-    static QMessageBox *removalQuestion(QWidget *parent);
+    // "Quitar Avatar"'s question, not yet shown; onConfirm runs on "Quitar".
+    static QMessageBox *removalQuestion(QWidget *parent, std::function<void()> onConfirm);
     void refresh();
 
     QPushButton *uploadButton() const { return m_upload; }
