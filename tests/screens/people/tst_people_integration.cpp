@@ -11,6 +11,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/composer/command_dispatcher.h"
 #include "state/composer/composer_actions.h"
+#include "support/away_operator_scene.h"
 #include "support/irc_test_kit.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -28,63 +29,26 @@ class TestPeopleIntegration : public QObject
     Q_OBJECT
 
     TempHome m_home;
-    NetworkConfig network;
-    QString host;
-    int plainPort = 0;
-    int tlsPort = 0;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<ChatScreen> screen;
-    std::unique_ptr<IRCService> bob;
-    QString anaNick, bobNick, channel;
+    AwayOperatorScene scene;
+    // The scene's parts under the names the cases use.
+    QString &host = scene.host;
+    std::unique_ptr<AppState> &app = scene.app;
+    std::unique_ptr<ChatScreen> &screen = scene.screen;
+    std::unique_ptr<IRCService> &bob = scene.bob;
+    QString &anaNick = scene.anaNick;
+    QString &bobNick = scene.bobNick;
+    QString &channel = scene.channel;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        host = env("TERTULIX_IRC_HOST");
-        plainPort = env("TERTULIX_IRC_PLAIN_PORT").toInt();
-        tlsPort = env("TERTULIX_IRC_TLS_PORT").toInt();
-        if (host.isEmpty() || plainPort == 0 || env("TERTULIX_NETWORK_CONFIG").isEmpty() ||
-            env("TERTULIX_OPER_NAME").isEmpty())
-            QFAIL("The local network is not running: start tests/network/start.sh and source its "
-                  "env file (scripts/test does both).");
-        network = NetworkConfig::load();
-        anaNick = uniqueNick("pa");
-        bobNick = uniqueNick("pb");
-        channel = uniqueNick("#pq");
-
-        IRCService::Options bo;
-        bo.network = network;
-        bob = std::make_unique<IRCService>(bo);
-        bob->autoJoinDefaultChannel = false;
-        QCOMPARE(run(bob->connect(host, bobNick, tlsPort, true)), QString());
-        QCOMPARE(run(bob->waitForRegistration()), QString());
-        bob->joinChannel(channel);
-        QTRY_VERIFY(bob->isJoined(IRCService::normalizeChannel(channel)));
-        QVERIFY(operUp(*bob));
-        QVERIFY(bob->sendRaw(QStringLiteral("AWAY :en la radio")));
+        const QString failed =
+            scene.start(m_home.configPath() + QStringLiteral("/people.json"), "pa", "pb", "#pq");
+        if (!failed.isEmpty())
+            QFAIL(qPrintable(failed));
         QVERIFY(bob->sendRaw(QStringLiteral("TOPIC %1 :Sala de pruebas").arg(channel)));
-
-        AppStateOptions o;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/people.json");
-        o.irc.network = network;
-        app = std::make_unique<AppState>(std::move(o));
-        app->irc().autoJoinDefaultChannel = false;
-        QCOMPARE(run(app->irc().connect(host, anaNick, plainPort, false)), QString());
-        QCOMPARE(run(app->irc().waitForRegistration()), QString());
-        screen = std::make_unique<ChatScreen>(*app);
-        screen->resize(1100, 750);
-        screen->show();
     }
-    void cleanupTestCase()
-    {
-        screen.reset();
-        if (app)
-            run(app->irc().disconnect(QStringLiteral("adiós")));
-        if (bob)
-            run(bob->disconnect(QStringLiteral("adiós")));
-        app.reset();
-        bob.reset();
-    }
+    void cleanupTestCase() { scene.stop(); }
     void cleanup()
     {
         closeOpenDialogs();
