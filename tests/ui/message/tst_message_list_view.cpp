@@ -149,9 +149,10 @@ class TestMessageListView : public QObject
 
     TempHome m_home;
 
-    std::unique_ptr<AppState> makeState()
+    std::unique_ptr<AppState> makeState(Clock clock = systemClock())
     {
         AppState::Options o;
+        o.irc.clock = std::move(clock);
         o.preferencesPath =
             m_home.configPath() +
             QStringLiteral("/prefs-%1.json").arg(QRandomGenerator::global()->generate());
@@ -249,9 +250,10 @@ private Q_SLOTS:
 
     void rowsFollowTheConversationNewestAtTheBottom()
     {
-        auto state = makeState();
-        IRCService &irc = state->irc();
         const QDateTime t0(QDate::currentDate(), QTime(9, 0));
+        // The service's own lines come after the seeded ones, whatever the hour of the run.
+        auto state = makeState([t0] { return at(t0.addSecs(3600)); });
+        IRCService &irc = state->irc();
         seedChannel(irc, {msg(QStringLiteral("A"), QStringLiteral("uno"), t0),
                           msg(QStringLiteral("B"), QStringLiteral("dos"), t0.addSecs(60)),
                           msg(QStringLiteral("C"), QStringLiteral("tres"), t0.addSecs(120))});
@@ -560,47 +562,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         MessageRowsView *view = list.rowsView();
 
-        // The first fault among the rows on screen, as drawn: empty when there is none.
-        auto fault = [&]() -> QString {
-            QList<QPair<int, QList<QRectF>>> drawn;
-            for (int r = 0; r < list.model()->rowCount(); ++r) {
-                const QModelIndex index = list.model()->index(r);
-                const QRect rect = view->visualRect(index);
-                if (!rect.intersects(view->viewport()->rect()))
-                    continue;
-                const MessageRowLayout *layout = list.delegate()->layoutFor(index);
-                if (!layout)
-                    continue;
-                if (layout->height() != rect.height())
-                    return QStringLiteral("row %1 is %2 px tall in a place of %3 px")
-                        .arg(r)
-                        .arg(layout->height())
-                        .arg(rect.height());
-                QList<QRectF> texts;
-                for (const MessageRowLayout::Text &t : layout->texts_)
-                    texts << QRectF(t.pos, t.size).translated(rect.topLeft());
-                drawn.append({r, texts});
-            }
-            if (drawn.size() < 2)
-                return QStringLiteral("%1 rows on screen").arg(drawn.size());
-            for (qsizetype a = 0; a < drawn.size(); ++a) {
-                for (qsizetype b = a + 1; b < drawn.size(); ++b) {
-                    for (const QRectF &ra : drawn[a].second) {
-                        for (const QRectF &rb : drawn[b].second) {
-                            if (ra.intersects(rb))
-                                return QStringLiteral("rows %1 and %2 overlap")
-                                    .arg(drawn[a].first)
-                                    .arg(drawn[b].first);
-                        }
-                    }
-                }
-            }
-            return {};
-        };
-        QTRY_COMPARE(fault(), QString());
+        QTRY_COMPARE(rowFault(list), QString());
         for (int width : {420, 700, 560}) {
             list.resize(width, 500);
-            QTRY_COMPARE(fault(), QString());
+            QTRY_COMPARE(rowFault(list), QString());
             QCOMPARE(list.delegate()->rowWidth(), view->viewport()->width());
         }
     }
