@@ -4,6 +4,9 @@
 #include "platform/credential_contract.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/composer/composer_area.h"
+#include "screens/composer/extras_menu.h"
+#include "screens/composer/schedule_message_dialog.h"
+#include "screens/composer/scheduled_list_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -195,6 +198,34 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
         QVERIFY2(readableMenuItems().join(u'|').contains(QStringLiteral("Añadir a favoritos")),
                  qPrintable(readableMenuItems().join(u'|')));
+    }
+
+    // The composer's extras menu: its choices open their dialogs, by Enter and by a click.
+    void extrasMenuChoicesOpenTheirDialogs()
+    {
+        ExtrasMenu *extras = composer()->extrasMenu();
+        QStringList seen;
+        whenPopupOpens([&seen](QMenu *menu) {
+            for (QAccessibleInterface *node : walk(QAccessible::queryAccessibleInterface(qApp)))
+                if (node->role() == QAccessible::MenuItem)
+                    seen.append(node->text(QAccessible::Name));
+            // "Programar mensaje" is the third entry.
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(extras, Qt::LeftButton);
+        QVERIFY2(seen.contains(QStringLiteral("Programar mensaje")), qPrintable(seen.join(u'|')));
+        QTRY_VERIFY(visibleDialog<ScheduleMessageDialog>());
+        visibleDialog<ScheduleMessageDialog>()->close();
+        QTRY_VERIFY(!visibleDialog<ScheduleMessageDialog>());
+
+        whenPopupOpens([](QMenu *menu) {
+            QAction *last = menu->actions().last();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(last).center());
+        });
+        QTest::mouseClick(extras, Qt::LeftButton);
+        QTRY_VERIFY(visibleDialog<ScheduledListDialog>());
     }
 };
 
