@@ -7,6 +7,7 @@
 
 class AppState;
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -50,11 +51,17 @@ private:
 };
 
 // "Ajustes Avanzados": five rows; those whose dialog is not there yet are disabled with a note.
+// A row closes the dialog and names itself in chosen().
 class AdvancedSettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
     explicit AdvancedSettingsDialog(QWidget *parent = nullptr);
+    // The row of that key ("register_nick", "register_channel", "vhost", "cache", "debug").
+    QPushButton *row(const QString &key) const;
+
+Q_SIGNALS:
+    void chosen(const QString &key);
 };
 
 #include <qcoro/qcorotask.h>
