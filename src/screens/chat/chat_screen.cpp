@@ -929,7 +929,6 @@ void ChatScreen::rebuild()
     const ShownUpdate update = updateShownMessages(openKey, shownIn);
     m_tracker.update(openKey, int(m_shown.size()));
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
-    m_jump->setReduceMotion(m_app.reduceMotion().value());
     if (update.kind != ShownUpdate::Kind::same) {
         if (!m_area->hasConversationView())
             m_area->plainList()->setMessages(m_shown);
