@@ -19,6 +19,7 @@
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
+#include "screens/chat/connection_debug_window.h"
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/login/session_dialogs.h"
@@ -28,6 +29,7 @@
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
+#include "state/app/connection_log.h"
 #include "state/people/people_state.h"
 #include "state/people/private_mute.h"
 #include "screens/people/role_image_cache.h"
@@ -140,6 +142,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_app.scoreSync();
     // The staff answer for the own nick, asked at each registration and nick change.
     StaffStatus::of(m_app);
+    wireOperator();
     m_versionLabel = kAppVersionLabel.toString();
 
     auto *root = new QVBoxLayout(this);
@@ -455,14 +458,12 @@ void ChatScreen::openSettings(const QString &which)
     QDialog *dialog = nullptr;
     if (which == QLatin1String("advanced")) {
         auto *advanced = new AdvancedSettingsDialog(this);
-        connect(advanced, &AdvancedSettingsDialog::chosen, this, [this](const QString &key) {
-            if (key == QLatin1String("register_nick"))
-                showNickRegistration();
-            else if (key == QLatin1String("register_channel"))
-                startChannelRegistration();
-            else if (key == QLatin1String("vhost"))
-                startVirtualHostRequest();
-        });
+        advanced->setRowAction(QStringLiteral("Debug (Conexión)"),
+                               [this] { openConnectionDebug(); });
+        advanced->setRowAction(QStringLiteral("Registrar Nick"), [this] { showNickRegistration(); });
+        advanced->setRowAction(QStringLiteral("Registrar Canal"),
+                               [this] { startChannelRegistration(); });
+        advanced->setRowAction(QStringLiteral("IP Virtual"), [this] { startVirtualHostRequest(); });
         dialog = advanced;
     } else {
         auto *settings = new SettingsWindow(m_app, this);
@@ -478,6 +479,14 @@ void ChatScreen::openSettings(const QString &which)
     }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+ConnectionDebugWindow *ChatScreen::openConnectionDebug()
+{
+    auto *window = new ConnectionDebugWindow(ConnectionLog::of(m_app), this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+    return window;
 }
 
 void ChatScreen::playConnectionMusic()
@@ -556,6 +565,9 @@ void ChatScreen::wireState()
              &m_state->favourites, &m_state->archived, &m_state->sidebarOrder, &m_state->settings,
              &m_state->localLinesChanged, &m_app.connectionState()})
         watch(n);
+    // Stored lines loaded for a conversation: the shown list is gathered anew.
+    connect(&m_state->localLinesChanged, &StateNotifier::changed, this,
+            [this] { m_shownSource.valid = false; });
     // These change with the lines of a busy channel.
     for (StateNotifier *n : std::initializer_list<StateNotifier *>{
              &m_app.channels(), &m_app.unseenCounts(), &m_app.typingByTarget()})
@@ -763,10 +775,13 @@ void ChatScreen::offerCallInvitation(const QString &nick, const QString &link, b
 
 void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
 {
-    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00"};
+    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00", "#EF6C00"};
+    // Kind 4 is the operator's own: orange and bold.
     m_notice->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
-                                           " border-radius: 8px; padding: 9px 16px; }")
-                                .arg(QLatin1String(colours[std::clamp(kind, 0, 3)])));
+                                           " border-radius: 8px; padding: 9px 16px; %2}")
+                                .arg(QLatin1String(colours[std::clamp(kind, 0, 4)]),
+                                     kind == 4 ? QStringLiteral("font-weight: bold; ")
+                                               : QString()));
     m_notice->setText(text);
     const int w =
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
@@ -968,15 +983,16 @@ void ChatScreen::rebuild()
     shownIn.preloaded = local == m_state->localLines().cend() ? nullptr : &*local;
     shownIn.blocked = m_state->settings.value().blockedUsers;
     shownIn.now = Timestamp::now();
-    QList<ChatMessage> shown = assembleShownMessages(shownIn);
-    m_tracker.update(openKey, int(shown.size()));
+    const ShownUpdate update = updateShownMessages(openKey, shownIn);
+    m_tracker.update(openKey, int(m_shown.size()));
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
-    if (shown != m_shown || openKey != m_shownKey) {
-        m_shown = std::move(shown);
-        m_shownKey = openKey;
+    if (update.kind != ShownUpdate::Kind::same) {
         if (!m_area->hasConversationView())
             m_area->plainList()->setMessages(m_shown);
-        Q_EMIT shownMessagesChanged();
+        if (update.kind == ShownUpdate::Kind::appended)
+            Q_EMIT shownMessagesAppended(update.from);
+        else
+            Q_EMIT shownMessagesChanged();
     }
     // A channel whose first lines are still on their way shows the loading emblem.
     m_channelLoading->setLoading(open && open->startsWith(u'#') && m_shown.isEmpty() &&
@@ -1047,6 +1063,56 @@ void ChatScreen::rebuild()
     m_showMembers->setVisible(open && open->startsWith(u'#') && !m_userListVisible &&
                               body == ChatScreenBody::normal);
     placeFloatingButtons();
+}
+
+ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
+                                                        const ShownMessagesInput &in)
+{
+    // Lines of a busy channel arrive one by one: they join the end of the list without the
+    // whole conversation being gathered, filtered and compared again.
+    const MessagesNotifier &notifier = m_app.messages();
+    ShownSource &src = m_shownSource;
+    const qsizetype preloadedSize = in.preloaded ? in.preloaded->size() : 0;
+    const ChatMessage *preloaded = in.preloaded ? in.preloaded->constData() : nullptr;
+    const quint64 fresh = notifier.appendedCount() - src.appended;
+    const bool sameSource = src.valid && src.key == openKey && openKey == m_shownKey &&
+                            src.revision == notifier.revision() && !src.hasNickServ &&
+                            src.preloaded == preloaded && src.preloadedSize == preloadedSize &&
+                            src.blocked == in.blocked && fresh <= quint64(in.messages->size());
+    src.appended = notifier.appendedCount();
+    if (sameSource && fresh == 0)
+        return {};
+    if (sameSource) {
+        const qsizetype from = in.messages->size() - qsizetype(fresh);
+        if (const auto added = appendedShownMessages(in, from, m_shown, src.keys)) {
+            if (added->isEmpty())
+                return {};
+            const qsizetype at = m_shown.size();
+            for (const ChatMessage &m : *added)
+                src.keys.insert(messageIdentityKey(m));
+            m_shown.append(*added);
+            return {ShownUpdate::Kind::appended, at};
+        }
+    }
+    QList<ChatMessage> shown = assembleShownMessages(in);
+    src.valid = true;
+    src.key = openKey;
+    src.revision = notifier.revision();
+    src.preloaded = preloaded;
+    src.preloadedSize = preloadedSize;
+    src.blocked = in.blocked;
+    src.hasNickServ = false;
+    src.keys.clear();
+    src.keys.reserve(shown.size());
+    for (const ChatMessage &m : std::as_const(shown)) {
+        src.keys.insert(messageIdentityKey(m));
+        src.hasNickServ = src.hasNickServ || isNickServMessage(m);
+    }
+    if (shown == m_shown && openKey == m_shownKey)
+        return {};
+    m_shown = std::move(shown);
+    m_shownKey = openKey;
+    return {ShownUpdate::Kind::replaced, 0};
 }
 
 void ChatScreen::placeFloatingButtons()

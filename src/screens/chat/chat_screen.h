@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -23,11 +24,14 @@ class JumpToLatestButton;
 class ChatScreenState;
 class ChatSoundPlayer;
 class ChatTopBar;
+class ConnectionDebugWindow;
 class ColumnDivider;
 class ContactsScreen;
 class RobotsScreen;
 class NickFormatSheet;
 class OwnProfileSheet;
+class OperatorLoginDialog;
+struct OperatorNotice;
 class RoleIconEditor;
 class IncomingMessageHandler;
 class JoinPartSound;
@@ -101,6 +105,7 @@ public:
     void handleBackPress();
     // Ctrl+J / Ctrl+Shift+K (and Cmd): jump to a conversation by a few of its letters.
     QuickSwitcherDialog *openQuickSwitcher();
+    // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold.
     void showNotice(const QString &text, int durationMs, int kind = 0);
     // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
     // dialog or a notice.
@@ -144,6 +149,8 @@ public:
     // "settings" opens the settings home, "advanced" the advanced settings, "cache" clears the
     // cache folder.
     void openSettings(const QString &which);
+    // "Debug (Conexión)" of the advanced settings: the connection log of this run.
+    ConnectionDebugWindow *openConnectionDebug();
     // "Notificaciones para <chat>", from the chat's row in the sidebar.
     void openChatNotifications(const QString &chat, bool isPrivate);
     // Once after each registration, when the notification settings allow it.
@@ -190,6 +197,12 @@ public:
     }
     // "Configurar Emoticonos", the role icons of this run.
     RoleIconEditor *openRoleIcons();
+    // ---- Operator and staff tools (chat_screen_operator.cpp) ----
+    // Each asks the staff check for the own nick first and otherwise only says "No tienes
+    // permiso para usar herramientas de IRCop".
+    OperatorLoginDialog *openOperatorLogin();
+    void showOperatorNotice(const OperatorNotice &notice);
+
     // Ends the session (QUIT with the message) and goes back to the login screen.
     void logout(const QString &message = QStringLiteral("Goodbye"));
     // How "Salir" ends the app (tests replace it); QCoreApplication::quit when unset.
@@ -200,6 +213,8 @@ Q_SIGNALS:
     // the login screen.
     void loginScreenWanted();
     void shownMessagesChanged();
+    // Only lines added at the end of the shown list, from that position on.
+    void shownMessagesAppended(qsizetype from);
     void channelSettingsRequested(const QString &channel);
     void channelListRequested();
     // Text for the composer, the focus in it ("/susurro <nick> ").
@@ -221,6 +236,8 @@ private:
     void installShortcuts();
     void confirmCloseAllPrivates();
     void offerCallInvitation(const QString &nick, const QString &link, bool audioOnly);
+    void wireOperator();
+    bool mayUseOperatorTools();
     double measure(const QString &text, int style) const;
     // The status check before a vhost or a channel: the form's opener runs at status 3.
     QCoro::Task<> checkNickStatusThen(ServiceRequests::Purpose purpose);
@@ -277,6 +294,27 @@ private:
     ChatScreenBody m_body = ChatScreenBody::normal;
     QList<ChatMessage> m_shown;
     QString m_shownKey;
+    // What m_shown was assembled from, so lines appended since reach it on their own.
+    struct ShownSource
+    {
+        bool valid = false;
+        QString key;
+        quint64 revision = 0;
+        quint64 appended = 0;
+        const ChatMessage *preloaded = nullptr;
+        qsizetype preloadedSize = 0;
+        QSet<QString> blocked;
+        bool hasNickServ = false; // its lines leave the list with time
+        QSet<QString> keys;
+    };
+    ShownSource m_shownSource;
+    // What became of m_shown: the same, grown at the end from `from`, or assembled anew.
+    struct ShownUpdate
+    {
+        enum class Kind { same, appended, replaced } kind = Kind::same;
+        qsizetype from = 0;
+    };
+    ShownUpdate updateShownMessages(const QString &openKey, const ShownMessagesInput &input);
     NewMessageTracker m_tracker;
     mutable QHash<QString, double> m_widthCache;
     std::function<void()> m_quit;

@@ -183,42 +183,36 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(QWidget *parent)
     title->setFont(UiTheme::fontPx(18, QFont::Bold));
     v->addWidget(title);
     const QString later = QStringLiteral("Esta opción aún no está disponible en esta versión");
-    struct Row
-    {
-        const char *key;
-        QString icon;
-        QString label;
-        bool ready;
+    const QList<QPair<QString, QString>> rows{
+        {QStringLiteral("👤"), QStringLiteral("Registrar Nick")},
+        {QStringLiteral("#"), QStringLiteral("Registrar Canal")},
+        {QStringLiteral("🌐"), QStringLiteral("IP Virtual")},
+        {QStringLiteral("🔄"), QStringLiteral("Caché (comprobar actualizaciones)")},
+        {QStringLiteral("🐞"), QStringLiteral("Debug (Conexión)")},
     };
-    // One line per row: each row's state changes on its own line.
-    const QList<Row> rows{
-        {"register_nick", QStringLiteral("👤"), QStringLiteral("Registrar Nick"), true},
-        {"register_channel", QStringLiteral("#"), QStringLiteral("Registrar Canal"), true},
-        {"vhost", QStringLiteral("🌐"), QStringLiteral("IP Virtual"), true},
-        {"cache", QStringLiteral("🔄"), QStringLiteral("Caché (comprobar actualizaciones)"), false},
-        {"debug", QStringLiteral("🐞"), QStringLiteral("Debug (Conexión)"), false},
-    };
-    for (const Row &r : rows) {
-        auto *row = new SettingsNavRow(r.icon, r.label, QString(), this);
-        row->setObjectName(QStringLiteral("advanced_") + QLatin1String(r.key));
-        row->setEnabled(r.ready);
-        if (!r.ready)
-            row->setToolTip(later);
-        const QString key = QLatin1String(r.key);
-        connect(row, &QPushButton::clicked, this, [this, key] {
-            accept();
-            Q_EMIT chosen(key);
-        });
+    for (const auto &[icon, label] : rows) {
+        auto *row = new SettingsNavRow(icon, label, QString(), this);
+        row->setEnabled(false);
+        row->setToolTip(later);
         v->addWidget(row);
+        m_rows.insert(label, row);
     }
     auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     v->addWidget(close, 0, Qt::AlignRight);
 }
 
-QPushButton *AdvancedSettingsDialog::row(const QString &key) const
+void AdvancedSettingsDialog::setRowAction(const QString &label, std::function<void()> action)
 {
-    return findChild<QPushButton *>(QStringLiteral("advanced_") + key);
+    QPushButton *row = m_rows.value(label);
+    if (!row)
+        return;
+    row->setEnabled(true);
+    row->setToolTip(QString());
+    connect(row, &QPushButton::clicked, this, [this, action = std::move(action)] {
+        accept();
+        action();
+    });
 }
 
 QCoro::Task<> clearCacheFromMenu(AppState &app, QWidget *anchor)

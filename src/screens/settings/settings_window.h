@@ -51,17 +51,17 @@ private:
 };
 
 // "Ajustes Avanzados": five rows; those whose dialog is not there yet are disabled with a note.
-// A row closes the dialog and names itself in chosen().
 class AdvancedSettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
     explicit AdvancedSettingsDialog(QWidget *parent = nullptr);
-    // The row of that key ("register_nick", "register_channel", "vhost", "cache", "debug").
-    QPushButton *row(const QString &key) const;
+    // Enables the row with that label: a click closes the dialog, then runs the action.
+    void setRowAction(const QString &label, std::function<void()> action);
+    QPushButton *row(const QString &label) const { return m_rows.value(label); }
 
-Q_SIGNALS:
-    void chosen(const QString &key);
+private:
+    QHash<QString, QPushButton *> m_rows;
 };
 
 #include <qcoro/qcorotask.h>

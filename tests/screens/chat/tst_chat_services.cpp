@@ -181,23 +181,23 @@ private Q_SLOTS:
     {
         auto s = start();
         QVERIFY(s);
-        auto openRow = [&](const QString &key) {
+        auto openRow = [&](const QString &label) {
             QAction *entry = menuEntry(s->chat(), QStringLiteral("advanced"));
             QVERIFY(entry);
             entry->trigger();
             AdvancedSettingsDialog *adv = nullptr;
             QTRY_VERIFY((adv = visibleDialog<AdvancedSettingsDialog>()));
-            QVERIFY(adv->row(key)->isEnabled());
-            QTest::mouseClick(adv->row(key), Qt::LeftButton);
+            QVERIFY(adv->row(label) && adv->row(label)->isEnabled());
+            QTest::mouseClick(adv->row(label), Qt::LeftButton);
             QTRY_VERIFY(!visibleDialog<AdvancedSettingsDialog>());
         };
-        openRow(QStringLiteral("register_nick"));
+        openRow(QStringLiteral("Registrar Nick"));
         QTRY_VERIFY(visibleDialog<NickRegisterDialog>());
         closeOpenDialogs();
-        openRow(QStringLiteral("vhost"));
+        openRow(QStringLiteral("IP Virtual"));
         QTRY_VERIFY(visibleDialog<VirtualHostDialog>());
         closeOpenDialogs();
-        openRow(QStringLiteral("register_channel"));
+        openRow(QStringLiteral("Registrar Canal"));
         QTRY_VERIFY(visibleDialog<ChannelRegistrationDialog>());
     }
 
