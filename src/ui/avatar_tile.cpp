@@ -1,10 +1,16 @@
 #include "ui/avatar_tile.h"
 
 #include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
 #include "state/avatars/avatar_pictures.h"
 #include "state/avatars/avatar_state.h"
-#include "state/avatars/nick_style_notifier.h"
 #include "state/avatars/avatar_tile_values.h"
+#include "state/avatars/icon_pictures.h"
+#include "state/avatars/nick_style_notifier.h"
+#include "state/people/member_row_values.h"
+#include "state/people/people_state.h"
+#include "state/profile/nick_aura_look.h"
+#include "state/settings/notification_settings_notifier.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -22,9 +28,15 @@ AvatarTile::PictureSource &source()
     return s;
 }
 
-AvatarTile::StatusSource &statusSource()
+AvatarTile::IconSource &iconSource()
 {
-    static AvatarTile::StatusSource s;
+    static AvatarTile::IconSource s;
+    return s;
+}
+
+AvatarTile::DecorationSource &decorationSource()
+{
+    static AvatarTile::DecorationSource s;
     return s;
 }
 
@@ -103,6 +115,70 @@ void paintPicture(QPainter &p, const QRectF &rect, const QImage &picture, bool r
     p.drawImage(rect, shaped(picture, pixels, rounded));
 }
 
+namespace {
+
+void drawCentredText(QPainter &p, const QRectF &box, const QString &text, qreal px)
+{
+    QFont f = p.font();
+    f.setPixelSize(std::max(6, int(px)));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+// The away badge, else the presence dot, at the bottom-right corner.
+void paintStatus(QPainter &p, const QRectF &outer, qreal s, bool away, const QString &presence)
+{
+    if (away) {
+        const qreal d = AvatarTileValues::awayDiameter(s);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        badge(p, QRectF(outer.right() - d, outer.bottom() - d, d, d),
+              QColor::fromRgba(AvatarTileValues::kAwayColour), 2, QStringLiteral("✈"), 12 * 0.8);
+        p.restore();
+    } else if (const auto colour = AvatarTileValues::presenceColour(presence)) {
+        const qreal d = AvatarTileValues::presenceDiameter(s);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        badge(p, QRectF(outer.right() - d, outer.bottom() - d, d, d), QColor::fromRgba(*colour),
+              2.5);
+        p.restore();
+    }
+}
+
+// What shows without a loaded picture: the robot drawing, an icon's picture, or the text.
+void paintContent(QPainter &p, const QRectF &box, const AvatarTileInputs &in)
+{
+    const qreal s = box.width();
+    const QString text = AvatarTileValues::contentText(in.label, in.customIcon, in.nick);
+    const bool pictureIcon = IconPictureStore::isPictureIcon(text);
+    if (in.robot && !pictureIcon && (text.isEmpty() || text == QStringLiteral("🤖"))) {
+        drawCentredText(p, box, QStringLiteral("🤖"), 0.6 * s);
+        return;
+    }
+    if (!pictureIcon) {
+        drawCentredText(p, box, text, 0.6 * s);
+        return;
+    }
+    if (const QImage *icon = iconFor(text); icon && !icon->isNull()) {
+        // Fitted inside the tile, clipped to its shape.
+        QSizeF fitted = QSizeF(icon->size()).scaled(box.size(), Qt::KeepAspectRatio);
+        const QRectF target(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2),
+                            fitted);
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setClipPath(shapeOf(box, in.rounded, true), Qt::IntersectClip);
+        p.drawImage(target, *icon);
+        p.restore();
+        return;
+    }
+    // Still loading, or failed: the nick's letter.
+    drawCentredText(p, box, AvatarTileValues::firstLetter(in.nick), 0.6 * s);
+}
+
+} // namespace
+
 void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, const QImage *picture)
 {
     const qreal s = in.size;
@@ -126,19 +202,7 @@ void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, cons
     if (picture && !picture->isNull() && !in.robot) {
         paintPicture(p, outer, *picture, in.rounded);
     } else {
-        QString text = AvatarTileValues::contentText(in.label, in.customIcon, in.nick);
-        if (in.robot && (text.isEmpty() || text == QStringLiteral("🤖")))
-            text = QStringLiteral("🤖");
-        else if (text.startsWith(u"asset:") || text.startsWith(u"http://") ||
-                 text.startsWith(u"https://"))
-            text = AvatarTileValues::firstLetter(in.nick); // pictures by address come from the store
-        const bool letter = text == AvatarTileValues::firstLetter(in.nick);
-        QFont f = p.font();
-        f.setPixelSize(std::max(6, int(s * (letter && !in.label && !in.customIcon ? 0.4 : 0.6))));
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(outer, Qt::AlignCenter, text);
+        paintContent(p, outer, in);
     }
     if (in.borderWidth > 0 && in.border.isValid()) {
         p.setPen(QPen(in.border, in.borderWidth));
@@ -151,81 +215,132 @@ void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, cons
                                                  in.robot, in.rolePrefix)) {
         p.setPen(QPen(QColor::fromRgba(ring->colour), 2));
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(outer.adjusted(-2, -2, 2, 2));
+        p.drawPath(shapeOf(in.contained ? outer.adjusted(1, 1, -1, -1) : outer.adjusted(-2, -2, 2, 2),
+                           in.rounded, false));
     }
 
     // Badges: away, else presence at the bottom right; role at the bottom left; aura above
     // the top right.
-    paintStatus(p, outer, Status{in.away, in.presence});
+    // Contained, the badges' white borders stay inside the box too.
+    const QRectF corners = in.contained ? outer.adjusted(1.25, 1.25, -1.25, -1.25) : outer;
+    paintStatus(p, corners, s, in.away, in.presence);
     if (const auto role = AvatarTileValues::roleBadge(in.rolePrefix)) {
         const qreal d = AvatarTileValues::roleDiameter(s);
         QColor fill = QColor::fromRgba(role->colour);
         fill.setAlphaF(0.9);
-        badge(p, QRectF(outer.left(), outer.bottom() - d, d, d), fill, 1.5, role->emoji,
+        badge(p, QRectF(corners.left(), corners.bottom() - d, d, d), fill, 1.5, role->emoji,
               d * 0.55);
     }
     if (!in.aura.isEmpty()) {
         const qreal d = AvatarTileValues::auraDiameter(s);
-        badge(p, QRectF(outer.right() + 3 - d, outer.top() - 3, d, d), QColor(0, 0, 0, 153), 1.5,
-              in.aura, AvatarTileValues::auraTextPx(s));
+        const qreal beyond = in.contained ? 0 : 3;
+        badge(p, QRectF(corners.right() + beyond - d, corners.top() - beyond, d, d),
+              QColor(0, 0, 0, 153), 1.5, in.aura, AvatarTileValues::auraTextPx(s));
     }
     p.restore();
 }
 
-void paintStatus(QPainter &p, const QRectF &outer, const Status &status)
+
+void setIconSource(IconSource s)
 {
-    const qreal s = outer.width();
-    if (status.away) {
-        const qreal d = AvatarTileValues::awayDiameter(s);
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        badge(p, QRectF(outer.right() - d, outer.bottom() - d, d, d),
-              QColor::fromRgba(AvatarTileValues::kAwayColour), 2, QStringLiteral("✈"), 12 * 0.8);
-        p.restore();
-    } else if (const auto colour = AvatarTileValues::presenceColour(status.presence)) {
-        const qreal d = AvatarTileValues::presenceDiameter(s);
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        badge(p, QRectF(outer.right() - d, outer.bottom() - d, d, d), QColor::fromRgba(*colour),
-              2.5);
-        p.restore();
-    }
+    iconSource() = std::move(s);
 }
 
-void setStatusSource(StatusSource s)
+const QImage *iconFor(const QString &icon)
 {
-    statusSource() = std::move(s);
+    const IconSource &s = iconSource();
+    return s && !icon.isEmpty() ? s(icon) : nullptr;
 }
 
-Status statusFor(const QString &nick)
+void setDecorationSource(DecorationSource s)
 {
-    const StatusSource &s = statusSource();
-    return s && !nick.isEmpty() ? s(nick) : Status{};
+    decorationSource() = std::move(s);
 }
 
-void install(AvatarState &avatars, IRCService &irc, QWidget *screen)
+Decorations decorationsFor(const QString &nick)
 {
-    install(avatars.pictures(), screen);
-    QPointer<AvatarState> guard(&avatars);
-    QPointer<IRCService> service(&irc);
-    setStatusSource([guard, service](const QString &nick) {
-        Status out;
-        if (service) {
-            const auto user = service->users().constFind(nick.toLower());
-            out.away = user != service->users().constEnd() && user->isAway;
-        }
-        if (guard) {
-            if (const auto style = guard->styles().styleFor(nick))
-                out.presence = style->presence.value_or(QString());
-        }
-        return out;
-    });
-    // A new presence repaints the lists like a new picture does.
-    QObject::connect(&avatars.styles(), &StateNotifier::changed, screen, [screen] {
+    const DecorationSource &s = decorationSource();
+    return s && !nick.isEmpty() ? s(nick) : Decorations{};
+}
+
+AvatarTileInputs decorated(AvatarTileInputs in)
+{
+    if (!decorationSource())
+        return in;
+    Decorations d = decorationsFor(in.nick);
+    in.away = d.away;
+    in.presence = std::move(d.presence);
+    if (!in.customIcon)
+        in.customIcon = std::move(d.customIcon);
+    if (in.aura.isEmpty())
+        in.aura = std::move(d.aura);
+    return in;
+}
+
+namespace {
+
+// One repaint of the lists and tiles under the screen per burst of changes.
+QTimer *repaintTimer(QWidget *screen)
+{
+    if (auto *existing = screen->findChild<QTimer *>(QStringLiteral("avatarRepaint"),
+                                                     Qt::FindDirectChildrenOnly))
+        return existing;
+    auto *repaint = new QTimer(screen);
+    repaint->setObjectName(QStringLiteral("avatarRepaint"));
+    repaint->setSingleShot(true);
+    repaint->setInterval(50);
+    QObject::connect(repaint, &QTimer::timeout, screen, [screen] {
         for (QAbstractItemView *view : screen->findChildren<QAbstractItemView *>())
             view->viewport()->update();
+        for (AvatarTileWidget *tile : screen->findChildren<AvatarTileWidget *>())
+            tile->update();
     });
-    QObject::connect(screen, &QObject::destroyed, [] { setStatusSource({}); });
+    return repaint;
+}
+
+} // namespace
+
+void install(AppState &app, QWidget *screen)
+{
+    AvatarState &avatars = app.avatars();
+    install(avatars.pictures(), screen);
+    QPointer<AppState> guard(&app);
+    setIconSource([guard](const QString &icon) -> const QImage * {
+        return guard ? guard->avatars().icons().picture(icon) : nullptr;
+    });
+    setDecorationSource([guard](const QString &nick) {
+        Decorations out;
+        if (!guard)
+            return out;
+        AppState &a = *guard;
+        IRCService &irc = a.irc();
+        const auto user = irc.users().constFind(nick.toLower());
+        out.away = user != irc.users().constEnd() && user->isAway;
+        out.customIcon = PeopleState::of(a).customIcons().iconFor(nick);
+        const NotificationSettings &own = a.notificationSettings().value();
+        const bool self = !irc.nick().isEmpty() && nick.compare(irc.nick(), Qt::CaseInsensitive) == 0;
+        const std::optional<NickStyle> style = a.avatars().styles().styleFor(nick);
+        // The own presence is the user's setting; others' is what they published.
+        if (self)
+            out.presence = own.presenceStatus;
+        else if (style)
+            out.presence = style->presence.value_or(QString());
+        if (const auto aura = MemberRowValues::auraForNick(
+                self, own.nickAura, style ? std::optional<QString>(style->aura) : std::nullopt))
+            out.aura = nickAuraLook(*aura).emoji;
+        return out;
+    });
+    QTimer *repaint = repaintTimer(screen);
+    auto later = [repaint] { repaint->start(); };
+    QObject::connect(&avatars.icons(), &IconPictureStore::pictureChanged, repaint, later);
+    QObject::connect(&avatars.styles(), &StateNotifier::changed, repaint, later);
+    QObject::connect(&PeopleState::of(app).customIcons(), &StateNotifier::changed, repaint, later);
+    QObject::connect(&app.notificationSettings(), &StateNotifier::changed, repaint, later);
+    QObject::connect(&app.users(), &StateNotifier::changed, repaint, later);
+    QObject::connect(screen, &QObject::destroyed, [] {
+        setIconSource({});
+        setDecorationSource({});
+    });
 }
 
 void setPictureSource(PictureSource s)
@@ -246,15 +361,7 @@ void install(AvatarPictureStore &store, QWidget *screen)
         return guard ? guard->picture(nick) : nullptr;
     });
     // Pictures arrive in bursts: one repaint of the lists per burst.
-    auto *repaint = new QTimer(screen);
-    repaint->setSingleShot(true);
-    repaint->setInterval(50);
-    QObject::connect(repaint, &QTimer::timeout, screen, [screen] {
-        for (QAbstractItemView *view : screen->findChildren<QAbstractItemView *>())
-            view->viewport()->update();
-        for (AvatarTileWidget *tile : screen->findChildren<AvatarTileWidget *>())
-            tile->update();
-    });
+    QTimer *repaint = repaintTimer(screen);
     QObject::connect(&store, &AvatarPictureStore::pictureChanged, repaint,
                      [repaint] { repaint->start(); });
     QObject::connect(screen, &QObject::destroyed, [] { setPictureSource({}); });
@@ -289,9 +396,16 @@ QSize AvatarTileWidget::sizeHint() const
     return {s, s};
 }
 
+void AvatarTileWidget::setLive(bool live)
+{
+    m_live = live;
+    update();
+}
+
 void AvatarTileWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QImage *picture = m_picture.isNull() ? AvatarTile::pictureFor(m_inputs.nick) : &m_picture;
-    AvatarTile::paint(p, QPointF(4, 4), m_inputs, picture);
+    AvatarTile::paint(p, QPointF(4, 4), m_live ? AvatarTile::decorated(m_inputs) : m_inputs,
+                      picture);
 }
