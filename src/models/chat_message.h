@@ -85,16 +85,21 @@ struct ChatMessage
     // optional one, or a time outside the accepted range.
     static std::optional<ChatMessage> fromJson(const QJsonObject &json, QString *error = nullptr);
 
-    // The order of messages everywhere: earlier timestamp first.
+    // The order of messages everywhere: earlier timestamp first; lines of one instant by
+    // their id (lines without one first), so every list puts them alike.
     static bool earlierThan(const ChatMessage &a, const ChatMessage &b)
     {
-        return a.timestamp < b.timestamp;
+        if (a.timestamp != b.timestamp)
+            return a.timestamp < b.timestamp;
+        if (!a.messageId || !b.messageId)
+            return !a.messageId && b.messageId;
+        return *a.messageId < *b.messageId;
     }
 
     bool operator==(const ChatMessage &) const = default;
 };
 
-// Sorts by timestamp, oldest first; messages with equal times keep their relative order.
+// Sorts by earlierThan; messages it holds equal keep their relative order.
 void sortByTime(QList<ChatMessage> &messages);
 
 // A local message id: "msg_<ms since epoch>_<µs since epoch>", from two clock readings.

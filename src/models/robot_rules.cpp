@@ -130,11 +130,18 @@ QString memberHost(const ChatChannel *channel, const QString &nick)
 {
     if (!channel)
         return {};
+    auto hostOf = [](const QString &entry) { return entry.mid(entry.lastIndexOf(u'@') + 1); };
+    // Hosts are stored under the nick as listed: a listed member costs one look-up, not a
+    // walk over every member (the member panel asks this for each of them).
+    if (const std::optional<QString> listed = channel->listedNick(nick.trimmed())) {
+        const auto it = channel->userHosts.constFind(*listed);
+        return it == channel->userHosts.cend() ? QString() : hostOf(*it);
+    }
     const QString n = nick.trimmed().toLower();
     for (auto it = channel->userHosts.cbegin(); it != channel->userHosts.cend(); ++it) {
         // A "user@host" entry counts by its host.
         if (it.key().toLower() == n)
-            return it.value().mid(it.value().lastIndexOf(u'@') + 1);
+            return hostOf(it.value());
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "state/chat/chat_screen_messages.h"
 
 #include <QStringList>
+#include <algorithm>
 
 QString messageIdentityKey(const ChatMessage &m)
 {
@@ -112,6 +113,10 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
         place(m);
     for (const ChatMessage &m : kept)
         place(m);
+    // Stored lines may be newer than live ones kept from an earlier session, and live lines
+    // arrive in the order the server sends them, not always in time order.
+    if (!std::is_sorted(shown.cbegin(), shown.cend(), ChatMessage::earlierThan))
+        sortByTime(shown);
     return shown;
 }
 

@@ -11,7 +11,7 @@
 
 // Which messages the open conversation shows: its live messages merged with the stored lines
 // preloaded for it, without blocked senders, without old nick-service chatter and without
-// duplicates.
+// duplicates, in time order (ChatMessage::earlierThan).
 
 // The message id, else "<conversation>_<nick>_<text>_<ms>".
 QString messageIdentityKey(const ChatMessage &message);

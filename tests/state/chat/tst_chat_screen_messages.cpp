@@ -36,6 +36,18 @@ QList<ChatMessage> assemble(const QString &open, const QList<ChatMessage> &all,
     return assembleShownMessages(in);
 }
 
+// "text@minutesAgo" or "text@minutesAgo@id", in #sala from ana.
+QList<ChatMessage> lines(const QStringList &specs)
+{
+    QList<ChatMessage> out;
+    for (const QString &spec : specs) {
+        const QStringList parts = spec.split(u'@');
+        out.append(m("ana", "#sala", parts.at(0), parts.at(1).toLongLong(),
+                     parts.size() > 2 ? std::optional<QString>(parts.at(2)) : std::nullopt));
+    }
+    return out;
+}
+
 } // namespace
 
 class TestChatScreenMessages : public QObject
@@ -85,6 +97,35 @@ private Q_SLOTS:
         const QList<ChatMessage> shown = assemble(QStringLiteral("#sala"), all, &pre);
         QCOMPARE(texts(shown), (QStringList{"antes", "con reacción", "nuevo"}));
         QCOMPARE(shown.at(1).reactions.value(QStringLiteral("👍")), 1);
+    }
+
+    void timeOrder_data()
+    {
+        QTest::addColumn<QStringList>("live");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("shown");
+        // Live lines kept from an earlier session are older than the newest stored ones.
+        QTest::newRow("stored between live") << QStringList{"vieja@30", "propia@1"}
+                                             << QStringList{"guardada@20", "otra@5"}
+                                             << QStringList{"vieja", "guardada", "otra", "propia"};
+        QTest::newRow("reply after its message")
+            << QStringList{"pregunta@4@id-p"} << QStringList{"respuesta@3@id-r"}
+            << QStringList{"pregunta", "respuesta"};
+        QTest::newRow("live out of arrival order")
+            << QStringList{"nueva@1", "reproducida@6"} << QStringList{}
+            << QStringList{"reproducida", "nueva"};
+        QTest::newRow("one instant by id")
+            << QStringList{"b@2@id-b", "a@2@id-a"} << QStringList{"c@2@id-c"}
+            << QStringList{"a", "b", "c"};
+    }
+    void timeOrder()
+    {
+        QFETCH(QStringList, live);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, shown);
+        const QList<ChatMessage> all = lines(live);
+        const QList<ChatMessage> pre = lines(stored);
+        QCOMPARE(texts(assemble(QStringLiteral("#sala"), all, &pre)), shown);
     }
 
     void duplicatesWithoutId()

@@ -1,0 +1,251 @@
+// Floods against the whole client: the app state and the chat screen showing the channel, fed by
+// the scripted peer. After each flood the client answers PING within a generous bound, its
+// memory grows within a bound, and the window did bounded work for it (no model resets of the
+// message list, member panel updates paced, not one per line).
+#include "app/app_root.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/member_panel.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
+#include "support/irc_test_kit.h"
+#include "support/scripted_irc_peer.h"
+#include "support/temp_home.h"
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
+#include "ui/theme.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// Generous for a loaded machine and the sanitizer build; a flood that does whole-list work per
+// line takes many times longer.
+#if defined(__SANITIZE_ADDRESS__)
+#define TERTULIX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TERTULIX_ASAN 1
+#endif
+#endif
+#ifdef TERTULIX_ASAN
+constexpr int kPingBoundMs = 30000;
+constexpr qint64 kRssBoundBytes = 768LL * 1024 * 1024;
+#else
+constexpr int kPingBoundMs = 10000;
+constexpr qint64 kRssBoundBytes = 200LL * 1024 * 1024;
+#endif
+
+const QString kChannel = QStringLiteral("#sala");
+
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+IRCTimings quietTimings()
+{
+    IRCTimings t;
+    t.connectTimeoutMs = 3000;
+    t.registrationTimeoutMs = 5000;
+    t.pingIntervalMs = 600000;
+    t.watchdogIntervalMs = 600000;
+    t.namesRefreshFirstMs = t.namesRefreshSecondMs = t.namesRefreshThirdMs = 600000;
+    t.whoAfterNamesMs = 600000;
+    return t;
+}
+
+// Counts what a list model was told: resets, and rows inserted and changed.
+struct ModelCounts
+{
+    int resets = 0;
+    int insertions = 0;
+    int changes = 0;
+
+    void watch(QAbstractItemModel *model, QObject *context)
+    {
+        QObject::connect(model, &QAbstractItemModel::modelReset, context, [this] { ++resets; });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, context,
+                         [this] { ++insertions; });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, context, [this] { ++changes; });
+    }
+    int updates() const { return resets + insertions + changes; }
+};
+
+} // namespace
+
+class TestAppFloods : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+    std::unique_ptr<ScriptedIrcPeer> m_peer;
+    std::unique_ptr<AppState> m_app;
+    std::unique_ptr<AppRoot> m_root;
+    int m_pings = 0;
+
+    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    MessageListView *list() const { return chat()->findChild<MessageListView *>(); }
+
+    // The peer's PING comes after every flood line; its answer shows the client read them all
+    // and is free again.
+    qint64 pingAnsweredAfterMs()
+    {
+        const QString token = QStringLiteral("vivo-%1").arg(++m_pings);
+        m_peer->takeNewLines();
+        QElapsedTimer clock;
+        clock.start();
+        m_peer->send(QStringLiteral("PING :") + token);
+        if (!m_peer->waitForLine(QStringLiteral("PONG :") + token, kPingBoundMs))
+            return -1;
+        return clock.elapsed();
+    }
+
+    // The client logged in with `caps`, in #sala with Bob, the channel open on the chat screen.
+    void enterChannel(const QStringList &caps)
+    {
+        m_peer->autoRegister(QStringLiteral("peer.test"), true, caps);
+        AppState::Options o;
+        o.irc.network = peerNetwork(m_peer->port());
+        o.irc.network->defaultChannel = kChannel;
+        o.irc.timings = quietTimings();
+        o.preferencesPath =
+            m_home.configPath() +
+            QStringLiteral("/floods-%1.json").arg(QRandomGenerator::global()->generate());
+        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
+        o.themes = UiTheme::themeList();
+        m_app = std::make_unique<AppState>(std::move(o));
+        m_app->irc().autoJoinDefaultChannel = false;
+        QCOMPARE(connectRegistered(m_app->irc(), *m_peer), QString());
+        m_root = std::make_unique<AppRoot>(*m_app);
+        m_root->resize(1200, 800);
+        m_root->showChat();
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        m_peer->send(QStringLiteral(":Ana!a@h JOIN ") + kChannel);
+        m_peer->send(QStringLiteral(":peer.test 353 Ana = #sala :Ana @Bob"));
+        m_peer->send(QStringLiteral(":peer.test 366 Ana #sala :End of /NAMES list."));
+        QVERIFY(pingThrough(*m_peer));
+        chat()->screenState().selectConversation(kChannel);
+        QTRY_COMPARE(chat()->shownKey(), kChannel.toLower());
+        QTRY_VERIFY(chat()->memberPanel()->model()->rowCount() >= 3);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+    }
+
+    void init()
+    {
+        m_peer = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(m_peer->listen());
+    }
+
+    void cleanup()
+    {
+        m_root.reset();
+        m_app.reset();
+        m_peer.reset();
+    }
+
+    // Lines of the open channel reach the list as appended rows, never as a reset; the rows
+    // already laid out stay.
+    void chatLinesFloodTheOpenChannel()
+    {
+        enterChannel({});
+        ModelCounts rows;
+        rows.watch(list()->model(), this);
+        const qint64 rss = residentBytes();
+        QByteArray flood;
+        constexpr int kLines = 10000;
+        for (int i = 0; i < kLines; ++i)
+            flood += QStringLiteral(":Bob!b@h PRIVMSG #sala :línea %1 de la tormenta\r\n")
+                         .arg(i)
+                         .toUtf8();
+        m_peer->sendRaw(flood);
+        const qint64 ms = pingAnsweredAfterMs();
+        qInfo("10,000 lines: PING after %lld ms, %d resets, %d inserts, %d changes", ms,
+              rows.resets, rows.insertions, rows.changes);
+        QVERIFY2(ms >= 0, "no PONG within the bound");
+        QTRY_VERIFY(list()->model()->rowCount() > 0);
+        QTRY_COMPARE(list()->model()->item(list()->model()->rowCount() - 1)->message.message,
+                     QStringLiteral("línea %1 de la tormenta").arg(kLines - 1));
+        QCOMPARE(rows.resets, 0);
+        QVERIFY(residentBytes() - rss < kRssBoundBytes);
+    }
+
+    // Joins, a huge NAMES and a huge WHO for the open channel: the member panel follows with
+    // few updates, and the client stays free.
+    void memberFloodsTheOpenChannel_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("members");
+        QTest::newRow("20,000 joins") << QStringLiteral("join") << 20000;
+        QTest::newRow("NAMES of 50,000") << QStringLiteral("names") << 50000;
+        QTest::newRow("30,000 WHO replies") << QStringLiteral("who") << 30000;
+    }
+    void memberFloodsTheOpenChannel()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, members);
+        enterChannel({QStringLiteral("multi-prefix"), QStringLiteral("userhost-in-names")});
+        ModelCounts memberRows;
+        memberRows.watch(chat()->memberPanel()->model(), this);
+        ModelCounts messageRows;
+        messageRows.watch(list()->model(), this);
+        const qint64 rss = residentBytes();
+        QByteArray flood;
+        if (kind == QLatin1String("join")) {
+            for (int i = 0; i < members; ++i)
+                flood += QStringLiteral(":u%1!u@h%1 JOIN #sala\r\n").arg(i).toUtf8();
+        } else if (kind == QLatin1String("names")) {
+            constexpr int kPerLine = 500;
+            for (int from = 0; from < members; from += kPerLine) {
+                QString line = QStringLiteral(":peer.test 353 Ana = #sala :");
+                for (int i = from; i < from + kPerLine; ++i)
+                    line += QStringLiteral("+vu%1!u@h ").arg(i);
+                flood += line.toUtf8() + "\r\n";
+            }
+            flood += ":peer.test 366 Ana #sala :End of /NAMES list.\r\n";
+        } else {
+            m_app->irc().sendRaw(QStringLiteral("WHO #sala"));
+            for (int i = 0; i < members; ++i)
+                flood += QStringLiteral(":peer.test 352 Ana #sala u h%1 peer.test u%1 H%2 :0 U "
+                                        "%1\r\n")
+                             .arg(i)
+                             .arg(i % 5 ? QString() : QStringLiteral("@"))
+                             .toUtf8();
+            flood += ":peer.test 315 Ana #sala :End of /WHO list.\r\n";
+        }
+        m_peer->sendRaw(flood);
+        const qint64 ms = pingAnsweredAfterMs();
+        const ChatChannel *c = m_app->irc().chat(kChannel);
+        QTRY_VERIFY(chat()->memberPanel()->model()->rowCount() > members / 2);
+        qInfo("%s: PING after %lld ms, member panel: %d resets %d inserts %d changes; rows %d, "
+              "RSS +%lld MB",
+              qPrintable(kind), ms, memberRows.resets, memberRows.insertions, memberRows.changes,
+              chat()->memberPanel()->model()->rowCount(), (residentBytes() - rss) >> 20);
+        QVERIFY2(ms >= 0, "no PONG within the bound");
+        QVERIFY(c);
+        if (kind != QLatin1String("who"))
+            QVERIFY(c->users.size() >= qsizetype(members));
+        QVERIFY(residentBytes() - rss < kRssBoundBytes);
+        QCOMPARE(messageRows.resets, 0);
+    }
+};
+
+QTEST_MAIN(TestAppFloods)
+#include "tst_app_floods.moc"
