@@ -13,6 +13,7 @@
 #include "services/web/staff_check_service.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_shared_flags.h"
+#include "ui/accessibility.h"
 #include "ui/message/jump_highlight.h"
 #include "state/settings/appearance_state.h"
 #include "ui/message/message_list_view.h"
@@ -35,6 +36,8 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
 {
     setObjectName(QStringLiteral("appRoot"));
     setWindowTitle(QStringLiteral("Tertulix"));
+    // Open menus are part of what a screen reader can walk.
+    AccessiblePopups::install();
     // The look follows the theme notifier from the first frame on.
     UiTheme::follow(state.theme(), this);
     // Animations stop app-wide when the reduce-motion setting or the platform asks.

@@ -116,6 +116,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_quickReplies = new QuickReplyButton(m_state.quickReplies(), this);
     m_extras = new ExtrasMenu(
         [this] { return m_key.isEmpty() ? 0 : int(m_scheduled->messagesFor(m_key).size()); }, this);
+    connect(m_extras, &ExtrasMenu::selected, this, &ComposerArea::onExtrasMenuSelected);
 
     auto *inputColumn = new QVBoxLayout;
     inputColumn->setContentsMargins(0, 0, 0, 0);

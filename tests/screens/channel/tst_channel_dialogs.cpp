@@ -212,6 +212,9 @@ private Q_SLOTS:
         sync();
         QTRY_VERIFY(d.switchFor(u's')->isChecked());
         QCOMPARE(d.summary(), QStringLiteral("+nst"));
+        // Read with its caption, not the caption alone.
+        QCOMPARE(readNameOfLabel(&d, QStringLiteral("+nst")),
+                 QStringLiteral("Modos activos: +nst"));
 
         d.switchFor(u'k')->click();
         expectLines({"MODE #sala +k clave"});
@@ -276,6 +279,8 @@ private Q_SLOTS:
         peer->send(QStringLiteral(":peer.test 368 Ana #sala :End of channel ban list"));
         sync();
         QTRY_COMPARE(d.countText(), QStringLiteral("2 ban(s)"));
+        QCOMPARE(readNameOfLabel(&d, QStringLiteral("2 ban(s)")),
+                 QStringLiteral("Número de bans: 2 ban(s)"));
         QVERIFY(!d.showsEmptyText());
         QCOMPARE(d.rows()[0].detail, QStringLiteral("por op · 7/3/2025 09:05"));
         QCOMPARE(d.rows()[1].detail, QString());
