@@ -11,6 +11,8 @@
 #include "state/people/people_state.h"
 #include "state/profile/nick_aura_look.h"
 #include "state/settings/notification_settings_notifier.h"
+#include "ui/gif/animated_avatars.h"
+#include "ui/gif/avatar_ring.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -115,6 +117,17 @@ void paintPicture(QPainter &p, const QRectF &rect, const QImage &picture, bool r
     p.drawImage(rect, shaped(picture, pixels, rounded));
 }
 
+bool paintAvatar(QPainter &p, const QRectF &rect, const QString &nick, bool rounded)
+{
+    if (AnimatedAvatars::paint(p, rect, nick, rounded))
+        return true;
+    if (const QImage *picture = pictureFor(nick)) {
+        paintPicture(p, rect, *picture, rounded);
+        return true;
+    }
+    return false;
+}
+
 namespace {
 
 void drawCentredText(QPainter &p, const QRectF &box, const QString &text, qreal px)
@@ -179,7 +192,12 @@ void paintContent(QPainter &p, const QRectF &box, const AvatarTileInputs &in)
 
 } // namespace
 
-void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, const QImage *picture)
+namespace {
+
+// The whole tile; its picture is the one given, or with nickPicture the nick's own (the
+// playing GIF frame, else the still).
+void paintTile(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in,
+               const QImage *picture, bool nickPicture)
 {
     const qreal s = in.size;
     const QRectF outer(topLeft, QSizeF(s, s));
@@ -199,11 +217,12 @@ void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, cons
     p.drawPath(shape);
 
     // A robot never shows a loaded picture.
-    if (picture && !picture->isNull() && !in.robot) {
-        paintPicture(p, outer, *picture, in.rounded);
-    } else {
+    if (in.robot)
         paintContent(p, outer, in);
-    }
+    else if (picture && !picture->isNull())
+        paintPicture(p, outer, *picture, in.rounded);
+    else if (!nickPicture || !paintAvatar(p, outer, in.nick, in.rounded))
+        paintContent(p, outer, in);
     if (in.borderWidth > 0 && in.border.isValid()) {
         p.setPen(QPen(in.border, in.borderWidth));
         p.setBrush(Qt::NoBrush);
@@ -213,10 +232,11 @@ void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, cons
     }
     if (const auto ring = AvatarTileValues::ring(in.highlight, in.highlightColour, in.rounded,
                                                  in.robot, in.rolePrefix)) {
-        p.setPen(QPen(QColor::fromRgba(ring->colour), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(shapeOf(in.contained ? outer.adjusted(1, 1, -1, -1) : outer.adjusted(-2, -2, 2, 2),
-                           in.rounded, false));
+        // The ring reaches 2.5 px beyond the box it is given: contained, its outer edge is the
+        // tile's own edge.
+        const qreal inset = 2.5;
+        AvatarRing::paint(p, in.contained ? outer.adjusted(inset, inset, -inset, -inset) : outer,
+                          QColor::fromRgba(ring->colour), ring->animated, in.rounded);
     }
 
     // Badges: away, else presence at the bottom right; role at the bottom left; aura above
@@ -238,6 +258,18 @@ void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, cons
               QColor(0, 0, 0, 153), 1.5, in.aura, AvatarTileValues::auraTextPx(s));
     }
     p.restore();
+}
+
+} // namespace
+
+void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, const QImage *picture)
+{
+    paintTile(p, topLeft, in, picture, false);
+}
+
+void paintLive(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, bool decorate)
+{
+    paintTile(p, topLeft, decorate ? decorated(in) : in, nullptr, true);
 }
 
 
@@ -363,7 +395,14 @@ void install(AvatarPictureStore &store, QWidget *screen)
     // Pictures arrive in bursts: one repaint of the lists per burst.
     QTimer *repaint = repaintTimer(screen);
     QObject::connect(&store, &AvatarPictureStore::pictureChanged, repaint,
-                     [repaint] { repaint->start(); });
+                     [repaint](const QString &lower) {
+                         AnimatedAvatars::forget(lower);
+                         repaint->start();
+                     });
+    // GIF avatars play from the bytes the store keeps.
+    AnimatedAvatars::install(
+        [guard](const QString &lower) { return guard ? guard->gifBytes(lower) : QByteArray(); },
+        screen);
     QObject::connect(screen, &QObject::destroyed, [] { setPictureSource({}); });
 }
 
@@ -405,7 +444,12 @@ void AvatarTileWidget::setLive(bool live)
 void AvatarTileWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QImage *picture = m_picture.isNull() ? AvatarTile::pictureFor(m_inputs.nick) : &m_picture;
-    AvatarTile::paint(p, QPointF(4, 4), m_live ? AvatarTile::decorated(m_inputs) : m_inputs,
-                      picture);
+    const QPointF topLeft(4, 4);
+    if (!m_picture.isNull()) {
+        AvatarTile::paint(p, topLeft, m_live ? AvatarTile::decorated(m_inputs) : m_inputs,
+                          &m_picture);
+        return;
+    }
+    // The nick's own picture; a GIF avatar plays here as in the lists.
+    AvatarTile::paintLive(p, topLeft, m_inputs, m_live);
 }

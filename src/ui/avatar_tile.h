@@ -45,8 +45,16 @@ namespace AvatarTile {
 
 void paint(QPainter &painter, const QPointF &topLeft, const AvatarTileInputs &inputs,
            const QImage *picture);
+// The tile as the app shows it: with the nick's live state (decorated) and its own picture,
+// the playing GIF frame or the still one.
+void paintLive(QPainter &painter, const QPointF &topLeft, const AvatarTileInputs &inputs,
+               bool decorate = true);
 // The picture alone, clipped to the tile's shape (for rows that draw their own frame).
 void paintPicture(QPainter &painter, const QRectF &rect, const QImage &picture, bool rounded);
+
+// The nick's picture at rect: the current frame of its GIF avatar while one plays (and the
+// place is repainted with each new frame), else its still picture. False when it has none.
+bool paintAvatar(QPainter &painter, const QRectF &rect, const QString &nick, bool rounded);
 
 // Where rows find decoded pictures; none installed: no pictures.
 using PictureSource = std::function<const QImage *(const QString &nick)>;

@@ -933,7 +933,6 @@ void ChatScreen::rebuild()
     QList<ChatMessage> shown = assembleShownMessages(shownIn);
     m_tracker.update(openKey, int(shown.size()));
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
-    m_jump->setReduceMotion(m_app.reduceMotion().value());
     if (shown != m_shown || openKey != m_shownKey) {
         m_shown = std::move(shown);
         m_shownKey = openKey;

@@ -141,10 +141,8 @@ public:
         if (e->isRobot)
             tile.label = context.roleIcons.robot;
         tile.contained = true;
-        tile = AvatarTile::decorated(tile);
         const QRect av(r.left() + 10, r.center().y() - kAvatarSize / 2, kAvatarSize, kAvatarSize);
-        AvatarTile::paint(*p, av.topLeft(), tile,
-                          e->isRobot ? nullptr : AvatarTile::pictureFor(e->text));
+        AvatarTile::paintLive(*p, av.topLeft(), tile);
         QFont f = p->font();
         f.setPointSizeF(9.5);
         f.setBold(style.bold);

@@ -1,5 +1,6 @@
 #include "sidebar_panel.h"
 
+#include "ui/motion/indicators.h"
 #include "ui/avatar_tile.h"
 #include "screens/chat/chat_widgets.h"
 #include "state/chat/member_list.h"
@@ -222,9 +223,7 @@ private:
         tile.border = a.border ? QColor::fromRgba(*a.border) : QColor();
         tile.borderWidth = a.border ? 1.5 : 0;
         tile.contained = true;
-        tile = AvatarTile::decorated(tile);
-        AvatarTile::paint(p, lead.topLeft(), tile,
-                          a.robot ? nullptr : AvatarTile::pictureFor(a.nick));
+        AvatarTile::paintLive(p, lead.topLeft(), tile);
     }
 
     void paintRow(QPainter &p, const QRect &r, const SidebarEntry &e, bool hover) const
@@ -281,7 +280,7 @@ private:
         const int pillWidth = QFontMetrics(pillFont).horizontalAdvance(
                                   e.officialBadge ? officialText : QStringLiteral("PRIV")) +
                               10;
-        const int privBadge = badge.isEmpty() ? 0 : ChatPaint::unreadBadgeWidth(badge) + 4;
+        const int privBadge = e.unread > 0 ? UnreadPulseBadge::width(e.unread, 18) + 4 : 0;
         int after = 0; // what follows the name
         if (e.officialBadge)
             after = pillWidth + 6;
@@ -305,7 +304,9 @@ private:
             x += ChatPaint::pill(p, QPoint(x, box.center().y()), QStringLiteral("PRIV"),
                                  colours.accent, 7) +
                  4;
-            ChatPaint::unreadBadge(p, QPoint(x, box.center().y()), badge);
+            // A private conversation's unread count pulses while it is seen.
+            UnreadPulseBadge::paint(p, QPoint(x, box.center().y()), e.unread,
+                                    QColor(0xE5, 0x39, 0x35), 18);
         }
 
         QFont bf = p.font();

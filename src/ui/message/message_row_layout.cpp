@@ -1557,9 +1557,7 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
         p->drawLine(l.line);
     }
     for (const Avatar &a : avatars) {
-        const AvatarTileInputs in = AvatarTile::decorated(a.tile);
-        AvatarTile::paint(*p, a.rect.topLeft(), in,
-                          in.robot ? nullptr : AvatarTile::pictureFor(in.nick));
+        AvatarTile::paintLive(*p, a.rect.topLeft(), a.tile);
     }
     for (const Icon &i : icons)
         paintIcon(p, i);

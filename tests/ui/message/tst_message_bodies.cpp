@@ -10,6 +10,9 @@
 #include "support/url_recorder.h"
 #include "state/settings/reduce_motion_notifier.h"
 #include "ui/message/loading_spinner_ticker.h"
+#include "ui/motion.h"
+
+#include <QScopeGuard>
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
@@ -487,6 +490,9 @@ private Q_SLOTS:
         peer.setResponse(path, slow);
         auto state = makeState();
         state->reduceMotion().setReduceMotion(reduceMotion);
+        // The app's switch follows the setting (the app root wires it).
+        UiMotion::setAnimationsOff(reduceMotion);
+        auto motionBack = qScopeGuard([] { UiMotion::setAnimationsOff(false); });
         seed(state->irc(), QStringLiteral("Marta"),
              QStringLiteral("mira http://web.test:%1%2").arg(peer.port()).arg(path));
         MessageListView list(*state, kChannel);
