@@ -19,6 +19,7 @@
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
+#include "screens/chat/connection_debug_window.h"
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/login/session_dialogs.h"
@@ -28,6 +29,7 @@
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
+#include "state/app/connection_log.h"
 #include "state/people/people_state.h"
 #include "state/people/private_mute.h"
 #include "screens/people/role_image_cache.h"
@@ -452,7 +454,10 @@ void ChatScreen::openSettings(const QString &which)
     }
     QDialog *dialog = nullptr;
     if (which == QLatin1String("advanced")) {
-        dialog = new AdvancedSettingsDialog(this);
+        auto *advanced = new AdvancedSettingsDialog(this);
+        advanced->setRowAction(QStringLiteral("Debug (Conexión)"),
+                               [this] { openConnectionDebug(); });
+        dialog = advanced;
     } else {
         auto *settings = new SettingsWindow(m_app, this);
         connect(settings, &SettingsWindow::screenRequested, this, [this](const QString &key) {
@@ -467,6 +472,14 @@ void ChatScreen::openSettings(const QString &which)
     }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+ConnectionDebugWindow *ChatScreen::openConnectionDebug()
+{
+    auto *window = new ConnectionDebugWindow(ConnectionLog::of(m_app), this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+    return window;
 }
 
 void ChatScreen::playConnectionMusic()

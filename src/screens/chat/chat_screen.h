@@ -21,6 +21,7 @@ class JumpToLatestButton;
 class ChatScreenState;
 class ChatSoundPlayer;
 class ChatTopBar;
+class ConnectionDebugWindow;
 class ColumnDivider;
 class ContactsScreen;
 class RobotsScreen;
@@ -138,6 +139,8 @@ public:
     // "settings" opens the settings home, "advanced" the advanced settings, "cache" clears the
     // cache folder.
     void openSettings(const QString &which);
+    // "Debug (Conexión)" of the advanced settings: the connection log of this run.
+    ConnectionDebugWindow *openConnectionDebug();
     // "Notificaciones para <chat>", from the chat's row in the sidebar.
     void openChatNotifications(const QString &chat, bool isPrivate);
     // Once after each registration, when the notification settings allow it.
