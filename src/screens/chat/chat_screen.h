@@ -245,6 +245,9 @@ private:
     void openChannelRegistrationForm(const QString &nick);
     void offerPendingIdentification();
     void wireServices();
+    // The sidebar's private tiles, prepared again only when the privates, the robots or the
+    // published styles changed.
+    void refreshPrivateAvatars(const QStringList &names);
 
     AppState &m_app;
     ChatScreenState *m_state;
@@ -291,6 +294,8 @@ private:
     bool m_userListWidthByHand = false;
     QString m_memberFilter;
     QString m_versionLabel;
+    QStringList m_privateAvatarKey;
+    bool m_privateAvatarsDirty = true;
     ChatScreenBody m_body = ChatScreenBody::normal;
     QList<ChatMessage> m_shown;
     QString m_shownKey;
