@@ -141,6 +141,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_app.scoreSync();
     // The staff answer for the own nick, asked at each registration and nick change.
     StaffStatus::of(m_app);
+    wireOperator();
     m_versionLabel = kAppVersionLabel.toString();
 
     auto *root = new QVBoxLayout(this);
@@ -764,10 +765,13 @@ void ChatScreen::offerCallInvitation(const QString &nick, const QString &link, b
 
 void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
 {
-    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00"};
+    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00", "#EF6C00"};
+    // Kind 4 is the operator's own: orange and bold.
     m_notice->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
-                                           " border-radius: 8px; padding: 9px 16px; }")
-                                .arg(QLatin1String(colours[std::clamp(kind, 0, 3)])));
+                                           " border-radius: 8px; padding: 9px 16px; %2}")
+                                .arg(QLatin1String(colours[std::clamp(kind, 0, 4)]),
+                                     kind == 4 ? QStringLiteral("font-weight: bold; ")
+                                               : QString()));
     m_notice->setText(text);
     const int w =
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
