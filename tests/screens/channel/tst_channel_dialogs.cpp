@@ -4,6 +4,8 @@
 #include "base/app_error.h"
 #include "screens/channel/channel_dialogs.h"
 #include "screens/channel/channel_header_bar.h"
+#include "ui/motion.h"
+#include "ui/motion/shared_ticker.h"
 #include "screens/channel/channel_owner_badge.h"
 #include "state/channel/channel_tools.h"
 #include "services/irc/irc_service.h"
@@ -170,19 +172,27 @@ private Q_SLOTS:
 
     void marqueeScrollsOnlyWhenItMustAndMayMove()
     {
-        TopicMarquee m(window.get());
+        TopicTicker m(window.get());
         m.resize(200, 40);
         m.show();
         m.setText(QStringLiteral("Un tema muy largo que no cabe de ninguna manera en este espacio"));
         QVERIFY(m.isScrolling());
-        m.setElapsedForTest(TopicScroll::kPassMs / 2);
+        QVERIFY(SharedTicker::indicators().contains(&m));
+        SharedTicker::indicators().tickNow();
+        QCOMPARE(m.clockMs(), 66);
+        m.setClockForTest(TopicScroll::kPassMs / 2);
         const double half = -(m.textWidth() + 32 + TopicScroll::kGap) / 2.0;
         QVERIFY(qAbs(m.offset() - half) < 5);
-        m.setElapsedForTest(TopicScroll::kPassMs);
+        m.setClockForTest(TopicScroll::kPassMs);
         QVERIFY(m.offset() > -5); // back at its start after one pass
-        m.setReduceMotion(true);
+        // A new topic starts from its beginning.
+        m.setClockForTest(4000);
+        m.setText(QStringLiteral("Otro tema larguísimo que tampoco cabe de ninguna manera aquí"));
+        QCOMPARE(m.clockMs(), 0);
+        UiMotion::setAnimationsOff(true);
         QVERIFY(!m.isScrolling());
-        m.setReduceMotion(false);
+        QVERIFY(!SharedTicker::indicators().contains(&m));
+        UiMotion::setAnimationsOff(false);
         QVERIFY(m.isScrolling());
         m.resize(m.textWidth() + 100, 40); // wide enough: it stands
         QVERIFY(!m.isScrolling());
