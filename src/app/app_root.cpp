@@ -9,8 +9,7 @@
 #include "screens/channel/channel_tools_controller.h"
 #include "screens/login/login_screen.h"
 #include "state/app/app_state.h"
-#include "state/people/people_state.h"
-#include "services/web/staff_check_service.h"
+#include "state/moderation/staff_status.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_shared_flags.h"
 #include "ui/accessibility.h"
@@ -81,11 +80,9 @@ QWidget *AppRoot::makeChatScreen()
     auto *list = new MessageListView(m_state);
     auto *composer = new ComposerArea(m_state);
     composer->setLogoutHandler([screen](const QString &reason) { screen->logout(reason); });
-    // Staff tools show for IRC operators and for the nicks the network's staff check names.
-    composer->setStaffCheck([this] {
-        IRCService &irc = m_state.irc();
-        return irc.isOperator() || PeopleState::of(m_state).staff().isStaffCached(irc.nick());
-    });
+    // Staff tools show for IRC operators and while the staff check names the own nick.
+    composer->setStaffCheck(
+        [this] { return m_state.irc().isOperator() || StaffStatus::of(m_state).isStaff(); });
     // The pinned messages of this device sit above the list.
     auto *messages = new QWidget;
     auto *messagesColumn = new QVBoxLayout(messages);

@@ -137,6 +137,7 @@ public:
     bool capNegotiating() const { return m_capNegotiating; }
     const QHash<QString, std::optional<QString>> &serverCaps() const { return m_serverCaps; }
     const QSet<QString> &enabledCaps() const { return m_enabledCaps; }
+    // The server made us an IRC operator (381, or a 313 about our nick) on this connection.
     bool isOperator() const { return m_isOperator; }
     bool manualDisconnect() const { return m_manualDisconnect; }
     bool reconnecting() const { return m_reconnecting; }

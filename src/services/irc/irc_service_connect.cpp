@@ -513,6 +513,7 @@ QCoro::Task<> IRCService::disconnect(QString message)
         old->closeGracefully();
         m_isConnected = false;
         m_isRegistered = false;
+        m_isOperator = false;
         m_currentHost.clear();
         wasUp = true;
     }
