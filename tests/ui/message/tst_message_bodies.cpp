@@ -402,8 +402,9 @@ private Q_SLOTS:
             QTRY_VERIFY(!layout()->texts().contains(QStringLiteral("Cargando imagen...")));
         }
         QTRY_COMPARE(pictures(), picture ? 1 : 0);
+        // A picture is decoded off the event loop, also when its data is broken.
         for (const QString &t : shown)
-            QVERIFY2(layout()->texts().contains(t), qPrintable(layout()->texts().join(u'|')));
+            QTRY_VERIFY2(layout()->texts().contains(t), qPrintable(layout()->texts().join(u'|')));
         // Nothing was opened by showing it, and a video or call was not fetched.
         QVERIFY(m_urls.opened.isEmpty());
         QCOMPARE(peer.requests().size(), requests);
