@@ -9,6 +9,7 @@
 #include "screens/channel/channel_tools_controller.h"
 #include "screens/login/login_screen.h"
 #include "state/app/app_state.h"
+#include "state/app/connection_log.h"
 #include "state/moderation/staff_status.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_shared_flags.h"
@@ -43,6 +44,8 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
     UiMotion::follow(ChatSharedFlags::of(state).animationsDisabled(), this);
     // The stored behaviour choices reach the service, the festive theme its switch.
     AppearanceState::of(state);
+    // The connection log collects from the first connection on.
+    ConnectionLog::of(state);
     if (!m_options.themePreset.isEmpty()) {
         // After the saved theme's load, which the notifier queued when it was made.
         const QString preset = m_options.themePreset;

@@ -21,6 +21,7 @@
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
+#include "screens/chat/connection_debug_window.h"
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/login/session_dialogs.h"
@@ -30,6 +31,7 @@
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
+#include "state/app/connection_log.h"
 #include "state/people/people_state.h"
 #include "state/people/private_mute.h"
 #include "screens/people/role_image_cache.h"
@@ -141,6 +143,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_app.scoreSync();
     // The staff answer for the own nick, asked at each registration and nick change.
     StaffStatus::of(m_app);
+    wireOperator();
     m_versionLabel = kAppVersionLabel.toString();
 
     auto *root = new QVBoxLayout(this);
@@ -453,7 +456,10 @@ void ChatScreen::openSettings(const QString &which)
     }
     QDialog *dialog = nullptr;
     if (which == QLatin1String("advanced")) {
-        dialog = new AdvancedSettingsDialog(this);
+        auto *advanced = new AdvancedSettingsDialog(this);
+        advanced->setRowAction(QStringLiteral("Debug (Conexión)"),
+                               [this] { openConnectionDebug(); });
+        dialog = advanced;
     } else {
         auto *settings = new SettingsWindow(m_app, this);
         connect(settings, &SettingsWindow::screenRequested, this, [this](const QString &key) {
@@ -468,6 +474,14 @@ void ChatScreen::openSettings(const QString &which)
     }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+ConnectionDebugWindow *ChatScreen::openConnectionDebug()
+{
+    auto *window = new ConnectionDebugWindow(ConnectionLog::of(m_app), this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+    return window;
 }
 
 void ChatScreen::playConnectionMusic()
@@ -766,10 +780,13 @@ void ChatScreen::offerCallInvitation(const QString &nick, const QString &link, b
 
 void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
 {
-    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00"};
+    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00", "#EF6C00"};
+    // Kind 4 is the operator's own: orange and bold.
     m_notice->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
-                                           " border-radius: 8px; padding: 9px 16px; }")
-                                .arg(QLatin1String(colours[std::clamp(kind, 0, 3)])));
+                                           " border-radius: 8px; padding: 9px 16px; %2}")
+                                .arg(QLatin1String(colours[std::clamp(kind, 0, 4)]),
+                                     kind == 4 ? QStringLiteral("font-weight: bold; ")
+                                               : QString()));
     m_notice->setText(text);
     const int w =
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));

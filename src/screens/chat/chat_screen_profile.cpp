@@ -113,6 +113,8 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
                 m_allPrivatesClearer();
         } else if (key == QLatin1String("clearFavourites")) {
             confirmClearFavourites();
+        } else if (key == QLatin1String("operLogin")) {
+            openOperatorLogin();
         } else if (key == QLatin1String("whois")) {
             if (irc.isBot(nick, std::nullopt)) {
                 showNotice(QStringLiteral("Los bots no responden a WHOIS."), 4000);

@@ -465,6 +465,9 @@ public:
 
     // Operator commands: raw lines to the server, or relayed as private messages to the
     // network's operator service (queued while offline, echoed in its private chat).
+    // "OPER <name> <password>": both single words; the password is shown as "***" everywhere.
+    // The server answers 381 (operUpListeners) or refuses (operRefusedListeners).
+    bool sendOper(const QString &name, const QString &password);
     bool sendMkpasswd(const QString &args);
     bool sendTsctl(const QString &args);
     bool sendDccDeny(const QString &args);
@@ -600,6 +603,8 @@ public:
     ListenerList<QString, QString> inviteListeners{
         true, QStringLiteral("⚠️ [IRCService] Error en listener de INVITE: <error>")};
     ListenerList<> operUpListeners{true};
+    // The server's reason when it refused our OPER (491, or 464 while an OPER waits).
+    ListenerList<QString> operRefusedListeners{true};
     ListenerList<int> latencyListeners{true};
     ListenerList<QString> rawDataListeners{true};
     ListenerList<QString> helpChannelListeners{
@@ -654,6 +659,7 @@ private:
     void on001(const IrcLine &l);
     void on433(const IrcLine &l);
     void on381(const IrcLine &l);
+    void onOperRefused(const IrcLine &l);
     void onServerInfoLine(const IrcLine &l);
     void onServerInfoEnd(const IrcLine &l);
     void onIgnored(const IrcLine &l);
@@ -892,6 +898,7 @@ private:
     std::optional<QString> m_zncPassword; // only to know that a secret travels
     std::optional<QString> m_account;
     bool m_isOperator = false;
+    bool m_operPending = false;
     bool m_defaultChannelJoinScheduled = false;
 
     QMap<QString, ChatChannel> m_channels;

@@ -514,6 +514,7 @@ QCoro::Task<> IRCService::disconnect(QString message)
         m_isConnected = false;
         m_isRegistered = false;
         m_isOperator = false;
+        m_operPending = false;
         m_currentHost.clear();
         wasUp = true;
     }

@@ -78,6 +78,7 @@ void IRCService::handleDisconnect(const QString &reason)
     m_isRegistered = false;
     // The server's operator grant lasts as long as the connection it was given on.
     m_isOperator = false;
+    m_operPending = false;
     if (m_registrationCompleter && !m_registrationCompleter->isFinished() && !m_manualDisconnect)
         m_registrationCompleter->fail(
             QStringLiteral("Conexión cerrada antes del registro IRC (%1)").arg(reason));

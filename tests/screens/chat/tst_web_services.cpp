@@ -1,8 +1,10 @@
 // The network's web services as a user reaches them from the wired chat screen (AppRoot after
 // login, a scripted IRC server, the web endpoints on a local HTTP peer): the translator's
-// commands and the automatic translation.
+// commands and the automatic translation, the connection debug window.
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/connection_debug_window.h"
+#include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/translator_status_dialog.h"
@@ -10,6 +12,7 @@
 #include "ui/effects/chat_effect_overlay.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/app/connection_log.h"
 #include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_view_state.h"
@@ -28,9 +31,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -61,7 +68,7 @@ class TestWebServices : public QObject
     ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
     ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
 
-    std::unique_ptr<AppState> makeState()
+    std::unique_ptr<AppState> makeState(int translationSpacingMs = 30)
     {
         AppState::Options o;
         NetworkConfig n = peerNetwork(m_peer->port());
@@ -71,7 +78,7 @@ class TestWebServices : public QObject
         o.preferencesPath = m_prefsPath;
         o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
         o.themes = UiTheme::themeList();
-        o.translator.spacingMs = 30;
+        o.translator.spacingMs = translationSpacingMs;
         o.translator.requestTimeoutMs = 1500;
         auto app = std::make_unique<AppState>(std::move(o));
         app->irc().autoJoinDefaultChannel = false;
@@ -79,17 +86,17 @@ class TestWebServices : public QObject
     }
 
     // Logged in to the scripted server, in #sala and #otra, the chat screen showing #sala.
-    void startChat()
+    void startChat(int translationSpacingMs = 30)
     {
-        m_app = makeState();
+        m_app = makeState(translationSpacingMs);
+        AppRoot::Options o;
+        o.firstEntry = LoginEntry::AfterLogout;
+        m_root = std::make_unique<AppRoot>(*m_app, o);
         IRCService &irc = m_app->irc();
         QCOMPARE(connectRegistered(irc, *m_peer, QStringLiteral("Nacho")), QString());
         irc.joinChannel(QStringLiteral("#sala"));
         irc.joinChannel(QStringLiteral("#otra"));
         QTRY_VERIFY(irc.isJoined(QStringLiteral("#sala")) && irc.isJoined(QStringLiteral("#otra")));
-        AppRoot::Options o;
-        o.firstEntry = LoginEntry::AfterLogout;
-        m_root = std::make_unique<AppRoot>(*m_app, o);
         m_root->showChat();
         chat()->screenState().openInitialTarget();
         m_root->resize(1100, 720);
@@ -107,6 +114,39 @@ class TestWebServices : public QObject
         field->setFocus();
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // Opens the main menu and picks the entry.
+    void chooseMenuEntry(const QString &value)
+    {
+        QTest::mouseClick(chat()->topBar()->overflowButton(), Qt::LeftButton);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = chat()->findChild<QMenu *>(QStringLiteral("mainMenu"))));
+        QAction *entry = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->data().toString() == value)
+                entry = a;
+        }
+        QVERIFY2(entry && entry->isEnabled(), qPrintable(value));
+        menu->close();
+        entry->trigger();
+    }
+
+    // "Ajustes Avanzados" from the main menu, then the row with that label.
+    void chooseAdvancedRow(const QString &label)
+    {
+        chooseMenuEntry(QStringLiteral("advanced"));
+        QDialog *advanced = nullptr;
+        QTRY_VERIFY((advanced = chat()->findChild<QDialog *>(QStringLiteral("advancedSettings"))) &&
+                    advanced->isVisible());
+        QPushButton *row = nullptr;
+        for (QPushButton *b : advanced->findChildren<QPushButton *>()) {
+            if (b->accessibleName() == label)
+                row = b;
+        }
+        QVERIFY2(row && row->isEnabled(), qPrintable(label));
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_VERIFY(!advanced->isVisible());
     }
 
     QString toastText() const
@@ -288,21 +328,87 @@ private Q_SLOTS:
 
     void aBurstWaitsInABoundedQueue()
     {
-        startChat();
+        // The service's own pace: a burst arrives far faster than requests may start.
+        startChat(500);
         m_web.setResponse(QStringLiteral("/get"),
-                          json(R"({"responseData":{"translatedText":"hola"}})", 200, 50));
+                          json(R"({"responseData":{"translatedText":"hola"}})"));
         m_app->autoTranslateChannels().setEnabled(QStringLiteral("#sala"), true);
-        MessageListView *list = chat()->findChild<MessageListView *>();
-        QVERIFY(list);
         // A tall window shows many rows at once; each asks for its line.
         m_root->resize(1100, 3000);
         for (int i = 0; i < 100; ++i)
             m_peer->send(QStringLiteral(":Ana!a@peer.test PRIVMSG #sala :line number %1").arg(i));
         QVERIFY(pingThrough(*m_peer));
-        QTest::qWait(1500);
-        QVERIFY2(translationRequests(QStringLiteral("en|es")) <= 21,
-                 qPrintable(QString::number(translationRequests(QStringLiteral("en|es")))));
-        QVERIFY(translationRequests(QStringLiteral("en|es")) > 0);
+        QTest::qWait(300); // the rows drawn
+        auto asked = [this] {
+            return translationRequests(QStringLiteral("en|es")) + m_app->translator().waiting();
+        };
+        QVERIFY2(asked() <= 21, qPrintable(QString::number(asked())));
+        QVERIFY(asked() >= 20);
+        // Redrawn as answers come, the lines dropped from the queue are not asked again.
+        QTest::qWait(1200);
+        QVERIFY2(asked() <= 21, qPrintable(QString::number(asked())));
+    }
+
+    void connectionDebugWindow()
+    {
+        startChat();
+        ConnectionLog &log = ConnectionLog::of(*m_app);
+        QVERIFY(!log.lines().isEmpty()); // registration and the joins were logged
+        // Tints: a names reply, the end of names and a join, among plain lines.
+        m_peer->send(QStringLiteral(":peer.test 353 Nacho = #sala :@Nacho Ana"));
+        m_peer->send(QStringLiteral(":peer.test 366 Nacho #sala :End of list"));
+        m_peer->send(QStringLiteral(":peer.test 404 Nacho #sala :ERROR de envío"));
+        m_peer->send(QStringLiteral(":Luis!l@peer.test PRIVMSG #sala :no es conexión"));
+        QVERIFY(pingThrough(*m_peer));
+        chooseAdvancedRow(QStringLiteral("Debug (Conexión)"));
+        ConnectionDebugWindow *window = nullptr;
+        QTRY_VERIFY((window = chat()->findChild<ConnectionDebugWindow *>()) && window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Ventana de Debug - Mensajes de Conexión"));
+        QCOMPARE(window->totalText(), QStringLiteral("Total: %1 mensajes").arg(log.lines().size()));
+        QVERIFY2(window->shownLines().last().endsWith(QStringLiteral("ERROR de envío")),
+                 qPrintable(window->shownLines().join(u'\n')));
+        for (const QString &line : window->shownLines())
+            QVERIFY(!line.contains(QStringLiteral("no es conexión")));
+        QVERIFY(unnamedControls(window).isEmpty());
+        QCOMPARE(window->autoScrollButton()->toolTip(), QStringLiteral("Desactivar auto-scroll"));
+        saveSnapshot(window, QStringLiteral("connection_debug_window"));
+
+        // Enough lines to scroll: followed at the bottom while auto-scroll is on.
+        QScrollBar *bar = window->list()->verticalScrollBar();
+        for (int i = 0; i < 1001; ++i)
+            m_peer->send(QStringLiteral(":peer.test 372 Nacho :- linea %1").arg(i));
+        QVERIFY(pingThrough(*m_peer));
+        QTRY_COMPARE(window->totalText(), QStringLiteral("Total: 1000 mensajes"));
+        QVERIFY(window->shownLines().first().endsWith(QLatin1String(":- linea 1")));
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+
+        // Off: the view stays where the user put it.
+        QTest::mouseClick(window->autoScrollButton(), Qt::LeftButton);
+        QCOMPARE(window->autoScrollButton()->toolTip(), QStringLiteral("Activar auto-scroll"));
+        bar->setValue(0);
+        m_peer->send(QStringLiteral(":peer.test 372 Nacho :- otra"));
+        QVERIFY(pingThrough(*m_peer));
+        QTRY_VERIFY(window->shownLines().last().endsWith(QLatin1String("- otra")));
+        QTest::qWait(300);
+        QCOMPARE(bar->value(), 0);
+        // Back on: nothing moves until the next line.
+        QTest::mouseClick(window->autoScrollButton(), Qt::LeftButton);
+        QTest::qWait(300);
+        QCOMPARE(bar->value(), 0);
+        m_peer->send(QStringLiteral(":peer.test 372 Nacho :- una más"));
+        QTRY_VERIFY(bar->value() == bar->maximum());
+        window->close();
+    }
+
+    void debugWindowWithNothingLogged()
+    {
+        IRCService irc;
+        ConnectionLog log(irc);
+        ConnectionDebugWindow window(log);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.totalText(), QStringLiteral("Total: 0 mensajes"));
+        QVERIFY(!window.list()->isVisible());
     }
 };
 
