@@ -573,6 +573,9 @@ void ChatScreen::wireState()
              &m_state->favourites, &m_state->archived, &m_state->sidebarOrder, &m_state->settings,
              &m_state->localLinesChanged, &m_app.connectionState()})
         watch(n);
+    // Stored lines loaded for a conversation: the shown list is gathered anew.
+    connect(&m_state->localLinesChanged, &StateNotifier::changed, this,
+            [this] { m_shownSource.valid = false; });
     // These change with the lines of a busy channel.
     for (StateNotifier *n : std::initializer_list<StateNotifier *>{
              &m_app.channels(), &m_app.unseenCounts(), &m_app.typingByTarget()})
@@ -988,15 +991,16 @@ void ChatScreen::rebuild()
     shownIn.preloaded = local == m_state->localLines().cend() ? nullptr : &*local;
     shownIn.blocked = m_state->settings.value().blockedUsers;
     shownIn.now = Timestamp::now();
-    QList<ChatMessage> shown = assembleShownMessages(shownIn);
-    m_tracker.update(openKey, int(shown.size()));
+    const ShownUpdate update = updateShownMessages(openKey, shownIn);
+    m_tracker.update(openKey, int(m_shown.size()));
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
-    if (shown != m_shown || openKey != m_shownKey) {
-        m_shown = std::move(shown);
-        m_shownKey = openKey;
+    if (update.kind != ShownUpdate::Kind::same) {
         if (!m_area->hasConversationView())
             m_area->plainList()->setMessages(m_shown);
-        Q_EMIT shownMessagesChanged();
+        if (update.kind == ShownUpdate::Kind::appended)
+            Q_EMIT shownMessagesAppended(update.from);
+        else
+            Q_EMIT shownMessagesChanged();
     }
     // A channel whose first lines are still on their way shows the loading emblem.
     m_channelLoading->setLoading(open && open->startsWith(u'#') && m_shown.isEmpty() &&
@@ -1067,6 +1071,56 @@ void ChatScreen::rebuild()
     m_showMembers->setVisible(open && open->startsWith(u'#') && !m_userListVisible &&
                               body == ChatScreenBody::normal);
     placeFloatingButtons();
+}
+
+ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
+                                                        const ShownMessagesInput &in)
+{
+    // Lines of a busy channel arrive one by one: they join the end of the list without the
+    // whole conversation being gathered, filtered and compared again.
+    const MessagesNotifier &notifier = m_app.messages();
+    ShownSource &src = m_shownSource;
+    const qsizetype preloadedSize = in.preloaded ? in.preloaded->size() : 0;
+    const ChatMessage *preloaded = in.preloaded ? in.preloaded->constData() : nullptr;
+    const quint64 fresh = notifier.appendedCount() - src.appended;
+    const bool sameSource = src.valid && src.key == openKey && openKey == m_shownKey &&
+                            src.revision == notifier.revision() && !src.hasNickServ &&
+                            src.preloaded == preloaded && src.preloadedSize == preloadedSize &&
+                            src.blocked == in.blocked && fresh <= quint64(in.messages->size());
+    src.appended = notifier.appendedCount();
+    if (sameSource && fresh == 0)
+        return {};
+    if (sameSource) {
+        const qsizetype from = in.messages->size() - qsizetype(fresh);
+        if (const auto added = appendedShownMessages(in, from, m_shown, src.keys)) {
+            if (added->isEmpty())
+                return {};
+            const qsizetype at = m_shown.size();
+            for (const ChatMessage &m : *added)
+                src.keys.insert(messageIdentityKey(m));
+            m_shown.append(*added);
+            return {ShownUpdate::Kind::appended, at};
+        }
+    }
+    QList<ChatMessage> shown = assembleShownMessages(in);
+    src.valid = true;
+    src.key = openKey;
+    src.revision = notifier.revision();
+    src.preloaded = preloaded;
+    src.preloadedSize = preloadedSize;
+    src.blocked = in.blocked;
+    src.hasNickServ = false;
+    src.keys.clear();
+    src.keys.reserve(shown.size());
+    for (const ChatMessage &m : std::as_const(shown)) {
+        src.keys.insert(messageIdentityKey(m));
+        src.hasNickServ = src.hasNickServ || isNickServMessage(m);
+    }
+    if (shown == m_shown && openKey == m_shownKey)
+        return {};
+    m_shown = std::move(shown);
+    m_shownKey = openKey;
+    return {ShownUpdate::Kind::replaced, 0};
 }
 
 void ChatScreen::placeFloatingButtons()
