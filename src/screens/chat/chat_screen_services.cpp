@@ -23,10 +23,10 @@ void ChatScreen::wireServices()
 {
     m_identify = new NickIdentifyFlow(
         m_app.irc(), [this] { return m_app.irc().nick(); }, {}, this);
-    connect(m_identify, &NickIdentifyFlow::serviceConversationDone, this, [this] {
-        m_state->nickIdentified = true;
-        m_state->closeNickServiceChat();
-    });
+    // The identification's talk is done: its conversation closes. Later lines of the service
+    // (answers to what the user asks it) open it again as anyone's would.
+    connect(m_identify, &NickIdentifyFlow::serviceConversationDone, m_state,
+            &ChatScreenState::closeNickServiceChat);
     connect(&LoginSession::of(m_app).identifyPrompt(), &NickIdentifyPrompt::requested, this,
             &ChatScreen::offerPendingIdentification);
 }
