@@ -922,7 +922,6 @@ void ChatScreen::rebuild()
     const auto local = m_state->localLines().constFind(openKey);
     shownIn.preloaded = local == m_state->localLines().cend() ? nullptr : &*local;
     shownIn.blocked = m_state->settings.value().blockedUsers;
-    shownIn.now = Timestamp::now();
     QList<ChatMessage> shown = assembleShownMessages(shownIn);
     m_tracker.update(openKey, int(shown.size()));
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);

@@ -10,15 +10,11 @@
 #include <optional>
 
 // Which messages the open conversation shows: its live messages merged with the stored lines
-// preloaded for it, without blocked senders, without old nick-service chatter and without
-// duplicates, in time order (ChatMessage::earlierThan).
+// preloaded for it, without blocked senders and without duplicates, in time order
+// (ChatMessage::earlierThan).
 
 // The message id, else "<conversation>_<nick>_<text>_<ms>".
 QString messageIdentityKey(const ChatMessage &message);
-// A private message to or from the nick service ("nick" or "nickserv").
-bool isNickServMessage(const ChatMessage &message);
-// The nick service telling about registration (its sender is "nickserv" or holds "nick").
-bool isNickServRegistrationNotice(const ChatMessage &message);
 
 struct ShownMessagesInput
 {
@@ -26,7 +22,6 @@ struct ShownMessagesInput
     const QList<ChatMessage> *messages = nullptr;  // all, in stored order
     const QList<ChatMessage> *preloaded = nullptr; // the open conversation's stored lines
     QSet<QString> blocked;                         // lower-cased
-    Timestamp now;
 };
 
 QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &input);
