@@ -464,7 +464,7 @@ BanListDialog::BanListDialog(IRCService &service, const QString &channel, QWidge
     bf.setBold(true);
     name->setFont(bf);
     m_count->setFont(bf);
-    m_count->setAccessibleName(QStringLiteral("Número de bans"));
+    m_count->setObjectName(QStringLiteral("banCount"));
     header->addWidget(name);
     header->addStretch(1);
     header->addWidget(m_count);
@@ -532,6 +532,7 @@ void BanListDialog::refresh()
     const QList<BanEntry> all = c ? c->bans : QList<BanEntry>();
     // The count stays the total while a search narrows the rows.
     m_count->setText(QStringLiteral("%1 ban(s)").arg(all.size()));
+    m_count->setAccessibleName(QStringLiteral("Número de bans: %1").arg(all.size()));
     for (const Row &r : std::as_const(m_rows))
         delete r.remove->parentWidget();
     m_rows.clear();

@@ -740,6 +740,8 @@ private:
     void on368(const IrcLine &l);
     void on005(const IrcLine &l);
     void onJoinAutoConfirm(const QString &channel);
+    // The channel line of a MODE change: "🛡 establece el modo +b mask".
+    static QString modeLineText(const QString &modes, const QStringList &parameters);
     void addMembershipLine(const QString &chat, const QString &nick, const QString &text,
                            bool withId = true);
     // A WHOIS for a member who just came, unless the channel is larger than

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -295,6 +296,18 @@ private Q_SLOTS:
         d.addButton()->click();
         expectLines({"MODE #sala +b nick!*@host"});
         QCOMPARE(toastOver(&d), QStringLiteral("Ban enviado para: nick!*@host"));
+
+        // The list follows the server's confirmations, without a reload; the count is read out.
+        peer->send(QStringLiteral(":Ana!a@h MODE #sala -b troll!*@*"));
+        peer->send(QStringLiteral(":Ana!a@h MODE #sala +b nick!*@host"));
+        sync();
+        QTRY_COMPARE(d.countText(), QStringLiteral("2 ban(s)"));
+        QCOMPARE(d.rows()[0].mask, QStringLiteral("*!*@spam.net"));
+        QCOMPARE(d.rows()[1].mask, QStringLiteral("nick!*@host"));
+        QVERIFY(d.rows()[1].detail.startsWith(QStringLiteral("por Ana · ")));
+        QCOMPARE(d.findChild<QLabel *>(QStringLiteral("banCount"))->accessibleName(),
+                 QStringLiteral("Número de bans: 2"));
+        QVERIFY(linesStartingWith(peer->takeNewLines(), QStringLiteral("MODE #sala +b")).isEmpty());
     }
 
     void addBanPrompt()

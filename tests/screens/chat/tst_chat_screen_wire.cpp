@@ -10,6 +10,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
 #include "state/history/message_history_store.h"
+#include "state/messages/message_row_values.h"
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
@@ -151,6 +152,35 @@ private Q_SLOTS:
         QVERIFY(drawn.indexOf(QStringLiteral("vuelvo")) >= 0);
         QVERIFY(drawn.indexOf(QStringLiteral("vuelvo")) <
                 drawn.indexOf(QStringLiteral("me voy un rato")));
+    }
+
+    // Mode changes leave a line in the channel; a topic change is news, not a departure.
+    void modeAndTopicLines()
+    {
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(QStringLiteral(":Bea!u@peer.test MODE #sala +m"));
+        peer->send(QStringLiteral(":Bea!u@peer.test MODE #sala +kb clave Troll!*@*"));
+        peer->send(QStringLiteral(":Bea!u@peer.test TOPIC #sala :Noche de radio"));
+        auto systemLines = [this] {
+            QStringList out;
+            for (const ChatMessage &m : root->findChild<MessageListView *>()->model()->messages()) {
+                if (m.isSystem && m.nick == QLatin1String("Bea"))
+                    out.append(m.message);
+            }
+            return out;
+        };
+        QTRY_COMPARE(systemLines(), (QStringList{"🛡 establece el modo +m",
+                                                 "🛡 establece los modos +kb clave Troll!*@*",
+                                                 "Topic: Noche de radio"}));
+        for (const ChatMessage &m : root->findChild<MessageListView *>()->model()->messages()) {
+            if (m.isSystem && m.nick == QLatin1String("Bea"))
+                QCOMPARE(int(MessageRows::systemLineStyle(m).icon),
+                         int(SystemLineIcon::infoOutline));
+        }
+        QCOMPARE(app->irc().chat(QStringLiteral("#sala"))->bans.size(), 1);
     }
 
     // "/msg NickServ REGISTER ...": the service's answers show in its conversation, now and
