@@ -9,10 +9,11 @@
 #include "screens/channel/channel_tools_controller.h"
 #include "screens/login/login_screen.h"
 #include "state/app/app_state.h"
-#include "state/people/people_state.h"
-#include "services/web/staff_check_service.h"
+#include "state/app/connection_log.h"
+#include "state/moderation/staff_status.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_shared_flags.h"
+#include "ui/accessibility.h"
 #include "ui/message/jump_highlight.h"
 #include "state/settings/appearance_state.h"
 #include "ui/message/message_list_view.h"
@@ -35,12 +36,16 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
 {
     setObjectName(QStringLiteral("appRoot"));
     setWindowTitle(QStringLiteral("Tertulix"));
+    // Open menus are part of what a screen reader can walk.
+    AccessiblePopups::install();
     // The look follows the theme notifier from the first frame on.
     UiTheme::follow(state.theme(), this);
     // Animations stop app-wide when the reduce-motion setting or the platform asks.
     UiMotion::follow(ChatSharedFlags::of(state).animationsDisabled(), this);
     // The stored behaviour choices reach the service, the festive theme its switch.
     AppearanceState::of(state);
+    // The connection log collects from the first connection on.
+    ConnectionLog::of(state);
     if (!m_options.themePreset.isEmpty()) {
         // After the saved theme's load, which the notifier queued when it was made.
         const QString preset = m_options.themePreset;
@@ -78,11 +83,9 @@ QWidget *AppRoot::makeChatScreen()
     auto *list = new MessageListView(m_state);
     auto *composer = new ComposerArea(m_state);
     composer->setLogoutHandler([screen](const QString &reason) { screen->logout(reason); });
-    // Staff tools show for IRC operators and for the nicks the network's staff check names.
-    composer->setStaffCheck([this] {
-        IRCService &irc = m_state.irc();
-        return irc.isOperator() || PeopleState::of(m_state).staff().isStaffCached(irc.nick());
-    });
+    // Staff tools show for IRC operators and while the staff check names the own nick.
+    composer->setStaffCheck(
+        [this] { return m_state.irc().isOperator() || StaffStatus::of(m_state).isStaff(); });
     // The pinned messages of this device sit above the list.
     auto *messages = new QWidget;
     auto *messagesColumn = new QVBoxLayout(messages);

@@ -28,6 +28,8 @@ struct NetworkConfig
     QString nickServNick = QStringLiteral("nick");
     QString chanServNick = QStringLiteral("ChanServ");
     QString hostServNick = QStringLiteral("HostServ");
+    // The network's second host service, which takes the same vhost requests.
+    QString vhostServiceNick = QStringLiteral("ipvirtual");
     QString ircopNick = QStringLiteral("ircop");
     QString servicesHost;
 
@@ -43,6 +45,10 @@ struct NetworkConfig
     // Web endpoints: the network's web server (its /api/... services) and the video site's
     // oEmbed service.
     QString webApiBase = QStringLiteral("https://parlanet.es");
+    // The nick registration web service (POST <base>/confirm) and the channel registration
+    // page opened in the browser.
+    QString nickRegistrationBase = QStringLiteral("https://parlanet.es");
+    QString channelRegistrationPageUrl = QStringLiteral("https://parlanet.es/formulario.html");
     QString oembedEndpoint = QStringLiteral("https://www.youtube.com/oembed");
     // The IP-geolocation service that tells the country for the first server choice.
     QString geoIpBase = QStringLiteral("https://geo.parlanet.es");

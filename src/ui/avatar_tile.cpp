@@ -5,6 +5,8 @@
 #include "state/avatars/avatar_state.h"
 #include "state/avatars/nick_style_notifier.h"
 #include "state/avatars/avatar_tile_values.h"
+#include "ui/gif/animated_avatars.h"
+#include "ui/gif/avatar_ring.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -103,6 +105,17 @@ void paintPicture(QPainter &p, const QRectF &rect, const QImage &picture, bool r
     p.drawImage(rect, shaped(picture, pixels, rounded));
 }
 
+bool paintAvatar(QPainter &p, const QRectF &rect, const QString &nick, bool rounded)
+{
+    if (AnimatedAvatars::paint(p, rect, nick, rounded))
+        return true;
+    if (const QImage *picture = pictureFor(nick)) {
+        paintPicture(p, rect, *picture, rounded);
+        return true;
+    }
+    return false;
+}
+
 void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, const QImage *picture)
 {
     const qreal s = in.size;
@@ -148,11 +161,8 @@ void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, cons
                            in.rounded, false));
     }
     if (const auto ring = AvatarTileValues::ring(in.highlight, in.highlightColour, in.rounded,
-                                                 in.robot, in.rolePrefix)) {
-        p.setPen(QPen(QColor::fromRgba(ring->colour), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(outer.adjusted(-2, -2, 2, 2));
-    }
+                                                 in.robot, in.rolePrefix))
+        AvatarRing::paint(p, outer, QColor::fromRgba(ring->colour), ring->animated, in.rounded);
 
     // Badges: away, else presence at the bottom right; role at the bottom left; aura above
     // the top right.
@@ -256,7 +266,14 @@ void install(AvatarPictureStore &store, QWidget *screen)
             tile->update();
     });
     QObject::connect(&store, &AvatarPictureStore::pictureChanged, repaint,
-                     [repaint] { repaint->start(); });
+                     [repaint](const QString &lower) {
+                         AnimatedAvatars::forget(lower);
+                         repaint->start();
+                     });
+    // GIF avatars play from the bytes the store keeps.
+    AnimatedAvatars::install(
+        [guard](const QString &lower) { return guard ? guard->gifBytes(lower) : QByteArray(); },
+        screen);
     QObject::connect(screen, &QObject::destroyed, [] { setPictureSource({}); });
 }
 
@@ -292,6 +309,15 @@ QSize AvatarTileWidget::sizeHint() const
 void AvatarTileWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QImage *picture = m_picture.isNull() ? AvatarTile::pictureFor(m_inputs.nick) : &m_picture;
-    AvatarTile::paint(p, QPointF(4, 4), m_inputs, picture);
+    const QPointF topLeft(4, 4);
+    const QImage *picture = &m_picture;
+    if (m_picture.isNull()) {
+        // A GIF avatar plays here as in the lists; a robot never shows one.
+        picture = m_inputs.robot ? nullptr
+                                 : AnimatedAvatars::frameFor(
+                                       m_inputs.nick, p, QRectF(topLeft, QSizeF(m_inputs.size, m_inputs.size)));
+        if (!picture)
+            picture = AvatarTile::pictureFor(m_inputs.nick);
+    }
+    AvatarTile::paint(p, topLeft, m_inputs, picture);
 }

@@ -45,6 +45,10 @@ void paint(QPainter &painter, const QPointF &topLeft, const AvatarTileInputs &in
 // The picture alone, clipped to the tile's shape (for rows that draw their own frame).
 void paintPicture(QPainter &painter, const QRectF &rect, const QImage &picture, bool rounded);
 
+// The nick's picture at rect: the current frame of its GIF avatar while one plays (and the
+// place is repainted with each new frame), else its still picture. False when it has none.
+bool paintAvatar(QPainter &painter, const QRectF &rect, const QString &nick, bool rounded);
+
 // Where rows find decoded pictures; none installed: no pictures.
 using PictureSource = std::function<const QImage *(const QString &nick)>;
 void setPictureSource(PictureSource source);

@@ -18,8 +18,11 @@ void UiMotion::setAnimationsOff(bool off)
     // Menus, combo boxes and tooltips: Qt's own animations follow the same switch, back to the
     // platform's choice when it is on again.
     static const bool platformEffects = QApplication::isEffectEnabled(Qt::UI_General);
+    const bool changed = g_off != off;
     g_off = off;
     QApplication::setEffectEnabled(Qt::UI_General, off ? false : platformEffects);
+    if (changed)
+        Q_EMIT changes().changed();
 }
 
 void UiMotion::follow(const ValueNotifier<bool> &disabled, QObject *context)
@@ -32,4 +35,10 @@ void UiMotion::follow(const ValueNotifier<bool> &disabled, QObject *context)
 int UiMotion::duration(int ms)
 {
     return g_off ? 0 : ms;
+}
+
+UiMotionSignal &UiMotion::changes()
+{
+    static UiMotionSignal signal;
+    return signal;
 }

@@ -63,9 +63,23 @@ ToastNotice *ToastNotice::show(QWidget *anchor, const QString &text, int duratio
     return toast;
 }
 
+ToastNotice *ToastNotice::showTitled(QWidget *anchor, const QString &title, const QString &text,
+                                     int durationMs, Placement placement)
+{
+    ToastNotice *toast = show(anchor, title + u'\n' + text, durationMs, placement);
+    if (toast) {
+        toast->m_label->setTextFormat(Qt::RichText);
+        toast->m_label->setText(
+            QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), text.toHtmlEscaped()));
+        toast->place();
+    }
+    return toast;
+}
+
 ToastNotice::ToastNotice(QWidget *window, const QString &text, int durationMs, Placement placement)
     : QWidget(window)
     , m_label(new QLabel(text, this))
+    , m_text(text)
     , m_effect(new QGraphicsOpacityEffect(this))
     , m_durationMs(durationMs)
     , m_placement(placement)
@@ -126,7 +140,7 @@ ToastNotice::ToastNotice(QWidget *window, const QString &text, int durationMs, P
 
 QString ToastNotice::text() const
 {
-    return m_label->text();
+    return m_text;
 }
 
 qreal ToastNotice::opacity() const

@@ -30,6 +30,10 @@ public:
     static ToastNotice *show(QWidget *anchor, const QString &text,
                              int durationMs = kDefaultDurationMs,
                              Placement placement = Placement::top);
+    // Two lines, the first in bold; text() gives them joined by a line break.
+    static ToastNotice *showTitled(QWidget *anchor, const QString &title, const QString &text,
+                                   int durationMs = kDefaultDurationMs,
+                                   Placement placement = Placement::top);
     // The notice now on the window of `anchor`, or null.
     static ToastNotice *current(QWidget *anchor);
     // No notice ever covers `widget` (a text field): one that would is lifted above it.
@@ -51,6 +55,7 @@ private:
     void startHiding();
 
     QLabel *m_label;
+    QString m_text;
     QGraphicsOpacityEffect *m_effect;
     QPropertyAnimation *m_fade = nullptr;
     QTimer m_stay;

@@ -187,6 +187,38 @@ private Q_SLOTS:
         QVERIFY(residentBytes() - rss < kRssBoundBytes);
     }
 
+    // A change of a sender's sign reaches the rows of that sender, and only theirs, in a
+    // channel whose member changes are otherwise many.
+    void signChangesReachTheSendersRows()
+    {
+        enterChannel({});
+        m_peer->send(QStringLiteral(":Eva!e@h JOIN #sala"));
+        m_peer->send(QStringLiteral(":Bob!b@h PRIVMSG #sala :soy operador"));
+        m_peer->send(QStringLiteral(":Eva!e@h PRIVMSG #sala :yo no"));
+        QVERIFY(pingThrough(*m_peer));
+        MessageModel *model = list()->model();
+        auto signOf = [model](const QString &text) {
+            for (int r = 0; r < model->rowCount(); ++r) {
+                if (model->item(r)->message.message == text)
+                    return model->item(r)->values.rolePrefix;
+            }
+            return QStringLiteral("?");
+        };
+        QTRY_COMPARE(signOf(QStringLiteral("soy operador")), QStringLiteral("@"));
+        QCOMPARE(signOf(QStringLiteral("yo no")), QString());
+        ModelCounts rows;
+        rows.watch(model, this);
+        QByteArray joins;
+        for (int i = 0; i < 300; ++i)
+            joins += QStringLiteral(":j%1!u@h JOIN #sala\r\n").arg(i).toUtf8();
+        m_peer->sendRaw(joins);
+        m_peer->send(QStringLiteral(":Bob!b@h MODE #sala -o+v Bob Eva"));
+        QVERIFY(pingThrough(*m_peer));
+        QTRY_COMPARE(signOf(QStringLiteral("yo no")), QStringLiteral("+"));
+        QCOMPARE(signOf(QStringLiteral("soy operador")), QString());
+        QCOMPARE(rows.resets, 0);
+    }
+
     // Joins, a huge NAMES and a huge WHO for the open channel: the member panel follows with
     // few updates, and the client stays free.
     void memberFloodsTheOpenChannel_data()

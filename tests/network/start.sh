@@ -425,6 +425,8 @@ cat >"$DIR/network.json" <<EOF
     "chanServNick": "ChanServ",
     "servicesHost": "$TN_SERVICES_NAME",
     "webApiBase": "http://127.0.0.1:9",
+    "nickRegistrationBase": "http://127.0.0.1:9",
+    "channelRegistrationPageUrl": "http://127.0.0.1:9/formulario.html",
     "oembedEndpoint": "http://127.0.0.1:9/oembed",
     "geoIpBase": "http://127.0.0.1:9",
     "webChatBaseUrl": "http://127.0.0.1:9",

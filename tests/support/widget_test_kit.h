@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGlyphRun>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextLayout>
@@ -17,6 +18,16 @@ inline void closeOpenDialogs()
         if (qobject_cast<QDialog *>(w))
             w->close();
     }
+}
+
+// What a screen reader reads for the label under `root` that shows `text` ("" when none does).
+inline QString readNameOfLabel(QWidget *root, const QString &text)
+{
+    for (QLabel *l : root->findChildren<QLabel *>()) {
+        if (l->text() == text)
+            return QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name);
+    }
+    return QString();
 }
 
 // Replaces the field's text by typing, so the field's signals fire as for a user.

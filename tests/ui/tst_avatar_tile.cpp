@@ -3,6 +3,8 @@
 #include "state/messages/nick_color.h"
 #include "support/snapshot.h"
 #include "ui/avatar_tile.h"
+#include "ui/motion.h"
+#include "ui/motion/shared_ticker.h"
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
 
@@ -216,6 +218,32 @@ private Q_SLOTS:
     }
 
     // The top bar's own avatar is a tile: the own picture once cached, else the letter.
+    // A robot's ring turns (once per 3 s) on the shared beat while the tile is painted; with
+    // motion reduced it stands and the beat stops.
+    void robotRingTurnsOnlyWithMotion()
+    {
+        AvatarTileWidget tile;
+        AvatarTileInputs in;
+        in.nick = QStringLiteral("RadioBot");
+        in.robot = true;
+        in.size = 40;
+        tile.setInputs(in);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        QTRY_VERIFY(PaintedMotion::indicators().isBeating());
+        const qint64 before = PaintedMotion::indicators().clockMs();
+        SharedTicker::indicators().tickNow();
+        QCOMPARE(PaintedMotion::indicators().clockMs(), before + 66);
+        UiMotion::setAnimationsOff(true);
+        tile.update();
+        QTest::qWait(30);
+        SharedTicker::indicators().tickNow();
+        QTest::qWait(30);
+        SharedTicker::indicators().tickNow();
+        QVERIFY(!PaintedMotion::indicators().isBeating());
+        UiMotion::setAnimationsOff(false);
+    }
+
     void topBarOwnAvatar()
     {
         const QImage pic = picture();

@@ -2,6 +2,7 @@
 
 #include "services/irc/irc_service.h"
 #include "state/channel/channel_tools.h"
+#include "ui/accessibility.h"
 #include "ui/toast_notice.h"
 
 #include <QApplication>
@@ -278,7 +279,6 @@ ChannelModeSwitchesDialog::ChannelModeSwitchesDialog(IRCService &service,
     name->setFont(bf);
     header->addWidget(name);
     header->addWidget(m_summary, 1);
-    m_summary->setAccessibleName(QStringLiteral("Modos activos"));
     m_refresh->setToolTip(QStringLiteral("Recargar modos"));
     m_refresh->setAccessibleName(QStringLiteral("Recargar modos"));
     header->addWidget(m_refresh);
@@ -343,7 +343,7 @@ void ChannelModeSwitchesDialog::refresh()
 {
     const ChatChannel *c = m_service.chat(IRCService::normalizeChannel(m_channel));
     const QSet<QString> modes = c ? c->modes : QSet<QString>();
-    m_summary->setText(channelModeSummary(modes));
+    AccessibleValues::show(m_summary, QStringLiteral("Modos activos"), channelModeSummary(modes));
     for (const auto &[letter, sw] : m_switches) {
         const QSignalBlocker block(sw);
         sw->setChecked(modes.contains(QString(letter)));
@@ -464,7 +464,6 @@ BanListDialog::BanListDialog(IRCService &service, const QString &channel, QWidge
     bf.setBold(true);
     name->setFont(bf);
     m_count->setFont(bf);
-    m_count->setObjectName(QStringLiteral("banCount"));
     header->addWidget(name);
     header->addStretch(1);
     header->addWidget(m_count);
@@ -531,8 +530,8 @@ void BanListDialog::refresh()
     const ChatChannel *c = m_service.chat(IRCService::normalizeChannel(m_channel));
     const QList<BanEntry> all = c ? c->bans : QList<BanEntry>();
     // The count stays the total while a search narrows the rows.
-    m_count->setText(QStringLiteral("%1 ban(s)").arg(all.size()));
-    m_count->setAccessibleName(QStringLiteral("Número de bans: %1").arg(all.size()));
+    AccessibleValues::show(m_count, QStringLiteral("Número de bans"),
+                           QStringLiteral("%1 ban(s)").arg(all.size()));
     for (const Row &r : std::as_const(m_rows))
         delete r.remove->parentWidget();
     m_rows.clear();

@@ -1,5 +1,7 @@
 #include "screens/channel/channel_header_bar.h"
 
+#include "ui/motion.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -8,8 +10,6 @@
 #include <QToolButton>
 
 namespace {
-
-constexpr int kTickMs = 33;
 
 QToolButton *barButton(const QString &glyph, QWidget *parent)
 {
@@ -37,89 +37,79 @@ QLabel *badge(const QString &text, const QString &style, QWidget *parent)
 
 } // namespace
 
-// ---- TopicMarquee ----
+// ---- TopicTicker ----
 
-TopicMarquee::TopicMarquee(QWidget *parent)
+TopicTicker::TopicTicker(QWidget *parent)
     : QWidget(parent)
+    , m_slot(SharedTicker::indicators(), this, [this] {
+        if (!isVisible())
+            return;
+        m_clockMs += m_slot.periodMs();
+        update();
+    })
 {
     setObjectName(QStringLiteral("topicMarquee"));
     QFont f = font();
     f.setPixelSize(13);
     f.setWeight(QFont::Medium);
+    f.setFamilies({QStringLiteral("SF Pro Display"), QStringLiteral("SF Pro Text"),
+                   QStringLiteral("Helvetica Neue"), QStringLiteral("Arial Unicode MS"),
+                   QStringLiteral("Apple Color Emoji"), QStringLiteral("Segoe UI Emoji"),
+                   QStringLiteral("Noto Color Emoji"), QStringLiteral("sans-serif")});
     setFont(f);
     setMinimumWidth(40);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_timer.setInterval(kTickMs);
-    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&UiMotion::changes(), &UiMotionSignal::changed, this, [this] {
+        updateTicking();
+        update();
+    });
 }
 
-void TopicMarquee::setText(const QString &text)
+void TopicTicker::setText(const QString &text)
 {
     if (text == m_text)
         return;
     m_text = text;
     setAccessibleName(QStringLiteral("Tema del canal: ") + text);
-    m_elapsedBase = 0;
-    m_clock.restart();
+    setToolTip(QStringLiteral("Tema del canal: ") + text);
+    // Measured once per topic, not on every beat.
+    m_textWidth = fontMetrics().horizontalAdvance(text);
+    m_clockMs = 0;
     updateTicking();
     update();
 }
 
-void TopicMarquee::setReduceMotion(bool on)
-{
-    m_reduceMotion = on;
-    updateTicking();
-    update();
-}
-
-void TopicMarquee::setColour(const QColor &c)
+void TopicTicker::setColour(const QColor &c)
 {
     m_colour = c;
     update();
 }
 
-int TopicMarquee::textWidth() const
+double TopicTicker::offset() const
 {
-    return fontMetrics().horizontalAdvance(m_text);
+    return TopicScroll::offset(m_clockMs, m_textWidth + 32);
 }
 
-void TopicMarquee::setElapsedForTest(qint64 ms)
+void TopicTicker::updateTicking()
 {
-    m_elapsedBase = ms;
-    m_clock.restart();
+    const bool on = isVisible() &&
+                    TopicScroll::scrolls(m_textWidth + 32, width(), UiMotion::animationsOff());
+    if (m_slot.setActive(on) && !on)
+        m_clockMs = 0;
 }
 
-double TopicMarquee::offset() const
-{
-    const qint64 elapsed = m_elapsedBase + (m_clock.isValid() ? m_clock.elapsed() : 0);
-    return TopicScroll::offset(elapsed, textWidth() + 32);
-}
-
-void TopicMarquee::updateTicking()
-{
-    const bool on =
-        isVisible() && TopicScroll::scrolls(textWidth() + 32, width(), m_reduceMotion);
-    if (on && !m_timer.isActive()) {
-        m_clock.restart();
-        m_timer.start();
-    } else if (!on && m_timer.isActive()) {
-        m_timer.stop();
-        m_elapsedBase = 0;
-    }
-}
-
-void TopicMarquee::paintEvent(QPaintEvent *)
+void TopicTicker::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setClipRect(rect());
     p.setPen(m_colour);
     const QRect r = rect().adjusted(16, 0, -16, 0);
-    if (!m_timer.isActive()) {
+    if (!m_slot.isActive()) {
         const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, r.width());
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, shown);
         return;
     }
-    const int w = textWidth() + 32;
+    const int w = m_textWidth + 32;
     const double x = offset();
     for (int copy = 0; copy < 2; ++copy) {
         const int left = int(x) + copy * (w + TopicScroll::kGap) + 16;
@@ -127,19 +117,19 @@ void TopicMarquee::paintEvent(QPaintEvent *)
     }
 }
 
-void TopicMarquee::resizeEvent(QResizeEvent *event)
+void TopicTicker::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateTicking();
 }
 
-void TopicMarquee::showEvent(QShowEvent *event)
+void TopicTicker::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     updateTicking();
 }
 
-void TopicMarquee::hideEvent(QHideEvent *event)
+void TopicTicker::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     updateTicking();
@@ -149,7 +139,7 @@ void TopicMarquee::hideEvent(QHideEvent *event)
 
 ChannelHeaderBar::ChannelHeaderBar(QWidget *parent)
     : QWidget(parent)
-    , m_marquee(new TopicMarquee(this))
+    , m_marquee(new TopicTicker(this))
     , m_noTopic(new QLabel(QStringLiteral("Sin tema establecido"), this))
     , m_private(new QLabel(this))
     , m_official(badge(QStringLiteral("✔ Canal Oficial"),
@@ -248,11 +238,6 @@ void ChannelHeaderBar::setColours(const ChatColours &colours)
     m_private->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(colours.textSecondary.name()));
     update();
-}
-
-void ChannelHeaderBar::setReduceMotion(bool on)
-{
-    m_marquee->setReduceMotion(on);
 }
 
 void ChannelHeaderBar::showManageMenu()

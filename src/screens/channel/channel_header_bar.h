@@ -2,31 +2,31 @@
 
 #include "screens/chat/chat_colours.h"
 #include "state/channel/channel_header.h"
+#include "ui/motion/shared_ticker.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
-// One line of topic: still (centred, cut with an ellipsis when motion is reduced) while it
-// fits or motion is reduced, otherwise scrolling left, one pass per TopicScroll::kPassMs. The
-// timer runs only while it scrolls and is shown.
-class TopicMarquee : public QWidget
+// One line of topic on the indicators' shared beat: still (centred, cut with an ellipsis) while
+// it fits or motion is reduced, otherwise two copies scrolling left, one pass per
+// TopicScroll::kPassMs. Registered with the beat only while it scrolls and is shown; a new
+// topic starts again from its beginning.
+class TopicTicker : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TopicMarquee(QWidget *parent = nullptr);
+    explicit TopicTicker(QWidget *parent = nullptr);
     void setText(const QString &text);
     QString text() const { return m_text; }
-    void setReduceMotion(bool on);
     void setColour(const QColor &c);
-    bool isScrolling() const { return m_timer.isActive(); }
-    int textWidth() const;
-    // For tests: the scroll position after `ms` of scrolling.
-    void setElapsedForTest(qint64 ms);
+    bool isScrolling() const { return m_slot.isActive(); }
+    int textWidth() const { return m_textWidth; }
+    // Milliseconds of scrolling so far (advanced by the beat).
+    qint64 clockMs() const { return m_clockMs; }
+    void setClockForTest(qint64 ms) { m_clockMs = ms; }
     double offset() const;
 
 protected:
@@ -39,10 +39,9 @@ private:
     void updateTicking();
     QString m_text;
     QColor m_colour = Qt::white;
-    bool m_reduceMotion = false;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_elapsedBase = 0;
+    int m_textWidth = 0;
+    qint64 m_clockMs = 0;
+    TickerSlot m_slot;
 };
 
 // The 40 px bar above the open conversation (ChannelHeaderFacts say what it shows). It only
@@ -55,8 +54,7 @@ public:
     void setFacts(const ChannelHeaderFacts &facts);
     const ChannelHeaderFacts &facts() const { return m_facts; }
     void setColours(const ChatColours &colours);
-    void setReduceMotion(bool on);
-    TopicMarquee *marquee() const { return m_marquee; }
+    TopicTicker *marquee() const { return m_marquee; }
 
 Q_SIGNALS:
     void roomKeyRequested();
@@ -74,7 +72,7 @@ private:
     void showManageMenu();
     ChannelHeaderFacts m_facts;
     ChatColours m_colours;
-    TopicMarquee *m_marquee;
+    TopicTicker *m_marquee;
     QLabel *m_noTopic;
     QLabel *m_private;
     QLabel *m_official;

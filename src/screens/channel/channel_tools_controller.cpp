@@ -40,9 +40,6 @@ ChannelToolsController::ChannelToolsController(AppState &app, QWidget *host, Hoo
             &ChannelToolsController::refreshBackdrop);
     connect(m_loader, &ChannelBackgroundLoader::failedToLoad, this,
             &ChannelToolsController::refreshBackdrop);
-    m_bar->setReduceMotion(app.reduceMotion().value());
-    connect(&app.reduceMotion(), &StateNotifier::changed, this,
-            [this] { m_bar->setReduceMotion(m_app.reduceMotion().value()); });
     connect(m_bar, &ChannelHeaderBar::roomKeyRequested, this, [this] {
         if (m_open)
             showRoomKey(*m_open);

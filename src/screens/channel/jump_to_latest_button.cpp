@@ -1,5 +1,8 @@
 #include "screens/channel/jump_to_latest_button.h"
 
+#include "ui/motion.h"
+#include "ui/motion/indicators.h"
+
 #include <QAbstractScrollArea>
 #include <QEasingCurve>
 #include <QEvent>
@@ -8,15 +11,26 @@
 #include <QScrollBar>
 
 namespace {
-constexpr int kSize = 44;
+constexpr int kSize = 40;
+constexpr int kMargin = 10; // room for the lift, the glow and the badge outside the circle
 constexpr int kAnimationMs = 300;
 } // namespace
 
 JumpToLatestButton::JumpToLatestButton(QWidget *parent)
     : QToolButton(parent)
+    , m_slot(SharedTicker::indicators(), this, [this] {
+        if (!isVisible())
+            return;
+        m_clockMs = (m_clockMs + m_slot.periodMs()) % 1000;
+        update();
+    })
 {
     setObjectName(QStringLiteral("jumpToLatest"));
-    setFixedSize(kSize + 8, kSize + 8);
+    setFixedSize(kSize + 2 * kMargin, kSize + 2 * kMargin);
+    connect(&UiMotion::changes(), &UiMotionSignal::changed, this, [this] {
+        updateMotion();
+        update();
+    });
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("Ir a los mensajes más recientes"));
     setAccessibleName(QStringLiteral("Ir a los mensajes más recientes"));
@@ -26,7 +40,7 @@ JumpToLatestButton::JumpToLatestButton(QWidget *parent)
 
 QString JumpToLatestButton::badgeText(int count)
 {
-    return count > 99 ? QStringLiteral("99+") : QString::number(count);
+    return IndicatorCurves::countText(count);
 }
 
 void JumpToLatestButton::attach(QWidget *list)
@@ -79,7 +93,7 @@ void JumpToLatestButton::jump()
     if (rows) {
         // The list runs from the bottom: the newest message is at the scroll bar's end.
         QScrollBar *bar = rows->verticalScrollBar();
-        if (m_reduceMotion) {
+        if (UiMotion::animationsOff()) {
             bar->setValue(bar->maximum());
         } else {
             auto *a = new QPropertyAnimation(bar, "value", bar);
@@ -93,27 +107,67 @@ void JumpToLatestButton::jump()
     Q_EMIT jumped();
 }
 
+void JumpToLatestButton::updateMotion()
+{
+    if (m_slot.setActive(isVisible() && !UiMotion::animationsOff()))
+        m_clockMs = 0;
+}
+
+void JumpToLatestButton::showEvent(QShowEvent *event)
+{
+    QToolButton::showEvent(event);
+    updateMotion();
+}
+
+void JumpToLatestButton::hideEvent(QHideEvent *event)
+{
+    QToolButton::hideEvent(event);
+    updateMotion();
+}
+
 void JumpToLatestButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle(2, 8, kSize - 4, kSize - 4);
+    double glow = 0.7, lift = 0, arrow = 0.7;
+    if (m_slot.isActive()) {
+        const double l = IndicatorCurves::ease(m_clockMs / 1000.0);
+        glow = IndicatorCurves::jumpGlow(l);
+        lift = IndicatorCurves::jumpLift(l);
+        arrow = 0.4 + 0.6 * l;
+    }
+    const QRectF base(kMargin, kMargin + lift, kSize, kSize);
+    // The coloured glow, then the base, a white inner shadow and the arrow circle.
+    QColor halo = m_colour;
+    halo.setAlphaF(0.7 * glow * 0.45);
     p.setPen(Qt::NoPen);
+    p.setBrush(halo);
+    p.drawEllipse(base.adjusted(-5, -5, 5, 5));
     p.setBrush(m_colour);
+    p.drawEllipse(base);
+    p.setPen(QPen(QColor(255, 255, 255, int(255 * 0.9 * glow * 0.5)), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(base.adjusted(2, 2, -2, -2));
+    QColor white(Qt::white);
+    white.setAlphaF(arrow);
+    p.setPen(Qt::NoPen);
+    p.setBrush(white);
+    const QRectF circle = base.adjusted(8, 8, -8, -8);
     p.drawEllipse(circle);
-    p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(m_colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF c = circle.center();
-    p.drawLine(c + QPointF(0, -8), c + QPointF(0, 8));
-    p.drawPolyline(QPolygonF{c + QPointF(-6, 2), c + QPointF(0, 8), c + QPointF(6, 2)});
+    p.drawLine(c + QPointF(0, -6), c + QPointF(0, 6));
+    p.drawPolyline(QPolygonF{c + QPointF(-5, 1.5), c + QPointF(0, 6), c + QPointF(5, 1.5)});
     if (m_count <= 0)
         return;
     const QString text = badgeText(m_count);
     QFont f = font();
-    f.setPixelSize(10);
+    f.setPixelSize(11);
     f.setBold(true);
     p.setFont(f);
-    const int w = std::max(18, p.fontMetrics().horizontalAdvance(text) + 8);
-    const QRectF badge(width() - w - 1, 1, w, 18);
+    const qreal w = std::max(18, p.fontMetrics().horizontalAdvance(text) + 8);
+    // At the upper right corner, 6 px outside the button.
+    const QRectF badge(base.right() + 6 - w, base.top() - 6, w, 18);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xF4, 0x43, 0x36));
     p.drawRoundedRect(badge, 9, 9);

@@ -19,6 +19,7 @@
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
+#include "screens/chat/connection_debug_window.h"
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/login/session_dialogs.h"
@@ -28,6 +29,7 @@
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
+#include "state/app/connection_log.h"
 #include "state/people/people_state.h"
 #include "state/people/private_mute.h"
 #include "screens/people/role_image_cache.h"
@@ -46,6 +48,7 @@
 #include "state/composer/composer_panels.h"
 #include "state/composer/quick_switch.h"
 #include "state/login/login_session.h"
+#include "state/moderation/staff_status.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/theme_menu.h"
 #include "ui/channel_loading_view.h"
@@ -136,6 +139,9 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_joinPart->setShownTest([this] { return isVisible(); });
     AvatarTile::install(m_app.avatars(), m_app.irc(), this);
     m_app.scoreSync();
+    // The staff answer for the own nick, asked at each registration and nick change.
+    StaffStatus::of(m_app);
+    wireOperator();
     m_versionLabel = kAppVersionLabel.toString();
 
     auto *root = new QVBoxLayout(this);
@@ -348,6 +354,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("mainMenu"));
+    menu->setToolTipsVisible(true);
     // Item heights follow the window class: denser from 600 px up.
     const bool narrow = width() < 600;
     QFont f = menu->font();
@@ -356,35 +363,62 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     menu->setStyleSheet(
         QStringLiteral("QMenu::item { min-height: %1px; padding: 0 18px; }").arg(narrow ? 48 : 40));
     const QColor ink = menu->palette().color(QPalette::Text);
-    auto add = [menu, ink](const QString &value, ComposerIcons::Glyph glyph, const QString &label) {
+    using ComposerIcons::Glyph;
+    auto add = [menu, ink](const QString &value, Glyph glyph, const QString &label) {
         QAction *a = menu->addAction(ComposerIcons::icon(glyph, ink, 20), label);
         a->setData(value);
         return a;
     };
-    add(QStringLiteral("advanced"), ComposerIcons::Glyph::sliders,
-        QStringLiteral("Ajustes Avanzados"));
-    add(QStringLiteral("server"), ComposerIcons::Glyph::server, QStringLiteral("Servidor / Red"));
-    add(QStringLiteral("contacts"), ComposerIcons::Glyph::speechBubble,
-        QStringLiteral("Libreta social"))
+    // An entry whose screen is not built yet: shown, disabled, with the reason.
+    auto later = [](QAction *a, const QString &why) {
+        a->setEnabled(false);
+        a->setToolTip(why);
+    };
+    // The flags are read now: an answer that comes while the menu is open counts next time.
+    const QString ownNick = m_app.irc().nick().trimmed();
+    const bool staff = StaffStatus::of(m_app).isStaff();
+
+    if (!ownNick.isEmpty())
+        add(QStringLiteral("profile"), Glyph::person, QStringLiteral("Mi Perfil"));
+    QAction *voice =
+        add(QStringLiteral("voice"), Glyph::microphone, QStringLiteral("Asistente de voz"));
+    later(voice, QStringLiteral("El asistente de voz aún no está disponible"));
+    menu->addSeparator();
+    QAction *cau =
+        add(QStringLiteral("cau"), Glyph::headset, QStringLiteral("Atención al usuario"));
+    later(cau, QStringLiteral("La atención al usuario aún no está disponible"));
+    QAction *services = add(QStringLiteral("services"), Glyph::hashTag, QStringLiteral("Servicios"));
+    later(services, QStringLiteral("Los servicios (nick, canal, IP virtual) aún no están disponibles"));
+    add(QStringLiteral("advanced"), Glyph::sliders, QStringLiteral("Ajustes Avanzados"));
+    add(QStringLiteral("server"), Glyph::server, QStringLiteral("Servidor / Red"));
+    add(QStringLiteral("contacts"), Glyph::speechBubble, QStringLiteral("Libreta social"))
         ->setToolTip(QStringLiteral("Contactos, grupos, tags y notas privadas"));
-    add(QStringLiteral("robots"), ComposerIcons::Glyph::gamepad,
-        QStringLiteral("Gestión de Robots"))
+    add(QStringLiteral("robots"), Glyph::gamepad, QStringLiteral("Gestión de Robots"))
         ->setToolTip(QStringLiteral("Añadir robots y asignarles iconos personalizados"));
-    QAction *exportEntry = add(QStringLiteral("export"), ComposerIcons::Glyph::speechBubble,
+    if (staff) {
+        QAction *staffAdmin =
+            add(QStringLiteral("staff_admin"), Glyph::shield, QStringLiteral("Admin Staff"));
+        later(staffAdmin, QStringLiteral("Las herramientas de operador aún no están disponibles"));
+        QAction *ircop = add(QStringLiteral("ircop"), Glyph::terminal, QStringLiteral("Menú IRCop"));
+        later(ircop, QStringLiteral("Las herramientas de operador aún no están disponibles"));
+    }
+    if (FestiveAdmin::isAdmin(m_app.irc().nick(), m_app.irc().network()))
+        add(QStringLiteral("festive_admin"), Glyph::palette,
+            QStringLiteral("🎉  Panel de administración"));
+    menu->addSeparator();
+    add(QStringLiteral("settings"), Glyph::gear, QStringLiteral("Ajustes Globales"));
+    add(QStringLiteral("cache"), Glyph::bin, QStringLiteral("Limpiar caché"));
+    QAction *exportEntry = add(QStringLiteral("export"), Glyph::speechBubble,
                                QStringLiteral("Exportar conversación"));
     exportEntry->setEnabled(m_state->openTarget().has_value());
     exportEntry->setToolTip(exportEntry->isEnabled()
                                 ? QStringLiteral("Guardar como texto, HTML o archivo cifrado")
                                 : QStringLiteral("Abre una conversación para exportarla"));
-    menu->setToolTipsVisible(true);
+    QAction *credits =
+        add(QStringLiteral("credits"), Glyph::info, QStringLiteral("Créditos y Apoyos"));
+    later(credits, QStringLiteral("Los créditos aún no están disponibles"));
     menu->addSeparator();
-    if (FestiveAdmin::isAdmin(m_app.irc().nick(), m_app.irc().network()))
-        menu->addAction(QStringLiteral("🎉  Panel de administración"))
-            ->setData(QStringLiteral("festive_admin"));
-    add(QStringLiteral("settings"), ComposerIcons::Glyph::gear, QStringLiteral("Ajustes Globales"));
-    add(QStringLiteral("cache"), ComposerIcons::Glyph::bin, QStringLiteral("Limpiar caché"));
-    menu->addSeparator();
-    QAction *exit = add(QStringLiteral("exit"), ComposerIcons::Glyph::power, QStringLiteral("Salir"));
+    QAction *exit = add(QStringLiteral("exit"), Glyph::power, QStringLiteral("Salir"));
     QFont ef = f;
     ef.setBold(true);
     exit->setFont(ef);
@@ -408,6 +442,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         exportConversation();
     else if (value == QLatin1String("festive_admin"))
         StartUp::runDetached(runFestiveAdmin(m_app, this), QStringLiteral("Festive"));
+    else if (value == QLatin1String("profile"))
+        openOwnProfileSheet();
 }
 
 void ChatScreen::openSettings(const QString &which)
@@ -418,7 +454,10 @@ void ChatScreen::openSettings(const QString &which)
     }
     QDialog *dialog = nullptr;
     if (which == QLatin1String("advanced")) {
-        dialog = new AdvancedSettingsDialog(this);
+        auto *advanced = new AdvancedSettingsDialog(this);
+        advanced->setRowAction(QStringLiteral("Debug (Conexión)"),
+                               [this] { openConnectionDebug(); });
+        dialog = advanced;
     } else {
         auto *settings = new SettingsWindow(m_app, this);
         connect(settings, &SettingsWindow::screenRequested, this, [this](const QString &key) {
@@ -433,6 +472,14 @@ void ChatScreen::openSettings(const QString &which)
     }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+ConnectionDebugWindow *ChatScreen::openConnectionDebug()
+{
+    auto *window = new ConnectionDebugWindow(ConnectionLog::of(m_app), this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+    return window;
 }
 
 void ChatScreen::playConnectionMusic()
@@ -718,10 +765,13 @@ void ChatScreen::offerCallInvitation(const QString &nick, const QString &link, b
 
 void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
 {
-    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00"};
+    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00", "#EF6C00"};
+    // Kind 4 is the operator's own: orange and bold.
     m_notice->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
-                                           " border-radius: 8px; padding: 9px 16px; }")
-                                .arg(QLatin1String(colours[std::clamp(kind, 0, 3)])));
+                                           " border-radius: 8px; padding: 9px 16px; %2}")
+                                .arg(QLatin1String(colours[std::clamp(kind, 0, 4)]),
+                                     kind == 4 ? QStringLiteral("font-weight: bold; ")
+                                               : QString()));
     m_notice->setText(text);
     const int w =
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
@@ -925,7 +975,6 @@ void ChatScreen::rebuild()
     QList<ChatMessage> shown = assembleShownMessages(shownIn);
     m_tracker.update(openKey, int(shown.size()));
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
-    m_jump->setReduceMotion(m_app.reduceMotion().value());
     if (shown != m_shown || openKey != m_shownKey) {
         m_shown = std::move(shown);
         m_shownKey = openKey;

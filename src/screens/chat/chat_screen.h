@@ -21,11 +21,14 @@ class JumpToLatestButton;
 class ChatScreenState;
 class ChatSoundPlayer;
 class ChatTopBar;
+class ConnectionDebugWindow;
 class ColumnDivider;
 class ContactsScreen;
 class RobotsScreen;
 class NickFormatSheet;
 class OwnProfileSheet;
+class OperatorLoginDialog;
+struct OperatorNotice;
 class RoleIconEditor;
 class IncomingMessageHandler;
 class JoinPartSound;
@@ -95,6 +98,7 @@ public:
     void handleBackPress();
     // Ctrl+J / Ctrl+Shift+K (and Cmd): jump to a conversation by a few of its letters.
     QuickSwitcherDialog *openQuickSwitcher();
+    // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold.
     void showNotice(const QString &text, int durationMs, int kind = 0);
     // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
     // dialog or a notice.
@@ -138,6 +142,8 @@ public:
     // "settings" opens the settings home, "advanced" the advanced settings, "cache" clears the
     // cache folder.
     void openSettings(const QString &which);
+    // "Debug (Conexión)" of the advanced settings: the connection log of this run.
+    ConnectionDebugWindow *openConnectionDebug();
     // "Notificaciones para <chat>", from the chat's row in the sidebar.
     void openChatNotifications(const QString &chat, bool isPrivate);
     // Once after each registration, when the notification settings allow it.
@@ -170,6 +176,12 @@ public:
     }
     // "Configurar Emoticonos", the role icons of this run.
     RoleIconEditor *openRoleIcons();
+    // ---- Operator and staff tools (chat_screen_operator.cpp) ----
+    // Each asks the staff check for the own nick first and otherwise only says "No tienes
+    // permiso para usar herramientas de IRCop".
+    OperatorLoginDialog *openOperatorLogin();
+    void showOperatorNotice(const OperatorNotice &notice);
+
     // Ends the session (QUIT with the message) and goes back to the login screen.
     void logout(const QString &message = QStringLiteral("Goodbye"));
     // How "Salir" ends the app (tests replace it); QCoreApplication::quit when unset.
@@ -201,6 +213,8 @@ private:
     void installShortcuts();
     void confirmCloseAllPrivates();
     void offerCallInvitation(const QString &nick, const QString &link, bool audioOnly);
+    void wireOperator();
+    bool mayUseOperatorTools();
     double measure(const QString &text, int style) const;
 
     AppState &m_app;

@@ -10,8 +10,7 @@
 #include "screens/settings/appearance_pages.h"
 #include "services/irc/irc_service.h"
 #include "services/web/nick_style_api.h"
-#include "services/web/staff_check_service.h"
-#include "state/people/people_state.h"
+#include "state/moderation/staff_status.h"
 
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
@@ -51,7 +50,7 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
         return nullptr;
     OwnProfileSheet::Options o;
     o.nick = nick;
-    o.isStaff = PeopleState::of(m_app).staff().isStaffCached(nick);
+    o.isStaff = StaffStatus::of(m_app).isStaff();
     o.isOperator = irc.isOperator();
     o.currentChannel = m_state->openTarget().value_or(QString());
     {
@@ -114,6 +113,8 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
                 m_allPrivatesClearer();
         } else if (key == QLatin1String("clearFavourites")) {
             confirmClearFavourites();
+        } else if (key == QLatin1String("operLogin")) {
+            openOperatorLogin();
         } else if (key == QLatin1String("whois")) {
             if (irc.isBot(nick, std::nullopt)) {
                 showNotice(QStringLiteral("Los bots no responden a WHOIS."), 4000);

@@ -122,8 +122,7 @@ public:
         const QColor avatarColour = QColor::fromRgba(defaultNickColour(e->text));
         const QRect av(r.left() + 12, r.center().y() - 13, 26, 26);
         ChatPaint::avatar(*p, av, e->text, avatarColour);
-        if (const QImage *picture = AvatarTile::pictureFor(e->text))
-            AvatarTile::paintPicture(*p, av, *picture, false);
+        AvatarTile::paintAvatar(*p, av, e->text, false);
         AvatarTile::paintStatus(*p, av, AvatarTile::statusFor(e->text));
         if (role) {
             // The role's colour rings the avatar.

@@ -47,7 +47,9 @@ MessageActionController::MessageActionController(AppState &state, MessageListVie
     , m_parent(dialogParent)
 {
     QWidget *viewport = list->rowsView()->viewport();
-    m_bar = new MessageActionBar(viewport);
+    // Beside the rows, not inside the list's viewport: a list's accessible children are its
+    // rows only, so a bar in there would never reach a screen reader.
+    m_bar = new MessageActionBar(list);
     m_bar->hide();
     m_hideTimer = new QTimer(this);
     m_hideTimer->setSingleShot(true);
@@ -149,7 +151,7 @@ void MessageActionController::showBarFor(const QModelIndex &index)
     const int x = std::max(0, row.right() - m_bar->width() - 12);
     const int y = std::clamp(row.top() - m_bar->height() / 2, 0,
                              std::max(0, viewport->height() - m_bar->height()));
-    m_bar->move(x, y);
+    m_bar->move(viewport->mapTo(m_list, QPoint(x, y)));
     m_bar->show();
     m_bar->raise();
 }
@@ -177,9 +179,14 @@ bool MessageActionController::eventFilter(QObject *watched, QEvent *event)
 {
     // Only pointer moves matter; the list is not touched for the events of its own teardown.
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseMove && type != QEvent::Leave && type != QEvent::Enter)
-        return false;
     if (!m_list)
+        return false;
+    if (watched == m_bar && type == QEvent::Wheel) {
+        // The bar floats over the rows: turning the wheel on it scrolls them.
+        QCoreApplication::sendEvent(m_list->rowsView()->verticalScrollBar(), event);
+        return true;
+    }
+    if (type != QEvent::MouseMove && type != QEvent::Leave && type != QEvent::Enter)
         return false;
     if (watched == m_list->rowsView()->viewport()) {
         if (event->type() == QEvent::MouseMove) {

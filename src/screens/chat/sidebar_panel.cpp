@@ -1,5 +1,6 @@
 #include "sidebar_panel.h"
 
+#include "ui/motion/indicators.h"
 #include "ui/avatar_tile.h"
 #include "screens/chat/chat_widgets.h"
 #include "state/chat/member_list.h"
@@ -215,8 +216,7 @@ private:
         const QRect lead(box.left() + 8, box.center().y() - 16, 32, 32);
         if (e.isPrivate) {
             ChatPaint::avatar(p, lead, e.name, QColor::fromRgba(defaultNickColour(e.name)));
-            if (const QImage *picture = AvatarTile::pictureFor(e.name))
-                AvatarTile::paintPicture(p, lead, *picture, false);
+            AvatarTile::paintAvatar(p, lead, e.name, false);
         } else {
             p.setPen(Qt::NoPen);
             p.setBrush(ChatColours::withAlpha(colours.primary, 0.22));
@@ -253,7 +253,7 @@ private:
         const int pillWidth = QFontMetrics(pillFont).horizontalAdvance(
                                   e.officialBadge ? officialText : QStringLiteral("PRIV")) +
                               10;
-        const int privBadge = badge.isEmpty() ? 0 : ChatPaint::unreadBadgeWidth(badge) + 4;
+        const int privBadge = e.unread > 0 ? UnreadPulseBadge::width(e.unread, 18) + 4 : 0;
         int after = 0; // what follows the name
         if (e.officialBadge)
             after = pillWidth + 6;
@@ -277,7 +277,9 @@ private:
             x += ChatPaint::pill(p, QPoint(x, box.center().y()), QStringLiteral("PRIV"),
                                  colours.accent, 7) +
                  4;
-            ChatPaint::unreadBadge(p, QPoint(x, box.center().y()), badge);
+            // A private conversation's unread count pulses while it is seen.
+            UnreadPulseBadge::paint(p, QPoint(x, box.center().y()), e.unread,
+                                    QColor(0xE5, 0x39, 0x35), 18);
         }
 
         QFont bf = p.font();

@@ -35,7 +35,8 @@ TranslationDialog *TranslationDialog::start(QWidget *parent, MessageTranslator &
     dialog->show();
     QPointer<TranslationDialog> self(dialog);
     translator.translateToSpanish(
-        text, dialog, [self](std::optional<QString> translation, bool failed) {
+        text, dialog,
+        [self](std::optional<QString> translation, bool failed) {
             if (!self)
                 return;
             if (failed) {
@@ -46,7 +47,8 @@ TranslationDialog *TranslationDialog::start(QWidget *parent, MessageTranslator &
                 return;
             }
             self->showResult(translation);
-        });
+        },
+        MessageTranslator::Priority::user);
     return dialog;
 }
 

@@ -13,12 +13,11 @@
 #include "screens/composer/quick_reply_button.h"
 #include "screens/composer/schedule_message_dialog.h"
 #include "screens/composer/scheduled_list_dialog.h"
+#include "screens/composer/translator_status_dialog.h"
 #include "screens/settings/appearance_pages.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/irc_notifiers.h"
-#include "state/people/people_state.h"
-#include "state/people/robot_list_notifier.h"
 #include "state/app/preference_store.h"
 #include "state/composer/command_alias_store.h"
 #include "state/composer/command_table.h"
@@ -30,6 +29,8 @@
 #include "state/messages/emoji_text.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/message_row_values.h"
+#include "state/people/people_state.h"
+#include "state/people/robot_list_notifier.h"
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
@@ -89,6 +90,8 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_staffCheck = [this] { return m_state.irc().isOperator(); };
     m_dispatcher->setAliasStore(&m_state.commandAliases());
     m_dispatcher->setKnownRobots([this] { return PeopleState::of(m_state).robots().value(); });
+    m_dispatcher->setTranslationTools(
+        {&m_state.translator(), &m_state.autoTranslateChannels(), &m_state.autoTranslation()});
     m_scheduled = std::make_unique<ScheduledMessagesService>(
         m_state.scheduledMessages(), [this](const QString &target, const QString &text) {
             if (target.startsWith(u'#'))
@@ -113,6 +116,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_quickReplies = new QuickReplyButton(m_state.quickReplies(), this);
     m_extras = new ExtrasMenu(
         [this] { return m_key.isEmpty() ? 0 : int(m_scheduled->messagesFor(m_key).size()); }, this);
+    connect(m_extras, &ExtrasMenu::selected, this, &ComposerArea::onExtrasMenuSelected);
 
     auto *inputColumn = new QVBoxLayout;
     inputColumn->setContentsMargins(0, 0, 0, 0);
@@ -494,13 +498,11 @@ void ComposerArea::onExtrasMenuSelected(const QString &value)
 {
     if (value == QLatin1String("pick"))
         showToast(QStringLiteral("Enviar imágenes o videos aún no está disponible"), 2000);
-    else if (value == QLatin1String("chat_style"))
-    {
+    else if (value == QLatin1String("chat_style")) {
         auto *sheet = new ChatStyleSheet(m_state, this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
-    }
-    else if (value == QLatin1String("schedule"))
+    } else if (value == QLatin1String("schedule"))
         openScheduleDialog();
     else if (value == QLatin1String("view_scheduled"))
         showScheduledMessages();
@@ -893,6 +895,19 @@ bool ComposerArea::isIrcOperator() const
 void ComposerArea::showToast(const QString &text, int durationMs)
 {
     ToastNotice::show(this, text, durationMs);
+}
+
+void ComposerArea::showTitledToast(const QString &title, const QString &text, int durationMs)
+{
+    ToastNotice::showTitled(this, title, text, durationMs);
+}
+
+void ComposerArea::showTranslatorStatus(const TranslatorStatus &status)
+{
+    auto *dialog = new TranslatorStatusDialog(status, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this] { m_input->setFocus(); });
+    dialog->open();
 }
 
 void ComposerArea::showNoOperatorRights()

@@ -143,6 +143,8 @@ private:
     std::optional<QString> currentTarget() const override;
     bool isIrcOperator() const override;
     void showToast(const QString &text, int durationMs) override;
+    void showTitledToast(const QString &title, const QString &text, int durationMs) override;
+    void showTranslatorStatus(const TranslatorStatus &status) override;
     void showNoOperatorRights() override;
     void openConversation(const std::optional<QString> &name) override;
     void joinChannel(const QString &name, const std::optional<QString> &key) override;
@@ -177,7 +179,7 @@ private:
     QString m_key;
     ComposerFormatting m_formatting;
     InputHistory m_history;
-    MentionSuggestions m_mentions;    // active while the list shows nicks
+    MentionSuggestions m_mentions; // active while the list shows nicks
     IdleReminder m_idle;
     QHash<QString, QString> m_drafts; // lower-cased conversation -> unsent text
     bool m_formattingBarOpen = false;

@@ -146,6 +146,46 @@ QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal dpr)
         p.drawEllipse(P(0.28, 0.22), s * 0.035, s * 0.035);
         p.drawEllipse(P(0.28, 0.54), s * 0.035, s * 0.035);
         break;
+    case Glyph::person:
+        p.drawEllipse(P(0.5, 0.32), s * 0.18, s * 0.18);
+        p.drawArc(R(0.16, 0.6, 0.68, 0.6), 0, 180 * 16);
+        break;
+    case Glyph::shield: {
+        QPainterPath path(P(0.5, 0.08));
+        path.lineTo(P(0.86, 0.22));
+        path.cubicTo(P(0.86, 0.6), P(0.7, 0.8), P(0.5, 0.92));
+        path.cubicTo(P(0.3, 0.8), P(0.14, 0.6), P(0.14, 0.22));
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawLine(P(0.36, 0.5), P(0.46, 0.6));
+        p.drawLine(P(0.46, 0.6), P(0.66, 0.38));
+        break;
+    }
+    case Glyph::terminal:
+        // A console window with a prompt: the operator's commands.
+        p.drawRoundedRect(R(0.08, 0.16, 0.84, 0.68), s * 0.08, s * 0.08);
+        p.drawLine(P(0.24, 0.38), P(0.4, 0.5));
+        p.drawLine(P(0.4, 0.5), P(0.24, 0.62));
+        p.drawLine(P(0.48, 0.64), P(0.72, 0.64));
+        break;
+    case Glyph::headset:
+        p.drawArc(R(0.16, 0.12, 0.68, 0.7), 0, 180 * 16);
+        p.drawRoundedRect(R(0.12, 0.46, 0.16, 0.3), s * 0.05, s * 0.05);
+        p.drawRoundedRect(R(0.72, 0.46, 0.16, 0.3), s * 0.05, s * 0.05);
+        p.drawArc(R(0.4, 0.5, 0.4, 0.38), 270 * 16, 90 * 16);
+        break;
+    case Glyph::info:
+        p.drawEllipse(R(0.1, 0.1, 0.8, 0.8));
+        p.drawLine(P(0.5, 0.46), P(0.5, 0.72));
+        p.setBrush(colour);
+        p.drawEllipse(P(0.5, 0.31), s * 0.04, s * 0.04);
+        break;
+    case Glyph::hashTag:
+        p.drawLine(P(0.4, 0.14), P(0.32, 0.86));
+        p.drawLine(P(0.68, 0.14), P(0.6, 0.86));
+        p.drawLine(P(0.16, 0.38), P(0.86, 0.38));
+        p.drawLine(P(0.14, 0.62), P(0.84, 0.62));
+        break;
     case Glyph::power:
         p.drawArc(R(0.16, 0.18, 0.68, 0.68), 120 * 16, -300 * 16);
         p.drawLine(P(0.5, 0.1), P(0.5, 0.48));

@@ -4,6 +4,7 @@
 #include "screens/login/login_channel_field.h"
 #include "screens/login/login_dialogs.h"
 #include "screens/login/login_widgets.h"
+#include "screens/login/register_nick_dialog.h"
 #include "base/owned_wait.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
@@ -218,11 +219,9 @@ QWidget *LoginScreen::buildCard()
             [this] { m_state->selectMode(LoginMode::Guest); });
     connect(m_modeButtons[1], &QPushButton::clicked, this,
             [this] { m_state->selectMode(LoginMode::Registered); });
-    // Registering a nick is done by the nick service's own dialog, which this build does not
-    // have on the login screen yet.
-    m_modeButtons[2]->setEnabled(false);
-    m_modeButtons[2]->setToolTip(
-        QStringLiteral("El registro de nicks desde esta pantalla aún no está disponible"));
+    // Registering is not a mode: the web form opens, and the mode stays as it was.
+    m_modeButtons[2]->setToolTip(QStringLiteral("Registra un nick nuevo en Parlanet"));
+    connect(m_modeButtons[2], &QPushButton::clicked, this, &LoginScreen::openNickRegistration);
     column->addLayout(modes);
 
     // Nick.
@@ -503,6 +502,17 @@ QWidget *LoginScreen::buildBottomBar()
 bool LoginScreen::showsFullScreenView() const
 {
     return m_pages->currentWidget() == m_fullView;
+}
+
+RegisterNickDialog *LoginScreen::openNickRegistration()
+{
+    AppState &app = m_state->app();
+    auto *dialog = new RegisterNickDialog(app.network(), app.irc().network().nickRegistrationBase,
+                                          m_registrationTimings, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &RegisterNickDialog::registered, m_state, &LoginScreenState::setNick);
+    dialog->open();
+    return dialog;
 }
 
 void LoginScreen::sync()

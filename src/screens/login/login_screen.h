@@ -2,6 +2,7 @@
 
 #include "state/login/login_session.h"
 #include "state/login/login_state.h"
+#include "state/login/nick_registration.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,6 +22,7 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
+class RegisterNickDialog;
 class RoundedPanel;
 class ThemeSwatch;
 class ToggleSwitch;
@@ -73,6 +75,9 @@ public:
     bool showsFullScreenView() const;
     // The bouncer dialog while it is open.
     ZncCredentialsDialog *zncDialog() const;
+    // "Registrarse": the nick registration web form.
+    RegisterNickDialog *openNickRegistration();
+    void setNickRegistrationTimings(NickRegistrationTimings t) { m_registrationTimings = t; }
 
 Q_SIGNALS:
     // Registered: the chat screen takes over.
@@ -99,6 +104,7 @@ private:
     QCoro::Task<std::optional<QString>> askZncCredentials();
 
     LoginScreenState *m_state;
+    NickRegistrationTimings m_registrationTimings;
     bool m_startUpQueued = false;
     bool m_cardAlone = false;
 

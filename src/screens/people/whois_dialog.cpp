@@ -2,6 +2,7 @@
 
 #include "screens/chat/chat_widgets.h"
 #include "screens/people/flow_layout.h"
+#include "ui/accessibility.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -200,7 +201,7 @@ QWidget *WhoisDialog::buildPage(const WhoisView::Content &c)
                 value->setStyleSheet(QStringLiteral("color: %1;").arg(kGreen.name()));
             else if (row.tone == WhoisView::Tone::warning)
                 value->setStyleSheet(QStringLiteral("color: %1;").arg(kOrange.name()));
-            value->setAccessibleName(row.label);
+            value->setAccessibleName(AccessibleValues::name(row.label, row.value));
             grid->addWidget(value, r, 2);
             m_texts.append(row.label + QStringLiteral(": ") + row.value);
             ++r;

@@ -135,7 +135,7 @@ OwnProfileSheet::OwnProfileSheet(const Options &o, const ChatColours &colours, Q
         const char *later = "Las herramientas de operador aún no están disponibles";
         add({"adminPanel", "🛡", "Panel de Administración", "KILL, bans, WHOIS", later});
         add({"operLogin", "🔑", "Autenticarse como IRCop",
-             o.isOperator ? "Ya autenticado" : "Autenticar como operador", later});
+             o.isOperator ? "Ya autenticado" : "Autenticar como operador"});
         add({"operMenu", "⚙", "Menú IRCop", "Comandos de operador", later});
     }
     if (o.currentChannel.compare(QLatin1String("#werewolf"), Qt::CaseInsensitive) == 0)

@@ -10,6 +10,7 @@
 #include "state/messages/nick_color.h"
 #include "state/profile/profile_values.h"
 #include "state/settings/notification_settings_notifier.h"
+#include "ui/accessibility.h"
 #include "ui/avatar_tile.h"
 #include "ui/toast_notice.h"
 
@@ -435,7 +436,7 @@ void ProfileScreen::buildContent(QVBoxLayout *out)
         label->setStyleSheet(QStringLiteral("color: %1;").arg(css(m_colours.textSecondary)));
         auto *value = plainLabel(info.value, parent, 11);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setAccessibleName(info.label);
+        value->setAccessibleName(AccessibleValues::name(info.label, info.value));
         col->addWidget(label);
         col->addWidget(value);
         line->addLayout(col, 1);

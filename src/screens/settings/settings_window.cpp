@@ -195,10 +195,24 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(QWidget *parent)
         row->setEnabled(false);
         row->setToolTip(later);
         v->addWidget(row);
+        m_rows.insert(label, row);
     }
     auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     v->addWidget(close, 0, Qt::AlignRight);
+}
+
+void AdvancedSettingsDialog::setRowAction(const QString &label, std::function<void()> action)
+{
+    QPushButton *row = m_rows.value(label);
+    if (!row)
+        return;
+    row->setEnabled(true);
+    row->setToolTip(QString());
+    connect(row, &QPushButton::clicked, this, [this, action = std::move(action)] {
+        accept();
+        action();
+    });
 }
 
 QCoro::Task<> clearCacheFromMenu(AppState &app, QWidget *anchor)

@@ -7,6 +7,7 @@
 
 class AppState;
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -55,6 +56,11 @@ class AdvancedSettingsDialog : public QDialog
     Q_OBJECT
 public:
     explicit AdvancedSettingsDialog(QWidget *parent = nullptr);
+    // Enables the row with that label: a click closes the dialog, then runs the action.
+    void setRowAction(const QString &label, std::function<void()> action);
+
+private:
+    QHash<QString, QPushButton *> m_rows;
 };
 
 #include <qcoro/qcorotask.h>

@@ -139,6 +139,7 @@ public:
     bool capNegotiating() const { return m_capNegotiating; }
     const QHash<QString, std::optional<QString>> &serverCaps() const { return m_serverCaps; }
     const QSet<QString> &enabledCaps() const { return m_enabledCaps; }
+    // The server made us an IRC operator (381, or a 313 about our nick) on this connection.
     bool isOperator() const { return m_isOperator; }
     bool manualDisconnect() const { return m_manualDisconnect; }
     bool reconnecting() const { return m_reconnecting; }
@@ -466,6 +467,9 @@ public:
 
     // Operator commands: raw lines to the server, or relayed as private messages to the
     // network's operator service (queued while offline, echoed in its private chat).
+    // "OPER <name> <password>": both single words; the password is shown as "***" everywhere.
+    // The server answers 381 (operUpListeners) or refuses (operRefusedListeners).
+    bool sendOper(const QString &name, const QString &password);
     bool sendMkpasswd(const QString &args);
     bool sendTsctl(const QString &args);
     bool sendDccDeny(const QString &args);
@@ -601,6 +605,8 @@ public:
     ListenerList<QString, QString> inviteListeners{
         true, QStringLiteral("⚠️ [IRCService] Error en listener de INVITE: <error>")};
     ListenerList<> operUpListeners{true};
+    // The server's reason when it refused our OPER (491, or 464 while an OPER waits).
+    ListenerList<QString> operRefusedListeners{true};
     ListenerList<int> latencyListeners{true};
     ListenerList<QString> rawDataListeners{true};
     ListenerList<QString> helpChannelListeners{
@@ -655,6 +661,7 @@ private:
     void on001(const IrcLine &l);
     void on433(const IrcLine &l);
     void on381(const IrcLine &l);
+    void onOperRefused(const IrcLine &l);
     void onServerInfoLine(const IrcLine &l);
     void onServerInfoEnd(const IrcLine &l);
     void onIgnored(const IrcLine &l);
@@ -896,6 +903,7 @@ private:
     std::optional<QString> m_zncPassword; // only to know that a secret travels
     std::optional<QString> m_account;
     bool m_isOperator = false;
+    bool m_operPending = false;
     bool m_defaultChannelJoinScheduled = false;
 
     QMap<QString, ChatChannel> m_channels;

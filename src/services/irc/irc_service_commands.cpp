@@ -459,6 +459,19 @@ bool IRCService::relayToOperatorService(const QString &line)
     return sendPrivateMessage(service, line);
 }
 
+bool IRCService::sendOper(const QString &name, const QString &password)
+{
+    const QString n = name.trimmed();
+    const QString p = password.trimmed();
+    if (!isParamToken(n) || !isParamToken(p))
+        return false;
+    rememberOperatorSecret(p);
+    if (!sendOperatorLine(QStringLiteral("OPER %1 %2").arg(n, p), QStringLiteral("OPER %1 ***").arg(n)))
+        return false;
+    m_operPending = true;
+    return true;
+}
+
 bool IRCService::sendMkpasswd(const QString &args)
 {
     const std::optional<QString> a = paramList(args);
@@ -539,8 +552,11 @@ bool IRCService::serverConnect(const QString &server, int port,
     if (!isTargetToken(s) || port <= 0 || port > 65535 || (!r.isEmpty() && !isTargetToken(r)))
         return false;
     QString line = QStringLiteral("CONNECT %1 %2").arg(s).arg(port);
-    if (!r.isEmpty())
+    if (!r.isEmpty()) {
+        // The third word is the link's password on the servers that take one.
+        rememberOperatorSecret(r);
         line += u' ' + r;
+    }
     return startServerInfo(QStringLiteral("CONNECT"), line, m_timings.serverConnectReplyMs,
                            QStringLiteral("CONNECT"));
 }

@@ -513,6 +513,8 @@ QCoro::Task<> IRCService::disconnect(QString message)
         old->closeGracefully();
         m_isConnected = false;
         m_isRegistered = false;
+        m_isOperator = false;
+        m_operPending = false;
         m_currentHost.clear();
         wasUp = true;
     }

@@ -53,6 +53,7 @@ const QHash<QString, IRCService::Handler> &IRCService::dispatchTable()
         add({"001"}, &IRCService::on001);
         add({"433"}, &IRCService::on433);
         add({"381"}, &IRCService::on381);
+        add({"491", "464"}, &IRCService::onOperRefused);
         add({"364", "371", "372", "373", "374", "375", "213", "214", "215", "216", "217", "218",
              "200", "201", "202", "203", "204", "205", "206", "208", "261", "006", "234"},
             &IRCService::onServerInfoLine);
@@ -116,7 +117,7 @@ const QHash<QString, IRCService::Handler> &IRCService::dispatchTable()
             &IRCService::onCommandRefusal);
         // Known and deliberately without effect.
         add({"368"}, &IRCService::on368);
-        add({"491", "772"}, &IRCService::onIgnored);
+        add({"772"}, &IRCService::onIgnored);
         return t;
     }();
     return table;
@@ -317,7 +318,21 @@ void IRCService::on433(const IrcLine &l)
 void IRCService::on381(const IrcLine &)
 {
     m_isOperator = true;
+    m_operPending = false;
     operUpListeners.notify();
+}
+
+void IRCService::onOperRefused(const IrcLine &l)
+{
+    // 464 also refuses a connection password; only an OPER on its way makes it ours.
+    if (l.command() == u"464" && !m_operPending)
+        return;
+    m_operPending = false;
+    QString reason = joinTrailing(l.params(1)).trimmed();
+    if (reason.isEmpty())
+        reason = QStringLiteral("Credenciales de operador no válidas");
+    TLOG(QStringLiteral("⚠️ [IRCService] OPER rechazado: %1").arg(reason));
+    operRefusedListeners.notify(reason);
 }
 
 void IRCService::onServerInfoLine(const IrcLine &l)

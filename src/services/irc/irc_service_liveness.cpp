@@ -76,6 +76,9 @@ void IRCService::handleDisconnect(const QString &reason)
     stopAvatarCheckTimer();
     m_isConnected = false;
     m_isRegistered = false;
+    // The server's operator grant lasts as long as the connection it was given on.
+    m_isOperator = false;
+    m_operPending = false;
     if (m_registrationCompleter && !m_registrationCompleter->isFinished() && !m_manualDisconnect)
         m_registrationCompleter->fail(
             QStringLiteral("Conexión cerrada antes del registro IRC (%1)").arg(reason));

@@ -54,7 +54,7 @@ bool IRCService::sendRaw(const QString &line, Priority priority, const QString &
         QString shown = l;
         shown.replace(u'\r', u' ').replace(u'\n', u' ').replace(QChar(0), u' ');
         TLOG(QStringLiteral("⚠️ [IRCService] Línea rechazada (contiene CR, LF o NUL): %1")
-                 .arg(IrcCodec::maskSecrets(shown)));
+                 .arg(maskOperatorSecrets(IrcCodec::maskSecrets(shown))));
         return false;
     }
     if (canSendImmediately(l, priority))
@@ -114,7 +114,7 @@ bool IRCService::writeLine(const QString &line, const QString &label)
         return true;
     } catch (const AppError &e) {
         TLOG(QStringLiteral("❌ [IRCService] Error enviando comando \"%1\": %2")
-                 .arg(IrcCodec::maskSecrets(label), e.message()));
+                 .arg(maskOperatorSecrets(IrcCodec::maskSecrets(label)), e.message()));
         forceReconnect(QStringLiteral("send_command_failed"));
         return false;
     }
@@ -125,7 +125,7 @@ bool IRCService::enqueueThrottled(const QString &line, Priority priority,
 {
     if (!m_sendThrottle.enqueue(line, priority, coalesceKey)) {
         TLOG(QStringLiteral("⚠️ [IRCService] Cola de envío llena; línea no enviada: %1")
-                 .arg(IrcCodec::maskSecrets(line)));
+                 .arg(maskOperatorSecrets(IrcCodec::maskSecrets(line))));
         return false;
     }
     if (!m_throttleTimer.isActive())

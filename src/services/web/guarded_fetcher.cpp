@@ -37,9 +37,9 @@ public:
             connect(context, &QObject::destroyed, this, [this] { stop(); });
     }
 
-    void start(const QUrl &url)
+    void start(const QUrl &url, int timeoutMs)
     {
-        m_deadline.start(m_limits.timeoutMs);
+        m_deadline.start(timeoutMs > 0 ? timeoutMs : m_limits.timeoutMs);
         hop(url);
     }
 
@@ -226,11 +226,11 @@ GuardedFetcher::GuardedFetcher(QNetworkAccessManager &network, GuardedFetchLimit
 {}
 
 void GuardedFetcher::fetch(const QUrl &url, Kind kind, QObject *context,
-                           std::function<void(const GuardedFetchResult &)> done)
+                           std::function<void(const GuardedFetchResult &)> done, int timeoutMs)
 {
     auto *job = new FetchJob(m_network, m_limits, kind, context, std::move(done));
     job->setParent(this);
-    job->start(url);
+    job->start(url, timeoutMs);
 }
 
 bool GuardedFetcher::loopbackSwitchOn()

@@ -48,9 +48,9 @@ public:
                             QObject *parent = nullptr);
 
     // Calls done once, on this thread, unless context goes first (then nothing is called and
-    // the transfer is stopped).
+    // the transfer is stopped). timeoutMs > 0 replaces the limits' time for this fetch.
     void fetch(const QUrl &url, Kind kind, QObject *context,
-               std::function<void(const GuardedFetchResult &)> done);
+               std::function<void(const GuardedFetchResult &)> done, int timeoutMs = 0);
 
     static bool isPublicAddress(const QHostAddress &address);
     static bool loopbackSwitchOn();

@@ -37,6 +37,9 @@ public:
     QCoro::Task<bool> check(QString nick, bool force = false);
     QCoro::Task<bool> forceRecheck(QString nick) { return check(std::move(nick), true); }
     bool inFlight() const { return m_inFlight; }
+    // The nick of the last answer (as checked) and that answer, however old.
+    std::optional<QString> lastNick() const { return m_lastNick; }
+    bool lastAnswer() const { return m_isStaff; }
 
 Q_SIGNALS:
     // A fresh answer arrived.

@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QTimer>
 
-QCoro::Task<WebResponse> webGet(QNetworkAccessManager &network, QNetworkRequest request,
-                                int timeoutMs)
+namespace {
+
+QCoro::Task<WebResponse> awaitReply(QPointer<QNetworkReply> reply, int timeoutMs)
 {
-    QPointer<QNetworkReply> reply = network.get(request);
     bool timedOut = false;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -43,4 +43,18 @@ QCoro::Task<WebResponse> webGet(QNetworkAccessManager &network, QNetworkRequest 
         response.error = reply->errorString();
     }
     co_return response;
+}
+
+} // namespace
+
+QCoro::Task<WebResponse> webGet(QNetworkAccessManager &network, QNetworkRequest request,
+                                int timeoutMs)
+{
+    return awaitReply(network.get(request), timeoutMs);
+}
+
+QCoro::Task<WebResponse> webPost(QNetworkAccessManager &network, QNetworkRequest request,
+                                 QByteArray body, int timeoutMs)
+{
+    return awaitReply(network.post(request, body), timeoutMs);
 }

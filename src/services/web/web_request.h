@@ -22,3 +22,6 @@ struct WebResponse
 // and the response says timedOut. Never throws.
 QCoro::Task<WebResponse> webGet(QNetworkAccessManager &network, QNetworkRequest request,
                                 int timeoutMs);
+// A POST of the body, with the same wait and the same answer.
+QCoro::Task<WebResponse> webPost(QNetworkAccessManager &network, QNetworkRequest request,
+                                 QByteArray body, int timeoutMs);

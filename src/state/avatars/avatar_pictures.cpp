@@ -40,8 +40,13 @@ const QImage *AvatarPictureStore::picture(const QString &nick)
         if (m_entries.size() >= m_limits.maxNicks) {
             // Memory stays bounded; pictures are fetched again when next needed.
             for (auto e = m_entries.begin(); e != m_entries.end();) {
-                if (e->source != Source::loading)
+                if (e->source != Source::loading) {
+                    if (!e->gif.isEmpty()) {
+                        m_gifBytes -= e->gif.size();
+                        m_gifOrder.removeOne(e.key());
+                    }
                     e = m_entries.erase(e);
+                }
                 else
                     ++e;
             }
@@ -57,15 +62,53 @@ const QImage *AvatarPictureStore::picture(const QString &nick)
     return it->image.isNull() ? nullptr : &it->image;
 }
 
-void AvatarPictureStore::setOwnPicture(const QString &ownNick, const QImage &picture)
+void AvatarPictureStore::setOwnPicture(const QString &ownNick, const QImage &picture,
+                                       const QByteArray &gif)
 {
     const QString old = m_ownLower;
     m_ownLower = ownNick.trimmed().toLower();
     m_ownPicture = picture;
+    m_ownGif = picture.isNull() ? QByteArray() : gif;
     if (!old.isEmpty() && old != m_ownLower)
         Q_EMIT pictureChanged(old);
     if (!m_ownLower.isEmpty())
         Q_EMIT pictureChanged(m_ownLower);
+}
+
+QByteArray AvatarPictureStore::gifBytes(const QString &nick) const
+{
+    const QString lower = nick.trimmed().toLower();
+    const auto it = m_entries.constFind(lower);
+    const bool loaded = it != m_entries.constEnd() && it->source == Source::network;
+    if (lower == m_ownLower && !m_ownGif.isEmpty() && !loaded)
+        return m_ownGif;
+    return it == m_entries.constEnd() || it->image.isNull() ? QByteArray() : it->gif;
+}
+
+void AvatarPictureStore::keepGif(const QString &lower, const QByteArray &bytes)
+{
+    auto it = m_entries.find(lower);
+    if (it == m_entries.end())
+        return;
+    if (!it->gif.isEmpty()) {
+        m_gifBytes -= it->gif.size();
+        m_gifOrder.removeOne(lower);
+        it->gif.clear();
+    }
+    if (!m_animated || bytes.size() <= 6 || !bytes.startsWith("GIF8") ||
+        bytes.size() > m_limits.maxGifBytes)
+        return;
+    // Bounded: the oldest kept GIFs go back to their still first frame.
+    while (m_gifBytes + bytes.size() > m_limits.maxGifBytes && !m_gifOrder.isEmpty()) {
+        const auto old = m_entries.find(m_gifOrder.takeFirst());
+        if (old != m_entries.end()) {
+            m_gifBytes -= old->gif.size();
+            old->gif.clear();
+        }
+    }
+    it->gif = bytes;
+    m_gifBytes += bytes.size();
+    m_gifOrder.append(lower);
 }
 
 AvatarPictureStore::Source AvatarPictureStore::sourceOf(const QString &nick) const
@@ -184,7 +227,7 @@ void AvatarPictureStore::fetch(const QString &lower, int generation, const QStri
             }
             AvatarImages::decodeSquareAsync(
                 reply.body, m_limits.side, this,
-                [this, lower, generation, isFallback](std::optional<QImage> image) {
+                [this, lower, generation, isFallback, body = reply.body](std::optional<QImage> image) {
                     if (!current(lower, generation))
                         return;
                     if (!image) {
@@ -193,6 +236,7 @@ void AvatarPictureStore::fetch(const QString &lower, int generation, const QStri
                         fallBack(lower, generation, isFallback);
                         return;
                     }
+                    keepGif(lower, body);
                     settle(lower, generation,
                            isFallback ? Source::generatedDefault : Source::network, *image);
                 },
@@ -217,5 +261,10 @@ void AvatarPictureStore::settle(const QString &lower, int generation, Source sou
         return;
     it->source = source;
     it->image = std::move(image);
+    if (it->image.isNull() && !it->gif.isEmpty()) {
+        m_gifBytes -= it->gif.size();
+        m_gifOrder.removeOne(lower);
+        it->gif.clear();
+    }
     Q_EMIT pictureChanged(lower);
 }

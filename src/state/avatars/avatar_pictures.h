@@ -27,6 +27,8 @@ public:
         int side = 96; // decoded size; tiles up to 48 px at twice the pixel density
         int getTimeoutMs = 10000;
         int maxNicks = 2000;
+        // The GIF avatars' own bytes kept for playing them, all nicks together.
+        qint64 maxGifBytes = 64ll * 1024 * 1024;
         AvatarImages::Limits image;
     };
 
@@ -45,8 +47,11 @@ public:
     void setMetadataAvatar(const QString &nick, const QString &address);
     static bool acceptableMetadataAddress(const QString &address);
     void setAnimatedPreferred(bool animated) { m_animated = animated; }
-    // The own GIF avatar (its first frame): shown for the own nick while no loaded picture works.
-    void setOwnPicture(const QString &ownNick, const QImage &picture);
+    // The own GIF avatar (its first frame, and its bytes to play it): shown for the own nick
+    // while no loaded picture works.
+    void setOwnPicture(const QString &ownNick, const QImage &picture, const QByteArray &gif = {});
+    // The bytes of the nick's GIF avatar, to play it; empty for a still picture or none.
+    QByteArray gifBytes(const QString &nick) const;
     // Nicks whose views never load a picture (robots).
     void setRobotCheck(std::function<bool(const QString &)> isRobot) { m_isRobot = std::move(isRobot); }
     // Called once per nick the proxy holds no avatar for.
@@ -64,8 +69,10 @@ private:
         QString nick; // as first asked for
         Source source = Source::none;
         QImage image;
+        QByteArray gif;
         int generation = 0;
     };
+    void keepGif(const QString &lower, const QByteArray &bytes);
     void start(const QString &lower);
     void fetch(const QString &lower, int generation, const QString &url, bool isFallback);
     void fallBack(const QString &lower, int generation, bool wasFallback);
@@ -81,4 +88,7 @@ private:
     QHash<QString, QString> m_metadata;
     QString m_ownLower;
     QImage m_ownPicture;
+    QByteArray m_ownGif;
+    QList<QString> m_gifOrder; // oldest first
+    qint64 m_gifBytes = 0;
 };

@@ -122,8 +122,8 @@ void AvatarState::showOwnGif()
         m_pictures->setOwnPicture(own, {});
         return;
     }
-    AvatarImages::decodeSquareAsync(bytes, 96, this, [this, own](std::optional<QImage> image) {
-        m_pictures->setOwnPicture(own, image.value_or(QImage()));
+    AvatarImages::decodeSquareAsync(bytes, 96, this, [this, own, bytes](std::optional<QImage> image) {
+        m_pictures->setOwnPicture(own, image.value_or(QImage()), bytes);
     });
 }
 

@@ -67,15 +67,17 @@ CommandDispatcher::CommandDispatcher(ComposerActions &actions, CommandHost &host
 const QStringList &CommandDispatcher::handledWords()
 {
     static const QStringList words{
-        QStringLiteral("query"), QStringLiteral("msg"),        QStringLiteral("whois"),
-        QStringLiteral("nick"),  QStringLiteral("ignore"),     QStringLiteral("unignore"),
-        QStringLiteral("topic"), QStringLiteral("bienvenida"), QStringLiteral("welcome"),
-        QStringLiteral("who"),   QStringLiteral("list"),       QStringLiteral("names"),
-        QStringLiteral("away"),  QStringLiteral("back"),       QStringLiteral("me"),
-        QStringLiteral("ame"),   QStringLiteral("notice"),     QStringLiteral("join"),
-        QStringLiteral("part"),  QStringLiteral("invite"),     QStringLiteral("quit"),
-        QStringLiteral("raw"),   QStringLiteral("resumen"),    QStringLiteral("help"),
-        QStringLiteral("ayuda"), QStringLiteral("comandos")};
+        QStringLiteral("query"),    QStringLiteral("msg"),        QStringLiteral("whois"),
+        QStringLiteral("nick"),     QStringLiteral("ignore"),     QStringLiteral("unignore"),
+        QStringLiteral("topic"),    QStringLiteral("bienvenida"), QStringLiteral("welcome"),
+        QStringLiteral("who"),      QStringLiteral("list"),       QStringLiteral("names"),
+        QStringLiteral("away"),     QStringLiteral("back"),       QStringLiteral("me"),
+        QStringLiteral("ame"),      QStringLiteral("notice"),     QStringLiteral("join"),
+        QStringLiteral("part"),     QStringLiteral("traducir"),   QStringLiteral("tradstatus"),
+        QStringLiteral("tradtest"), QStringLiteral("tradeclear"), QStringLiteral("t"),
+        QStringLiteral("invite"),   QStringLiteral("quit"),       QStringLiteral("raw"),
+        QStringLiteral("resumen"),  QStringLiteral("help"),       QStringLiteral("ayuda"),
+        QStringLiteral("comandos")};
     return words;
 }
 
@@ -133,6 +135,8 @@ void CommandDispatcher::handleSlashCommand(const QString &text, int depth)
         return join(a);
     if (w == QLatin1String("part"))
         return part(a);
+    if (handleTranslatorCommand(w, text, a))
+        return;
     if (w == QLatin1String("invite"))
         return invite(a);
     if (w == QLatin1String("quit"))

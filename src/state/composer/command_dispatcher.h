@@ -2,6 +2,7 @@
 
 #include "models/robot_rules.h"
 #include "services/irc/irc_records.h"
+#include "state/composer/translator_status.h"
 
 #include <QList>
 #include <QMap>
@@ -41,6 +42,11 @@ public:
     virtual bool isIrcOperator() const = 0;
 
     virtual void showToast(const QString &text, int durationMs) = 0;
+    // A notice of two lines, the first in bold.
+    virtual void showTitledToast(const QString &title, const QString &text, int durationMs)
+    {
+        showToast(title + u'\n' + text, durationMs);
+    }
     // The snack-bar notice "No tienes permiso para usar herramientas de IRCop" (3 s).
     virtual void showNoOperatorRights() = 0;
 
@@ -58,6 +64,8 @@ public:
     virtual void showChannelUsers(const QString &channel) = 0;
     virtual void showCommandHelp() = 0;
     virtual void requestChannelSummary() = 0;
+    // The "AutoTraductor" dialog.
+    virtual void showTranslatorStatus(const TranslatorStatus &) {}
 
     // A line an alias produced that is not a command: a chat message to the open conversation.
     virtual void sendText(const QString &text) = 0;
@@ -67,7 +75,7 @@ public:
 
 // The slash-command dispatcher: parses the command word, walks the built-in chain and runs the
 // handler, answering through the host's notices. Commands whose handlers are not here yet
-// (moderation, operator, whisper, games, translator) answer as an unknown command does.
+// (moderation, operator, whisper, games) answer as an unknown command does.
 // Result listeners (WHO, LIST) are tied to this object and end with it.
 class CommandDispatcher : public QObject
 {
@@ -82,10 +90,9 @@ public:
     // The user's aliases, consulted before every built-in command; none: no aliases.
     void setAliasStore(CommandAliasStore *store) { m_aliases = store; }
     // The user's robot list, asked before a WHOIS; unset: the nick and host rules alone.
-    void setKnownRobots(std::function<QList<RobotEntry>()> robots)
-    {
-        m_robots = std::move(robots);
-    }
+    void setKnownRobots(std::function<QList<RobotEntry>()> robots) { m_robots = std::move(robots); }
+    // The translator of /t, /traducir, /tradstatus, /tradtest and /tradeclear.
+    void setTranslationTools(TranslationTools tools) { m_translation = tools; }
 
     static constexpr int kMaxAliasDepth = 10;
 
@@ -127,10 +134,19 @@ private:
     void quit(const QStringList &a);
     void raw(const QStringList &a);
 
+    // ---- Translator (command_dispatcher_translation.cpp) ----
+    bool handleTranslatorCommand(const QString &word, const QString &text, const QStringList &a);
+    void translateAndSend(const QString &text);
+    void setAutoTranslate(const QStringList &a);
+    void showTranslatorStatus();
+    void testTranslation(const QStringList &a);
+    void clearTranslatorCache();
+
     bool isBotNick(const QString &nick) const;
 
     ComposerActions &m_actions;
     CommandHost &m_host;
     CommandAliasStore *m_aliases = nullptr;
     std::function<QList<RobotEntry>()> m_robots;
+    TranslationTools m_translation;
 };

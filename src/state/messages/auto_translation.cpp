@@ -30,15 +30,28 @@ std::optional<QString> AutoTranslation::lineFor(const ChatMessage &message, bool
                    **cached;
         return std::nullopt;
     }
-    if (!m_inFlight.contains(text)) {
+    if (!m_inFlight.contains(text) && !m_givenUp.contains(text)) {
         m_inFlight.insert(text);
         // After the frame that drew the row.
         QTimer::singleShot(0, this, [this, text] {
             m_translator.translateToSpanish(text, this, [this, text](std::optional<QString>, bool) {
                 m_inFlight.remove(text);
-                Q_EMIT changed();
+                if (m_translator.cached(text))
+                    return Q_EMIT changed();
+                // Dropped from the translator's full queue in a burst: not asked again, or a
+                // flood of lines would keep the service busy redrawing itself.
+                if (m_givenUp.size() >= kMaxGivenUp)
+                    m_givenUp.clear();
+                m_givenUp.insert(text);
             });
         });
     }
     return std::nullopt;
+}
+
+void AutoTranslation::clear()
+{
+    m_translator.clearCache();
+    m_givenUp.clear();
+    Q_EMIT changed();
 }

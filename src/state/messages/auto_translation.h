@@ -24,6 +24,9 @@ public:
     static bool isCandidate(const ChatMessage &message, bool isOwn);
     // The line to show, asking the translator when it has no answer yet.
     std::optional<QString> lineFor(const ChatMessage &message, bool isOwn);
+    // Empties the translator's cache (and forgets the texts given up in a burst); the rows drop
+    // their lines and ask again when drawn.
+    void clear();
 
 Q_SIGNALS:
     void changed();
@@ -32,4 +35,6 @@ private:
     MessageTranslator &m_translator;
     const AutoTranslateChannels &m_channels;
     QSet<QString> m_inFlight;
+    QSet<QString> m_givenUp;
+    static constexpr qsizetype kMaxGivenUp = 1000;
 };

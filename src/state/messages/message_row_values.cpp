@@ -87,28 +87,32 @@ quint32 over(quint32 colour, double opacity, quint32 background)
            mixChannel(colour, background, 0);
 }
 
+SenderRecordFacts senderRecordFacts(const QString &nick, const MessageRowContext &context)
+{
+    SenderRecordFacts f;
+    if (context.record) {
+        f.isRobot = isRobotInChannel(context.record, nick, context.robots, context.networkDomain);
+        // Several signs (multi-prefix) count as the highest, which comes first.
+        f.rolePrefix = context.record->userPrefix(nick).value_or(QString()).left(1);
+        return f;
+    }
+    for (const KnownRobot &r : context.robots) {
+        if (r.nick.compare(nick, Qt::CaseInsensitive) == 0) {
+            f.isRobot = true;
+            break;
+        }
+    }
+    return f;
+}
+
 MessageRowValues computeValues(const ChatMessage &message, const MessageRowContext &context)
 {
     MessageRowValues v;
     v.isOwn = isOwnMessage(message, context);
     v.isChannel = message.channel.startsWith(u'#');
-    if (context.record) {
-        v.isRobot =
-            isRobotInChannel(context.record, message.nick, context.robots, context.networkDomain);
-        if (const auto signs =
-                TextCleanup::lookupIgnoringCase(context.record->userPrefixes, message.nick)) {
-            // Several signs (multi-prefix) count as the highest, which comes first.
-            if (!signs->isEmpty())
-                v.rolePrefix = signs->left(1);
-        }
-    } else {
-        for (const KnownRobot &r : context.robots) {
-            if (r.nick.compare(message.nick, Qt::CaseInsensitive) == 0) {
-                v.isRobot = true;
-                break;
-            }
-        }
-    }
+    const SenderRecordFacts facts = senderRecordFacts(message.nick, context);
+    v.isRobot = facts.isRobot;
+    v.rolePrefix = facts.rolePrefix;
     v.nickColour = v.isRobot ? 0xFFFFD700 : NickColors::hashedNickColor(message.nick);
     // Someone's published colour stands for them; role and robot colours still come first
     // where the rows use them, so no one looks like an operator by choice.

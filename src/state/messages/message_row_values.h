@@ -76,6 +76,14 @@ struct MessageRowContext
     QString conferenceHost;
 };
 
+// What a row takes from the conversation's record about its sender.
+struct SenderRecordFacts
+{
+    bool isRobot = false;
+    QString rolePrefix; // the highest sign, "" for none
+    bool operator==(const SenderRecordFacts &) const = default;
+};
+
 struct MessageRowValues
 {
     bool isOwn = false;
@@ -122,6 +130,8 @@ inline constexpr double kLargeTextContrast = 3.0;
 // Whether the user wrote it, under the nick they had at the message's time.
 bool isOwnMessage(const ChatMessage &message, const MessageRowContext &context);
 MessageRowValues computeValues(const ChatMessage &message, const MessageRowContext &context);
+// The record's part of a row's values for a sender.
+SenderRecordFacts senderRecordFacts(const QString &nick, const MessageRowContext &context);
 
 MessageFormat formatFor(const ChatMessage &message, const MessageListSettings &settings);
 

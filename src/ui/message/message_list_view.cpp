@@ -226,6 +226,9 @@ MessageListView::MessageListView(AppState &state, const QString &conversation, Q
     , m_state(state)
 {
     m_model = new MessageModel(this);
+    m_model->setRecordSource([this]() -> const ChatChannel * {
+        return m_key.startsWith(u'#') ? m_state.irc().chat(m_key) : nullptr;
+    });
     m_view = new MessageRowsView(this);
     m_delegate = new MessageDelegate(m_view);
     m_view->setItemDelegate(m_delegate);
@@ -309,12 +312,20 @@ void MessageListView::connectSources()
         scheduleSync();
     });
     irc.channelListeners.add(this, [this](const QString &chat) {
-        // Member prefixes colour the rows, whoever feeds the messages.
-        if (sameChat(chat, m_key)) {
-            refreshContext();
-            if (!m_fed)
-                scheduleSync();
-        }
+        // Member prefixes colour the rows, whoever feeds the messages: once a turn, for the
+        // senders whose sign or robot mark changed (a NAMES reply is many changes).
+        if (!sameChat(chat, m_key))
+            return;
+        if (!m_fed)
+            scheduleSync();
+        if (m_sendersPending)
+            return;
+        m_sendersPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_sendersPending = false;
+            if (m_model->refreshSenders())
+                m_view->viewport()->update();
+        });
     });
     irc.ownNickListeners.add(this, [this](const QString &) { refreshContext(); });
     connect(&m_state.preferences(), &PreferenceStore::changed, this, [this](const QString &key) {
@@ -466,15 +477,10 @@ void MessageListView::rereadSettings()
 
 void MessageListView::refreshContext(bool force, bool rebuildRows)
 {
-    const ChatChannel *record = m_key.startsWith(u'#') ? m_state.irc().chat(m_key) : nullptr;
-    const QMap<QString, QString> prefixes =
-        record ? record->userPrefixes : QMap<QString, QString>();
-
     MessageRowContext context;
     context.ownNick = m_state.irc().nick();
     for (const auto &[nick, until] : m_state.irc().formerOwnNicks())
         context.formerOwnNicks.append({nick, until});
-    context.record = record;
     context.networkDomain = m_state.irc().network().networkDomain;
     for (const RobotEntry &r : PeopleState::of(m_state).robots().value())
         context.robots.append({r.nick, r.icon, r.host});
@@ -506,7 +512,7 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
 
     // Notifiers also tell about values that did not change: nothing to lay out again then.
     const MessageRowStyle &old = m_delegate->rowStyle();
-    const bool same = prefixes == m_prefixes && old.context.ownNick == context.ownNick &&
+    const bool same = old.context.ownNick == context.ownNick &&
                       old.context.formerOwnNicks == context.formerOwnNicks &&
                       old.context.networkDomain == context.networkDomain &&
                       old.context.robots == context.robots &&
@@ -517,7 +523,6 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
                       old.textFactor == style.textFactor && old.format == style.format;
     if (same && !force)
         return;
-    m_prefixes = prefixes;
     m_delegate->setStyle(style);
     m_model->setContext(context, rebuildRows);
     applyBackground();

@@ -139,7 +139,7 @@ private:
     bool m_syncPending = false;
     bool m_scrollReportPending = false;
     MessageListSettings m_settings;
-    QMap<QString, QString> m_prefixes; // of the record the rows were worked out with
+    bool m_sendersPending = false;
     std::optional<quint32> m_background;
 
     MessageModel *m_model = nullptr;

@@ -4,12 +4,74 @@
 #include "state/messages/message_row_values.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
+
+class MessageModel::RecordScope
+{
+public:
+    explicit RecordScope(MessageModel &model)
+        : m_model(model)
+    {
+        if (m_model.m_recordSource)
+            m_model.m_context.record = m_model.m_recordSource();
+    }
+    ~RecordScope()
+    {
+        if (m_model.m_recordSource)
+            m_model.m_context.record = nullptr;
+    }
+
+private:
+    MessageModel &m_model;
+};
 
 MessageModel::MessageModel(QObject *parent)
     : QAbstractListModel(parent)
 {}
+
+void MessageModel::setRecordSource(std::function<const ChatChannel *()> source)
+{
+    m_recordSource = std::move(source);
+    m_record.reset();
+    m_context.record = nullptr;
+}
+
+bool MessageModel::refreshSenders()
+{
+    if (!m_recordSource || m_senderFacts.isEmpty())
+        return false;
+    RecordScope scope(*this);
+    QSet<QString> changed;
+    for (auto it = m_senderFacts.begin(); it != m_senderFacts.end(); ++it) {
+        SenderRecordFacts now = MessageRows::senderRecordFacts(it.key(), m_context);
+        if (now != *it) {
+            *it = std::move(now);
+            changed.insert(it.key());
+        }
+    }
+    if (changed.isEmpty())
+        return false;
+    int first = -1;
+    int last = -1;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        MessageRowItem &it = m_items[i];
+        if (!changed.contains(it.message.nick))
+            continue;
+        MessageRowItem fresh = makeItem(it.message, it.group, it.key);
+        fresh.thread = it.thread;
+        it = std::move(fresh);
+        if (first < 0)
+            first = int(i);
+        last = int(i);
+    }
+    if (first >= 0) {
+        Q_EMIT dataChanged(index(first), index(last));
+        Q_EMIT rowsChangedSize();
+    }
+    return first >= 0;
+}
 
 int MessageModel::rowCount(const QModelIndex &parent) const
 {
@@ -112,6 +174,8 @@ MessageRowItem MessageModel::makeItem(const ChatMessage &message, const MessageG
 {
     MessageRowItem it(message, group, key.isNull() ? MessageGrouping::messageKey(message) : key);
     it.values = MessageRows::computeValues(message, m_context);
+    if (m_recordSource)
+        m_senderFacts.insert(message.nick, {it.values.isRobot, it.values.rolePrefix});
     it.mentionsUser =
         !message.isSystem && !it.values.isOwn && matchesOwnNick(message.message, m_context.ownNick);
     return it;
@@ -137,7 +201,9 @@ QList<MessageRowItem> MessageModel::buildItems(const QList<ChatMessage> &message
 
 void MessageModel::resetMessages(const QList<ChatMessage> &messages)
 {
+    RecordScope scope(*this);
     beginResetModel();
+    m_senderFacts.clear();
     m_messages = MessageGrouping::withoutDuplicateKeys(messages);
     m_retired = std::move(m_items);
     m_items = buildItems(m_messages);
@@ -150,6 +216,7 @@ void MessageModel::resetMessages(const QList<ChatMessage> &messages)
 
 void MessageModel::setMessages(const QList<ChatMessage> &incoming)
 {
+    RecordScope scope(*this);
     const QList<ChatMessage> messages = MessageGrouping::withoutDuplicateKeys(incoming);
     const QList<MessageGroupInfo> groups = groupInfo(messages);
     QList<QString> keys;
@@ -249,7 +316,9 @@ void MessageModel::setMessages(const QList<ChatMessage> &incoming)
 
 void MessageModel::setContext(const MessageRowContext &context, bool rebuildRows)
 {
-    if (context.record) {
+    if (m_recordSource) {
+        m_record.reset();
+    } else if (context.record) {
         // The record may change under us: the rows keep their own copy.
         m_record = std::make_shared<ChatChannel>(context.record->copy());
     } else {
@@ -260,6 +329,8 @@ void MessageModel::setContext(const MessageRowContext &context, bool rebuildRows
     bumpGeneration();
     if (m_items.isEmpty() || !rebuildRows)
         return;
+    RecordScope scope(*this);
+    m_senderFacts.clear();
     const QList<MessageGroupInfo> groups = groupInfo(m_messages);
     for (qsizetype i = 0; i < m_items.size(); ++i)
         m_items[i] = makeItem(m_messages[i], groups[i]);

@@ -5,8 +5,10 @@
 #include "state/messages/message_row_values.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class MessageRowLayout;
@@ -78,6 +80,13 @@ public:
     // With rebuildRows false the rows are left for a reset that follows.
     void setContext(const MessageRowContext &context, bool rebuildRows = true);
     const MessageRowContext &context() const { return m_context; }
+    // Where rows read the conversation's record when they are worked out, instead of a copy
+    // of the context's: a big channel is never copied, and a row made later reads the record
+    // as it is then.
+    void setRecordSource(std::function<const ChatChannel *()> source);
+    // Rows whose sender's sign or robot mark changed in the record are worked out again; true
+    // when any was.
+    bool refreshSenders();
 
     // Changes whenever the rows must be laid out again (context, style).
     quint64 generation() const { return m_generation; }
@@ -100,13 +109,19 @@ private:
     MessageRowItem makeItem(const ChatMessage &message, const MessageGroupInfo &group,
                             const QString &key = QString()) const;
 
+    // The record rows are worked out with, for the length of one change.
+    class RecordScope;
+
     QList<ChatMessage> m_messages;
     QList<MessageRowItem> m_items;
     // The rows of the previous conversation, freed once the event loop is idle: a switch
     // should not wait for a thousand layouts to be torn down.
     QList<MessageRowItem> m_retired;
     MessageRowContext m_context;
-    // Kept alive while the model may point into it.
+    // Kept alive while the model may point into it (without a record source).
     std::shared_ptr<ChatChannel> m_record;
+    std::function<const ChatChannel *()> m_recordSource;
+    // What the rows were worked out with, by sender as written.
+    mutable QHash<QString, SenderRecordFacts> m_senderFacts;
     quint64 m_generation = 1;
 };

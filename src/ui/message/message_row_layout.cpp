@@ -1572,8 +1572,7 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
         p->setPen(a.border);
         p->setBrush(g);
         p->drawPath(shape);
-        if (const QImage *picture = AvatarTile::pictureFor(a.nick)) {
-            AvatarTile::paintPicture(*p, a.rect, *picture, a.rounded);
+        if (AvatarTile::paintAvatar(*p, a.rect, a.nick, a.rounded)) {
             paintRing(p, a);
             continue;
         }

@@ -4,6 +4,8 @@
 #include "base/app_error.h"
 #include "screens/channel/channel_dialogs.h"
 #include "screens/channel/channel_header_bar.h"
+#include "ui/motion.h"
+#include "ui/motion/shared_ticker.h"
 #include "screens/channel/channel_owner_badge.h"
 #include "state/channel/channel_tools.h"
 #include "services/irc/irc_service.h"
@@ -15,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -171,19 +172,27 @@ private Q_SLOTS:
 
     void marqueeScrollsOnlyWhenItMustAndMayMove()
     {
-        TopicMarquee m(window.get());
+        TopicTicker m(window.get());
         m.resize(200, 40);
         m.show();
         m.setText(QStringLiteral("Un tema muy largo que no cabe de ninguna manera en este espacio"));
         QVERIFY(m.isScrolling());
-        m.setElapsedForTest(TopicScroll::kPassMs / 2);
+        QVERIFY(SharedTicker::indicators().contains(&m));
+        SharedTicker::indicators().tickNow();
+        QCOMPARE(m.clockMs(), 66);
+        m.setClockForTest(TopicScroll::kPassMs / 2);
         const double half = -(m.textWidth() + 32 + TopicScroll::kGap) / 2.0;
         QVERIFY(qAbs(m.offset() - half) < 5);
-        m.setElapsedForTest(TopicScroll::kPassMs);
+        m.setClockForTest(TopicScroll::kPassMs);
         QVERIFY(m.offset() > -5); // back at its start after one pass
-        m.setReduceMotion(true);
+        // A new topic starts from its beginning.
+        m.setClockForTest(4000);
+        m.setText(QStringLiteral("Otro tema larguísimo que tampoco cabe de ninguna manera aquí"));
+        QCOMPARE(m.clockMs(), 0);
+        UiMotion::setAnimationsOff(true);
         QVERIFY(!m.isScrolling());
-        m.setReduceMotion(false);
+        QVERIFY(!SharedTicker::indicators().contains(&m));
+        UiMotion::setAnimationsOff(false);
         QVERIFY(m.isScrolling());
         m.resize(m.textWidth() + 100, 40); // wide enough: it stands
         QVERIFY(!m.isScrolling());
@@ -213,6 +222,9 @@ private Q_SLOTS:
         sync();
         QTRY_VERIFY(d.switchFor(u's')->isChecked());
         QCOMPARE(d.summary(), QStringLiteral("+nst"));
+        // Read with its caption, not the caption alone.
+        QCOMPARE(readNameOfLabel(&d, QStringLiteral("+nst")),
+                 QStringLiteral("Modos activos: +nst"));
 
         d.switchFor(u'k')->click();
         expectLines({"MODE #sala +k clave"});
@@ -277,6 +289,8 @@ private Q_SLOTS:
         peer->send(QStringLiteral(":peer.test 368 Ana #sala :End of channel ban list"));
         sync();
         QTRY_COMPARE(d.countText(), QStringLiteral("2 ban(s)"));
+        QCOMPARE(readNameOfLabel(&d, QStringLiteral("2 ban(s)")),
+                 QStringLiteral("Número de bans: 2 ban(s)"));
         QVERIFY(!d.showsEmptyText());
         QCOMPARE(d.rows()[0].detail, QStringLiteral("por op · 7/3/2025 09:05"));
         QCOMPARE(d.rows()[1].detail, QString());
@@ -297,7 +311,7 @@ private Q_SLOTS:
         expectLines({"MODE #sala +b nick!*@host"});
         QCOMPARE(toastOver(&d), QStringLiteral("Ban enviado para: nick!*@host"));
 
-        // The list follows the server's confirmations, without a reload; the count is read out.
+        // The list follows the server's confirmations, without a reload.
         peer->send(QStringLiteral(":Ana!a@h MODE #sala -b troll!*@*"));
         peer->send(QStringLiteral(":Ana!a@h MODE #sala +b nick!*@host"));
         sync();
@@ -305,8 +319,8 @@ private Q_SLOTS:
         QCOMPARE(d.rows()[0].mask, QStringLiteral("*!*@spam.net"));
         QCOMPARE(d.rows()[1].mask, QStringLiteral("nick!*@host"));
         QVERIFY(d.rows()[1].detail.startsWith(QStringLiteral("por Ana · ")));
-        QCOMPARE(d.findChild<QLabel *>(QStringLiteral("banCount"))->accessibleName(),
-                 QStringLiteral("Número de bans: 2"));
+        QCOMPARE(readNameOfLabel(&d, QStringLiteral("2 ban(s)")),
+                 QStringLiteral("Número de bans: 2 ban(s)"));
         QVERIFY(linesStartingWith(peer->takeNewLines(), QStringLiteral("MODE #sala +b")).isEmpty());
     }
 

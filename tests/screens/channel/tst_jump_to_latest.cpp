@@ -1,6 +1,8 @@
 // The jump-to-latest button: shown only with a count, "99+" above 99, and a press sends the
 // list to its newest end and hides the button.
 #include "screens/channel/jump_to_latest_button.h"
+#include "ui/motion.h"
+#include "ui/motion/shared_ticker.h"
 
 #include <QListWidget>
 #include <QScrollBar>
@@ -49,7 +51,14 @@ private Q_SLOTS:
         QCOMPARE(jump.geometry().right(), list.width() - 12 - 1);
         QCOMPARE(jump.geometry().bottom(), list.height() - 8 - 1);
 
-        jump.setReduceMotion(true);
+        // Shown, it bounces on the shared beat; reduced motion stands it still and stops the beat.
+        QVERIFY(jump.isMoving());
+        QVERIFY(SharedTicker::indicators().isRunning());
+        SharedTicker::indicators().tickNow();
+        QCOMPARE(jump.clockMs(), 66);
+        UiMotion::setAnimationsOff(true);
+        QVERIFY(!jump.isMoving());
+        QVERIFY(!SharedTicker::indicators().isRunning());
         QSignalSpy jumped(&jump, &JumpToLatestButton::jumped);
         jump.click();
         QCOMPARE(jumped.size(), 1);
@@ -58,8 +67,9 @@ private Q_SLOTS:
 
         // With motion, the list gets there by itself.
         rows->verticalScrollBar()->setValue(0);
-        jump.setReduceMotion(false);
+        UiMotion::setAnimationsOff(false);
         jump.setCount(3);
+        QVERIFY(jump.isMoving());
         jump.click();
         QTRY_COMPARE(rows->verticalScrollBar()->value(), rows->verticalScrollBar()->maximum());
     }

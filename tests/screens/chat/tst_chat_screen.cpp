@@ -15,7 +15,13 @@
 #include "state/chat/chat_view_state.h"
 #include "state/chat/mention_sound_player.h"
 #include "state/chat/messages_notifier.h"
+#include "state/avatars/avatar_pictures.h"
+#include "state/avatars/avatar_state.h"
+#include "support/gif_maker.h"
+#include "support/local_http_peer.h"
 #include "support/recording_alerts.h"
+#include "ui/gif/animated_avatars.h"
+#include "ui/motion/shared_ticker.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
@@ -137,6 +143,51 @@ private Q_SLOTS:
         QCOMPARE(app->unseenCounts().count(QStringLiteral("ana")), 0);
         QApplication::processEvents();
         saveSnapshot(&screen, QStringLiteral("chat_screen_private_1280x800"));
+    }
+
+    // A member whose avatar is a GIF: its frames play in the member list, on the shared beat,
+    // and the beat stops once the list is hidden.
+    void memberGifAvatarsPlayInTheList()
+    {
+        qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
+        LocalHttpPeer peer;
+        QVERIFY(peer.listen());
+        LocalHttpPeer::Response gif;
+        gif.body = makeGif({Qt::red, Qt::blue}, 10, 48, 48);
+        gif.contentType = "image/gif";
+        peer.setResponse(QStringLiteral("/bea.gif"), gif);
+        auto app = makeApp();
+        ChatScreen screen(*app);
+        screen.screenState().openInitialTarget();
+        fill(*app);
+        app->avatars().pictures().setMetadataAvatar(QStringLiteral("Bea"),
+                                                    peer.url(QStringLiteral("/bea.gif")).toString());
+        screen.screenState().ownNick.set(QStringLiteral("Lola"));
+        screen.screenState().setCurrent(QStringLiteral("#parlanet"));
+        screen.resize(1280, 800);
+        screen.show();
+        screen.rebuildNow();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+        QListView *list = screen.memberPanel()->list();
+        QModelIndex bea;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            if (list->model()->index(r, 0).data(Qt::DisplayRole).toString().contains(u"Bea"))
+                bea = list->model()->index(r, 0);
+        }
+        QVERIFY(bea.isValid());
+        const QRect row = list->visualRect(bea);
+        const QPoint avatar(row.left() + 12 + 13, row.center().y());
+        auto colourNow = [&] { return list->viewport()->grab().toImage().pixelColor(avatar); };
+        QTRY_VERIFY_WITH_TIMEOUT(AnimatedAvatars::playerFor(QStringLiteral("Bea")), 10000);
+        QSet<QRgb> seen;
+        QTRY_VERIFY_WITH_TIMEOUT((seen.insert(colourNow().rgb()),
+                                  seen.contains(QColor(Qt::red).rgb()) &&
+                                      seen.contains(QColor(Qt::blue).rgb())),
+                                 10000);
+        QVERIFY(SharedTicker::frames().isRunning());
+        screen.hide();
+        QTRY_VERIFY(!SharedTicker::frames().isRunning());
     }
 
     void stripsFollowTheOpenConversation()

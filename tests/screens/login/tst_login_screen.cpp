@@ -8,6 +8,7 @@
 #include "screens/login/login_dialogs.h"
 #include "screens/login/login_screen.h"
 #include "screens/login/login_widgets.h"
+#include "screens/login/register_nick_dialog.h"
 #include "screens/login/session_dialogs.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -143,9 +144,11 @@ private Q_SLOTS:
         QVERIFY(!screen->passwordRow()->isVisible());
         QTest::mouseClick(screen->modeButton(1), Qt::LeftButton);
         QCOMPARE(screen->passwordField()->text(), QString());
-        // "Registrarse" leaves the mode as it was.
+        // "Registrarse" opens the registration form and leaves the mode as it was.
         QTest::mouseClick(screen->modeButton(2), Qt::LeftButton);
+        QTRY_VERIFY(findDialog<RegisterNickDialog>());
         QCOMPARE(screen->state().mode(), LoginMode::Registered);
+        closeOpenDialogs();
 
         const QString before = screen->nickField()->text();
         screen->diceAction()->trigger();

@@ -101,6 +101,11 @@ private Q_SLOTS:
                               "Servidor: irc.peer.test", "Estado: Ausente", "Staff / Operador IRC",
                               "Canales (2)", "@#sala", "+#otra"})
             QVERIFY2(full.contains(QString::fromUtf8(t)), t);
+        // Each value row reads its caption and its value.
+        QCOMPARE(readNameOfLabel(dialog, QStringLiteral("bobu@bob.example")),
+                 QStringLiteral("Usuario: bobu@bob.example"));
+        QCOMPARE(readNameOfLabel(dialog, QStringLiteral("irc.peer.test")),
+                 QStringLiteral("Servidor: irc.peer.test"));
         // Server text stays text: no markup is read.
         QVERIFY(full.contains(QStringLiteral("Mensaje ausente: <b>comiendo</b>")));
         QVERIFY(unnamedControls(dialog).isEmpty());

@@ -188,6 +188,9 @@ private Q_SLOTS:
         row("trace", [](S &s) { return s.requestTrace(QStringLiteral(" Bob ")); }, {"TRACE Bob"});
         row("stats", [](S &s) { return s.requestStats(QStringLiteral(" u  irc2.test ")); },
             {"STATS u irc2.test"});
+        row("oper, trimmed",
+            [](S &s) { return s.sendOper(QStringLiteral(" jefa "), QStringLiteral(" clave ")); },
+            {"OPER jefa clave"});
         row("mkpasswd", [](S &s) { return s.sendMkpasswd(QStringLiteral("sha256 secreto")); },
             {"MKPASSWD sha256 secreto"});
         row("tsctl", [](S &s) { return s.sendTsctl(QStringLiteral("alltime")); },
@@ -1116,6 +1119,28 @@ private Q_SLOTS:
         // Forgotten once no reply can still show them.
         QTest::qWait(fastTimings().serverResultTimeoutMs + 100);
         QCOMPARE(svc->maskOperatorSecrets(QStringLiteral("s3creto")), QStringLiteral("s3creto"));
+    }
+
+    void operRefusalNamesTheServersReason()
+    {
+        connectWith();
+        QStringList refusals;
+        svc->operRefusedListeners.add([&](const QString &r) { refusals.append(r); });
+        // Not one word: nothing goes out.
+        QVERIFY(!svc->sendOper(QStringLiteral("jefa"), QStringLiteral("dos palabras")));
+        QVERIFY(!svc->sendOper(QStringLiteral(""), QStringLiteral("clave")));
+        // A 464 with no OPER on its way is not about one.
+        peer->send(QStringLiteral(":peer.test 464 Ana :Password incorrect"));
+        sync();
+        QVERIFY(svc->sendOper(QStringLiteral("jefa"), QStringLiteral("clave")));
+        QVERIFY(peer->waitForLine(QStringLiteral("OPER jefa clave")));
+        peer->send(QStringLiteral(":peer.test 464 Ana :Password incorrect"));
+        peer->send(QStringLiteral(":peer.test 491 Ana :Invalid oper credentials"));
+        sync();
+        QCOMPARE(refusals, (QStringList{"Password incorrect", "Invalid oper credentials"}));
+        QVERIFY(!svc->isOperator());
+        for (const QString &l : std::as_const(logged))
+            QVERIFY2(!l.contains(QLatin1String("clave")), qPrintable(l));
     }
 
     // ---- Relayed operator commands ----

@@ -10,6 +10,9 @@
 #include "support/url_recorder.h"
 #include "state/settings/reduce_motion_notifier.h"
 #include "ui/message/loading_spinner_ticker.h"
+#include "ui/motion.h"
+
+#include <QScopeGuard>
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
@@ -399,8 +402,9 @@ private Q_SLOTS:
             QTRY_VERIFY(!layout()->texts().contains(QStringLiteral("Cargando imagen...")));
         }
         QTRY_COMPARE(pictures(), picture ? 1 : 0);
+        // A picture is decoded off the event loop, also when its data is broken.
         for (const QString &t : shown)
-            QVERIFY2(layout()->texts().contains(t), qPrintable(layout()->texts().join(u'|')));
+            QTRY_VERIFY2(layout()->texts().contains(t), qPrintable(layout()->texts().join(u'|')));
         // Nothing was opened by showing it, and a video or call was not fetched.
         QVERIFY(m_urls.opened.isEmpty());
         QCOMPARE(peer.requests().size(), requests);
@@ -487,6 +491,9 @@ private Q_SLOTS:
         peer.setResponse(path, slow);
         auto state = makeState();
         state->reduceMotion().setReduceMotion(reduceMotion);
+        // The app's switch follows the setting (the app root wires it).
+        UiMotion::setAnimationsOff(reduceMotion);
+        auto motionBack = qScopeGuard([] { UiMotion::setAnimationsOff(false); });
         seed(state->irc(), QStringLiteral("Marta"),
              QStringLiteral("mira http://web.test:%1%2").arg(peer.port()).arg(path));
         MessageListView list(*state, kChannel);

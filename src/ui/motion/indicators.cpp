@@ -1,0 +1,217 @@
+#include "ui/motion/indicators.h"
+
+#include "ui/motion.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QPaintEvent>
+#include <cmath>
+
+namespace IndicatorCurves {
+
+double ease(double t)
+{
+    static const QEasingCurve curve = [] {
+        QEasingCurve c(QEasingCurve::BezierSpline);
+        c.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+        return c;
+    }();
+    return curve.valueForProgress(std::clamp(t, 0.0, 1.0));
+}
+
+namespace {
+
+// A two-step tween sequence: from a to b over the first `split` of the range, then to c.
+double twoStep(double l, double split, double a, double b, double c)
+{
+    l = std::clamp(l, 0.0, 1.0);
+    if (l <= split)
+        return a + (b - a) * (l / split);
+    return b + (c - b) * ((l - split) / (1.0 - split));
+}
+
+} // namespace
+
+double jumpGlow(double l)
+{
+    return twoStep(l, 0.45, 0.35, 1.0, 0.35);
+}
+
+double jumpLift(double l)
+{
+    return twoStep(l, 0.5, 0.0, -4.0, 0.0);
+}
+
+double pulseOpacity(qint64 clockMs)
+{
+    const double t = double(clockMs % 2000) / 2000.0;
+    const double e = t < 0.5 ? 2 * t : 2 * (1 - t);
+    return 0.5 + 0.5 * ease(e);
+}
+
+QString countText(int count)
+{
+    return count >= 100 ? QStringLiteral("99+") : QString::number(count);
+}
+
+} // namespace IndicatorCurves
+
+// ---- UnreadPulseBadge ----
+
+namespace UnreadPulseBadge {
+
+namespace {
+
+QFont badgeFont(const QFont &base, int height)
+{
+    QFont f = base;
+    f.setPixelSize(height * 6 / 10);
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+int width(int count, int height)
+{
+    if (count <= 0)
+        return 0;
+    return std::max(height, QFontMetrics(badgeFont(QFont(), height))
+                                    .horizontalAdvance(IndicatorCurves::countText(count)) +
+                                height / 2 + 4);
+}
+
+int paint(QPainter &p, const QPoint &centreLeft, int count, const QColor &colour, int height)
+{
+    if (count <= 0)
+        return 0;
+    const int w = width(count, height);
+    const QRectF r(centreLeft.x(), centreLeft.y() - height / 2.0, w, height);
+    double opacity = 0.75;
+    if (!UiMotion::animationsOff()) {
+        PaintedMotion &motion = PaintedMotion::indicators();
+        opacity = IndicatorCurves::pulseOpacity(motion.clockMs());
+        motion.painted(p, r.adjusted(-4, -4, 4, 4));
+    }
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // The glow: half the badge's opacity, a little wider.
+    QColor glow = colour;
+    glow.setAlphaF(opacity * 0.5 * 0.5);
+    p.setBrush(glow);
+    p.drawRoundedRect(r.adjusted(-2, -2, 2, 2), 12, 12);
+    QColor fill = colour;
+    fill.setAlphaF(opacity);
+    p.setBrush(fill);
+    p.drawRoundedRect(r, 10, 10);
+    p.setFont(badgeFont(p.font(), height));
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignCenter, IndicatorCurves::countText(count));
+    p.restore();
+    return w;
+}
+
+} // namespace UnreadPulseBadge
+
+// ---- ScrollingRadioTitle ----
+
+namespace {
+constexpr int kRunOut = 32;          // px the text runs past its end
+constexpr double kPixelsPerSecond = 35;
+} // namespace
+
+ScrollingRadioTitle::ScrollingRadioTitle(QWidget *parent)
+    : QWidget(parent)
+    , m_slot(SharedTicker::indicators(), this, [this] { tick(); })
+{
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setWeight(QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+    setFont(f);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&UiMotion::changes(), &UiMotionSignal::changed, this, &ScrollingRadioTitle::relayout);
+}
+
+void ScrollingRadioTitle::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    m_textWidth = fontMetrics().horizontalAdvance(text);
+    relayout();
+    update();
+}
+
+void ScrollingRadioTitle::setColour(const QColor &colour)
+{
+    m_colour = colour;
+    update();
+}
+
+QSize ScrollingRadioTitle::sizeHint() const
+{
+    return {std::min(m_textWidth, 240), fontMetrics().height() + 4};
+}
+
+void ScrollingRadioTitle::relayout()
+{
+    const double overflow = double(m_textWidth - width() + kRunOut);
+    const bool move = m_textWidth > width() && overflow > 0 && isVisible() &&
+                      !UiMotion::animationsOff();
+    if (move) {
+        m_cycle = overflow;
+        if (m_offset > m_cycle)
+            m_offset = 0;
+        m_slot.setActive(true);
+    } else {
+        m_slot.setActive(false);
+        m_cycle = 0;
+        m_offset = 0;
+    }
+    update();
+}
+
+void ScrollingRadioTitle::tick()
+{
+    if (!isVisible())
+        return;
+    m_offset += m_slot.periodMs() * kPixelsPerSecond / 1000.0;
+    while (m_cycle > 0 && m_offset >= m_cycle)
+        m_offset -= m_cycle;
+    update();
+}
+
+void ScrollingRadioTitle::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(m_colour);
+    p.setClipRect(rect());
+    if (m_slot.isActive() && m_textWidth > width()) {
+        p.drawText(QRectF(-m_offset, 0, m_textWidth + 1, height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+        return;
+    }
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+}
+
+void ScrollingRadioTitle::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void ScrollingRadioTitle::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    relayout();
+}
+
+void ScrollingRadioTitle::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_slot.setActive(false);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/motion/shared_ticker.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+// The curves of the moving indicators, on the ease-in-out cubic (0.42, 0, 0.58, 1).
+namespace IndicatorCurves {
+
+double ease(double t);
+// The jump button over one second of its loop, l = ease(clock / 1000): the glow rises from
+// 0.35 to 1 over the first 45 % and falls back over the rest; the lift goes to -4 px at the
+// half and back to 0.
+double jumpGlow(double l);
+double jumpLift(double l);
+// The unread badge's opacity at `clockMs` of its 2 s loop: 0.5 + 0.5 ease(e), e going up
+// and down once.
+double pulseOpacity(qint64 clockMs);
+// "99+" from 100 on.
+QString countText(int count);
+
+} // namespace IndicatorCurves
+
+// The pulsing unread count beside the "PRIV" label of a private conversation: painted by the
+// list's delegate, it pulses while it is being painted and motion is allowed, else it stands
+// at 0.75.
+namespace UnreadPulseBadge {
+
+// Paints at the left-centre point, `height` high; returns the width used (0 for count 0).
+int paint(QPainter &painter, const QPoint &centreLeft, int count, const QColor &colour,
+          int height = 20);
+int width(int count, int height = 20);
+
+} // namespace UnreadPulseBadge
+
+// One line of text that scrolls left when it does not fit (35 px/s, 32 px past its end, then
+// from its start again) and otherwise stands, cut with an ellipsis. Moves only while shown
+// and motion is allowed; measures once per layout, not per beat. The radio bar's programme
+// title.
+class ScrollingRadioTitle : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScrollingRadioTitle(QWidget *parent = nullptr);
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    void setColour(const QColor &colour);
+
+    bool isMoving() const { return m_slot.isActive(); }
+    // The overflow the text runs over per cycle (0 while it stands) and where it is in it.
+    double cycleLength() const { return m_cycle; }
+    double offset() const { return m_offset; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void relayout();
+    void tick();
+
+    QString m_text;
+    QColor m_colour = Qt::white;
+    int m_textWidth = 0;
+    double m_cycle = 0;
+    double m_offset = 0;
+    TickerSlot m_slot;
+};

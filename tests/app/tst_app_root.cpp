@@ -1,0 +1,233 @@
+// The wired window without a network: the chat screen as AppRoot builds it, driven with the
+// pointer and the keys, and read as a screen reader reads it.
+#include "app/app_root.h"
+#include "platform/credential_contract.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/composer/composer_area.h"
+#include "screens/composer/extras_menu.h"
+#include "screens/composer/schedule_message_dialog.h"
+#include "screens/composer/scheduled_list_dialog.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
+#include "state/chat/messages_notifier.h"
+#include "support/temp_home.h"
+#include "support/widget_test_kit.h"
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
+#include "ui/theme.h"
+
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QListView>
+#include <QMenu>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+namespace {
+
+int closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    return s.serverPort();
+}
+
+// Every accessible object under `root`, depth first, as AT-SPI walks it (visible ones only).
+QList<QAccessibleInterface *> walk(QAccessibleInterface *root)
+{
+    QList<QAccessibleInterface *> out;
+    QList<QAccessibleInterface *> stack{root};
+    while (!stack.isEmpty() && out.size() < 20000) {
+        QAccessibleInterface *node = stack.takeLast();
+        if (!node || !node->isValid() || node->state().invisible)
+            continue;
+        out.append(node);
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            stack.append(node->child(i));
+    }
+    return out;
+}
+
+// The names of the menu items a screen reader finds from the application down.
+QStringList readableMenuItems()
+{
+    QStringList out;
+    for (QAccessibleInterface *node : walk(QAccessible::queryAccessibleInterface(qApp))) {
+        if (node->role() == QAccessible::MenuItem)
+            out.append(node->text(QAccessible::Name));
+    }
+    return out;
+}
+
+// Runs `step` on the popup once it is open (a button's menu holds the event loop meanwhile).
+void whenPopupOpens(std::function<void(QMenu *)> step)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, step] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            step(menu);
+        }
+    });
+    poll->start();
+}
+
+} // namespace
+
+class TestAppRoot : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<AppState> m_app;
+    std::unique_ptr<AppRoot> m_root;
+
+    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    MessageListView *list() const { return chat()->findChild<MessageListView *>(); }
+    ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
+
+    QRect rowRect(int row) const
+    {
+        return list()->rowsView()->visualRect(list()->model()->index(row, 0));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        const int closed = closedPort();
+        AppState::Options o;
+        NetworkConfig n;
+        n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
+            QStringLiteral("127.0.0.1");
+        n.tlsPort = n.plainPort = closed;
+        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closed));
+        o.irc.network = n;
+        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
+        o.platform.credentials = new MemoryCredentialStore;
+        o.themes = UiTheme::themeList();
+        m_app = std::make_unique<AppState>(std::move(o));
+
+        IRCService &irc = m_app->irc();
+        ChatChannel &sala = irc.ensureChat(QStringLiteral("#sala"));
+        for (const char *nick : {"Lola", "Carmen"})
+            sala.addUser(QString::fromUtf8(nick));
+        const Timestamp at = Timestamp::now();
+        ChatMessage hello(QStringLiteral("Carmen"), QStringLiteral("#sala"),
+                          QStringLiteral("¡Buenos días a todos!"), at);
+        hello.messageId = QStringLiteral("m1");
+        m_app->messages().setMessages({hello});
+
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        m_root = std::make_unique<AppRoot>(*m_app, ro);
+        m_root->resize(1280, 800);
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        m_root->showChat();
+        QVERIFY(chat());
+        chat()->screenState().ownNick.set(QStringLiteral("Lola"));
+        chat()->screenState().showConversation(QStringLiteral("#sala"));
+        chat()->rebuildNow();
+        QTRY_COMPARE(list()->model()->rowCount(), 1);
+        QTRY_VERIFY(list()->rowsView()->viewport()->rect().contains(rowRect(0).center()));
+    }
+
+    void cleanup()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        closeOpenDialogs();
+        m_root.reset();
+        m_app.reset();
+        m_home.reset();
+    }
+
+    // Open menus are walked like the window: the row's right-click menu and "Más opciones".
+    void openMenusAreInTheAccessibilityTree()
+    {
+        QWidget *viewport = list()->rowsView()->viewport();
+        const QPoint at = rowRect(0).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &click);
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        const QStringList items = readableMenuItems();
+        QVERIFY2(items.join(u'|').contains(QStringLiteral("Responder")),
+                 qPrintable(items.join(u'|')));
+        // The menu's own parent is the application, so a reader can also walk up from it.
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(menu);
+        QCOMPARE(iface->role(), QAccessible::PopupMenu);
+        QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(app->indexOfChild(iface) >= 0);
+        QCOMPARE(app->child(app->indexOfChild(iface))->object(), menu);
+        menu->close();
+        QTRY_VERIFY(!readableMenuItems().join(u'|').contains(QStringLiteral("Responder")));
+    }
+
+    // The bar over the hovered row is reachable in the tree, its buttons named.
+    void hoverBarIsInTheAccessibilityTree()
+    {
+        QWidget *viewport = list()->rowsView()->viewport();
+        QTest::mouseMove(viewport, rowRect(0).center());
+        QToolButton *more = nullptr;
+        QTRY_VERIFY((more = [&]() -> QToolButton * {
+            for (QToolButton *b : list()->findChildren<QToolButton *>()) {
+                if (b->isVisible() && b->accessibleName() == QStringLiteral("Más opciones"))
+                    return b;
+            }
+            return nullptr;
+        }()));
+        QStringList buttons;
+        for (QAccessibleInterface *node : walk(QAccessible::queryAccessibleInterface(m_root.get())))
+            if (node->role() == QAccessible::Button)
+                buttons.append(node->text(QAccessible::Name));
+        QVERIFY2(buttons.contains(QStringLiteral("Más opciones")) &&
+                     buttons.contains(QStringLiteral("Responder")),
+                 qPrintable(buttons.join(u'|')));
+        // "Más opciones" opens its menu, which reads like the rest.
+        QTest::mouseClick(more, Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        QVERIFY2(readableMenuItems().join(u'|').contains(QStringLiteral("Añadir a favoritos")),
+                 qPrintable(readableMenuItems().join(u'|')));
+    }
+
+    // The composer's extras menu: its choices open their dialogs, by Enter and by a click.
+    void extrasMenuChoicesOpenTheirDialogs()
+    {
+        ExtrasMenu *extras = composer()->extrasMenu();
+        QStringList seen;
+        whenPopupOpens([&seen](QMenu *menu) {
+            for (QAccessibleInterface *node : walk(QAccessible::queryAccessibleInterface(qApp)))
+                if (node->role() == QAccessible::MenuItem)
+                    seen.append(node->text(QAccessible::Name));
+            // "Programar mensaje" is the third entry.
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(extras, Qt::LeftButton);
+        QVERIFY2(seen.contains(QStringLiteral("Programar mensaje")), qPrintable(seen.join(u'|')));
+        QTRY_VERIFY(visibleDialog<ScheduleMessageDialog>());
+        visibleDialog<ScheduleMessageDialog>()->close();
+        QTRY_VERIFY(!visibleDialog<ScheduleMessageDialog>());
+
+        whenPopupOpens([](QMenu *menu) {
+            QAction *last = menu->actions().last();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(last).center());
+        });
+        QTest::mouseClick(extras, Qt::LeftButton);
+        QTRY_VERIFY(visibleDialog<ScheduledListDialog>());
+    }
+};
+
+QTEST_MAIN(TestAppRoot)
+#include "tst_app_root.moc"

@@ -1,0 +1,353 @@
+// The network's web services as a user reaches them from the wired chat screen (AppRoot after
+// login, a scripted IRC server, the web endpoints on a local HTTP peer): the translator's
+// commands and the automatic translation, the connection debug window.
+#include "app/app_root.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/connection_debug_window.h"
+#include "screens/chat/top_bar.h"
+#include "screens/composer/composer_area.h"
+#include "screens/composer/composer_input_field.h"
+#include "screens/composer/translator_status_dialog.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/app/connection_log.h"
+#include "state/app/preference_store.h"
+#include "state/chat/chat_screen_state.h"
+#include "state/chat/chat_view_state.h"
+#include "support/irc_test_kit.h"
+#include "support/local_http_peer.h"
+#include "support/scripted_irc_peer.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "support/widget_test_kit.h"
+#include "ui/message/message_list_view.h"
+#include "ui/theme.h"
+#include "ui/toast_notice.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+LocalHttpPeer::Response json(const QByteArray &body, int status = 200, int delayMs = 0)
+{
+    LocalHttpPeer::Response r;
+    r.status = status;
+    r.body = body;
+    r.delayMs = delayMs;
+    return r;
+}
+
+} // namespace
+
+class TestWebServices : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+    LocalHttpPeer m_web;
+    std::unique_ptr<ScriptedIrcPeer> m_peer;
+    std::unique_ptr<AppState> m_app;
+    std::unique_ptr<AppRoot> m_root;
+    QString m_prefsPath;
+    int m_run = 0;
+
+    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
+
+    std::unique_ptr<AppState> makeState(int translationSpacingMs = 30)
+    {
+        AppState::Options o;
+        NetworkConfig n = peerNetwork(m_peer->port());
+        n.pointWebEndpointsAt(m_web.baseUrl().toString());
+        o.irc.network = n;
+        o.irc.timings.throttleIntervalMs = 20;
+        o.preferencesPath = m_prefsPath;
+        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
+        o.themes = UiTheme::themeList();
+        o.translator.spacingMs = translationSpacingMs;
+        o.translator.requestTimeoutMs = 1500;
+        auto app = std::make_unique<AppState>(std::move(o));
+        app->irc().autoJoinDefaultChannel = false;
+        return app;
+    }
+
+    // Logged in to the scripted server, in #sala and #otra, the chat screen showing #sala.
+    void startChat(int translationSpacingMs = 30)
+    {
+        m_app = makeState(translationSpacingMs);
+        AppRoot::Options o;
+        o.firstEntry = LoginEntry::AfterLogout;
+        m_root = std::make_unique<AppRoot>(*m_app, o);
+        IRCService &irc = m_app->irc();
+        QCOMPARE(connectRegistered(irc, *m_peer, QStringLiteral("Nacho")), QString());
+        irc.joinChannel(QStringLiteral("#sala"));
+        irc.joinChannel(QStringLiteral("#otra"));
+        QTRY_VERIFY(irc.isJoined(QStringLiteral("#sala")) && irc.isJoined(QStringLiteral("#otra")));
+        m_root->showChat();
+        chat()->screenState().openInitialTarget();
+        m_root->resize(1100, 720);
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        chat()->screenState().showConversation(QStringLiteral("#sala"));
+        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#sala"));
+        m_peer->takeNewLines();
+    }
+
+    // Typed into the composer and sent with Enter.
+    void type(const QString &text)
+    {
+        ComposerInputField *field = composer()->input();
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // Opens the main menu and picks the entry.
+    void chooseMenuEntry(const QString &value)
+    {
+        QTest::mouseClick(chat()->topBar()->overflowButton(), Qt::LeftButton);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = chat()->findChild<QMenu *>(QStringLiteral("mainMenu"))));
+        QAction *entry = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->data().toString() == value)
+                entry = a;
+        }
+        QVERIFY2(entry && entry->isEnabled(), qPrintable(value));
+        menu->close();
+        entry->trigger();
+    }
+
+    // "Ajustes Avanzados" from the main menu, then the row with that label.
+    void chooseAdvancedRow(const QString &label)
+    {
+        chooseMenuEntry(QStringLiteral("advanced"));
+        QDialog *advanced = nullptr;
+        QTRY_VERIFY((advanced = chat()->findChild<QDialog *>(QStringLiteral("advancedSettings"))) &&
+                    advanced->isVisible());
+        QPushButton *row = nullptr;
+        for (QPushButton *b : advanced->findChildren<QPushButton *>()) {
+            if (b->accessibleName() == label)
+                row = b;
+        }
+        QVERIFY2(row && row->isEnabled(), qPrintable(label));
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_VERIFY(!advanced->isVisible());
+    }
+
+    QString toastText() const
+    {
+        ToastNotice *t = ToastNotice::current(m_root.get());
+        return t ? t->text() : QString();
+    }
+
+    QList<LocalHttpPeer::Request> requestsTo(const QString &path) const
+    {
+        QList<LocalHttpPeer::Request> out;
+        for (const LocalHttpPeer::Request &r : m_web.requests()) {
+            if (r.path == path)
+                out.append(r);
+        }
+        return out;
+    }
+
+    int translationRequests(const QString &pair) const
+    {
+        int n = 0;
+        for (const LocalHttpPeer::Request &r : m_web.requests()) {
+            if (r.path == QLatin1String("/get") &&
+                r.query.queryItemValue(QStringLiteral("langpair"), QUrl::FullyDecoded) == pair)
+                ++n;
+        }
+        return n;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY(m_web.listen());
+    }
+
+    void init()
+    {
+        m_web.clearResponses();
+        m_web.clearRequests();
+        m_prefsPath = m_home.configPath() + QStringLiteral("/run%1/preferences.json").arg(++m_run);
+        m_peer = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(m_peer->listen());
+        m_peer->autoRegister();
+        m_peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                        {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+    }
+
+    void cleanup()
+    {
+        closeOpenDialogs();
+        m_root.reset();
+        m_app.reset();
+        m_peer.reset();
+    }
+
+    void translateAndSendFromTheComposer()
+    {
+        startChat();
+        m_web.setResponse(QStringLiteral("/get"),
+                          json(R"({"responseData":{"translatedText":"hello world"}})", 200, 400));
+        type(QStringLiteral("/t hola mundo"));
+        // Another chat is opened while the service thinks.
+        chat()->screenState().showConversation(QStringLiteral("#otra"));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :hello world")));
+        QTRY_COMPARE(toastText(), QStringLiteral("Enviado: hello world"));
+        const LocalHttpPeer::Request asked = requestsTo(QStringLiteral("/get")).first();
+        QCOMPARE(asked.query.query(QUrl::FullyEncoded).section(u'&', 0, 0),
+                 QStringLiteral("q=hola%20mundo"));
+        QCOMPARE(asked.query.queryItemValue(QStringLiteral("langpair"), QUrl::FullyDecoded),
+                 QStringLiteral("es|en"));
+
+        m_web.setResponse(QStringLiteral("/get"), json("<html>502</html>", 502));
+        type(QStringLiteral("/t otra vez"));
+        QTRY_COMPARE(toastText(), QStringLiteral("[Traductor] No se pudo traducir"));
+        QVERIFY(pingThrough(*m_peer));
+        QVERIFY(linesStartingWith(m_peer->received(), QStringLiteral("PRIVMSG #otra")).isEmpty());
+    }
+
+    void automaticTranslationAndItsStatus()
+    {
+        startChat();
+        m_web.setResponse(QStringLiteral("/get"),
+                          json(R"({"responseData":{"translatedText":"buenos días"}})"));
+        type(QStringLiteral("/traducir"));
+        QCOMPARE(toastText(),
+                 QStringLiteral("[Traductor] Traducción automática ACTIVADA en #sala"));
+        // Another nick's line: asked once; the same text again costs nothing.
+        m_peer->send(QStringLiteral(":Ana!a@peer.test PRIVMSG #sala :good morning"));
+        QTRY_COMPARE(translationRequests(QStringLiteral("en|es")), 1);
+        m_peer->send(QStringLiteral(":Luis!l@peer.test PRIVMSG #sala :good morning"));
+        m_peer->send(QStringLiteral(":Luis!l@peer.test PRIVMSG #sala :ok"));
+        QVERIFY(pingThrough(*m_peer));
+        QTest::qWait(300);
+        QCOMPARE(translationRequests(QStringLiteral("en|es")), 1);
+
+        type(QStringLiteral("/tradstatus"));
+        TranslatorStatusDialog *status = nullptr;
+        QTRY_VERIFY((status = chat()->findChild<TranslatorStatusDialog *>()) &&
+                    status->isVisible());
+        QVERIFY(status->shownLines().contains(QStringLiteral("Mensajes en caché: 1")));
+        QVERIFY(status->shownLines().contains(QStringLiteral("  • #sala (actual)")));
+        QVERIFY(unnamedControls(status).isEmpty());
+        saveSnapshot(status, QStringLiteral("translator_status"));
+        QTest::mouseClick(status->findChild<QPushButton *>(), Qt::LeftButton);
+        QTRY_VERIFY(!chat()->findChild<TranslatorStatusDialog *>());
+
+        type(QStringLiteral("/tradtest good evening"));
+        QTRY_COMPARE(toastText(), QStringLiteral("[Test] Traducido:\nbuenos días"));
+        type(QStringLiteral("/tradeclear"));
+        QCOMPARE(toastText(), QStringLiteral("Caché del traductor limpiado"));
+        QCOMPARE(m_app->translator().cacheSize(), 0);
+
+        // The set is there at the next start.
+        m_app->preferences().flush();
+        const QString prefs = m_prefsPath;
+        cleanup();
+        init();
+        m_prefsPath = prefs;
+        auto again = makeState();
+        QVERIFY(again->autoTranslateChannels().isEnabled(QStringLiteral("#SALA")));
+    }
+
+    void aBurstWaitsInABoundedQueue()
+    {
+        // The service's own pace: a burst arrives far faster than requests may start.
+        startChat(500);
+        m_web.setResponse(QStringLiteral("/get"),
+                          json(R"({"responseData":{"translatedText":"hola"}})"));
+        m_app->autoTranslateChannels().setEnabled(QStringLiteral("#sala"), true);
+        // A tall window shows many rows at once; each asks for its line.
+        m_root->resize(1100, 3000);
+        for (int i = 0; i < 100; ++i)
+            m_peer->send(QStringLiteral(":Ana!a@peer.test PRIVMSG #sala :line number %1").arg(i));
+        QVERIFY(pingThrough(*m_peer));
+        QTest::qWait(300); // the rows drawn
+        auto asked = [this] {
+            return translationRequests(QStringLiteral("en|es")) + m_app->translator().waiting();
+        };
+        QVERIFY2(asked() <= 21, qPrintable(QString::number(asked())));
+        QVERIFY(asked() >= 20);
+        // Redrawn as answers come, the lines dropped from the queue are not asked again.
+        QTest::qWait(1200);
+        QVERIFY2(asked() <= 21, qPrintable(QString::number(asked())));
+    }
+
+    void connectionDebugWindow()
+    {
+        startChat();
+        ConnectionLog &log = ConnectionLog::of(*m_app);
+        QVERIFY(!log.lines().isEmpty()); // registration and the joins were logged
+        // Tints: a names reply, the end of names and a join, among plain lines.
+        m_peer->send(QStringLiteral(":peer.test 353 Nacho = #sala :@Nacho Ana"));
+        m_peer->send(QStringLiteral(":peer.test 366 Nacho #sala :End of list"));
+        m_peer->send(QStringLiteral(":peer.test 404 Nacho #sala :ERROR de envío"));
+        m_peer->send(QStringLiteral(":Luis!l@peer.test PRIVMSG #sala :no es conexión"));
+        QVERIFY(pingThrough(*m_peer));
+        chooseAdvancedRow(QStringLiteral("Debug (Conexión)"));
+        ConnectionDebugWindow *window = nullptr;
+        QTRY_VERIFY((window = chat()->findChild<ConnectionDebugWindow *>()) && window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Ventana de Debug - Mensajes de Conexión"));
+        QCOMPARE(window->totalText(), QStringLiteral("Total: %1 mensajes").arg(log.lines().size()));
+        QVERIFY2(window->shownLines().last().endsWith(QStringLiteral("ERROR de envío")),
+                 qPrintable(window->shownLines().join(u'\n')));
+        for (const QString &line : window->shownLines())
+            QVERIFY(!line.contains(QStringLiteral("no es conexión")));
+        QVERIFY(unnamedControls(window).isEmpty());
+        QCOMPARE(window->autoScrollButton()->toolTip(), QStringLiteral("Desactivar auto-scroll"));
+        saveSnapshot(window, QStringLiteral("connection_debug_window"));
+
+        // Enough lines to scroll: followed at the bottom while auto-scroll is on.
+        QScrollBar *bar = window->list()->verticalScrollBar();
+        for (int i = 0; i < 1001; ++i)
+            m_peer->send(QStringLiteral(":peer.test 372 Nacho :- linea %1").arg(i));
+        QVERIFY(pingThrough(*m_peer));
+        QTRY_COMPARE(window->totalText(), QStringLiteral("Total: 1000 mensajes"));
+        QVERIFY(window->shownLines().first().endsWith(QLatin1String(":- linea 1")));
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+
+        // Off: the view stays where the user put it.
+        QTest::mouseClick(window->autoScrollButton(), Qt::LeftButton);
+        QCOMPARE(window->autoScrollButton()->toolTip(), QStringLiteral("Activar auto-scroll"));
+        bar->setValue(0);
+        m_peer->send(QStringLiteral(":peer.test 372 Nacho :- otra"));
+        QVERIFY(pingThrough(*m_peer));
+        QTRY_VERIFY(window->shownLines().last().endsWith(QLatin1String("- otra")));
+        QTest::qWait(300);
+        QCOMPARE(bar->value(), 0);
+        // Back on: nothing moves until the next line.
+        QTest::mouseClick(window->autoScrollButton(), Qt::LeftButton);
+        QTest::qWait(300);
+        QCOMPARE(bar->value(), 0);
+        m_peer->send(QStringLiteral(":peer.test 372 Nacho :- una más"));
+        QTRY_VERIFY(bar->value() == bar->maximum());
+        window->close();
+    }
+
+    void debugWindowWithNothingLogged()
+    {
+        IRCService irc;
+        ConnectionLog log(irc);
+        ConnectionDebugWindow window(log);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.totalText(), QStringLiteral("Total: 0 mensajes"));
+        QVERIFY(!window.list()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestWebServices)
+#include "tst_web_services.moc"
