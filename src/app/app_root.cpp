@@ -111,6 +111,10 @@ QWidget *AppRoot::makeChatScreen()
         pinned->setConversation(screen->shownKey());
     };
     connect(screen, &ChatScreen::shownMessagesChanged, list, show);
+    connect(screen, &ChatScreen::shownMessagesAppended, list, [screen, list, show](qsizetype from) {
+        if (!list->appendToConversation(screen->shownKey(), screen->shownMessages().mid(from)))
+            show();
+    });
     show();
     connect(list, &MessageListView::scrolled, screen, &ChatScreen::onScroll);
     connect(list, &MessageListView::userOptionsRequested, screen, &ChatScreen::openUserSheet);

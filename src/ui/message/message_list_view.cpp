@@ -385,6 +385,14 @@ void MessageListView::showConversation(const QString &key, const QList<ChatMessa
         applyMessages(messages);
 }
 
+bool MessageListView::appendToConversation(const QString &key, const QList<ChatMessage> &messages)
+{
+    if (!m_fed || key != m_key)
+        return false;
+    applyMessages(messages, true);
+    return true;
+}
+
 void MessageListView::feed(const QString &key, const QList<ChatMessage> &messages)
 {
     m_fed = true;
@@ -396,10 +404,15 @@ void MessageListView::feed(const QString &key, const QList<ChatMessage> &message
     m_view->stickToBottom();
 }
 
-void MessageListView::applyMessages(const QList<ChatMessage> &messages)
+void MessageListView::applyMessages(const QList<ChatMessage> &messages, bool append)
 {
     try {
-        m_model->setMessages(MessageVisibility::visibleOnly(messages, m_state.irc().ignoredNicks()));
+        const QList<ChatMessage> visible =
+            MessageVisibility::visibleOnly(messages, m_state.irc().ignoredNicks());
+        if (append)
+            m_model->appendMessages(visible);
+        else
+            m_model->setMessages(visible);
         showError(false);
     } catch (const std::exception &e) {
         TLOG(QStringLiteral("❌ [MessageList] Error cargando mensajes: %1")
