@@ -7,6 +7,8 @@
 #include "state/avatars/avatar_state.h"
 #include "state/avatars/nick_style_notifier.h"
 #include "ui/avatar_tile.h"
+#include "state/effects/chat_effects.h"
+#include "ui/effects/chat_effect_overlay.h"
 #include "base/log.h"
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
@@ -554,8 +556,21 @@ void ChatScreen::wireMembers()
     });
 }
 
+void ChatScreen::showEffect(const QString &key, const QString &sender)
+{
+    if (!isVisible())
+        return;
+    if (const std::optional<ChatEffect> effect = ChatEffects::effectFor(key))
+        ChatEffectOverlay::show(this, *effect, sender);
+}
+
 void ChatScreen::wireState()
 {
+    // Kisses, buzzes and the other gestures aimed at us play over the screen.
+    m_app.irc().kissListeners.add(
+        this, [this](const QString &sender) { showEffect(QStringLiteral("kiss"), sender); });
+    m_app.irc().effectListeners.add(
+        this, [this](const QString &key, const QString &sender) { showEffect(key, sender); });
     auto watch = [this](QObject *notifier) {
         connect(static_cast<StateNotifier *>(notifier), &StateNotifier::changed, this,
                 &ChatScreen::scheduleRebuild);
