@@ -1001,7 +1001,6 @@ void ChatScreen::rebuild()
     const auto local = m_state->localLines().constFind(openKey);
     shownIn.preloaded = local == m_state->localLines().cend() ? nullptr : &*local;
     shownIn.blocked = m_state->settings.value().blockedUsers;
-    shownIn.now = Timestamp::now();
     const ShownUpdate update = updateShownMessages(openKey, shownIn);
     m_tracker.update(openKey, int(m_shown.size()));
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
@@ -1127,7 +1126,7 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
     const ChatMessage *preloaded = in.preloaded ? in.preloaded->constData() : nullptr;
     const quint64 fresh = notifier.appendedCount() - src.appended;
     const bool sameSource = src.valid && src.key == openKey && openKey == m_shownKey &&
-                            src.revision == notifier.revision() && !src.hasNickServ &&
+                            src.revision == notifier.revision() &&
                             src.preloaded == preloaded && src.preloadedSize == preloadedSize &&
                             src.blocked == in.blocked && fresh <= quint64(in.messages->size());
     src.appended = notifier.appendedCount();
@@ -1152,13 +1151,10 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
     src.preloaded = preloaded;
     src.preloadedSize = preloadedSize;
     src.blocked = in.blocked;
-    src.hasNickServ = false;
     src.keys.clear();
     src.keys.reserve(shown.size());
-    for (const ChatMessage &m : std::as_const(shown)) {
+    for (const ChatMessage &m : std::as_const(shown))
         src.keys.insert(messageIdentityKey(m));
-        src.hasNickServ = src.hasNickServ || isNickServMessage(m);
-    }
     if (shown == m_shown && openKey == m_shownKey)
         return {};
     m_shown = std::move(shown);

@@ -289,7 +289,6 @@ private:
         const ChatMessage *preloaded = nullptr;
         qsizetype preloadedSize = 0;
         QSet<QString> blocked;
-        bool hasNickServ = false; // its lines leave the list with time
         QSet<QString> keys;
     };
     ShownSource m_shownSource;
