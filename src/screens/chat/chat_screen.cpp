@@ -43,6 +43,7 @@
 #include "state/chat/member_list.h"
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
+#include "state/messages/nick_color.h"
 #include "state/settings/reduce_motion_notifier.h"
 #include "state/composer/back_press_guard.h"
 #include "state/composer/composer_panels.h"
@@ -137,7 +138,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
     m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
     m_joinPart->setShownTest([this] { return isVisible(); });
-    AvatarTile::install(m_app.avatars(), m_app.irc(), this);
+    AvatarTile::install(m_app, this);
     m_app.scoreSync();
     // The staff answer for the own nick, asked at each registration and nick change.
     StaffStatus::of(m_app);
@@ -535,6 +536,11 @@ void ChatScreen::wireMembers()
     connect(&m_app.notificationSettings(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
     m_members->setRoleImages(new RoleImageCache(this));
+    // Published colours tint the private tiles of the sidebar.
+    connect(&m_app.avatars().styles(), &StateNotifier::changed, this, [this] {
+        m_privateAvatarsDirty = true;
+        scheduleRebuild();
+    });
     connect(m_members, &MemberPanel::kissRequested, this, &ChatScreen::sendKissTo);
     connect(m_members, &MemberPanel::buzzRequested, this, &ChatScreen::sendBuzzTo);
     connect(m_members, &MemberPanel::filterChanged, this, [this](const QString &text) {
@@ -559,6 +565,9 @@ void ChatScreen::wireState()
              &m_state->favourites, &m_state->archived, &m_state->sidebarOrder, &m_state->settings,
              &m_state->localLinesChanged, &m_app.connectionState()})
         watch(n);
+    // Stored lines loaded for a conversation: the shown list is gathered anew.
+    connect(&m_state->localLinesChanged, &StateNotifier::changed, this,
+            [this] { m_shownSource.valid = false; });
     // These change with the lines of a busy channel.
     for (StateNotifier *n : std::initializer_list<StateNotifier *>{
              &m_app.channels(), &m_app.unseenCounts(), &m_app.typingByTarget()})
@@ -956,6 +965,7 @@ void ChatScreen::rebuild()
     in.officialChannel = irc.network().defaultChannel;
     m_sidebar->setEntries(buildSidebar(in));
     m_sidebar->list()->setMutePrivates(irc.ignoreAllPrivateMessages);
+    refreshPrivateAvatars(names);
 
     m_area->showState(chatAreaState(open, names, !connected, irc.restoreChannels()), open);
     m_channelTools->refresh(shownOpen);
@@ -974,15 +984,16 @@ void ChatScreen::rebuild()
     shownIn.preloaded = local == m_state->localLines().cend() ? nullptr : &*local;
     shownIn.blocked = m_state->settings.value().blockedUsers;
     shownIn.now = Timestamp::now();
-    QList<ChatMessage> shown = assembleShownMessages(shownIn);
-    m_tracker.update(openKey, int(shown.size()));
+    const ShownUpdate update = updateShownMessages(openKey, shownIn);
+    m_tracker.update(openKey, int(m_shown.size()));
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
-    if (shown != m_shown || openKey != m_shownKey) {
-        m_shown = std::move(shown);
-        m_shownKey = openKey;
+    if (update.kind != ShownUpdate::Kind::same) {
         if (!m_area->hasConversationView())
             m_area->plainList()->setMessages(m_shown);
-        Q_EMIT shownMessagesChanged();
+        if (update.kind == ShownUpdate::Kind::appended)
+            Q_EMIT shownMessagesAppended(update.from);
+        else
+            Q_EMIT shownMessagesChanged();
     }
     // A channel whose first lines are still on their way shows the loading emblem.
     m_channelLoading->setLoading(open && open->startsWith(u'#') && m_shown.isEmpty() &&
@@ -1053,6 +1064,88 @@ void ChatScreen::rebuild()
     m_showMembers->setVisible(open && open->startsWith(u'#') && !m_userListVisible &&
                               body == ChatScreenBody::normal);
     placeFloatingButtons();
+}
+
+void ChatScreen::refreshPrivateAvatars(const QStringList &names)
+{
+    const QList<RobotEntry> &robots = PeopleState::of(m_app).robots().value();
+    const QString robotIcon = PeopleState::of(m_app).roleIcons().value().robot;
+    QStringList key{robotIcon};
+    for (const QString &name : names) {
+        if (!name.startsWith(u'#'))
+            key.append(name.toLower());
+    }
+    for (const RobotEntry &r : robots)
+        key.append(r.nick + u'\n' + r.icon);
+    if (key == m_privateAvatarKey && !m_privateAvatarsDirty)
+        return;
+    m_privateAvatarKey = key;
+    m_privateAvatarsDirty = false;
+    NickCaseIndex index;
+    index.rebuild(m_app.irc().channels(), m_app.messages().messages());
+    NickStyleNotifier &styles = m_app.avatars().styles();
+    auto colourOf = [&styles](const QString &nick) {
+        const auto it = styles.value().constFind(nick.toLower());
+        return NickColors::nickColorFor(
+            nick, it != styles.value().constEnd() ? it->color : std::nullopt);
+    };
+    QHash<QString, PrivateAvatar> avatars;
+    for (const QString &name : names) {
+        if (!name.startsWith(u'#'))
+            avatars.insert(name.toLower(),
+                           buildPrivateAvatar(name, index, robots, robotIcon, colourOf));
+    }
+    m_sidebar->list()->setPrivateAvatars(std::move(avatars));
+}
+
+ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
+                                                        const ShownMessagesInput &in)
+{
+    // Lines of a busy channel arrive one by one: they join the end of the list without the
+    // whole conversation being gathered, filtered and compared again.
+    const MessagesNotifier &notifier = m_app.messages();
+    ShownSource &src = m_shownSource;
+    const qsizetype preloadedSize = in.preloaded ? in.preloaded->size() : 0;
+    const ChatMessage *preloaded = in.preloaded ? in.preloaded->constData() : nullptr;
+    const quint64 fresh = notifier.appendedCount() - src.appended;
+    const bool sameSource = src.valid && src.key == openKey && openKey == m_shownKey &&
+                            src.revision == notifier.revision() && !src.hasNickServ &&
+                            src.preloaded == preloaded && src.preloadedSize == preloadedSize &&
+                            src.blocked == in.blocked && fresh <= quint64(in.messages->size());
+    src.appended = notifier.appendedCount();
+    if (sameSource && fresh == 0)
+        return {};
+    if (sameSource) {
+        const qsizetype from = in.messages->size() - qsizetype(fresh);
+        if (const auto added = appendedShownMessages(in, from, m_shown, src.keys)) {
+            if (added->isEmpty())
+                return {};
+            const qsizetype at = m_shown.size();
+            for (const ChatMessage &m : *added)
+                src.keys.insert(messageIdentityKey(m));
+            m_shown.append(*added);
+            return {ShownUpdate::Kind::appended, at};
+        }
+    }
+    QList<ChatMessage> shown = assembleShownMessages(in);
+    src.valid = true;
+    src.key = openKey;
+    src.revision = notifier.revision();
+    src.preloaded = preloaded;
+    src.preloadedSize = preloadedSize;
+    src.blocked = in.blocked;
+    src.hasNickServ = false;
+    src.keys.clear();
+    src.keys.reserve(shown.size());
+    for (const ChatMessage &m : std::as_const(shown)) {
+        src.keys.insert(messageIdentityKey(m));
+        src.hasNickServ = src.hasNickServ || isNickServMessage(m);
+    }
+    if (shown == m_shown && openKey == m_shownKey)
+        return {};
+    m_shown = std::move(shown);
+    m_shownKey = openKey;
+    return {ShownUpdate::Kind::replaced, 0};
 }
 
 void ChatScreen::placeFloatingButtons()

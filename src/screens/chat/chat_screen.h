@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -200,6 +201,8 @@ Q_SIGNALS:
     // the login screen.
     void loginScreenWanted();
     void shownMessagesChanged();
+    // Only lines added at the end of the shown list, from that position on.
+    void shownMessagesAppended(qsizetype from);
     void channelSettingsRequested(const QString &channel);
     void channelListRequested();
     // Text for the composer, the focus in it ("/susurro <nick> ").
@@ -227,6 +230,9 @@ private:
     void showOperatorNoticeOver(QWidget *window, const OperatorNotice &notice);
     bool mayUseOperatorTools();
     double measure(const QString &text, int style) const;
+    // The sidebar's private tiles, prepared again only when the privates, the robots or the
+    // published styles changed.
+    void refreshPrivateAvatars(const QStringList &names);
 
     AppState &m_app;
     ChatScreenState *m_state;
@@ -273,9 +279,32 @@ private:
     bool m_userListWidthByHand = false;
     QString m_memberFilter;
     QString m_versionLabel;
+    QStringList m_privateAvatarKey;
+    bool m_privateAvatarsDirty = true;
     ChatScreenBody m_body = ChatScreenBody::normal;
     QList<ChatMessage> m_shown;
     QString m_shownKey;
+    // What m_shown was assembled from, so lines appended since reach it on their own.
+    struct ShownSource
+    {
+        bool valid = false;
+        QString key;
+        quint64 revision = 0;
+        quint64 appended = 0;
+        const ChatMessage *preloaded = nullptr;
+        qsizetype preloadedSize = 0;
+        QSet<QString> blocked;
+        bool hasNickServ = false; // its lines leave the list with time
+        QSet<QString> keys;
+    };
+    ShownSource m_shownSource;
+    // What became of m_shown: the same, grown at the end from `from`, or assembled anew.
+    struct ShownUpdate
+    {
+        enum class Kind { same, appended, replaced } kind = Kind::same;
+        qsizetype from = 0;
+    };
+    ShownUpdate updateShownMessages(const QString &openKey, const ShownMessagesInput &input);
     NewMessageTracker m_tracker;
     mutable QHash<QString, double> m_widthCache;
     std::function<void()> m_quit;

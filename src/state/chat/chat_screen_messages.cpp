@@ -120,6 +120,39 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
     return shown;
 }
 
+std::optional<QList<ChatMessage>> appendedShownMessages(const ShownMessagesInput &in,
+                                                        qsizetype from,
+                                                        const QList<ChatMessage> &shown,
+                                                        const QSet<QString> &shownKeys)
+{
+    if (!in.open || !in.messages || from < 0 || from > in.messages->size())
+        return std::nullopt;
+    const QString key = in.open->trimmed().toLower();
+    if (key.isEmpty())
+        return std::nullopt;
+    QList<ChatMessage> added;
+    QSet<QString> addedKeys;
+    for (qsizetype i = from; i < in.messages->size(); ++i) {
+        const ChatMessage &m = in.messages->at(i);
+        if (QStringView(m.channel).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower()))
+            continue;
+        if (isNickServMessage(m))
+            return std::nullopt;
+        const QString k = messageIdentityKey(m);
+        if (shownKeys.contains(k) || addedKeys.contains(k))
+            return std::nullopt;
+        const ChatMessage *newest =
+            !added.isEmpty() ? &added.last() : (shown.isEmpty() ? nullptr : &shown.last());
+        if (newest && ChatMessage::earlierThan(m, *newest))
+            return std::nullopt;
+        addedKeys.insert(k);
+        added.append(m);
+    }
+    return added;
+}
+
 void NewMessageTracker::update(const QString &openKey, int shownCount)
 {
     if (openKey != lastShownTarget) {

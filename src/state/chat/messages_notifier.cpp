@@ -135,11 +135,13 @@ void MessagesNotifier::onMessage(const ChatMessage &incoming)
     if (m_messages.size() >= kMaxMessages) {
         m_messages.remove(0, m_messages.size() + 1 - kTrimmedSize);
         indexKept = false;
+        ++m_revision;
     }
     m_messages.append(message);
+    ++m_appended;
     if (indexKept)
         indexAt(m_messages.size() - 1);
-    commit(true, indexKept);
+    commit(true, indexKept, true);
     Q_EMIT messageAppended(message);
 }
 
@@ -222,8 +224,10 @@ void MessagesNotifier::setMessages(QList<ChatMessage> messages)
     commit(true);
 }
 
-void MessagesNotifier::commit(bool scheduleSave, bool indexKept)
+void MessagesNotifier::commit(bool scheduleSave, bool indexKept, bool appended)
 {
+    if (!appended)
+        ++m_revision;
     if (!indexKept)
         m_index.valid = false;
     if (scheduleSave)

@@ -60,6 +60,11 @@ public:
     void start();
 
     const QList<ChatMessage> &messages() const { return m_messages; }
+    // Changes with every change of the list other than a message appended at its end; the
+    // appended ones are counted, so a reader that saw the list at one revision and count
+    // finds what came since at the end of the list.
+    quint64 revision() const { return m_revision; }
+    quint64 appendedCount() const { return m_appended; }
 
     void onMessage(const ChatMessage &message);
     void removePending(const QString &target, const QString &pendingId);
@@ -101,7 +106,7 @@ Q_SIGNALS:
 private:
     // Tells the watchers; with scheduleSave, (re)starts the save timer. The lookup index is
     // dropped unless the caller kept it up to date.
-    void commit(bool scheduleSave, bool indexKept = false);
+    void commit(bool scheduleSave, bool indexKept = false, bool appended = false);
 
     // Where to look for the message an incoming one confirms or replaces, so a line costs no
     // walk over the whole list: built on demand, extended on append, dropped on other changes.
@@ -121,6 +126,8 @@ private:
     HistoryEnabledNotifier &m_enabled;
     bool m_wasEnabled;
     QList<ChatMessage> m_messages;
+    quint64 m_revision = 0;
+    quint64 m_appended = 0;
     QSet<QString> m_requestsUnderWay;
     QSet<QString> m_exhausted;
     QPointer<TextSetNotifier> m_loadingMarks;

@@ -85,6 +85,9 @@ public:
     // Shows the conversation `key` with the messages its screen worked out (live and stored
     // lines, filtered), and follows later lists of the same conversation row by row.
     void showConversation(const QString &key, const QList<ChatMessage> &messages);
+    // Lines added at the end of the conversation shown by showConversation; false, and
+    // nothing done, when another conversation shows.
+    bool appendToConversation(const QString &key, const QList<ChatMessage> &messages);
 
     MessageModel *model() const { return m_model; }
     MessageRowsView *rowsView() const { return m_view; }
@@ -117,7 +120,8 @@ private:
     // Shows these messages as the conversation `key`, from the newest end.
     void feed(const QString &key, const QList<ChatMessage> &messages);
     // The model takes these messages row by row; a failure shows the error instead.
-    void applyMessages(const QList<ChatMessage> &messages);
+    // Diffs against the rows held, or only adds at the end.
+    void applyMessages(const QList<ChatMessage> &messages, bool append = false);
     QList<ChatMessage> sourceMessages() const;
     // force: apply even when nothing changed (a new conversation).
     void refreshContext(bool force = false, bool rebuildRows = true);

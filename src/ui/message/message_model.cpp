@@ -94,6 +94,8 @@ QVariant MessageModel::data(const QModelIndex &index, int role) const
                 : it->values.timeText;
         QString text = it->message.nick + QStringLiteral(", ") + time + QStringLiteral(": ") +
                        it->message.message;
+        if (!it->values.sendStatus.isEmpty())
+            text += QStringLiteral(" (") + it->values.sendStatus + u')';
         if (it->mentionsUser)
             text.prepend(QStringLiteral("Te menciona ") + it->message.nick + QStringLiteral(". "));
         return text;
@@ -144,8 +146,8 @@ void MessageModel::updateThreads(bool notify)
         if (shown && !m.isSystem) {
             if (m.messageId && !m.messageId->isEmpty())
                 info.replyCount = counts.value(*m.messageId);
-            const auto answered = m.replyToMessageId ? byId.constFind(*m.replyToMessageId)
-                                                     : byId.constEnd();
+            const auto answered =
+                m.replyToMessageId ? byId.constFind(*m.replyToMessageId) : byId.constEnd();
             if (answered != byId.constEnd() && *answered != i) {
                 const ChatMessage &q = m_items[*answered].message;
                 const QString text = q.message;
@@ -208,6 +210,7 @@ void MessageModel::resetMessages(const QList<ChatMessage> &messages)
     m_retired = std::move(m_items);
     m_items = buildItems(m_messages);
     updateThreads(false);
+    rememberKeys();
     endResetModel();
     if (!m_retired.isEmpty())
         QTimer::singleShot(0, this, [this] { m_retired.clear(); });
@@ -306,12 +309,88 @@ void MessageModel::setMessages(const QList<ChatMessage> &incoming)
     if (oldMiddle > 0 || newMiddle > 0 || changedFirst >= 0)
         Q_EMIT rowsChangedSize();
     updateThreads(true);
+    rememberKeys();
     if (newMiddle > 0 && suffix == 0) {
         const bool ownAdded = std::any_of(m_items.cend() - newMiddle, m_items.cend(),
                                           [](const MessageRowItem &it) { return it.values.isOwn; });
         if (ownAdded)
             Q_EMIT ownRowAppended();
     }
+}
+
+void MessageModel::rememberKeys()
+{
+    m_keys.clear();
+    m_keys.reserve(m_items.size());
+    m_anyReply = false;
+    for (const MessageRowItem &it : std::as_const(m_items)) {
+        m_keys.insert(it.key);
+        m_anyReply =
+            m_anyReply || (it.message.replyToMessageId && !it.message.replyToMessageId->isEmpty());
+    }
+}
+
+void MessageModel::appendMessages(const QList<ChatMessage> &tail)
+{
+    if (tail.isEmpty())
+        return;
+    QList<QString> keys;
+    keys.reserve(tail.size());
+    bool inOrder =
+        m_messages.isEmpty() || !ChatMessage::earlierThan(tail.first(), m_messages.last());
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        keys.append(MessageGrouping::messageKey(tail[i]));
+        if (m_keys.contains(keys.last()) || keys.indexOf(keys.last()) != i)
+            inOrder = false;
+        if (i > 0 && ChatMessage::earlierThan(tail[i], tail[i - 1]))
+            inOrder = false;
+    }
+    if (!inOrder || m_messages.size() != m_items.size()) {
+        setMessages(m_messages + tail);
+        return;
+    }
+    RecordScope scope(*this);
+    // A row's grouping looks at the row before it, and a run of joins or departures at the
+    // whole run: from the row before the trailing run of system lines on.
+    const qsizetype oldCount = m_items.size();
+    qsizetype start = oldCount;
+    while (start > 0 && m_items[start - 1].message.isSystem)
+        --start;
+    const qsizetype context = std::max<qsizetype>(start - 1, 0);
+    const QList<ChatMessage> window = m_messages.mid(context) + tail;
+    const QList<MessageGroupInfo> groups = groupInfo(window);
+    const qsizetype firstFresh = start > 0 ? start : 0;
+    int changedFirst = -1;
+    int changedLast = -1;
+    for (qsizetype i = firstFresh; i < oldCount; ++i) {
+        const MessageGroupInfo &g = groups[i - context];
+        MessageRowItem &it = m_items[i];
+        if (it.group == g)
+            continue;
+        it.group = g;
+        it.layout.reset();
+        if (changedFirst < 0)
+            changedFirst = int(i);
+        changedLast = int(i);
+    }
+    m_messages.append(tail);
+    beginInsertRows({}, int(oldCount), int(oldCount + tail.size() - 1));
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        m_items.append(makeItem(tail[i], groups[oldCount - context + i], keys[i]));
+        m_keys.insert(keys[i]);
+        m_anyReply =
+            m_anyReply || (tail[i].replyToMessageId && !tail[i].replyToMessageId->isEmpty());
+    }
+    endInsertRows();
+    if (changedFirst >= 0)
+        Q_EMIT dataChanged(index(changedFirst), index(changedLast));
+    Q_EMIT rowsChangedSize();
+    if (m_anyReply)
+        updateThreads(true);
+    const bool ownAdded = std::any_of(m_items.cend() - tail.size(), m_items.cend(),
+                                      [](const MessageRowItem &it) { return it.values.isOwn; });
+    if (ownAdded)
+        Q_EMIT ownRowAppended();
 }
 
 void MessageModel::setContext(const MessageRowContext &context, bool rebuildRows)

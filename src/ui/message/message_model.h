@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -71,6 +72,10 @@ public:
 
     // Messages in time order; duplicates by key are dropped.
     void setMessages(const QList<ChatMessage> &messages);
+    // Messages newer than every row, added at the end: only the rows of the trailing run of
+    // system lines before them are worked out again. A message whose key is held goes the
+    // way of setMessages.
+    void appendMessages(const QList<ChatMessage> &messages);
     // Replaces everything at once (a conversation switch): one reset, no diff.
     void resetMessages(const QList<ChatMessage> &messages);
     const QList<ChatMessage> &messages() const { return m_messages; }
@@ -112,7 +117,11 @@ private:
     // The record rows are worked out with, for the length of one change.
     class RecordScope;
 
+    void rememberKeys();
+
     QList<ChatMessage> m_messages;
+    QSet<QString> m_keys; // of m_items
+    bool m_anyReply = false; // some row answers another: threads are worked out on append
     QList<MessageRowItem> m_items;
     // The rows of the previous conversation, freed once the event loop is idle: a switch
     // should not wait for a thousand layouts to be torn down.

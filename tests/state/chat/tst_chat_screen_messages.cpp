@@ -128,6 +128,66 @@ private Q_SLOTS:
         QCOMPARE(texts(assemble(QStringLiteral("#sala"), all, &pre)), shown);
     }
 
+    // Lines appended after an assembly join its end exactly as a new assembly would place
+    // them, or the assembly is asked for.
+    void appendedLines_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("appended");
+        QTest::addColumn<bool>("appends");
+        QTest::newRow("newer lines") << QStringList{"uno@5", "dos@4"} << QStringList{"viejo@9"}
+                                     << QStringList{"tres@3", "cuatro@2@id-4"} << true;
+        QTest::newRow("same instant, later id")
+            << QStringList{"a@2@id-a"} << QStringList{} << QStringList{"b@2@id-b"} << true;
+        QTest::newRow("older than the newest")
+            << QStringList{"uno@5", "dos@1"} << QStringList{} << QStringList{"tarde@3"} << false;
+        QTest::newRow("out of order among themselves")
+            << QStringList{"uno@5"} << QStringList{} << QStringList{"b@2", "a@3"} << false;
+        QTest::newRow("an id already shown")
+            << QStringList{"uno@5@id-1"} << QStringList{} << QStringList{"editado@1@id-1"} << false;
+        QTest::newRow("the id of a stored line")
+            << QStringList{"uno@5"} << QStringList{"guardado@4@id-g"} << QStringList{"vivo@1@id-g"}
+            << false;
+        QTest::newRow("twice in the burst") << QStringList{"uno@5"} << QStringList{}
+                                            << QStringList{"x@1@id-x", "x@1@id-x"} << false;
+    }
+    void appendedLines()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, appended);
+        QFETCH(bool, appends);
+        QList<ChatMessage> all = lines(before);
+        // Other conversations' and blocked senders' lines pass by unseen.
+        all.append(m("ana", "#otra", "ajena", 0));
+        const QList<ChatMessage> pre = lines(stored);
+        const QSet<QString> blocked{QStringLiteral("malo")};
+        const QList<ChatMessage> shown = assemble(QStringLiteral("#sala"), all, &pre, blocked);
+        QSet<QString> keys;
+        for (const ChatMessage &x : shown)
+            keys.insert(messageIdentityKey(x));
+        const qsizetype from = all.size();
+        all.append(lines(appended));
+        all.append(m("malo", "#sala", "bloqueado", 0));
+        ShownMessagesInput in;
+        in.open = QStringLiteral("#Sala");
+        in.messages = &all;
+        in.preloaded = &pre;
+        in.blocked = blocked;
+        in.now = kNow;
+        const auto added = appendedShownMessages(in, from, shown, keys);
+        QCOMPARE(added.has_value(), appends);
+        if (added)
+            QCOMPARE(texts(shown + *added), texts(assembleShownMessages(in)));
+        // The nick service's lines leave with time: always a new assembly.
+        QList<ChatMessage> withService = all;
+        withService.append(m("NickServ", "NickServ", "hola", 0));
+        in.messages = &withService;
+        in.open = QStringLiteral("NickServ");
+        QVERIFY(!appendedShownMessages(in, withService.size() - 1, {}, {}));
+    }
+
     void duplicatesWithoutId()
     {
         const ChatMessage a = m("ana", "#sala", "hola", 1);
