@@ -5,6 +5,7 @@
 #include "screens/channel/channel_welcome_banner.h"
 #include "screens/channel/jump_to_latest_button.h"
 #include "state/avatars/avatar_state.h"
+#include "state/avatars/metadata_notifier.h"
 #include "state/avatars/nick_style_notifier.h"
 #include "ui/avatar_tile.h"
 #include "state/effects/chat_effects.h"
@@ -1055,7 +1056,23 @@ void ChatScreen::rebuild()
             const auto it = styles->value().constFind(nick.toLower());
             if (it == styles->value().constEnd())
                 return std::nullopt;
-            return MemberProfileLook{it->color, it->aura};
+            return MemberProfileLook{it->color, it->aura, it->letters};
+        };
+        context.ownLetterColours = m_app.notificationSettings().value().nickLetterColors;
+        // Others' gender from their published card, else from their nick style.
+        context.profileGender = [metadata = QPointer<MetadataNotifier>(&m_app.avatars().metadata()),
+                                 styles = QPointer<NickStyleNotifier>(&m_app.avatars().styles())](
+                                    const QString &lowerNick) -> std::optional<QString> {
+            if (metadata) {
+                if (auto card = metadata->valueOf(lowerNick, QStringLiteral("viriri.gender")))
+                    return card;
+            }
+            if (styles) {
+                const auto it = styles->value().constFind(lowerNick);
+                if (it != styles->value().constEnd())
+                    return it->gender;
+            }
+            return std::nullopt;
         };
         context.roleIcons = PeopleState::of(m_app).roleIcons().value();
         if (prefs.contains(QStringLiteral("notification_gender_v1")))
