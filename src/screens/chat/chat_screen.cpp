@@ -139,6 +139,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     setObjectName(QStringLiteral("chatScreen"));
     setMinimumSize(800, 500);
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
+    wireServices();
     m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
     m_joinPart->setShownTest([this] { return isVisible(); });
     AvatarTile::install(m_app, this);
@@ -391,8 +392,8 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     QAction *cau =
         add(QStringLiteral("cau"), Glyph::headset, QStringLiteral("Atención al usuario"));
     later(cau, QStringLiteral("La atención al usuario aún no está disponible"));
-    QAction *services = add(QStringLiteral("services"), Glyph::hashTag, QStringLiteral("Servicios"));
-    later(services, QStringLiteral("Los servicios (nick, canal, IP virtual) aún no están disponibles"));
+    add(QStringLiteral("services"), Glyph::hashTag, QStringLiteral("Servicios"))
+        ->setToolTip(QStringLiteral("Nick, canal, IP virtual"));
     add(QStringLiteral("advanced"), Glyph::sliders, QStringLiteral("Ajustes Avanzados"));
     add(QStringLiteral("server"), Glyph::server, QStringLiteral("Servidor / Red"));
     add(QStringLiteral("contacts"), Glyph::speechBubble, QStringLiteral("Libreta social"))
@@ -437,6 +438,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         openSettings(value);
     else if (value == QLatin1String("exit"))
         showExitConfirm();
+    else if (value == QLatin1String("services"))
+        showServicesDialog();
     else if (value == QLatin1String("contacts"))
         openContacts();
     else if (value == QLatin1String("robots"))
@@ -462,6 +465,10 @@ void ChatScreen::openSettings(const QString &which)
         auto *advanced = new AdvancedSettingsDialog(this);
         advanced->setRowAction(QStringLiteral("Debug (Conexión)"),
                                [this] { openConnectionDebug(); });
+        advanced->setRowAction(QStringLiteral("Registrar Nick"), [this] { showNickRegistration(); });
+        advanced->setRowAction(QStringLiteral("Registrar Canal"),
+                               [this] { startChannelRegistration(); });
+        advanced->setRowAction(QStringLiteral("IP Virtual"), [this] { startVirtualHostRequest(); });
         dialog = advanced;
     } else {
         auto *settings = new SettingsWindow(m_app, this);
@@ -1191,6 +1198,8 @@ void ChatScreen::placeFloatingButtons()
 void ChatScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The nick service may have asked for identification before this screen was there.
+    offerPendingIdentification();
     if (m_firstShown)
         return;
     m_firstShown = true;
