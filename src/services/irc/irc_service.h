@@ -37,6 +37,8 @@ struct OfflineQueuedMessage
     bool isChannel = false;
     bool isNotice = false;
     Timestamp queuedAt;
+    // The id of the waiting copy shown while it waits, none when there was no chat to show it.
+    std::optional<QString> pendingId;
 };
 
 // The app's one IRC connection: connect with failover, registration, the line dispatcher, the
@@ -123,9 +125,6 @@ public:
     static QString chatKeyFor(const QString &target, bool isChannel);
 
     QString nick() const { return m_nick; }
-    // The nicks we went by before the current one in this session, oldest first, each with the
-    // time we left it.
-    const QList<std::pair<QString, Timestamp>> &formerOwnNicks() const { return m_formerOwnNicks; }
     QString requestedNick() const { return m_requestedNick; }
     std::optional<QString> zncUsername() const { return m_zncUsername; }
     QString currentHost() const { return m_currentHost; }
@@ -133,6 +132,8 @@ public:
     int savedPort() const { return m_savedPort; }
     bool savedSsl() const { return m_savedSsl; }
     bool saslSucceeded() const { return m_saslSucceeded; }
+    // The server refused the SASL credentials (904) on this connection: the password is wrong.
+    bool saslRefused() const { return m_saslRefused; }
     bool saslInProgress() const { return m_saslInProgress; }
     bool capNegotiating() const { return m_capNegotiating; }
     const QHash<QString, std::optional<QString>> &serverCaps() const { return m_serverCaps; }
@@ -634,6 +635,8 @@ Q_SIGNALS:
     void accountChanged(const std::optional<QString> &account);
 
 private:
+    // A queued line given up: its waiting copy goes (the system line says it was not sent).
+    void dropQueuedCopy(const OfflineQueuedMessage &item);
     using Handler = void (IRCService::*)(const IrcLine &);
     static const QHash<QString, Handler> &dispatchTable();
 
@@ -745,6 +748,8 @@ private:
     void on368(const IrcLine &l);
     void on005(const IrcLine &l);
     void onJoinAutoConfirm(const QString &channel);
+    // The channel line of a MODE change: "🛡 establece el modo +b mask".
+    static QString modeLineText(const QString &modes, const QStringList &parameters);
     void addMembershipLine(const QString &chat, const QString &nick, const QString &text,
                            bool withId = true);
     // A WHOIS for a member who just came, unless the channel is larger than
@@ -873,8 +878,6 @@ private:
     QString m_savedNick;
     QString m_nick;
     QString m_requestedNick;
-    static constexpr qsizetype kMaxFormerOwnNicks = 50;
-    QList<std::pair<QString, Timestamp>> m_formerOwnNicks;
     int m_altNickCounter = 0;
     std::optional<QString> m_zncUsername;
     bool m_zncNickTried = false;
@@ -894,6 +897,7 @@ private:
     std::optional<QString> m_saslPassword;
     bool m_saslInProgress = false;
     bool m_saslSucceeded = false;
+    bool m_saslRefused = false;
     std::optional<QString> m_nickServPassword;
     std::optional<QString> m_zncPassword; // only to know that a secret travels
     std::optional<QString> m_account;

@@ -545,10 +545,6 @@ void IRCService::onNick(const IrcLine &l)
             renamed.append(it.key());
     }
     if (own) {
-        // Our earlier lines stay ours: they carry the nick we had then.
-        m_formerOwnNicks.append({m_nick, m_clock()});
-        if (m_formerOwnNicks.size() > kMaxFormerOwnNicks)
-            m_formerOwnNicks.removeFirst();
         m_nick = newNick;
         m_requestedNick = newNick;
         // A reconnect registers as the nick the server last gave us.
@@ -749,8 +745,24 @@ void IRCService::onMode(const IrcLine &l)
     ChatChannel *c = chat(ch);
     if (!c)
         return;
-    if (c->applyModes(modes, withoutColons(l.params(2)), channelModeTable()))
+    const QStringList parameters = withoutColons(l.params(2));
+    const QString setter = l.senderNick().toString();
+    const bool changed = c->applyModes(modes, parameters, channelModeTable(), setter, m_clock());
+    // Everyone in the channel sees who changed what, as with joins and topics.
+    addMembershipLine(ch, setter, modeLineText(modes, parameters));
+    if (changed)
         channelListeners.notify(ch);
+}
+
+QString IRCService::modeLineText(const QString &modes, const QStringList &parameters)
+{
+    const qsizetype letters = modes.size() - modes.count(u'+') - modes.count(u'-');
+    QString text = letters == 1 ? QStringLiteral("🛡 establece el modo ")
+                                : QStringLiteral("🛡 establece los modos ");
+    text += modes;
+    for (const QString &p : parameters)
+        text += u' ' + p;
+    return text;
 }
 
 void IRCService::on324(const IrcLine &l)

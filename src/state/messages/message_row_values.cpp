@@ -69,7 +69,7 @@ bool isOwnMessage(const ChatMessage &message, const MessageRowContext &context)
 {
     // The nick we had when the message was written: the first one we left after its time.
     for (const FormerOwnNick &former : context.formerOwnNicks) {
-        if (message.timestamp < former.until)
+        if (former.from <= message.timestamp && message.timestamp < former.until)
             return message.nick == former.nick;
     }
     return !context.ownNick.isEmpty() && message.nick == context.ownNick;
@@ -124,6 +124,8 @@ MessageRowValues computeValues(const ChatMessage &message, const MessageRowConte
     v.roleBadge =
         roleBadgeFor(v.rolePrefix, v.isRobot, message.nick, context.robots, context.badges);
     v.timeText = message.timestamp.localTimeText();
+    if (v.isOwn && message.isPending && !message.isSystem)
+        v.sendStatus = QStringLiteral("Enviando...");
     return v;
 }
 
@@ -189,9 +191,14 @@ SystemLineStyle systemLineStyle(const ChatMessage &message)
         s.second = 0xFFFF5252;
         s.shade700 = 0xFFF57C00;
         s.shade600 = 0xFFFB8C00;
-        s.icon = message.nick.compare(QLatin1String("system"), Qt::CaseInsensitive) == 0
-                     ? SystemLineIcon::infoOutline
-                     : SystemLineIcon::personRemoved;
+        // Only a departure shows a person leaving; a topic, a mode or a nick change is news.
+        const bool departure = message.message.contains(QStringLiteral("dejó el canal")) ||
+                               message.message.contains(QStringLiteral("salió del canal")) ||
+                               message.message.contains(QStringLiteral("expulsó a"));
+        s.icon = departure && message.nick.compare(QLatin1String("system"),
+                                                   Qt::CaseInsensitive) != 0
+                     ? SystemLineIcon::personRemoved
+                     : SystemLineIcon::infoOutline;
     }
     return s;
 }

@@ -526,6 +526,17 @@ private:
         return h;
     }
 
+    // An own line not yet taken by the server says so under its body; the height it took.
+    qreal sendStatus(qreal x, qreal y, QColor colour)
+    {
+        if (it.values.sendStatus.isEmpty())
+            return 0;
+        L::Text t = label(it.values.sendStatus, font(11, QFont::Normal, true), colour);
+        const qreal h = t.size.height();
+        place(std::move(t), x, y + 2);
+        return h + 2;
+    }
+
     qreal daySeparator(qreal y);
     qreal systemLine(qreal y);
     qreal compactRow(qreal y);
@@ -865,6 +876,7 @@ qreal Builder::compactRow(qreal y0)
     if (addIcon)
         addReactionIcon(W - padH, y + bodyH - firstLineH, firstLineH);
     y += bodyH;
+    y += sendStatus(x, y, argb(MessageRows::timeColour(st.context.theme)));
     y += reactions(x, y, bodyW);
     return y + padV - y0;
 }
@@ -968,6 +980,7 @@ qreal Builder::plainRow(qreal y0)
         place(std::move(t), x0, y);
         y += h;
     }
+    y += sendStatus(x0, y, secondary);
     y += reactions(x0, y, innerW);
     const qreal cardBottom = y + pad;
     L::Box &c = out.boxes[cardIndex];
@@ -1160,9 +1173,9 @@ qreal Builder::bubbleRow(qreal y0)
         content.push_back({std::move(t), QPointF(0, y)});
         y += h;
     }
-    if (v.isOwn && it.message.isPending) {
+    if (!v.sendStatus.isEmpty()) {
         y += 4;
-        L::Text t = label(QStringLiteral("Enviando..."), font(11, QFont::Normal, true), mutedOn);
+        L::Text t = label(v.sendStatus, font(11, QFont::Normal, true), mutedOn);
         contentW = std::max(contentW, t.size.width());
         const qreal h = t.size.height();
         content.push_back({std::move(t), QPointF(0, y)});
