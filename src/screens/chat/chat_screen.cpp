@@ -57,6 +57,7 @@
 #include "state/settings/theme_menu.h"
 #include "ui/channel_loading_view.h"
 #include "ui/festive_overlay.h"
+#include "ui/toast_notice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -804,6 +805,9 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
                                 .arg(QLatin1String(colours[std::clamp(kind, 0, 4)]),
                                      kind == 4 ? QStringLiteral("font-weight: bold; ")
                                                : QString()));
+    // One notice at a time on the window: this one is newer than any toast ("Nick cambiado a
+    // Ana" after "Cambiando nick a Ana...").
+    ToastNotice::dismissAll(this);
     m_notice->setText(text);
     const int w =
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
