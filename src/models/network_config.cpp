@@ -76,6 +76,7 @@ const TextKey kTextKeys[] = {
     {"updateRepoOwner", &NetworkConfig::updateRepoOwner},
     {"supportTicketsUrl", &NetworkConfig::supportTicketsUrl},
     {"remoteSupportUrl", &NetworkConfig::remoteSupportUrl},
+    {"operWebPanelHost", &NetworkConfig::operWebPanelHost},
     {"conferenceHost", &NetworkConfig::conferenceHost},
     {"mediaHostingHost", &NetworkConfig::mediaHostingHost},
 };

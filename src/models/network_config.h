@@ -77,6 +77,9 @@ struct NetworkConfig
     QString supportTicketsUrl = QStringLiteral("https://soporte.parlanet.es");
     QString remoteSupportUrl = QStringLiteral("https://remotedesktop.google.com");
     // Hosts whose links are calls or media rather than pages (no preview card for them).
+    // The host of the network's UnrealIRCd web panel, opened in the browser from the operator
+    // menu (https://<host>/unrealircd-webpanel/...).
+    QString operWebPanelHost = QStringLiteral("panel.parlanet.es");
     QString conferenceHost = QStringLiteral("meet.parlanet.es");
     QString mediaHostingHost = QStringLiteral("media.parlanet.es");
 

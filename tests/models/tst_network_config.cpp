@@ -70,8 +70,9 @@ private Q_SLOTS:
                               "geoIpBase",     "webChatBaseUrl", "avatarHostBase", "avatarHubBase",
                               "roleIconImageBase", "translationApiBase", "emojiAnimatedImageBase",
                               "emojiStillImageBase", "updateApiBase", "updateRepoOwner",
-                              "supportTicketsUrl", "remoteSupportUrl", "conferenceHost",
-                              "mediaHostingHost", "tlsPort", "plainPort", "zncPort", "zncTls",
+                              "supportTicketsUrl", "remoteSupportUrl", "operWebPanelHost",
+                              "conferenceHost", "mediaHostingHost", "tlsPort", "plainPort",
+                              "zncPort", "zncTls",
                               "festiveAdminNicks"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
                  (QStringList{"webApiBase", "nickRegistrationBase", "channelRegistrationPageUrl",
