@@ -72,6 +72,11 @@ const TextKey kTextKeys[] = {
     {"translationApiBase", &NetworkConfig::translationApiBase},
     {"emojiAnimatedImageBase", &NetworkConfig::emojiAnimatedImageBase},
     {"emojiStillImageBase", &NetworkConfig::emojiStillImageBase},
+    {"updateApiBase", &NetworkConfig::updateApiBase},
+    {"updateRepoOwner", &NetworkConfig::updateRepoOwner},
+    {"supportTicketsUrl", &NetworkConfig::supportTicketsUrl},
+    {"remoteSupportUrl", &NetworkConfig::remoteSupportUrl},
+    {"operWebPanelHost", &NetworkConfig::operWebPanelHost},
     {"conferenceHost", &NetworkConfig::conferenceHost},
     {"mediaHostingHost", &NetworkConfig::mediaHostingHost},
 };
