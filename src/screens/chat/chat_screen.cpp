@@ -403,9 +403,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     add(QStringLiteral("robots"), Glyph::gamepad, QStringLiteral("Gestión de Robots"))
         ->setToolTip(QStringLiteral("Añadir robots y asignarles iconos personalizados"));
     if (staff) {
-        QAction *staffAdmin =
-            add(QStringLiteral("staff_admin"), Glyph::shield, QStringLiteral("Admin Staff"));
-        later(staffAdmin, QStringLiteral("Las herramientas de operador aún no están disponibles"));
+        add(QStringLiteral("staff_admin"), Glyph::shield, QStringLiteral("Admin Staff"));
         add(QStringLiteral("ircop"), Glyph::terminal, QStringLiteral("Menú IRCop"));
     }
     if (FestiveAdmin::isAdmin(m_app.irc().nick(), m_app.irc().network()))
@@ -456,6 +454,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         openCredits();
     else if (value == QLatin1String("ircop"))
         openOperatorMenu();
+    else if (value == QLatin1String("staff_admin"))
+        openStaffPanel();
 }
 
 void ChatScreen::openSettings(const QString &which)

@@ -36,6 +36,7 @@ class NickFormatSheet;
 class OwnProfileSheet;
 class OperatorLoginDialog;
 class OperatorMenuSheet;
+class StaffAdminPanel;
 class OperatorCommandDialog;
 struct OperatorMenuEntry;
 struct OperatorNotice;
@@ -224,6 +225,8 @@ public:
     // permiso para usar herramientas de IRCop".
     OperatorLoginDialog *openOperatorLogin();
     OperatorMenuSheet *openOperatorMenu();
+    // "Administración Staff"; it decides on opening whether the user may stay.
+    StaffAdminPanel *openStaffPanel();
     // One command's dialog, over `over` (the operator menu) when given.
     OperatorCommandDialog *openOperatorCommand(const QString &command, QWidget *over = nullptr);
     // The next collected server reply, shown once in a results dialog with that title.
