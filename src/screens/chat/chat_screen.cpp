@@ -1012,11 +1012,11 @@ void ChatScreen::rebuild()
         MemberListInput mi;
         mi.channel = channel;
         mi.conversation = *open;
-        const QList<RobotEntry> &robots = PeopleState::of(m_app).robots().value();
-        mi.isRobot = [&irc, &robots, channel](const QString &nick, const std::optional<QString> &) {
+        const RobotRules::ChannelRobotMatcher robots(PeopleState::of(m_app).robots().value(),
+                                                     irc.network());
+        mi.isRobot = [&robots, channel](const QString &nick, const std::optional<QString> &) {
             // Service nicks (ChanServ, ...) list with the robots too.
-            return IRCService::isServiceOrBotNick(nick) ||
-                   RobotRules::isRobotChannelMember(channel, nick, robots, irc.network());
+            return IRCService::isServiceOrBotNick(nick) || robots.isRobot(channel, nick);
         };
         mi.filter = m_memberFilter;
         MemberRowContext context;
@@ -1077,14 +1077,10 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
         return {};
     if (sameSource) {
         const qsizetype from = in.messages->size() - qsizetype(fresh);
-        if (const auto added = appendedShownMessages(in, from, m_shown, src.keys)) {
-            if (added->isEmpty())
+        if (const auto first = mergeAppendedShownMessages(in, from, m_shown, src.keys)) {
+            if (*first == m_shown.size())
                 return {};
-            const qsizetype at = m_shown.size();
-            for (const ChatMessage &m : *added)
-                src.keys.insert(messageIdentityKey(m));
-            m_shown.append(*added);
-            return {ShownUpdate::Kind::appended, at};
+            return {ShownUpdate::Kind::appended, *first};
         }
     }
     QList<ChatMessage> shown = assembleShownMessages(in);
