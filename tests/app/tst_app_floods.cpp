@@ -273,6 +273,16 @@ private Q_SLOTS:
             QVERIFY(c->users.size() >= qsizetype(members));
         QVERIFY(residentBytes() - rss < kRssBoundBytes);
         QCOMPARE(messageRows.resets, 0);
+
+        // Chat lines in the channel so filled leave its member list alone.
+        QByteArray lines;
+        for (int i = 0; i < 5000; ++i)
+            lines += QStringLiteral(":u%1!u@h PRIVMSG #sala :hola %1\r\n").arg(i).toUtf8();
+        m_peer->sendRaw(lines);
+        const qint64 chatMs = pingAnsweredAfterMs();
+        qInfo("then 5,000 lines: PING after %lld ms", chatMs);
+        QVERIFY2(chatMs >= 0, "no PONG within the bound");
+        QCOMPARE(messageRows.resets, 0);
     }
 };
 
