@@ -10,6 +10,7 @@
 #include "screens/login/login_screen.h"
 #include "state/app/app_state.h"
 #include "state/app/connection_log.h"
+#include "state/web/channel_summary.h"
 #include "state/moderation/staff_status.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_shared_flags.h"
@@ -129,6 +130,14 @@ QWidget *AppRoot::makeChatScreen()
     connect(composer, &ComposerArea::whoListReady, screen, &ChatScreen::showWhoList);
     connect(composer, &ComposerArea::channelUsersRequested, screen, &ChatScreen::showChannelUsers);
     connect(composer, &ComposerArea::channelListReady, screen, &ChatScreen::showChannelList);
+    // "/resumen", and the summary of what was missed after a reconnection.
+    auto *summary = new ChannelSummaryFlow(
+        m_state,
+        {[&chat] { return chat.openTarget(); },
+         [screen](const QString &text, int ms) { screen->showNotice(text, ms); }},
+        screen);
+    connect(composer, &ComposerArea::channelSummaryRequested, summary,
+            &ChannelSummaryFlow::requestManual);
 
     // Acting on a message: menus, the action bar, their dialogs, favourites and the jump.
     auto *actions = new MessageActionController(m_state, list, screen);

@@ -1,10 +1,16 @@
 #include "ui/avatar_tile.h"
 
 #include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
 #include "state/avatars/avatar_pictures.h"
 #include "state/avatars/avatar_state.h"
-#include "state/avatars/nick_style_notifier.h"
 #include "state/avatars/avatar_tile_values.h"
+#include "state/avatars/icon_pictures.h"
+#include "state/avatars/nick_style_notifier.h"
+#include "state/people/member_row_values.h"
+#include "state/people/people_state.h"
+#include "state/profile/nick_aura_look.h"
+#include "state/settings/notification_settings_notifier.h"
 #include "ui/gif/animated_avatars.h"
 #include "ui/gif/avatar_ring.h"
 
@@ -24,9 +30,15 @@ AvatarTile::PictureSource &source()
     return s;
 }
 
-AvatarTile::StatusSource &statusSource()
+AvatarTile::IconSource &iconSource()
 {
-    static AvatarTile::StatusSource s;
+    static AvatarTile::IconSource s;
+    return s;
+}
+
+AvatarTile::DecorationSource &decorationSource()
+{
+    static AvatarTile::DecorationSource s;
     return s;
 }
 
@@ -116,7 +128,76 @@ bool paintAvatar(QPainter &p, const QRectF &rect, const QString &nick, bool roun
     return false;
 }
 
-void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, const QImage *picture)
+namespace {
+
+void drawCentredText(QPainter &p, const QRectF &box, const QString &text, qreal px)
+{
+    QFont f = p.font();
+    f.setPixelSize(std::max(6, int(px)));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+// The away badge, else the presence dot, at the bottom-right corner.
+void paintStatus(QPainter &p, const QRectF &outer, qreal s, bool away, const QString &presence)
+{
+    if (away) {
+        const qreal d = AvatarTileValues::awayDiameter(s);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        badge(p, QRectF(outer.right() - d, outer.bottom() - d, d, d),
+              QColor::fromRgba(AvatarTileValues::kAwayColour), 2, QStringLiteral("✈"), 12 * 0.8);
+        p.restore();
+    } else if (const auto colour = AvatarTileValues::presenceColour(presence)) {
+        const qreal d = AvatarTileValues::presenceDiameter(s);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        badge(p, QRectF(outer.right() - d, outer.bottom() - d, d, d), QColor::fromRgba(*colour),
+              2.5);
+        p.restore();
+    }
+}
+
+// What shows without a loaded picture: the robot drawing, an icon's picture, or the text.
+void paintContent(QPainter &p, const QRectF &box, const AvatarTileInputs &in)
+{
+    const qreal s = box.width();
+    const QString text = AvatarTileValues::contentText(in.label, in.customIcon, in.nick);
+    const bool pictureIcon = IconPictureStore::isPictureIcon(text);
+    if (in.robot && !pictureIcon && (text.isEmpty() || text == QStringLiteral("🤖"))) {
+        drawCentredText(p, box, QStringLiteral("🤖"), 0.6 * s);
+        return;
+    }
+    if (!pictureIcon) {
+        drawCentredText(p, box, text, 0.6 * s);
+        return;
+    }
+    if (const QImage *icon = iconFor(text); icon && !icon->isNull()) {
+        // Fitted inside the tile, clipped to its shape.
+        QSizeF fitted = QSizeF(icon->size()).scaled(box.size(), Qt::KeepAspectRatio);
+        const QRectF target(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2),
+                            fitted);
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setClipPath(shapeOf(box, in.rounded, true), Qt::IntersectClip);
+        p.drawImage(target, *icon);
+        p.restore();
+        return;
+    }
+    // Still loading, or failed: the nick's letter.
+    drawCentredText(p, box, AvatarTileValues::firstLetter(in.nick), 0.6 * s);
+}
+
+} // namespace
+
+namespace {
+
+// The whole tile; its picture is the one given, or with nickPicture the nick's own (the
+// playing GIF frame, else the still).
+void paintTile(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in,
+               const QImage *picture, bool nickPicture)
 {
     const qreal s = in.size;
     const QRectF outer(topLeft, QSizeF(s, s));
@@ -136,23 +217,12 @@ void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, cons
     p.drawPath(shape);
 
     // A robot never shows a loaded picture.
-    if (picture && !picture->isNull() && !in.robot) {
+    if (in.robot)
+        paintContent(p, outer, in);
+    else if (picture && !picture->isNull())
         paintPicture(p, outer, *picture, in.rounded);
-    } else {
-        QString text = AvatarTileValues::contentText(in.label, in.customIcon, in.nick);
-        if (in.robot && (text.isEmpty() || text == QStringLiteral("🤖")))
-            text = QStringLiteral("🤖");
-        else if (text.startsWith(u"asset:") || text.startsWith(u"http://") ||
-                 text.startsWith(u"https://"))
-            text = AvatarTileValues::firstLetter(in.nick); // pictures by address come from the store
-        const bool letter = text == AvatarTileValues::firstLetter(in.nick);
-        QFont f = p.font();
-        f.setPixelSize(std::max(6, int(s * (letter && !in.label && !in.customIcon ? 0.4 : 0.6))));
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(outer, Qt::AlignCenter, text);
-    }
+    else if (!nickPicture || !paintAvatar(p, outer, in.nick, in.rounded))
+        paintContent(p, outer, in);
     if (in.borderWidth > 0 && in.border.isValid()) {
         p.setPen(QPen(in.border, in.borderWidth));
         p.setBrush(Qt::NoBrush);
@@ -161,81 +231,148 @@ void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, cons
                            in.rounded, false));
     }
     if (const auto ring = AvatarTileValues::ring(in.highlight, in.highlightColour, in.rounded,
-                                                 in.robot, in.rolePrefix))
-        AvatarRing::paint(p, outer, QColor::fromRgba(ring->colour), ring->animated, in.rounded);
+                                                 in.robot, in.rolePrefix)) {
+        // The ring reaches 2.5 px beyond the box it is given: contained, its outer edge is the
+        // tile's own edge.
+        const qreal inset = 2.5;
+        AvatarRing::paint(p, in.contained ? outer.adjusted(inset, inset, -inset, -inset) : outer,
+                          QColor::fromRgba(ring->colour), ring->animated, in.rounded);
+    }
 
     // Badges: away, else presence at the bottom right; role at the bottom left; aura above
     // the top right.
-    paintStatus(p, outer, Status{in.away, in.presence});
+    // Contained, the badges' white borders stay inside the box too.
+    const QRectF corners = in.contained ? outer.adjusted(1.25, 1.25, -1.25, -1.25) : outer;
+    paintStatus(p, corners, s, in.away, in.presence);
     if (const auto role = AvatarTileValues::roleBadge(in.rolePrefix)) {
         const qreal d = AvatarTileValues::roleDiameter(s);
         QColor fill = QColor::fromRgba(role->colour);
         fill.setAlphaF(0.9);
-        badge(p, QRectF(outer.left(), outer.bottom() - d, d, d), fill, 1.5, role->emoji,
+        badge(p, QRectF(corners.left(), corners.bottom() - d, d, d), fill, 1.5, role->emoji,
               d * 0.55);
     }
     if (!in.aura.isEmpty()) {
         const qreal d = AvatarTileValues::auraDiameter(s);
-        badge(p, QRectF(outer.right() + 3 - d, outer.top() - 3, d, d), QColor(0, 0, 0, 153), 1.5,
-              in.aura, AvatarTileValues::auraTextPx(s));
+        const qreal beyond = in.contained ? 0 : 3;
+        badge(p, QRectF(corners.right() + beyond - d, corners.top() - beyond, d, d),
+              QColor(0, 0, 0, 153), 1.5, in.aura, AvatarTileValues::auraTextPx(s));
     }
     p.restore();
 }
 
-void paintStatus(QPainter &p, const QRectF &outer, const Status &status)
+} // namespace
+
+void paint(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, const QImage *picture)
 {
-    const qreal s = outer.width();
-    if (status.away) {
-        const qreal d = AvatarTileValues::awayDiameter(s);
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        badge(p, QRectF(outer.right() - d, outer.bottom() - d, d, d),
-              QColor::fromRgba(AvatarTileValues::kAwayColour), 2, QStringLiteral("✈"), 12 * 0.8);
-        p.restore();
-    } else if (const auto colour = AvatarTileValues::presenceColour(status.presence)) {
-        const qreal d = AvatarTileValues::presenceDiameter(s);
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        badge(p, QRectF(outer.right() - d, outer.bottom() - d, d, d), QColor::fromRgba(*colour),
-              2.5);
-        p.restore();
-    }
+    paintTile(p, topLeft, in, picture, false);
 }
 
-void setStatusSource(StatusSource s)
+void paintLive(QPainter &p, const QPointF &topLeft, const AvatarTileInputs &in, bool decorate)
 {
-    statusSource() = std::move(s);
+    paintTile(p, topLeft, decorate ? decorated(in) : in, nullptr, true);
 }
 
-Status statusFor(const QString &nick)
+
+void setIconSource(IconSource s)
 {
-    const StatusSource &s = statusSource();
-    return s && !nick.isEmpty() ? s(nick) : Status{};
+    iconSource() = std::move(s);
 }
 
-void install(AvatarState &avatars, IRCService &irc, QWidget *screen)
+const QImage *iconFor(const QString &icon)
 {
-    install(avatars.pictures(), screen);
-    QPointer<AvatarState> guard(&avatars);
-    QPointer<IRCService> service(&irc);
-    setStatusSource([guard, service](const QString &nick) {
-        Status out;
-        if (service) {
-            const auto user = service->users().constFind(nick.toLower());
-            out.away = user != service->users().constEnd() && user->isAway;
-        }
-        if (guard) {
-            if (const auto style = guard->styles().styleFor(nick))
-                out.presence = style->presence.value_or(QString());
-        }
-        return out;
-    });
-    // A new presence repaints the lists like a new picture does.
-    QObject::connect(&avatars.styles(), &StateNotifier::changed, screen, [screen] {
+    const IconSource &s = iconSource();
+    return s && !icon.isEmpty() ? s(icon) : nullptr;
+}
+
+void setDecorationSource(DecorationSource s)
+{
+    decorationSource() = std::move(s);
+}
+
+Decorations decorationsFor(const QString &nick)
+{
+    const DecorationSource &s = decorationSource();
+    return s && !nick.isEmpty() ? s(nick) : Decorations{};
+}
+
+AvatarTileInputs decorated(AvatarTileInputs in)
+{
+    if (!decorationSource())
+        return in;
+    Decorations d = decorationsFor(in.nick);
+    in.away = d.away;
+    in.presence = std::move(d.presence);
+    if (!in.customIcon)
+        in.customIcon = std::move(d.customIcon);
+    if (in.aura.isEmpty())
+        in.aura = std::move(d.aura);
+    return in;
+}
+
+namespace {
+
+// One repaint of the lists and tiles under the screen per burst of changes.
+QTimer *repaintTimer(QWidget *screen)
+{
+    if (auto *existing = screen->findChild<QTimer *>(QStringLiteral("avatarRepaint"),
+                                                     Qt::FindDirectChildrenOnly))
+        return existing;
+    auto *repaint = new QTimer(screen);
+    repaint->setObjectName(QStringLiteral("avatarRepaint"));
+    repaint->setSingleShot(true);
+    repaint->setInterval(50);
+    QObject::connect(repaint, &QTimer::timeout, screen, [screen] {
         for (QAbstractItemView *view : screen->findChildren<QAbstractItemView *>())
             view->viewport()->update();
+        for (AvatarTileWidget *tile : screen->findChildren<AvatarTileWidget *>())
+            tile->update();
     });
-    QObject::connect(screen, &QObject::destroyed, [] { setStatusSource({}); });
+    return repaint;
+}
+
+} // namespace
+
+void install(AppState &app, QWidget *screen)
+{
+    AvatarState &avatars = app.avatars();
+    install(avatars.pictures(), screen);
+    QPointer<AppState> guard(&app);
+    setIconSource([guard](const QString &icon) -> const QImage * {
+        return guard ? guard->avatars().icons().picture(icon) : nullptr;
+    });
+    setDecorationSource([guard](const QString &nick) {
+        Decorations out;
+        if (!guard)
+            return out;
+        AppState &a = *guard;
+        IRCService &irc = a.irc();
+        const auto user = irc.users().constFind(nick.toLower());
+        out.away = user != irc.users().constEnd() && user->isAway;
+        out.customIcon = PeopleState::of(a).customIcons().iconFor(nick);
+        const NotificationSettings &own = a.notificationSettings().value();
+        const bool self = !irc.nick().isEmpty() && nick.compare(irc.nick(), Qt::CaseInsensitive) == 0;
+        const std::optional<NickStyle> style = a.avatars().styles().styleFor(nick);
+        // The own presence is the user's setting; others' is what they published.
+        if (self)
+            out.presence = own.presenceStatus;
+        else if (style)
+            out.presence = style->presence.value_or(QString());
+        if (const auto aura = MemberRowValues::auraForNick(
+                self, own.nickAura, style ? std::optional<QString>(style->aura) : std::nullopt))
+            out.aura = nickAuraLook(*aura).emoji;
+        return out;
+    });
+    QTimer *repaint = repaintTimer(screen);
+    auto later = [repaint] { repaint->start(); };
+    QObject::connect(&avatars.icons(), &IconPictureStore::pictureChanged, repaint, later);
+    QObject::connect(&avatars.styles(), &StateNotifier::changed, repaint, later);
+    QObject::connect(&PeopleState::of(app).customIcons(), &StateNotifier::changed, repaint, later);
+    QObject::connect(&app.notificationSettings(), &StateNotifier::changed, repaint, later);
+    QObject::connect(&app.users(), &StateNotifier::changed, repaint, later);
+    QObject::connect(screen, &QObject::destroyed, [] {
+        setIconSource({});
+        setDecorationSource({});
+    });
 }
 
 void setPictureSource(PictureSource s)
@@ -256,15 +393,7 @@ void install(AvatarPictureStore &store, QWidget *screen)
         return guard ? guard->picture(nick) : nullptr;
     });
     // Pictures arrive in bursts: one repaint of the lists per burst.
-    auto *repaint = new QTimer(screen);
-    repaint->setSingleShot(true);
-    repaint->setInterval(50);
-    QObject::connect(repaint, &QTimer::timeout, screen, [screen] {
-        for (QAbstractItemView *view : screen->findChildren<QAbstractItemView *>())
-            view->viewport()->update();
-        for (AvatarTileWidget *tile : screen->findChildren<AvatarTileWidget *>())
-            tile->update();
-    });
+    QTimer *repaint = repaintTimer(screen);
     QObject::connect(&store, &AvatarPictureStore::pictureChanged, repaint,
                      [repaint](const QString &lower) {
                          AnimatedAvatars::forget(lower);
@@ -306,18 +435,21 @@ QSize AvatarTileWidget::sizeHint() const
     return {s, s};
 }
 
+void AvatarTileWidget::setLive(bool live)
+{
+    m_live = live;
+    update();
+}
+
 void AvatarTileWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QPointF topLeft(4, 4);
-    const QImage *picture = &m_picture;
-    if (m_picture.isNull()) {
-        // A GIF avatar plays here as in the lists; a robot never shows one.
-        picture = m_inputs.robot ? nullptr
-                                 : AnimatedAvatars::frameFor(
-                                       m_inputs.nick, p, QRectF(topLeft, QSizeF(m_inputs.size, m_inputs.size)));
-        if (!picture)
-            picture = AvatarTile::pictureFor(m_inputs.nick);
+    if (!m_picture.isNull()) {
+        AvatarTile::paint(p, topLeft, m_live ? AvatarTile::decorated(m_inputs) : m_inputs,
+                          &m_picture);
+        return;
     }
-    AvatarTile::paint(p, topLeft, m_inputs, picture);
+    // The nick's own picture; a GIF avatar plays here as in the lists.
+    AvatarTile::paintLive(p, topLeft, m_inputs, m_live);
 }

@@ -10,13 +10,13 @@
 #include <optional>
 
 class QPainter;
+class AppState;
 class AvatarPictureStore;
-class AvatarState;
-class IRCService;
 
-// One user's avatar: the picture when one is cached, else the content text on the gradient;
-// circle or rounded square; away, presence, role and aura badges; a ring for robots, roles or
-// a highlight. Painting reads decoded pictures only: it never waits and never decodes.
+// One user's avatar: the picture when one is cached, else the content text on the gradient (an
+// "asset:" or http(s) icon as its picture); circle or rounded square; away, presence, role and
+// aura badges; a ring for robots, roles or a highlight. Painting reads decoded pictures only: it
+// never waits and never decodes.
 struct AvatarTileInputs
 {
     QString nick;
@@ -36,12 +36,19 @@ struct AvatarTileInputs
     bool rounded = false;
     bool away = false;
     QString presence;
+    // In a list row: the ring and the aura badge stay inside size × size, so nothing reaches a
+    // neighbouring row.
+    bool contained = false;
 };
 
 namespace AvatarTile {
 
 void paint(QPainter &painter, const QPointF &topLeft, const AvatarTileInputs &inputs,
            const QImage *picture);
+// The tile as the app shows it: with the nick's live state (decorated) and its own picture,
+// the playing GIF frame or the still one.
+void paintLive(QPainter &painter, const QPointF &topLeft, const AvatarTileInputs &inputs,
+               bool decorate = true);
 // The picture alone, clipped to the tile's shape (for rows that draw their own frame).
 void paintPicture(QPainter &painter, const QRectF &rect, const QImage &picture, bool rounded);
 
@@ -53,23 +60,34 @@ bool paintAvatar(QPainter &painter, const QRectF &rect, const QString &nick, boo
 using PictureSource = std::function<const QImage *(const QString &nick)>;
 void setPictureSource(PictureSource source);
 const QImage *pictureFor(const QString &nick);
-// Away and presence of a nick, for rows that show a status badge.
-struct Status
+
+// Pictures of icons given by address ("asset:", http(s)); none installed: the letter shows.
+using IconSource = std::function<const QImage *(const QString &icon)>;
+void setIconSource(IconSource source);
+const QImage *iconFor(const QString &icon);
+
+// What the app knows of a nick beyond what a caller gives: its custom icon, away flag,
+// presence and aura emoji.
+struct Decorations
 {
+    std::optional<QString> customIcon;
     bool away = false;
     QString presence;
+    QString aura;
 };
-using StatusSource = std::function<Status(const QString &nick)>;
-void setStatusSource(StatusSource source);
-Status statusFor(const QString &nick);
-// The away badge, else the presence dot, at the tile's bottom-right corner.
-void paintStatus(QPainter &painter, const QRectF &rect, const Status &status);
+using DecorationSource = std::function<Decorations(const QString &nick)>;
+void setDecorationSource(DecorationSource source);
+Decorations decorationsFor(const QString &nick);
+// The inputs with the nick's live state: its away flag and presence, and its custom icon and
+// aura where the caller gave none.
+AvatarTileInputs decorated(AvatarTileInputs inputs);
 
 // Serves the store's pictures to every row, and repaints the lists under screen when one
 // arrives.
 void install(AvatarPictureStore &store, QWidget *screen);
-// The same, with the status badges from the users' away flags and their published presence.
-void install(AvatarState &avatars, IRCService &irc, QWidget *screen);
+// The same, with the icon pictures, the custom icons, the away flags, the presence (the own
+// setting for the own nick, the published one for others) and the auras of the app.
+void install(AppState &app, QWidget *screen);
 
 } // namespace AvatarTile
 
@@ -83,6 +101,8 @@ public:
     const AvatarTileInputs &inputs() const { return m_inputs; }
     // An explicit picture (the own GIF); otherwise the installed source is asked.
     void setPicture(const QImage &picture);
+    // Off: draws the inputs as given, without the nick's live state (previews).
+    void setLive(bool live);
     QSize sizeHint() const override;
 
 protected:
@@ -91,4 +111,5 @@ protected:
 private:
     AvatarTileInputs m_inputs;
     QImage m_picture;
+    bool m_live = true;
 };

@@ -124,7 +124,9 @@ bool LocalHttpPeer::listen()
                 {
                     QMutexLocker lock(&shared->mutex);
                     shared->requests.append(record);
-                    answer = shared->responses.value(record.path, answer);
+                    answer = shared->responses.value(
+                        QString::fromLatin1(record.method) + u' ' + record.path,
+                        shared->responses.value(record.path, answer));
                     if (answer.delayMs > 0) {
                         QDeadlineTimer deadline(answer.delayMs);
                         while (!shared->stopped && !deadline.hasExpired())

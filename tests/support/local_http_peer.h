@@ -65,6 +65,11 @@ public:
 
     // The answer to requests for the path; a path without one gets 404 with an empty body.
     void setResponse(const QString &path, const Response &response);
+    // The answer to that method's requests for the path, before the path's own.
+    void setResponse(const QByteArray &method, const QString &path, const Response &response)
+    {
+        setResponse(QString::fromLatin1(method) + u' ' + path, response);
+    }
     void clearResponses();
 
     QList<Request> requests() const;

@@ -1,4 +1,5 @@
 #include "screens/chat/top_bar.h"
+#include "state/avatars/avatar_tile_values.h"
 #include "state/messages/message_row_values.h"
 #include "state/messages/nick_color.h"
 #include "support/snapshot.h"
@@ -47,7 +48,119 @@ class TestAvatarTile : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { AvatarTile::setPictureSource({}); }
+    void cleanup()
+    {
+        AvatarTile::setPictureSource({});
+        AvatarTile::setIconSource({});
+        AvatarTile::setDecorationSource({});
+    }
+
+    // Without a loaded picture the content text shows: an icon by address as its picture once
+    // it is there (the letter meanwhile or when it failed), a robot's icon likewise, the robot
+    // drawing for a robot without one.
+    void contentWithoutPicture_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("customIcon");
+        QTest::addColumn<bool>("robot");
+        QTest::addColumn<bool>("iconReady");
+        QTest::addColumn<bool>("showsIcon");
+        const QString web = QStringLiteral("https://cdn.example.test/gato.png");
+        const QString asset = QStringLiteral("asset:assets/avatars/avatar_llorando.png");
+        QTest::newRow("web icon") << QString() << web << false << true << true;
+        QTest::newRow("web icon loading") << QString() << web << false << false << false;
+        QTest::newRow("asset icon") << QString() << asset << false << true << true;
+        QTest::newRow("asset missing") << QString() << asset << false << false << false;
+        QTest::newRow("robot's web icon") << web << QString() << true << true << true;
+        QTest::newRow("label beats icon") << "⚡" << web << false << true << false;
+    }
+    void contentWithoutPicture()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, customIcon);
+        QFETCH(bool, robot);
+        QFETCH(bool, iconReady);
+        QFETCH(bool, showsIcon);
+        const QImage icon = picture();
+        QStringList asked;
+        AvatarTile::setIconSource([&](const QString &address) -> const QImage * {
+            asked << address;
+            return iconReady ? &icon : nullptr;
+        });
+        AvatarTileInputs in;
+        in.nick = QStringLiteral("Ana");
+        in.size = 48;
+        in.robot = robot;
+        in.from = in.to = QColor(0xFFE91E63);
+        if (!label.isEmpty())
+            in.label = label;
+        if (!customIcon.isEmpty())
+            in.customIcon = customIcon;
+        const QImage image = render(in, nullptr);
+        // Clear of the letter and of the badges.
+        const QColor inside = image.pixelColor(10 + 12, 10 + 24);
+        QCOMPARE(near(inside, kPicture), showsIcon);
+        if (label == u"⚡")
+            QVERIFY(asked.isEmpty());
+    }
+
+    // Tiles take the nick's live state from the app: away and presence always, the custom icon
+    // and the aura only where the caller gave none.
+    void decoratedFromTheApp()
+    {
+        AvatarTile::setDecorationSource([](const QString &nick) {
+            AvatarTile::Decorations d;
+            if (nick == u"Ana") {
+                d.away = true;
+                d.presence = QStringLiteral("dnd");
+                d.customIcon = QStringLiteral("🐱");
+                d.aura = QStringLiteral("🔥");
+            }
+            return d;
+        });
+        AvatarTileInputs in;
+        in.nick = QStringLiteral("Ana");
+        in.presence = QStringLiteral("online");
+        AvatarTileInputs out = AvatarTile::decorated(in);
+        QVERIFY(out.away);
+        QCOMPARE(out.presence, QStringLiteral("dnd"));
+        QCOMPARE(out.customIcon, std::optional<QString>(QStringLiteral("🐱")));
+        QCOMPARE(out.aura, QStringLiteral("🔥"));
+        in.customIcon = QStringLiteral("🤖");
+        in.aura = QStringLiteral("💎");
+        out = AvatarTile::decorated(in);
+        QCOMPARE(out.customIcon, std::optional<QString>(QStringLiteral("🤖")));
+        QCOMPARE(out.aura, QStringLiteral("💎"));
+        in.nick = QStringLiteral("Luis");
+        out = AvatarTile::decorated(in);
+        QVERIFY(!out.away);
+        QVERIFY(out.presence.isEmpty());
+    }
+
+    // A tile in a list row keeps its ring and aura badge inside its own box.
+    void containedStaysInside()
+    {
+        for (bool contained : {false, true}) {
+            AvatarTileInputs in;
+            in.nick = QStringLiteral("Ana");
+            in.size = 30;
+            in.robot = true;
+            in.aura = QStringLiteral("🔥");
+            in.shadow = QColor();
+            in.borderWidth = 0;
+            in.contained = contained;
+            const QImage image = render(in, nullptr);
+            bool outside = false;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool inBox = x >= 10 && x < 40 && y >= 10 && y < 40;
+                    if (!inBox && image.pixelColor(x, y) != QColor(Qt::black))
+                        outside = true;
+                }
+            }
+            QCOMPARE(outside, !contained);
+        }
+    }
 
     // The picture fills the tile; a robot never shows one.
     void pictureOrLetter_data()
@@ -202,8 +315,10 @@ private Q_SLOTS:
         QCOMPARE(layout->colorOfText(nick).rgba(),
                  MessageRows::readableOn(name, style.context.theme.background));
         const MessageRowLayout::Avatar &a = layout->avatars.front();
-        QCOMPARE(a.from.rgba(), tile);
-        QCOMPARE(a.ring.isValid() ? a.ring.rgba() : 0u, ring);
+        QCOMPARE(a.tile.from.rgba(), tile);
+        const auto drawn = AvatarTileValues::ring(false, std::nullopt, a.tile.rounded, a.tile.robot,
+                                                  a.tile.rolePrefix);
+        QCOMPARE(drawn ? drawn->colour : 0u, ring);
         if (!ring)
             return;
         // Drawn inside the tile's edge.

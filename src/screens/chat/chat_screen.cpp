@@ -43,6 +43,7 @@
 #include "state/chat/member_list.h"
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
+#include "state/messages/nick_color.h"
 #include "state/settings/reduce_motion_notifier.h"
 #include "state/composer/back_press_guard.h"
 #include "state/composer/composer_panels.h"
@@ -137,7 +138,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
     m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
     m_joinPart->setShownTest([this] { return isVisible(); });
-    AvatarTile::install(m_app.avatars(), m_app.irc(), this);
+    AvatarTile::install(m_app, this);
     m_app.scoreSync();
     // The staff answer for the own nick, asked at each registration and nick change.
     StaffStatus::of(m_app);
@@ -534,6 +535,11 @@ void ChatScreen::wireMembers()
     connect(&m_app.notificationSettings(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
     m_members->setRoleImages(new RoleImageCache(this));
+    // Published colours tint the private tiles of the sidebar.
+    connect(&m_app.avatars().styles(), &StateNotifier::changed, this, [this] {
+        m_privateAvatarsDirty = true;
+        scheduleRebuild();
+    });
     connect(m_members, &MemberPanel::kissRequested, this, &ChatScreen::sendKissTo);
     connect(m_members, &MemberPanel::buzzRequested, this, &ChatScreen::sendBuzzTo);
     connect(m_members, &MemberPanel::filterChanged, this, [this](const QString &text) {
@@ -958,6 +964,7 @@ void ChatScreen::rebuild()
     in.officialChannel = irc.network().defaultChannel;
     m_sidebar->setEntries(buildSidebar(in));
     m_sidebar->list()->setMutePrivates(irc.ignoreAllPrivateMessages);
+    refreshPrivateAvatars(names);
 
     m_area->showState(chatAreaState(open, names, !connected, irc.restoreChannels()), open);
     m_channelTools->refresh(shownOpen);
@@ -1079,6 +1086,38 @@ void ChatScreen::rebuild()
     m_showMembers->setVisible(open && open->startsWith(u'#') && !m_userListVisible &&
                               body == ChatScreenBody::normal);
     placeFloatingButtons();
+}
+
+void ChatScreen::refreshPrivateAvatars(const QStringList &names)
+{
+    const QList<RobotEntry> &robots = PeopleState::of(m_app).robots().value();
+    const QString robotIcon = PeopleState::of(m_app).roleIcons().value().robot;
+    QStringList key{robotIcon};
+    for (const QString &name : names) {
+        if (!name.startsWith(u'#'))
+            key.append(name.toLower());
+    }
+    for (const RobotEntry &r : robots)
+        key.append(r.nick + u'\n' + r.icon);
+    if (key == m_privateAvatarKey && !m_privateAvatarsDirty)
+        return;
+    m_privateAvatarKey = key;
+    m_privateAvatarsDirty = false;
+    NickCaseIndex index;
+    index.rebuild(m_app.irc().channels(), m_app.messages().messages());
+    NickStyleNotifier &styles = m_app.avatars().styles();
+    auto colourOf = [&styles](const QString &nick) {
+        const auto it = styles.value().constFind(nick.toLower());
+        return NickColors::nickColorFor(
+            nick, it != styles.value().constEnd() ? it->color : std::nullopt);
+    };
+    QHash<QString, PrivateAvatar> avatars;
+    for (const QString &name : names) {
+        if (!name.startsWith(u'#'))
+            avatars.insert(name.toLower(),
+                           buildPrivateAvatar(name, index, robots, robotIcon, colourOf));
+    }
+    m_sidebar->list()->setPrivateAvatars(std::move(avatars));
 }
 
 ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,

@@ -221,6 +221,9 @@ private:
     void wireOperator();
     bool mayUseOperatorTools();
     double measure(const QString &text, int style) const;
+    // The sidebar's private tiles, prepared again only when the privates, the robots or the
+    // published styles changed.
+    void refreshPrivateAvatars(const QStringList &names);
 
     AppState &m_app;
     ChatScreenState *m_state;
@@ -267,6 +270,8 @@ private:
     bool m_userListWidthByHand = false;
     QString m_memberFilter;
     QString m_versionLabel;
+    QStringList m_privateAvatarKey;
+    bool m_privateAvatarsDirty = true;
     ChatScreenBody m_body = ChatScreenBody::normal;
     QList<ChatMessage> m_shown;
     QString m_shownKey;

@@ -191,21 +191,4 @@ int pill(QPainter &p, const QPoint &centreLeft, const QString &text, const QColo
     return w;
 }
 
-void avatar(QPainter &p, const QRect &rect, const QString &nick, const QColor &colour)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawEllipse(rect);
-    QFont f = p.font();
-    f.setPixelSize(rect.height() * 45 / 100);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(ChatColours::contrastText(colour));
-    const QString initial = nick.isEmpty() ? QStringLiteral("?") : nick.left(1).toUpper();
-    p.drawText(rect, Qt::AlignCenter, initial);
-    p.restore();
-}
-
 } // namespace ChatPaint

@@ -82,7 +82,5 @@ int unreadBadgeWidth(const QString &text, int height = 18);
 // A rounded label: text in the colour on the colour at low opacity.
 int pill(QPainter &p, const QPoint &centreLeft, const QString &text, const QColor &colour,
          int pointSize = 7);
-// The initial of a nick on a circle of its colour.
-void avatar(QPainter &p, const QRect &rect, const QString &nick, const QColor &colour);
 
 } // namespace ChatPaint

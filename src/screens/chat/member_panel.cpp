@@ -43,6 +43,7 @@ QString badgeFor(const MemberListEntry &e, const RoleBadges &badges = RoleBadges
 }
 
 constexpr int kButtonSize = 24;
+constexpr int kAvatarSize = 32;
 
 // The kiss and buzz buttons sit left of the role badge.
 QRect kissRect(const QRect &row, const MemberListEntry &e, const MemberRowContext &context)
@@ -93,7 +94,7 @@ public:
         const MemberListEntry *e = m_model->entry(index.row());
         if (!e)
             return {};
-        return {100, e->kind == MemberListEntry::Kind::header ? 26 : 38};
+        return {100, e->kind == MemberListEntry::Kind::header ? 26 : 40};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option,
@@ -118,28 +119,36 @@ public:
         }
         if (option.state & QStyle::State_MouseOver)
             p->fillRect(r, ChatColours::withAlpha(colours.text, 0.05));
-        const std::optional<quint32> role = roleColour(e->roleSign);
-        const QColor avatarColour = QColor::fromRgba(defaultNickColour(e->text));
-        const QRect av(r.left() + 12, r.center().y() - 13, 26, 26);
-        ChatPaint::avatar(*p, av, e->text, avatarColour);
-        AvatarTile::paintAvatar(*p, av, e->text, false);
-        AvatarTile::paintStatus(*p, av, AvatarTile::statusFor(e->text));
-        if (role) {
-            // The role's colour rings the avatar.
-            p->setPen(QPen(QColor::fromRgba(*role), 2));
-            p->setBrush(Qt::NoBrush);
-            p->drawEllipse(av.adjusted(-1, -1, 1, 1));
-        }
         const MemberNameStyle style =
             memberNameStyle(e->text, e->roleSign, e->isRobot, false, context.ownNick,
                             context.ownColourIndex, context.ownAura,
                             context.profileLook ? context.profileLook(e->text) : std::nullopt);
+        // Gold for a robot, else the name's colour; the role rings the tile and badges it.
+        const QColor colour = e->isRobot ? QColor(0xFFFFD700)
+                                         : QColor::fromRgba(style.colour.value_or(
+                                               defaultNickColour(e->text)));
+        AvatarTileInputs tile;
+        tile.nick = e->text;
+        tile.size = kAvatarSize;
+        tile.robot = e->isRobot;
+        tile.rolePrefix = e->roleSign;
+        tile.from = colour;
+        tile.to = e->isRobot ? QColor(0xFFFFA500) : ChatColours::withAlpha(colour, 0.7);
+        tile.border = ChatColours::withAlpha(colour, e->isRobot ? 0.6 : 0.7);
+        tile.borderWidth = 1.5;
+        tile.shadow = ChatColours::withAlpha(colour, e->isRobot ? 0.5 : 0.4);
+        // The role icon names a robot; a person's role is in the header and the badge.
+        if (e->isRobot)
+            tile.label = context.roleIcons.robot;
+        tile.contained = true;
+        const QRect av(r.left() + 10, r.center().y() - kAvatarSize / 2, kAvatarSize, kAvatarSize);
+        AvatarTile::paintLive(*p, av.topLeft(), tile);
         QFont f = p->font();
         f.setPointSizeF(9.5);
         f.setBold(style.bold);
         p->setFont(f);
         const QFontMetrics fm(f);
-        int x = av.right() + 10;
+        int x = av.right() + 8;
         QString badge = badgeFor(*e, context.roleIcons);
         // A role image: drawn once it came, "?" when it could not be had.
         std::optional<QPixmap> badgeImage;
@@ -209,6 +218,7 @@ public:
             sf.setPointSizeF(8);
             sf.setBold(true);
             p->setFont(sf);
+            const std::optional<quint32> role = roleColour(e->roleSign);
             p->setPen(role ? QColor::fromRgba(*role) : colours.textSecondary);
             p->drawText(QRect(x, r.top(), 30, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
                         e->allSigns);

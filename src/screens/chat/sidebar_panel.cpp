@@ -68,6 +68,7 @@ public:
     ChatColours colours;
     bool mutePrivates = false;
     int draggedRow = -1;
+    QHash<QString, PrivateAvatar> privateAvatars;
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -198,6 +199,33 @@ private:
         p.drawText(box.adjusted(34, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, e.label);
     }
 
+    // The other user's tile: robots in gold with their icon, people in their nick colour.
+    void paintPrivateAvatar(QPainter &p, const QRect &lead, const QString &name) const
+    {
+        const auto it = privateAvatars.constFind(name.toLower());
+        PrivateAvatar a;
+        if (it != privateAvatars.constEnd()) {
+            a = *it;
+        } else {
+            // Not prepared yet: the nick's colour until the screen hands the tiles over.
+            a.nick = name;
+            a.from = a.to = defaultNickColour(name);
+        }
+        AvatarTileInputs tile;
+        tile.nick = a.nick;
+        tile.size = lead.width();
+        tile.robot = a.robot;
+        if (a.robot)
+            tile.label = a.robotIcon;
+        tile.from = QColor::fromRgba(a.from);
+        tile.to = QColor::fromRgba(a.to);
+        tile.shadow = QColor::fromRgba(a.shadow);
+        tile.border = a.border ? QColor::fromRgba(*a.border) : QColor();
+        tile.borderWidth = a.border ? 1.5 : 0;
+        tile.contained = true;
+        AvatarTile::paintLive(p, lead.topLeft(), tile);
+    }
+
     void paintRow(QPainter &p, const QRect &r, const SidebarEntry &e, bool hover) const
     {
         const QRect box = r.adjusted(6, 2, -6, -2);
@@ -215,8 +243,7 @@ private:
 
         const QRect lead(box.left() + 8, box.center().y() - 16, 32, 32);
         if (e.isPrivate) {
-            ChatPaint::avatar(p, lead, e.name, QColor::fromRgba(defaultNickColour(e.name)));
-            AvatarTile::paintAvatar(p, lead, e.name, false);
+            paintPrivateAvatar(p, lead, e.name);
         } else {
             p.setPen(Qt::NoPen);
             p.setBrush(ChatColours::withAlpha(colours.primary, 0.22));
@@ -319,6 +346,14 @@ SidebarListView::SidebarListView(QWidget *parent)
 void SidebarListView::setColours(const ChatColours &colours)
 {
     m_delegate->colours = colours;
+    viewport()->update();
+}
+
+void SidebarListView::setPrivateAvatars(QHash<QString, PrivateAvatar> avatars)
+{
+    if (avatars == m_delegate->privateAvatars)
+        return;
+    m_delegate->privateAvatars = std::move(avatars);
     viewport()->update();
 }
 

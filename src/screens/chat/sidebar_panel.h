@@ -2,6 +2,7 @@
 
 #include "screens/chat/chat_colours.h"
 #include "screens/chat/entry_list_model.h"
+#include "state/avatars/private_avatar.h"
 #include "state/chat/sidebar_model.h"
 
 #include <QListView>
@@ -30,6 +31,8 @@ public:
 
     void setColours(const ChatColours &colours);
     void setMutePrivates(bool on);
+    // The tiles of the private rows, by lower-cased conversation name.
+    void setPrivateAvatars(QHash<QString, PrivateAvatar> avatars);
     SidebarListModel *sidebarModel() const { return m_model; }
 
     // Where a row's star and close buttons and the header's switch sit.

@@ -219,13 +219,31 @@ void IRCService::appendOwnMessage(const OfflineQueuedMessage &item)
 {
     const QString key = item.isChannel ? item.target : item.target.trimmed().toLower();
     ChatChannel &c = ensureChat(key);
+    const bool echoes = hasCapability(QStringLiteral("echo-message"));
+    if (item.pendingId) {
+        // The copy shown while it waited, however long ago.
+        for (qsizetype i = 0; i < c.messages.size(); ++i) {
+            const ChatMessage &m = c.messages.at(i);
+            if (m.pendingId != item.pendingId)
+                continue;
+            // Without echoes, written is as far as we can know it went; with them the server's
+            // echo confirms it.
+            if (m.isPending && !echoes)
+                confirmAt(key, i, std::nullopt);
+            return;
+        }
+    }
     const Timestamp now = m_clock();
-    for (const ChatMessage &m : c.messages) {
+    for (qsizetype i = 0; i < c.messages.size(); ++i) {
+        const ChatMessage &m = c.messages.at(i);
         // Already shown, normally as the pending echo made when it was queued.
         // "You" is how a line typed before we had a nick was shown.
         if ((m.nick == m_nick || m.nick == QLatin1String("You")) && m.message == item.text &&
-            m.timestamp.microsTo(now) / 1'000'000 < m_timings.ownEchoWindowMs / 1000)
+            m.timestamp.microsTo(now) / 1'000'000 < m_timings.ownEchoWindowMs / 1000) {
+            if (m.isPending && !echoes)
+                confirmAt(key, i, std::nullopt);
             return;
+        }
     }
     ChatMessage msg(m_nick.isEmpty() ? QStringLiteral("You") : m_nick, key, item.text,
                     item.queuedAt);
@@ -234,6 +252,24 @@ void IRCService::appendOwnMessage(const OfflineQueuedMessage &item)
     msg.isPending = false;
     c.addMessage(msg);
     messageListeners.notify(msg);
+}
+
+void IRCService::dropQueuedCopy(const OfflineQueuedMessage &item)
+{
+    if (!item.pendingId)
+        return;
+    const QString key = chatKeyFor(item.target, item.isChannel);
+    ChatChannel *c = chat(key);
+    if (!c)
+        return;
+    for (qsizetype i = 0; i < c->messages.size(); ++i) {
+        if (c->messages.at(i).isPending && c->messages.at(i).pendingId == item.pendingId) {
+            c->messages.removeAt(i);
+            messageRemovedListeners.notify(key, *item.pendingId);
+            channelListeners.notify(key);
+            return;
+        }
+    }
 }
 
 void IRCService::addSystemMessage(const QString &chat, const QString &text)

@@ -37,6 +37,8 @@ struct OfflineQueuedMessage
     bool isChannel = false;
     bool isNotice = false;
     Timestamp queuedAt;
+    // The id of the waiting copy shown while it waits, none when there was no chat to show it.
+    std::optional<QString> pendingId;
 };
 
 // The app's one IRC connection: connect with failover, registration, the line dispatcher, the
@@ -123,9 +125,6 @@ public:
     static QString chatKeyFor(const QString &target, bool isChannel);
 
     QString nick() const { return m_nick; }
-    // The nicks we went by before the current one in this session, oldest first, each with the
-    // time we left it.
-    const QList<std::pair<QString, Timestamp>> &formerOwnNicks() const { return m_formerOwnNicks; }
     QString requestedNick() const { return m_requestedNick; }
     std::optional<QString> zncUsername() const { return m_zncUsername; }
     QString currentHost() const { return m_currentHost; }
@@ -634,6 +633,8 @@ Q_SIGNALS:
     void accountChanged(const std::optional<QString> &account);
 
 private:
+    // A queued line given up: its waiting copy goes (the system line says it was not sent).
+    void dropQueuedCopy(const OfflineQueuedMessage &item);
     using Handler = void (IRCService::*)(const IrcLine &);
     static const QHash<QString, Handler> &dispatchTable();
 
@@ -873,8 +874,6 @@ private:
     QString m_savedNick;
     QString m_nick;
     QString m_requestedNick;
-    static constexpr qsizetype kMaxFormerOwnNicks = 50;
-    QList<std::pair<QString, Timestamp>> m_formerOwnNicks;
     int m_altNickCounter = 0;
     std::optional<QString> m_zncUsername;
     bool m_zncNickTried = false;

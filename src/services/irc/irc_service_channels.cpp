@@ -546,10 +546,6 @@ void IRCService::onNick(const IrcLine &l)
             renamed.append(it.key());
     }
     if (own) {
-        // Our earlier lines stay ours: they carry the nick we had then.
-        m_formerOwnNicks.append({m_nick, m_clock()});
-        if (m_formerOwnNicks.size() > kMaxFormerOwnNicks)
-            m_formerOwnNicks.removeFirst();
         m_nick = newNick;
         m_requestedNick = newNick;
         // A reconnect registers as the nick the server last gave us.

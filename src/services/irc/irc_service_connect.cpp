@@ -536,7 +536,6 @@ QCoro::Task<> IRCService::disconnect(QString message)
     m_closedChannels.clear();
     m_nick.clear();
     m_requestedNick.clear();
-    m_formerOwnNicks.clear();
     m_altNickCounter = 0;
     m_lastActivityAt.reset();
     m_users.clear();

@@ -250,6 +250,7 @@ void IRCService::queueOfflineMessage(bool isChannel, const QString &text, const 
         return;
     if (m_offlineQueue.size() >= kOfflineQueueLimit) {
         const OfflineQueuedMessage dropped = m_offlineQueue.takeFirst();
+        dropQueuedCopy(dropped);
         addSystemMessage(
             chatKeyFor(dropped.target, dropped.isChannel),
             QStringLiteral("⚠️ Mensaje no enviado (demasiados mensajes en espera): %1")
@@ -262,18 +263,20 @@ void IRCService::queueOfflineMessage(bool isChannel, const QString &text, const 
     item.replyToMessageId = replyTo;
     item.isNotice = isNotice;
     item.queuedAt = m_clock();
+    const QString key = chatKeyFor(target, isChannel);
+    ChatChannel *c = chat(key);
+    if (c)
+        item.pendingId = generateMessageId();
     m_offlineQueue.append(item);
     TLOG(QStringLiteral("📥 [IRCService] Cola offline: %1 mensaje(s) en espera")
              .arg(m_offlineQueue.size()));
 
-    const QString key = chatKeyFor(target, isChannel);
-    if (ChatChannel *c = chat(key)) {
+    if (c) {
         ChatMessage msg(m_nick.isEmpty() ? QStringLiteral("You") : m_nick, key, text,
                         item.queuedAt);
         msg.replyToMessageId = replyTo;
-        const QString id = generateMessageId();
-        msg.messageId = id;
-        msg.pendingId = id;
+        msg.messageId = item.pendingId;
+        msg.pendingId = item.pendingId;
         msg.isPending = true;
         c->addMessage(msg);
         messageListeners.notify(msg);
@@ -299,6 +302,7 @@ void IRCService::flushOfflineQueue()
             TLOG(QStringLiteral(
                      "🗑️ [IRCService] Cola offline: mensaje obsoleto descartado (%1)")
                      .arg(item.target));
+            dropQueuedCopy(item);
             addSystemMessage(
                 chatKeyFor(item.target, item.isChannel),
                 QStringLiteral("⚠️ Mensaje no enviado (sin conexión durante demasiado "
@@ -315,6 +319,7 @@ void IRCService::flushOfflineQueue()
                 TLOG(QStringLiteral("🗑️ [IRCService] Cola offline: canal cerrado, mensaje "
                                     "descartado (%1)")
                          .arg(item.target));
+                dropQueuedCopy(item);
                 continue;
             }
             stayed.append(item); // its JOIN is still awaited

@@ -11,6 +11,7 @@
 #include "state/composer/scheduled_messages_store.h"
 #include "state/messages/auto_translation.h"
 #include "state/messages/link_preview_store.h"
+#include "state/messages/own_nick_history.h"
 #include "state/profile/score_sync.h"
 #include "state/radio/radio_notifiers.h"
 #include "state/settings/backup_service.h"
@@ -81,7 +82,19 @@ void AppState::startLoadingPreferences()
 
 IRCService &AppState::irc()
 {
-    return lazy(m_irc, [this] { return std::make_unique<IRCService>(m_options.irc); });
+    if (!m_irc) {
+        m_irc = std::make_unique<IRCService>(m_options.irc);
+        // From the first registration on, so the nick the session starts with is known.
+        m_ownNicks = std::make_unique<OwnNickHistory>(
+            *m_irc, [this]() -> PreferenceStore & { return preferences(); });
+    }
+    return *m_irc;
+}
+
+OwnNickHistory &AppState::ownNicks()
+{
+    irc();
+    return *m_ownNicks;
 }
 
 PreferenceStore &AppState::preferences()

@@ -26,6 +26,7 @@ class LifecycleSource;
 class NotificationChannel;
 class QNetworkAccessManager;
 class AvatarState;
+class OwnNickHistory;
 class LinkPreviewStore;
 class MessageTranslator;
 class AutoTranslation;
@@ -101,6 +102,8 @@ public:
 
     // ---- Core ----
     IRCService &irc();
+    // The nicks the user went by, recorded from the service's first registration on.
+    OwnNickHistory &ownNicks();
     PreferenceStore &preferences(); // loaded on first use
     MessageHistoryStore &history(); // the service's history backend, started
     ScheduledMessagesStore &scheduledMessages();
@@ -165,6 +168,7 @@ private:
     std::unique_ptr<PreferenceStore> m_preferences;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<IRCService> m_irc;
+    std::unique_ptr<OwnNickHistory> m_ownNicks;
     std::unique_ptr<MessageHistoryStore> m_history;
     std::unique_ptr<ScheduledMessagesStore> m_scheduled;
     std::unique_ptr<CommandAliasStore> m_commandAliases;

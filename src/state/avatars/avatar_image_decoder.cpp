@@ -113,7 +113,9 @@ std::optional<QByteArray> encodeGif(const std::vector<QImage> &frames, const std
 
 } // namespace
 
-std::optional<QImage> decodeSquare(const QByteArray &bytes, int side, const Limits &limits)
+namespace {
+
+std::optional<QImage> firstFrame(const QByteArray &bytes, const Limits &limits)
 {
     QBuffer buffer;
     QImageReader reader;
@@ -122,19 +124,57 @@ std::optional<QImage> decodeSquare(const QByteArray &bytes, int side, const Limi
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;
-    return squareOf(image, side);
+    return image;
 }
 
-void decodeSquareAsync(QByteArray bytes, int side, QObject *context,
-                       std::function<void(std::optional<QImage>)> done, const Limits &limits)
+void runAsync(QObject *context, std::function<std::optional<QImage>()> work,
+              std::function<void(std::optional<QImage>)> done)
 {
     auto *watcher = new QFutureWatcher<std::optional<QImage>>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
         watcher->deleteLater();
         done(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(
-        [bytes = std::move(bytes), side, limits] { return decodeSquare(bytes, side, limits); }));
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+} // namespace
+
+std::optional<QImage> decodeSquare(const QByteArray &bytes, int side, const Limits &limits)
+{
+    const std::optional<QImage> image = firstFrame(bytes, limits);
+    if (!image)
+        return std::nullopt;
+    return squareOf(*image, side);
+}
+
+void decodeSquareAsync(QByteArray bytes, int side, QObject *context,
+                       std::function<void(std::optional<QImage>)> done, const Limits &limits)
+{
+    runAsync(
+        context,
+        [bytes = std::move(bytes), side, limits] { return decodeSquare(bytes, side, limits); },
+        std::move(done));
+}
+
+std::optional<QImage> decodeFitted(const QByteArray &bytes, int side, const Limits &limits)
+{
+    const std::optional<QImage> image = firstFrame(bytes, limits);
+    if (!image)
+        return std::nullopt;
+    QImage out = *image;
+    if (out.width() > side || out.height() > side)
+        out = out.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void decodeFittedAsync(QByteArray bytes, int side, QObject *context,
+                       std::function<void(std::optional<QImage>)> done, const Limits &limits)
+{
+    runAsync(
+        context,
+        [bytes = std::move(bytes), side, limits] { return decodeFitted(bytes, side, limits); },
+        std::move(done));
 }
 
 std::optional<QByteArray> avatarGifFromImage(const QByteArray &bytes, const Limits &limits)

@@ -28,6 +28,13 @@ void decodeSquareAsync(QByteArray bytes, int side, QObject *context,
                        std::function<void(std::optional<QImage>)> done,
                        const Limits &limits = {});
 
+// The first frame, upright, scaled to fit inside side × side with its proportions kept (never
+// enlarged); none on the same faults as decodeSquare.
+std::optional<QImage> decodeFitted(const QByteArray &bytes, int side, const Limits &limits = {});
+void decodeFittedAsync(QByteArray bytes, int side, QObject *context,
+                       std::function<void(std::optional<QImage>)> done,
+                       const Limits &limits = {});
+
 // GIF bytes for an avatar: a GIF (more than 7 bytes beginning with "GIF8") unchanged; any other
 // picture upright, centre-cropped and scaled to 256 × 256, every frame up to the limit; none
 // when it does not decode.

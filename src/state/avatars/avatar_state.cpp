@@ -11,6 +11,7 @@
 #include "state/avatars/avatar_version_notifier.h"
 #include "state/avatars/channel_whois_sweep.h"
 #include "state/avatars/default_avatar_uploader.h"
+#include "state/avatars/icon_pictures.h"
 #include "state/avatars/metadata_notifier.h"
 #include "state/avatars/nick_style_notifier.h"
 #include "state/chat/messages_notifier.h"
@@ -31,6 +32,7 @@ AvatarState::AvatarState(AppState &app, QObject *parent)
     , m_styles(std::make_unique<NickStyleNotifier>(app.irc(), m_lookups->network()))
     , m_whoisSweep(std::make_unique<ChannelWhoisSweep>(app.irc()))
     , m_ownGif(std::make_unique<GlobalGifAvatarNotifier>(app.preferences()))
+    , m_icons(std::make_unique<IconPictureStore>(m_lookups->network()))
 {
     IRCService &irc = app.irc();
     m_pictures->setRobotCheck([&irc](const QString &nick) { return irc.isBot(nick, std::nullopt); });

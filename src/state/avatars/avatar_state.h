@@ -11,6 +11,7 @@ class AvatarVersionNotifier;
 class ChannelWhoisSweep;
 class DefaultAvatarUploader;
 class GlobalGifAvatarNotifier;
+class IconPictureStore;
 class MetadataNotifier;
 class NickStyleNotifier;
 
@@ -30,6 +31,8 @@ public:
     NickStyleNotifier &styles() { return *m_styles; }
     ChannelWhoisSweep &whoisSweep() { return *m_whoisSweep; }
     GlobalGifAvatarNotifier &ownGif() { return *m_ownGif; }
+    // Pictures of custom and robot icons given by address.
+    IconPictureStore &icons() { return *m_icons; }
 
     // Back to the default avatar: the own GIF goes and every cache looks the nick up again.
     // No removal endpoint exists, so the custom picture goes locally. False without a nick.
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<NickStyleNotifier> m_styles;
     std::unique_ptr<ChannelWhoisSweep> m_whoisSweep;
     std::unique_ptr<GlobalGifAvatarNotifier> m_ownGif;
+    std::unique_ptr<IconPictureStore> m_icons;
     QHash<QString, QString> m_seenHashes;
     bool m_hubCheckRunning = false;
 };

@@ -69,7 +69,7 @@ bool isOwnMessage(const ChatMessage &message, const MessageRowContext &context)
 {
     // The nick we had when the message was written: the first one we left after its time.
     for (const FormerOwnNick &former : context.formerOwnNicks) {
-        if (message.timestamp < former.until)
+        if (former.from <= message.timestamp && message.timestamp < former.until)
             return message.nick == former.nick;
     }
     return !context.ownNick.isEmpty() && message.nick == context.ownNick;
@@ -125,6 +125,8 @@ MessageRowValues computeValues(const ChatMessage &message, const MessageRowConte
     v.roleBadge =
         roleBadgeFor(v.rolePrefix, v.isRobot, message.nick, context.robots, context.badges);
     v.timeText = message.timestamp.localTimeText();
+    if (v.isOwn && message.isPending && !message.isSystem)
+        v.sendStatus = QStringLiteral("Enviando...");
     return v;
 }
 

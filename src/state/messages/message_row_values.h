@@ -44,18 +44,20 @@ struct MessageRowTheme
     bool operator==(const MessageRowTheme &) const = default;
 };
 
-// A nick the user went by earlier in the session, and when they left it.
+// A nick the user went by earlier, from when (the epoch when unknown) until they left it.
 struct FormerOwnNick
 {
     QString nick;
     Timestamp until;
+    Timestamp from;
     bool operator==(const FormerOwnNick &) const = default;
 };
 
 struct MessageRowContext
 {
     QString ownNick;
-    // Oldest first: a message is own when its sender is the nick we had at its time.
+    // Oldest first: a message is own when its sender is the nick we had at its time (the own
+    // nick when no earlier one covers it).
     QList<FormerOwnNick> formerOwnNicks;
     // The conversation's record (members, prefixes, hosts); null when there is none.
     const ChatChannel *record = nullptr;
@@ -93,6 +95,9 @@ struct MessageRowValues
     quint32 nickColour = 0xFF6BCB77;
     QString roleBadge;
     QString timeText; // "HH:mm"
+    // The mark of an own line the server has not taken yet ("Enviando..."), empty once it has:
+    // a line typed offline must not look sent.
+    QString sendStatus;
     // A robot or a sender with a prefix: bigger, bolder name and the badge before it.
     bool prominent() const { return isRobot || !rolePrefix.isEmpty(); }
 };

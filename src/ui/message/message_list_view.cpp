@@ -8,6 +8,7 @@
 #include "state/avatars/nick_style_notifier.h"
 #include "state/messages/auto_translation.h"
 #include "state/messages/link_preview_store.h"
+#include "state/messages/own_nick_history.h"
 #include "state/people/people_state.h"
 #include "state/people/robot_list_notifier.h"
 #include "state/settings/appearance_state.h"
@@ -328,6 +329,7 @@ void MessageListView::connectSources()
         });
     });
     irc.ownNickListeners.add(this, [this](const QString &) { refreshContext(); });
+    connect(&m_state.ownNicks(), &StateNotifier::changed, this, [this] { refreshContext(); });
     connect(&m_state.preferences(), &PreferenceStore::changed, this, [this](const QString &key) {
         if (MessageListSettings::isMessageListKey(key))
             rereadSettings();
@@ -492,8 +494,7 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
 {
     MessageRowContext context;
     context.ownNick = m_state.irc().nick();
-    for (const auto &[nick, until] : m_state.irc().formerOwnNicks())
-        context.formerOwnNicks.append({nick, until});
+    context.formerOwnNicks = m_state.ownNicks().former();
     context.networkDomain = m_state.irc().network().networkDomain;
     for (const RobotEntry &r : PeopleState::of(m_state).robots().value())
         context.robots.append({r.nick, r.icon, r.host});

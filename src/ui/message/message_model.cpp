@@ -94,6 +94,8 @@ QVariant MessageModel::data(const QModelIndex &index, int role) const
                 : it->values.timeText;
         QString text = it->message.nick + QStringLiteral(", ") + time + QStringLiteral(": ") +
                        it->message.message;
+        if (!it->values.sendStatus.isEmpty())
+            text += QStringLiteral(" (") + it->values.sendStatus + u')';
         if (it->mentionsUser)
             text.prepend(QStringLiteral("Te menciona ") + it->message.nick + QStringLiteral(". "));
         return text;

@@ -34,16 +34,6 @@ QColor withAlpha(QColor c, double opacity)
     return c;
 }
 
-// A robot's or a role's ring, inside the tile's edge so it never reaches a neighbouring row.
-void paintRing(QPainter *p, const MessageRowLayout::Avatar &a)
-{
-    if (!a.ring.isValid())
-        return;
-    p->setPen(QPen(a.ring, 2));
-    p->setBrush(Qt::NoBrush);
-    p->drawEllipse(a.rect.adjusted(1, 1, -1, -1));
-}
-
 QColor argb(quint32 v)
 {
     return QColor::fromRgba(v);
@@ -338,30 +328,44 @@ private:
         out.texts_.push_back(std::move(t));
     }
 
-    void avatar(const QRectF &rect, const QColor &from, const QColor &to, const QString &letter,
-                const QColor &shadow = {}, const QPen &border = Qt::NoPen)
+    // A tile for the sender (or, on the own bubble, the user). A label of none lets the nick's
+    // custom icon or letter show.
+    L::Avatar avatarFor(const QRectF &rect, const QString &nick, const QColor &from,
+                        const QColor &to, const std::optional<QString> &label,
+                        const QColor &shadow = {}, const QPen &border = Qt::NoPen) const
     {
         L::Avatar a;
         a.rect = rect;
-        a.from = from;
-        a.to = to;
-        a.label = letter;
-        a.rounded = st.context.settings.roundedAvatars;
-        a.shadow = shadow;
-        a.border = border;
-        a.labelPx = rect.height() * 0.42;
-        if (letter == MessageRows::avatarLetter(it.message.nick))
-            a.nick = it.message.nick;
-        a.ring = ringOf(a.rounded);
-        out.avatars.push_back(a);
+        AvatarTileInputs &t = a.tile;
+        t.nick = nick;
+        t.size = rect.width();
+        t.from = from;
+        t.to = to;
+        t.label = label;
+        t.rounded = st.context.settings.roundedAvatars;
+        t.shadow = shadow;
+        t.border = border.style() == Qt::NoPen ? QColor() : border.color();
+        t.borderWidth = border.style() == Qt::NoPen ? 0 : border.widthF();
+        if (nick == it.message.nick) {
+            t.robot = it.values.isRobot;
+            t.rolePrefix = it.values.rolePrefix;
+        }
+        t.contained = true;
+        return a;
     }
 
-    // The sender's ring, as their avatar tile draws it elsewhere.
-    QColor ringOf(bool rounded) const
+    void avatar(const QRectF &rect, const QColor &from, const QColor &to,
+                const std::optional<QString> &label, const QColor &shadow = {},
+                const QPen &border = Qt::NoPen)
     {
-        const auto r = AvatarTileValues::ring(false, std::nullopt, rounded, it.values.isRobot,
-                                              it.values.rolePrefix);
-        return r ? argb(r->colour) : QColor();
+        out.avatars.push_back(avatarFor(rect, it.message.nick, from, to, label, shadow, border));
+    }
+
+    // A robot's own icon (or its drawing) names it; everyone else's tile shows their picture,
+    // custom icon or letter.
+    std::optional<QString> robotLabel() const
+    {
+        return it.values.isRobot ? std::optional<QString>(it.values.roleBadge) : std::nullopt;
     }
 
     // The body of an ordinary message: formatted text, robots cleaned.
@@ -520,6 +524,17 @@ private:
         place(std::move(sparkle), sx, y);
         place(std::move(t), tx, y + 2);
         return h;
+    }
+
+    // An own line not yet taken by the server says so under its body; the height it took.
+    qreal sendStatus(qreal x, qreal y, QColor colour)
+    {
+        if (it.values.sendStatus.isEmpty())
+            return 0;
+        L::Text t = label(it.values.sendStatus, font(11, QFont::Normal, true), colour);
+        const qreal h = t.size.height();
+        place(std::move(t), x, y + 2);
+        return h + 2;
     }
 
     qreal daySeparator(qreal y);
@@ -784,7 +799,7 @@ qreal Builder::compactRow(qreal y0)
         const quint32 avColour = MessageRows::avatarColour(v, st.context);
         const QColor from = v.isRobot ? argb(0xFFFFD700) : argb(avColour);
         const QColor to = v.isRobot ? argb(0xFFFFA500) : withAlpha(argb(avColour), 0.70);
-        const QString letter = v.isRobot ? v.roleBadge : MessageRows::avatarLetter(it.message.nick);
+        const std::optional<QString> letter = robotLabel();
         qreal x = padH;
         const QFont nameFont = font(14, QFont::Bold);
         const qreal afterNickW =
@@ -861,6 +876,7 @@ qreal Builder::compactRow(qreal y0)
     if (addIcon)
         addReactionIcon(W - padH, y + bodyH - firstLineH, firstLineH);
     y += bodyH;
+    y += sendStatus(x, y, argb(MessageRows::timeColour(st.context.theme)));
     y += reactions(x, y, bodyW);
     return y + padV - y0;
 }
@@ -894,7 +910,7 @@ qreal Builder::plainRow(qreal y0)
         const quint32 avColour = MessageRows::avatarColour(v, st.context);
         const QColor from = v.isRobot ? argb(0xFFFFD700) : argb(avColour);
         const QColor to = v.isRobot ? argb(0xFFFFA500) : withAlpha(argb(avColour), 0.70);
-        const QString letter = v.isRobot ? v.roleBadge : MessageRows::avatarLetter(it.message.nick);
+        const std::optional<QString> letter = robotLabel();
         const QPen border = v.isRobot ? QPen(argb(0xFFFFD700), 1) : QPen(Qt::NoPen);
 
         qreal x = x0;
@@ -964,6 +980,7 @@ qreal Builder::plainRow(qreal y0)
         place(std::move(t), x0, y);
         y += h;
     }
+    y += sendStatus(x0, y, secondary);
     y += reactions(x0, y, innerW);
     const qreal cardBottom = y + pad;
     L::Box &c = out.boxes[cardIndex];
@@ -1039,15 +1056,10 @@ qreal Builder::bubbleRow(qreal y0)
             x += w;
         };
         auto inlineAv = [&] {
-            L::Avatar a;
-            a.rect = QRectF(x, y + (lineH - IA) / 2, IA, IA);
-            a.from = v.isRobot ? argb(0xFFFFD700) : argb(v.nickColour);
-            a.to = v.isRobot ? argb(0xFFFFA500) : withAlpha(argb(v.nickColour), 0.70);
-            a.label = v.isRobot ? v.roleBadge : MessageRows::avatarLetter(it.message.nick);
-            a.rounded = set.roundedAvatars;
-            a.labelPx = IA * 0.42;
-            a.ring = ringOf(a.rounded);
-            innerAvatars.push_back(a);
+            innerAvatars.push_back(avatarFor(
+                QRectF(x, y + (lineH - IA) / 2, IA, IA), it.message.nick,
+                v.isRobot ? argb(0xFFFFD700) : argb(v.nickColour),
+                v.isRobot ? argb(0xFFFFA500) : withAlpha(argb(v.nickColour), 0.70), robotLabel()));
             x += IA;
         };
         if (showTime && pos == MessageTimestampPosition::beforeNick) {
@@ -1161,9 +1173,9 @@ qreal Builder::bubbleRow(qreal y0)
         content.push_back({std::move(t), QPointF(0, y)});
         y += h;
     }
-    if (v.isOwn && it.message.isPending) {
+    if (!v.sendStatus.isEmpty()) {
         y += 4;
-        L::Text t = label(QStringLiteral("Enviando..."), font(11, QFont::Normal, true), mutedOn);
+        L::Text t = label(v.sendStatus, font(11, QFont::Normal, true), mutedOn);
         contentW = std::max(contentW, t.size.width());
         const qreal h = t.size.height();
         content.push_back({std::move(t), QPointF(0, y)});
@@ -1264,17 +1276,19 @@ qreal Builder::bubbleRow(qreal y0)
         const QColor from = v.isRobot ? argb(0xFFFFD700) : argb(v.nickColour);
         const QColor to = v.isRobot ? argb(0xFFFFA500) : withAlpha(argb(v.nickColour), 0.70);
         avatar(QRectF(side, avatarTop, A, A), from, to,
-               v.prominent() ? v.roleBadge : MessageRows::avatarLetter(it.message.nick),
+               v.prominent() ? std::optional<QString>(v.roleBadge) : std::nullopt,
                withAlpha(v.isRobot ? argb(0xFFFFD700) : argb(v.nickColour), 0.35),
                v.isRobot ? QPen(argb(0xFFFFD700), 2) : QPen(Qt::NoPen));
     }
     if (rightAvatar) {
         const QColor p = argb(st.context.theme.primary);
-        const QString own = st.context.ownNick.isEmpty()
-                                ? QStringLiteral("Y")
-                                : MessageRows::avatarLetter(st.context.ownNick);
-        avatar(QRectF(W - side - A, avatarTop, A, A), p, withAlpha(p, 0.80), own,
-               withAlpha(p, 0.35));
+        // "Y" while the user has no nick yet.
+        const std::optional<QString> own = st.context.ownNick.isEmpty()
+                                               ? std::optional<QString>(QStringLiteral("Y"))
+                                               : std::nullopt;
+        out.avatars.push_back(avatarFor(QRectF(W - side - A, avatarTop, A, A),
+                                        st.context.ownNick, p, withAlpha(p, 0.80), own,
+                                        withAlpha(p, 0.35)));
     }
     return bubbleH + chipsH + 2 * mv;
 }
@@ -1556,33 +1570,7 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
         p->drawLine(l.line);
     }
     for (const Avatar &a : avatars) {
-        QPainterPath shape;
-        if (a.rounded)
-            shape.addRoundedRect(a.rect, a.rect.width() * 0.25, a.rect.width() * 0.25);
-        else
-            shape.addEllipse(a.rect);
-        if (a.shadow.isValid()) {
-            p->setPen(Qt::NoPen);
-            p->setBrush(a.shadow);
-            p->drawPath(shape.translated(0, 1.5));
-        }
-        QLinearGradient g(a.rect.topLeft(), a.rect.bottomRight());
-        g.setColorAt(0, a.from);
-        g.setColorAt(1, a.to);
-        p->setPen(a.border);
-        p->setBrush(g);
-        p->drawPath(shape);
-        if (AvatarTile::paintAvatar(*p, a.rect, a.nick, a.rounded)) {
-            paintRing(p, a);
-            continue;
-        }
-        QFont f = p->font();
-        f.setPixelSize(std::max(6, int(a.labelPx)));
-        f.setBold(true);
-        p->setFont(f);
-        p->setPen(Qt::white);
-        p->drawText(a.rect, Qt::AlignCenter, a.label);
-        paintRing(p, a);
+        AvatarTile::paintLive(*p, a.rect.topLeft(), a.tile);
     }
     for (const Icon &i : icons)
         paintIcon(p, i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/messages/message_row_values.h"
+#include "ui/avatar_tile.h"
 
 #include <QBrush>
 #include <QColor>
@@ -83,18 +84,12 @@ public:
         std::shared_ptr<std::vector<Emoji>> emoji; // may be null
         std::shared_ptr<const BodyParts> parts;    // may be null; positions relative to pos
     };
+    // A sender's avatar tile; the nick's picture, away, presence, custom icon and aura are
+    // looked up when it is painted.
     struct Avatar
     {
         QRectF rect;
-        QColor from;
-        QColor to;
-        QString label;
-        bool rounded = false;
-        QColor shadow;
-        QPen border = Qt::NoPen;
-        qreal labelPx = 12;
-        QString nick; // set when the tile stands for the sender: their picture replaces the label
-        QColor ring;  // a robot's or a role's ring; invalid: none
+        AvatarTileInputs tile;
     };
     struct Icon
     {

@@ -10,6 +10,8 @@
 #include "screens/chat/top_bar.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "services/irc/irc_service.h"
+#include "state/people/people_state.h"
+#include "state/settings/notification_settings_notifier.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_view_state.h"
@@ -86,7 +88,72 @@ class TestChatScreen : public QObject
         app.unseenCounts().increment(QStringLiteral("#musica"));
     }
 
+    // The tile of a member row, as the list paints it.
+    static QImage memberTile(ChatScreen &screen, const QString &nick)
+    {
+        QListView *list = screen.memberPanel()->list();
+        const auto &entries = screen.memberPanel()->model()->entries();
+        for (int row = 0; row < entries.size(); ++row) {
+            if (entries.at(row).text != nick)
+                continue;
+            const QRect r = list->visualRect(list->model()->index(row, 0));
+            const QImage shown = list->viewport()->grab().toImage();
+            const qreal dpr = shown.devicePixelRatio();
+            const QRect tile(r.left() + 10, r.center().y() - 16, 32, 32);
+            return shown.copy(QRect(tile.topLeft() * dpr, tile.size() * dpr))
+                .scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        return {};
+    }
+
+    static bool near(const QColor &a, quint32 b, int tolerance = 45)
+    {
+        const QColor c = QColor::fromRgba(b);
+        return std::abs(a.red() - c.red()) <= tolerance &&
+               std::abs(a.green() - c.green()) <= tolerance &&
+               std::abs(a.blue() - c.blue()) <= tolerance;
+    }
+
 private Q_SLOTS:
+    // Member tiles carry what the app knows of each nick: the own presence setting, another
+    // member's away flag from the server, the role badge, and a custom icon the user gives.
+    void memberTilesCarryTheirState()
+    {
+        auto app = makeApp();
+        ChatScreen screen(*app);
+        screen.screenState().openInitialTarget();
+        fill(*app);
+        app->irc().handleLine(QStringLiteral(":irc.test 001 Lola :Bienvenida"));
+        screen.screenState().ownNick.set(QStringLiteral("Lola"));
+        screen.screenState().setCurrent(QStringLiteral("#parlanet"));
+        screen.resize(1280, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.rebuildNow();
+
+        // Bea is away (the server's 301); the own presence is "dnd".
+        app->irc().handleLine(QStringLiteral(":irc.test 301 Lola Bea :comiendo"));
+        NotificationSettings::Change dnd;
+        dnd.presenceStatus = QStringLiteral("dnd");
+        app->notificationSettings().update(dnd);
+        QTest::qWait(120);
+        const QImage own = memberTile(screen, QStringLiteral("Lola"));
+        const QImage bea = memberTile(screen, QStringLiteral("Bea"));
+        QVERIFY(!own.isNull() && !bea.isNull());
+        // Bottom right: the red dnd dot, the orange away badge.
+        QVERIFY2(near(own.pixelColor(26, 26), 0xFFF44336), qPrintable(own.pixelColor(26, 26).name()));
+        QVERIFY2(near(bea.pixelColor(26, 25), 0xFFFF9800), qPrintable(bea.pixelColor(26, 25).name()));
+        // Bottom left: the voice badge on Bea, sky blue.
+        QVERIFY2(near(bea.pixelColor(4, 21), 0xFF40C4FF, 60),
+                 qPrintable(bea.pixelColor(4, 21).name()));
+
+        // A custom icon replaces Bea's letter in her row.
+        const QImage before = memberTile(screen, QStringLiteral("Bea"));
+        PeopleState::of(*app).customIcons().setIcon(QStringLiteral("bea"), QStringLiteral("🐱"));
+        QTest::qWait(120);
+        QVERIFY(memberTile(screen, QStringLiteral("Bea")) != before);
+    }
+
     void framesAConversation()
     {
         auto app = makeApp();
@@ -177,7 +244,8 @@ private Q_SLOTS:
         }
         QVERIFY(bea.isValid());
         const QRect row = list->visualRect(bea);
-        const QPoint avatar(row.left() + 12 + 13, row.center().y());
+        // The tile's upper right, clear of the role badge at its lower left.
+        const QPoint avatar(row.left() + 10 + 22, row.center().y() - 8);
         auto colourNow = [&] { return list->viewport()->grab().toImage().pixelColor(avatar); };
         QTRY_VERIFY_WITH_TIMEOUT(AnimatedAvatars::playerFor(QStringLiteral("Bea")), 10000);
         QSet<QRgb> seen;

@@ -1,6 +1,6 @@
 // The network's web services as a user reaches them from the wired chat screen (AppRoot after
 // login, a scripted IRC server, the web endpoints on a local HTTP peer): the translator's
-// commands and the automatic translation, the connection debug window.
+// commands and the automatic translation, the connection debug window, the channel summary.
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/connection_debug_window.h"
@@ -14,6 +14,8 @@
 #include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_view_state.h"
+#include "state/chat/messages_notifier.h"
+#include "state/web/web_services_state.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
@@ -25,6 +27,8 @@
 #include "ui/toast_notice.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -57,6 +61,7 @@ class TestWebServices : public QObject
     std::unique_ptr<AppRoot> m_root;
     QString m_prefsPath;
     int m_run = 0;
+    WebServicesTimings m_webTimings;
 
     ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
     ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
@@ -68,6 +73,8 @@ class TestWebServices : public QObject
         n.pointWebEndpointsAt(m_web.baseUrl().toString());
         o.irc.network = n;
         o.irc.timings.throttleIntervalMs = 20;
+        o.irc.timings.reconnectFirstDelayMs = 100;
+        o.irc.timings.reconnectMinDelayMs = 100;
         o.preferencesPath = m_prefsPath;
         o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
         o.themes = UiTheme::themeList();
@@ -75,6 +82,7 @@ class TestWebServices : public QObject
         o.translator.requestTimeoutMs = 1500;
         auto app = std::make_unique<AppState>(std::move(o));
         app->irc().autoJoinDefaultChannel = false;
+        WebServicesState::of(*app).setTimings(m_webTimings);
         return app;
     }
 
@@ -158,6 +166,30 @@ class TestWebServices : public QObject
         return out;
     }
 
+    // The local lines of the open channel that begin so.
+    QStringList localLines(const QString &start) const
+    {
+        QStringList out;
+        for (const ChatMessage &m : m_app->messages().messages()) {
+            if (m.isSystem && m.nick == QLatin1String("*") && m.message.startsWith(start))
+                out.append(m.message);
+        }
+        return out;
+    }
+
+    void talkInSala(int n, int from = 0)
+    {
+        for (int i = from; i < from + n; ++i)
+            m_peer->send(QStringLiteral(":Ana!a@peer.test PRIVMSG #sala :frase %1").arg(i));
+        QVERIFY(pingThrough(*m_peer));
+    }
+
+    void serveAssistant(const LocalHttpPeer::Response &post)
+    {
+        m_web.setResponse("GET", QStringLiteral("/ai_proxy.php"), json(R"({"available": true})"));
+        m_web.setResponse("POST", QStringLiteral("/ai_proxy.php"), post);
+    }
+
     int translationRequests(const QString &pair) const
     {
         int n = 0;
@@ -178,6 +210,8 @@ private Q_SLOTS:
 
     void init()
     {
+        m_webTimings = {};
+        m_webTimings.summary.afterReconnectMs = 300;
         m_web.clearResponses();
         m_web.clearRequests();
         m_prefsPath = m_home.configPath() + QStringLiteral("/run%1/preferences.json").arg(++m_run);
@@ -346,6 +380,72 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.totalText(), QStringLiteral("Total: 0 mensajes"));
         QVERIFY(!window.list()->isVisible());
+    }
+
+    void summaryOnRequest()
+    {
+        startChat();
+        serveAssistant(json(R"({"answer": "- Ana repasa frases"})"));
+        talkInSala(5);
+        type(QStringLiteral("/resumen"));
+        QCOMPARE(chat()->noticeText(), QStringLiteral("Generando resumen IA…"));
+        const QString expected = QStringLiteral("🤖 Resumen del canal:\n- Ana repasa frases");
+        QTRY_COMPARE(localLines(QStringLiteral("🤖")), QStringList{expected});
+        // Only on this device: nothing went to the server.
+        QVERIFY(pingThrough(*m_peer));
+        QVERIFY(linesStartingWith(m_peer->received(), QStringLiteral("PRIVMSG")).isEmpty());
+        QTRY_VERIFY(std::any_of(chat()->shownMessages().cbegin(), chat()->shownMessages().cend(),
+                                [&](const ChatMessage &m) { return m.message == expected; }));
+        const QList<LocalHttpPeer::Request> posts = requestsTo(QStringLiteral("/ai_proxy.php"));
+        QCOMPARE(posts.last().method, QByteArray("POST"));
+        const QString question =
+            QJsonDocument::fromJson(posts.last().body).object().value(u"question").toString();
+        QVERIFY(question.startsWith(
+            QStringLiteral("Resume en español lo que ha pasado en el canal #sala.")));
+        QVERIFY(question.endsWith(QStringLiteral("Ana: frase 3\nAna: frase 4")));
+
+        m_web.setResponse("POST", QStringLiteral("/ai_proxy.php"), json("{}", 429));
+        type(QStringLiteral("/resumen"));
+        QTRY_COMPARE(chat()->noticeText(),
+                     QStringLiteral("No se pudo generar el resumen (rate-limit o sin red)"));
+        m_app->irc().ensureChat(QStringLiteral("luis"));
+        chat()->screenState().showConversation(QStringLiteral("luis"));
+        QTRY_COMPARE(composer()->conversation(), QStringLiteral("luis"));
+        type(QStringLiteral("/resumen"));
+        QCOMPARE(chat()->noticeText(), QStringLiteral("Entra a un canal para pedir un resumen"));
+    }
+
+    void summaryAfterAReconnection()
+    {
+        startChat();
+        serveAssistant(json(R"({"answer": "- Hubo charla"})"));
+        auto posts = [this] {
+            int n = 0;
+            for (const LocalHttpPeer::Request &r : requestsTo(QStringLiteral("/ai_proxy.php")))
+                n += r.method == "POST";
+            return n;
+        };
+        int connections = 1;
+        auto reconnect = [&] {
+            m_peer->disconnectClient();
+            QVERIFY(m_peer->waitForConnectionCount(++connections, 10000));
+            QTRY_VERIFY_WITH_TIMEOUT(m_app->irc().isConnected(), 10000);
+        };
+        // Seven lines are too few to summarise by itself.
+        talkInSala(7);
+        reconnect();
+        QTest::qWait(800);
+        QCOMPARE(posts(), 0);
+        talkInSala(1, 7);
+        reconnect();
+        const QString missed = QStringLiteral("🤖 Resumen de lo que te perdiste:\n- Hubo charla");
+        QTRY_COMPARE_WITH_TIMEOUT(localLines(QStringLiteral("🤖")), QStringList{missed}, 5000);
+        QCOMPARE(posts(), 1);
+        // Within ten minutes of the summary shown: no other one.
+        reconnect();
+        QTest::qWait(800);
+        QCOMPARE(localLines(QStringLiteral("🤖")), QStringList{missed});
+        QCOMPARE(posts(), 1);
     }
 };
 

@@ -600,7 +600,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("afterMs");
         QTest::addColumn<int>("shown");
         QTest::newRow("10 s: already shown") << 10000 << 1;
-        QTest::newRow("40 s: shown again") << 40000 << 2;
+        // The copy made when it was queued stands for it however long it waited.
+        QTest::newRow("40 s: still the one copy") << 40000 << 1;
     }
     void queuedTextSentLater()
     {

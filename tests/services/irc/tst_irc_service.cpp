@@ -575,6 +575,39 @@ private Q_SLOTS:
         QCOMPARE(system.size(), 51);
     }
 
+    // The copy shown while a line waits is the one the send confirms, however long it waited;
+    // a line given up takes its copy away.
+    void offlineCopiesFollowTheirLines_data()
+    {
+        QTest::addColumn<int>("waitedS");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("sent after a long wait: one copy, no longer waiting")
+            << 90 << QStringList{QStringLiteral("hola")};
+        QTest::newRow("given up: its copy goes") << 601 << QStringList();
+    }
+    void offlineCopiesFollowTheirLines()
+    {
+        QFETCH(int, waitedS);
+        QFETCH(QStringList, shown);
+        ManualClock clock;
+        svc = makeService(peerNetwork(peer->port()), clock.clock());
+        svc->ensureChat(QStringLiteral("bob"));
+        svc->queueOfflineMessage(false, QStringLiteral("hola"), QStringLiteral("Bob"));
+        QCOMPARE(svc->chat(QStringLiteral("bob"))->messages.size(), 1);
+        QVERIFY(svc->chat(QStringLiteral("bob"))->messages.first().isPending);
+        clock.advanceMs(waitedS * 1000);
+        peer->autoRegister();
+        connectAndRegister();
+        svc->flushOfflineQueue();
+        QVERIFY(pingThrough(*peer));
+        QCOMPARE(linesStartingWith(peer->received(), "PRIVMSG").size(), shown.size());
+        QStringList texts;
+        // This server echoes nothing: written is taken.
+        for (const ChatMessage &m : svc->chat(QStringLiteral("bob"))->messages)
+            texts.append(m.message + (m.isPending ? QStringLiteral(" (esperando)") : QString()));
+        QCOMPARE(texts, shown);
+    }
+
     void failoverReachesTheMainHostOnlyWithoutSecrets_data()
     {
         QTest::addColumn<bool>("withSecret");

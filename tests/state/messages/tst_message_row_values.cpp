@@ -51,6 +51,9 @@ private Q_SLOTS:
         QTest::newRow("current nick now") << "Nacho" << 25 << true;
         QTest::newRow("current nick before it was ours") << "Nacho" << 15 << false;
         QTest::newRow("someone else") << "Bob" << 5 << false;
+        // An earlier start's nick covers only its own period.
+        QTest::newRow("earlier start's nick in its time") << "Invitado7" << 2 << true;
+        QTest::newRow("earlier start's nick before it") << "Invitado7" << 0 << false;
     }
     void ownAcrossNickChanges()
     {
@@ -60,10 +63,31 @@ private Q_SLOTS:
         const auto at = [](int m) {
             return Timestamp::fromDateTime(QDateTime(QDate(2025, 4, 10), QTime(9, m)));
         };
-        m_context.formerOwnNicks = {{QStringLiteral("Ana"), at(10)},
+        m_context.formerOwnNicks = {{QStringLiteral("Invitado7"), at(3), at(1)},
+                                    {QStringLiteral("Ana"), at(10)},
                                     {QStringLiteral("Anita"), at(20)}};
         ChatMessage m(nick, QStringLiteral("#sala"), QStringLiteral("hola"), at(minute));
         QCOMPARE(MessageRows::computeValues(m, m_context).isOwn, own);
+    }
+
+    // An own line the server has not taken yet carries its mark in every format.
+    void sendStatusOfPendingOwnLines_data()
+    {
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("own, waiting") << "Nacho" << true << "Enviando...";
+        QTest::newRow("own, taken") << "Nacho" << false << "";
+        QTest::newRow("someone else's") << "Luis" << true << "";
+    }
+    void sendStatusOfPendingOwnLines()
+    {
+        QFETCH(QString, nick);
+        QFETCH(bool, pending);
+        QFETCH(QString, status);
+        ChatMessage m = message(nick, QStringLiteral("hola"));
+        m.isPending = pending;
+        QCOMPARE(MessageRows::computeValues(m, m_context).sendStatus, status);
     }
 
     void senderValues()

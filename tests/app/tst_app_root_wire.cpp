@@ -1,0 +1,179 @@
+// The wired window against the scripted server: what a user sees of their own lines while the
+// connection is away, and after the app starts again under another nick.
+#include "app/app_root.h"
+#include "platform/credential_contract.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/composer/composer_area.h"
+#include "screens/composer/composer_input_field.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/app/preference_store.h"
+#include "state/chat/chat_screen_state.h"
+#include "state/history/message_history_store.h"
+#include "support/irc_test_kit.h"
+#include "support/scripted_irc_peer.h"
+#include "support/temp_home.h"
+#include "support/widget_test_kit.h"
+#include "ui/message/message_delegate.h"
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
+
+#include <QTest>
+#include <memory>
+
+class TestAppRootWire : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<ScriptedIrcPeer> m_peer;
+    std::unique_ptr<AppState> m_app;
+    std::unique_ptr<AppRoot> m_root;
+
+    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    MessageListView *list() const { return chat()->findChild<MessageListView *>(); }
+    ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
+
+    // Logs in as `nick` through the service, shows the chat and opens #sala once joined.
+    void start(const QString &nick)
+    {
+        AppStateOptions o;
+        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
+        o.history.chatHistoryDirectory = m_home->dataPath() + QStringLiteral("/chat_history");
+        o.irc.network = peerNetwork(m_peer->port());
+        o.irc.timings.throttleIntervalMs = 20;
+        o.irc.timings.reconnectFirstDelayMs = 100;
+        o.irc.timings.reconnectMinDelayMs = 100;
+        o.irc.timings.reconnectMaxDelayMs = 200;
+        o.irc.timings.reconnectUnitMs = 50;
+        o.platform.credentials = new MemoryCredentialStore;
+        m_app = std::make_unique<AppState>(std::move(o));
+        m_app->irc().autoJoinDefaultChannel = false;
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        m_root = std::make_unique<AppRoot>(*m_app, ro);
+        m_root->resize(1280, 800);
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        QCOMPARE(connectRegistered(m_app->irc(), *m_peer, nick), QString());
+        m_root->showChat();
+        QVERIFY(chat());
+        chat()->screenState().openChannel(QStringLiteral("#sala"));
+        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#sala")));
+    }
+
+    void stop()
+    {
+        m_app->preferences().flush();
+        m_app->history().flush();
+        m_root.reset();
+        m_app.reset();
+    }
+
+    const MessageRowItem *row(const QString &text) const
+    {
+        MessageModel *model = list()->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const MessageRowItem *item = MessageModel::itemAt(model->index(i, 0));
+            if (item && item->message.message == text)
+                return item;
+        }
+        return nullptr;
+    }
+
+    // The texts drawn in the row that shows `text` (empty while it is not laid out).
+    QStringList drawn(const QString &text) const
+    {
+        MessageModel *model = list()->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex index = model->index(i, 0);
+            const MessageRowItem *item = MessageModel::itemAt(index);
+            if (item && item->message.message == text) {
+                list()->rowsView()->scrollTo(index);
+                QApplication::processEvents();
+                const MessageRowLayout *layout = list()->delegate()->layoutFor(index);
+                return layout ? layout->texts() : QStringList();
+            }
+        }
+        return {};
+    }
+
+    void type(const QString &text)
+    {
+        composer()->input()->setFocus();
+        QTest::keyClicks(composer()->input(), text);
+        QTest::keyClick(composer()->input(), Qt::Key_Return);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        m_peer = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(m_peer->listen());
+        m_peer->autoRegister();
+        m_peer->onLine(QStringLiteral("JOIN "), [](ScriptedIrcPeer &peer, const QString &line) {
+            peer.send(QStringLiteral(":%1!u@peer.test %2").arg(peer.lastNick(), line));
+        });
+    }
+
+    void cleanup()
+    {
+        m_root.reset();
+        m_app.reset();
+        m_peer.reset();
+        m_home.reset();
+    }
+
+    // A line typed while the connection is away says it waits, until the server has it.
+    void offlineLineShowsItWaits()
+    {
+        start(QStringLiteral("Lola"));
+        const quint16 port = m_peer->port();
+        m_peer->close();
+        QTRY_VERIFY(!m_app->irc().isConnectedNow());
+        type(QStringLiteral("escrito sin red"));
+        QTRY_VERIFY(row(QStringLiteral("escrito sin red")));
+        QCOMPARE(row(QStringLiteral("escrito sin red"))->values.sendStatus,
+                 QStringLiteral("Enviando..."));
+        // Drawn in the channel's own (compact) format too, and read with the row.
+        QTRY_VERIFY(
+            drawn(QStringLiteral("escrito sin red")).contains(QStringLiteral("Enviando...")));
+
+        // The server back: the line goes out, and its mark goes once it is written (this
+        // server echoes nothing).
+        QVERIFY(m_peer->listen(port));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :escrito sin red"), 10000));
+        QTRY_VERIFY(row(QStringLiteral("escrito sin red")) &&
+                    row(QStringLiteral("escrito sin red"))->values.sendStatus.isEmpty());
+        QVERIFY(!drawn(QStringLiteral("escrito sin red")).contains(QStringLiteral("Enviando...")));
+        int copies = 0;
+        for (const ChatMessage &m : chat()->shownMessages())
+            copies += m.message == QLatin1String("escrito sin red") ? 1 : 0;
+        QCOMPARE(copies, 1);
+    }
+
+    // After a restart under another nick, the lines of the earlier guest nick are still drawn
+    // as the user's own.
+    void earlierGuestNickStaysOwnAfterARestart()
+    {
+        start(QStringLiteral("Invitado4821"));
+        type(QStringLiteral("hola a todos, soy nueva"));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :hola a todos, soy nueva")));
+        QTRY_VERIFY(row(QStringLiteral("hola a todos, soy nueva")));
+        QVERIFY(row(QStringLiteral("hola a todos, soy nueva"))->values.isOwn);
+        stop();
+
+        start(QStringLiteral("Rosalba"));
+        QTRY_VERIFY(row(QStringLiteral("hola a todos, soy nueva")));
+        QVERIFY(row(QStringLiteral("hola a todos, soy nueva"))->values.isOwn);
+        // Another user who takes that nick later is not the user.
+        m_peer->send(QStringLiteral(":Invitado4821!x@peer.test PRIVMSG #sala :soy otra persona"));
+        QTRY_VERIFY(row(QStringLiteral("soy otra persona")));
+        QVERIFY(!row(QStringLiteral("soy otra persona"))->values.isOwn);
+    }
+};
+
+QTEST_MAIN(TestAppRootWire)
+#include "tst_app_root_wire.moc"
