@@ -4,7 +4,12 @@
 #include "platform/credential_contract.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/composer/composer_area.h"
+#include "screens/composer/composer_input_field.h"
+#include "screens/composer/composer_toolbar.h"
 #include "screens/composer/extras_menu.h"
+#include "screens/profile/aura_panel.h"
+#include "screens/profile/nick_format_sheet.h"
+#include "ui/emoji/emoji_picker_panel.h"
 #include "screens/composer/schedule_message_dialog.h"
 #include "screens/composer/scheduled_list_dialog.h"
 #include "services/irc/irc_service.h"
@@ -19,6 +24,8 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QTextCursor>
 #include <QListView>
 #include <QMenu>
 #include <QTcpServer>
@@ -148,6 +155,78 @@ private Q_SLOTS:
         m_root.reset();
         m_app.reset();
         m_home.reset();
+    }
+
+    // The composer's "Emoticonos": the panel opens above it; a search by name or Spanish
+    // keyword, the skin tone that stays for the next opening, a pick at the caret, the auras
+    // page and back; "Formato IRC (color de nick y aura)" opens its sheet.
+    void emojiPanelFromTheComposer()
+    {
+        ComposerArea *c = composer();
+        QToolButton *emoji = c->toolbar()->emojiButton();
+        QVERIFY(emoji->isEnabled());
+        QTest::mouseClick(emoji, Qt::LeftButton);
+        EmojiPickerPanel *panel = c->emojiPanel();
+        QTRY_VERIFY(panel->isVisible());
+        QVERIFY(panel->selectedCategory().isEmpty());
+        QVERIFY(panel->grid(QStringLiteral("Demonios"))->isVisible());
+
+        QTest::keyClicks(panel->searchField(), QStringLiteral(":fire:"));
+        QVERIFY(panel->results()->isVisible());
+        QVERIFY(panel->results()->names().contains(QStringLiteral(":fire:")));
+        QVERIFY(!panel->tabs().first()->isVisible());
+        QVERIFY(panel->clearButton()->isVisible());
+        QTest::mouseClick(panel->clearButton(), Qt::LeftButton);
+        QTest::keyClicks(panel->searchField(), QStringLiteral("FUEGO"));
+        QVERIFY(panel->results()->names().contains(QStringLiteral(":fire:")));
+        QTest::keyClicks(panel->searchField(), QStringLiteral("zzz"));
+        QVERIFY(panel->noResults()->isVisible());
+        panel->searchField()->clear();
+
+        // Tone 3 from the chooser's menu; it is there again after closing and reopening.
+        QAction *tone3 = panel->toneButton()->menu()->actions().at(3);
+        tone3->trigger();
+        QVERIFY(panel->grid(QStringLiteral("Gestos"))->names().contains(":clap_tone3:"));
+        QCOMPARE(m_app->preferences().getInt(QStringLiteral("emoji_skin_tone"), 0), 3);
+        QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!panel->isVisible());
+        QTest::mouseClick(emoji, Qt::LeftButton);
+        QTRY_VERIFY(panel->isVisible());
+        QCOMPARE(panel->toneButton()->text(), QStringLiteral("✋🏽"));
+
+        // A pick goes in at the caret.
+        c->setInputText(QStringLiteral("hola amigos"));
+        QTextCursor cursor = c->input()->textCursor();
+        cursor.setPosition(5);
+        c->input()->setTextCursor(cursor);
+        panel->searchField()->setText(QStringLiteral("fuego"));
+        EmojiGrid *results = panel->results();
+        const int row = int(results->names().indexOf(QStringLiteral(":fire:")));
+        QVERIFY(row >= 0);
+        const QModelIndex tile = results->model()->index(row, 0);
+        QTRY_VERIFY(results->viewport()->rect().contains(results->visualRect(tile).center()));
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                          results->visualRect(tile).center());
+        QTRY_COMPARE(c->input()->text(), QStringLiteral("hola :fire:amigos"));
+        QCOMPARE(c->input()->textCursor().position(), 5 + 6);
+
+        // "✨ Auras": the aura tiles with the back arrow; back shows the categories again.
+        panel->searchField()->clear();
+        QTest::mouseClick(panel->tabs().first(), Qt::LeftButton);
+        auto *auras = qobject_cast<AuraPanel *>(panel->auraPage());
+        QVERIFY(auras);
+        QTRY_VERIFY(auras->isVisible());
+        QVERIFY(auras->backButton()->isVisible());
+        QCOMPARE(auras->findChildren<QToolButton *>().size() - 2, 135);
+        QTest::mouseClick(auras->backButton(), Qt::LeftButton);
+        QVERIFY(!auras->isVisible());
+        QVERIFY(panel->grid(QStringLiteral("Gatos"))->isVisible());
+
+        QToolButton *format = c->toolbar()->nickFormatButton();
+        QVERIFY(format->isEnabled());
+        QTest::mouseClick(format, Qt::LeftButton);
+        QTRY_VERIFY(chat()->findChild<NickFormatSheet *>());
+        QCOMPARE(chat()->findChild<NickFormatSheet *>()->windowTitle(), QStringLiteral("Formato IRC"));
     }
 
     // Open menus are walked like the window: the row's right-click menu and "Más opciones".

@@ -7,6 +7,8 @@
 #include "state/avatars/avatar_state.h"
 #include "state/avatars/nick_style_notifier.h"
 #include "ui/avatar_tile.h"
+#include "state/effects/chat_effects.h"
+#include "ui/effects/chat_effect_overlay.h"
 #include "base/log.h"
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
@@ -553,8 +555,21 @@ void ChatScreen::wireMembers()
     });
 }
 
+void ChatScreen::showEffect(const QString &key, const QString &sender)
+{
+    if (!isVisible())
+        return;
+    if (const std::optional<ChatEffect> effect = ChatEffects::effectFor(key))
+        ChatEffectOverlay::show(this, *effect, sender);
+}
+
 void ChatScreen::wireState()
 {
+    // Kisses, buzzes and the other gestures aimed at us play over the screen.
+    m_app.irc().kissListeners.add(
+        this, [this](const QString &sender) { showEffect(QStringLiteral("kiss"), sender); });
+    m_app.irc().effectListeners.add(
+        this, [this](const QString &key, const QString &sender) { showEffect(key, sender); });
     auto watch = [this](QObject *notifier) {
         connect(static_cast<StateNotifier *>(notifier), &StateNotifier::changed, this,
                 &ChatScreen::scheduleRebuild);
@@ -982,7 +997,6 @@ void ChatScreen::rebuild()
     const auto local = m_state->localLines().constFind(openKey);
     shownIn.preloaded = local == m_state->localLines().cend() ? nullptr : &*local;
     shownIn.blocked = m_state->settings.value().blockedUsers;
-    shownIn.now = Timestamp::now();
     const ShownUpdate update = updateShownMessages(openKey, shownIn);
     m_tracker.update(openKey, int(m_shown.size()));
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
@@ -1131,7 +1145,7 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
     const ChatMessage *preloaded = in.preloaded ? in.preloaded->constData() : nullptr;
     const quint64 fresh = notifier.appendedCount() - src.appended;
     const bool sameSource = src.valid && src.key == openKey && openKey == m_shownKey &&
-                            src.revision == notifier.revision() && !src.hasNickServ &&
+                            src.revision == notifier.revision() &&
                             src.preloaded == preloaded && src.preloadedSize == preloadedSize &&
                             src.blocked == in.blocked && fresh <= quint64(in.messages->size());
     src.appended = notifier.appendedCount();
@@ -1152,13 +1166,10 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
     src.preloaded = preloaded;
     src.preloadedSize = preloadedSize;
     src.blocked = in.blocked;
-    src.hasNickServ = false;
     src.keys.clear();
     src.keys.reserve(shown.size());
-    for (const ChatMessage &m : std::as_const(shown)) {
+    for (const ChatMessage &m : std::as_const(shown))
         src.keys.insert(messageIdentityKey(m));
-        src.hasNickServ = src.hasNickServ || isNickServMessage(m);
-    }
     if (shown == m_shown && openKey == m_shownKey)
         return {};
     m_shown = std::move(shown);

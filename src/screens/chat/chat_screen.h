@@ -39,6 +39,7 @@ class MemberPanel;
 class MentionSoundPlayer;
 class BackPressGuard;
 class QuickSwitcherDialog;
+class QuickActionDialog;
 class QLabel;
 class QMenu;
 class QMessageBox;
@@ -116,6 +117,9 @@ public:
     void showChannelList(const QString &pattern, const QList<ChannelListEntry> &entries);
     // "Opciones de usuario" for another user's nick.
     void showUserOptions(const QString &nick);
+    // "Acción Personalizada" for the nick: "Guardar y enviar" stores the action and sends it
+    // to the open conversation (or the current channel).
+    QuickActionDialog *openQuickActionDialog(const QString &nick);
     // A nick picked in the member list or on a message's sender: the sheet for another user,
     // a notice for the own nick.
     void openUserSheet(const QString &nick);
@@ -137,6 +141,8 @@ public:
     // "Buscar mensajes" over every conversation (Ctrl+F).
     void openMessageSearch();
     QString noticeText() const;
+    // A chat effect ("kiss", "poke", "slap", ...) from the sender over the screen, while shown.
+    void showEffect(const QString &key, const QString &sender);
 
     // The main menu of the "more" button, built anew on each opening; each entry's data is its
     // value for onMenuSelected().
@@ -285,7 +291,6 @@ private:
         const ChatMessage *preloaded = nullptr;
         qsizetype preloadedSize = 0;
         QSet<QString> blocked;
-        bool hasNickServ = false; // its lines leave the list with time
         QSet<QString> keys;
     };
     ShownSource m_shownSource;

@@ -9,7 +9,9 @@
 #include "screens/people/people_list_dialogs.h"
 #include "screens/people/robots_screen.h"
 #include "screens/people/role_icon_editor.h"
+#include "screens/people/quick_action_dialog.h"
 #include "screens/people/user_options_sheet.h"
+#include "state/settings/notification_settings_notifier.h"
 #include "screens/people/whois_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
@@ -28,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <exception>
+#include <memory>
 
 void ChatScreen::showWhoisDialog(const QString &nick)
 {
@@ -40,8 +43,16 @@ void ChatScreen::showWhoisDialog(const QString &nick)
     });
     connect(lookup, &WhoisLookup::failed, this,
             [this](const QString &text) { showNotice(text, 3000); });
-    connect(lookup, &WhoisLookup::answered, this, [this](const IRCUser &record) {
-        if (!isVisible())
+    // A fresh reply after a cached record replaces what the dialog shows; a dialog the user
+    // closed meanwhile stays closed.
+    struct Shown
+    {
+        QPointer<WhoisDialog> dialog;
+        bool opened = false;
+    };
+    auto shown = std::make_shared<Shown>();
+    connect(lookup, &WhoisLookup::answered, this, [this, shown](const IRCUser &record) {
+        if (!isVisible() || (shown->opened && !shown->dialog))
             return;
         TLOG(QStringLiteral("🔍 [WHOIS] Mostrando diálogo para: ") + record.nick);
         const bool official = WhoisView::isOfficialRobot(record.nick, m_state->openTarget());
@@ -50,9 +61,15 @@ void ChatScreen::showWhoisDialog(const QString &nick)
             m_app.preferences().getBool(QStringLiteral("message_show_idle"), false);
         const WhoisView::Content content =
             WhoisView::build(record, robot, official, showIdle, Timestamp::now());
+        if (shown->dialog) {
+            shown->dialog->setContent(content);
+            return;
+        }
         auto *dialog = new WhoisDialog(content, m_colours, this);
         dialog->setObjectName(QStringLiteral("whoisDialog"));
         dialog->open();
+        shown->dialog = dialog;
+        shown->opened = true;
     });
     waiting->setObjectName(QStringLiteral("whoisWaiting"));
     waiting->open();
@@ -163,7 +180,35 @@ void ChatScreen::showUserOptions(const QString &nick)
                 }
                 showNotice(UserOptions::sentNotice(action, nick), 2000);
             });
+    connect(sheet, &UserOptionsSheet::customActionRequested, this,
+            [this, nick] { openQuickActionDialog(nick); });
     sheet->open();
+}
+
+QuickActionDialog *ChatScreen::openQuickActionDialog(const QString &nick)
+{
+    auto *dialog = new QuickActionDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QuickActionDialog::saved, this,
+            [this, nick](const QString &emoji, const QString &label) {
+                // Stored first: kept even when it cannot be sent now.
+                NotificationSettingsNotifier &settings = m_app.notificationSettings();
+                QList<CustomAction> actions = settings.value().customActions;
+                actions.append({emoji, label});
+                settings.update({.customActions = actions});
+                IRCService &irc = m_app.irc();
+                const std::optional<QString> target =
+                    m_state->openTarget() ? m_state->openTarget() : irc.currentChannel();
+                if (!target || target->isEmpty())
+                    return;
+                if (!irc.sendCustomAction(*target, emoji, nick)) {
+                    showNotice(QStringLiteral("No estás conectado al servidor"), 2000);
+                    return;
+                }
+                showNotice(UserOptions::sentNotice({QString(), emoji, label}, nick), 2000);
+            });
+    dialog->open();
+    return dialog;
 }
 
 void ChatScreen::openMessageSearch()

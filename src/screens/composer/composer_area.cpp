@@ -31,6 +31,11 @@
 #include "state/messages/message_row_values.h"
 #include "state/people/people_state.h"
 #include "state/people/robot_list_notifier.h"
+#include "screens/chat/chat_colours.h"
+#include "screens/profile/aura_panel.h"
+#include "state/avatars/avatar_state.h"
+#include "state/avatars/nick_style_notifier.h"
+#include "ui/emoji/emoji_picker_panel.h"
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
@@ -145,6 +150,9 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 8);
     column->setSpacing(4);
+    m_panelSlot = new QVBoxLayout;
+    m_panelSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_panelSlot);
     column->addWidget(m_toolbar);
     column->addLayout(inputRow);
 
@@ -187,6 +195,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     connect(m_panels, &ComposerPanels::changed, this, [this] {
         if (m_panels->formattingBarOpen() != m_formattingBarOpen)
             setFormattingBarOpen(m_panels->formattingBarOpen());
+        showPanels();
     });
     // The focus goes back to the field once the toolbar's click is over; not after the
     // composer is gone.
@@ -202,13 +211,9 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     connect(m_toolbar, &ComposerToolbar::gifPanelRequested, m_panels,
             &ComposerPanels::toggleGifPanel);
     connect(m_toolbar, &ComposerToolbar::gifPanelRequested, this, &ComposerArea::gifPanelRequested);
-    // Their panels and sheets are not built yet.
-    ComposerToolbar::setUnavailable(
-        m_toolbar->emojiButton(), QStringLiteral("El panel de emoticonos aún no está disponible"));
+    // Its panel is not built yet.
     ComposerToolbar::setUnavailable(m_toolbar->gifButton(),
                                     QStringLiteral("El panel de GIFs aún no está disponible"));
-    ComposerToolbar::setUnavailable(m_toolbar->nickFormatButton(),
-                                    QStringLiteral("El formato de nick aún no está disponible"));
     ComposerToolbar::setUnavailable(
         m_toolbar->gamesButton(), QStringLiteral("Los juegos del canal aún no están disponibles"));
     connect(m_toolbar, &ComposerToolbar::gamesMenuRequested, this,
@@ -349,9 +354,44 @@ void ComposerArea::setCallsShown(bool on)
     m_toolbar->setCallsShown(on);
 }
 
+EmojiPickerPanel *ComposerArea::emojiPanel()
+{
+    if (m_emojiPanel)
+        return m_emojiPanel;
+    m_emojiPanel = new EmojiPickerPanel(m_state.preferences(), this);
+    m_emojiPanel->setTheme(m_state.theme().value());
+    m_emojiPanel->hide();
+    m_panelSlot->addWidget(m_emojiPanel);
+    // A pick goes in at the caret, the caret after it; the panel stays open for more.
+    connect(m_emojiPanel, &EmojiPickerPanel::picked, this, &ComposerArea::insertQuickReply);
+    connect(m_emojiPanel, &EmojiPickerPanel::closeRequested, m_panels,
+            &ComposerPanels::closeEmojiPanel);
+    m_emojiPanel->setAuraPageFactory([this](QWidget *parent) -> QWidget * {
+        const ChatColours colours = ChatColours::from(m_state.theme().value());
+        AppState &app = m_state;
+        auto *auras = new AuraPanel(
+            m_state.notificationSettings(), [&app] { app.avatars().styles().publishOwnNickStyle(); },
+            colours.text, colours.surface, parent);
+        connect(auras, &AuraPanel::backRequested, m_emojiPanel, &EmojiPickerPanel::showCategories);
+        connect(auras, &AuraPanel::closeRequested, m_panels, &ComposerPanels::closeEmojiPanel);
+        return auras;
+    });
+    return m_emojiPanel;
+}
+
+void ComposerArea::showPanels()
+{
+    if (m_panels->emojiPanelOpen())
+        emojiPanel()->show();
+    else if (m_emojiPanel)
+        m_emojiPanel->hide();
+}
+
 void ComposerArea::applyTheme()
 {
     const ColorTheme &t = m_state.theme().value();
+    if (m_emojiPanel)
+        m_emojiPanel->setTheme(t);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, UiTheme::color(t.background));
     setPalette(pal);

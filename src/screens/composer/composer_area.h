@@ -20,6 +20,8 @@
 class AppState;
 class ComposerColorDialog;
 class ComposerFormatBar;
+class EmojiPickerPanel;
+class QVBoxLayout;
 class ComposerInputField;
 class ComposerPanels;
 class ComposerSuggestionList;
@@ -64,6 +66,8 @@ public:
 
     // The formatting bar and the panels under the composer, and how they close each other.
     ComposerPanels &panels() { return *m_panels; }
+    // The emoji panel (made on its first opening) shows while the panels say so.
+    EmojiPickerPanel *emojiPanel();
     void setFormattingBarOpen(bool open);
     bool formattingBarOpen() const { return m_formattingBarOpen; }
     const ComposerFormatting &formatting() const { return m_formatting; }
@@ -168,6 +172,7 @@ private:
     void moveSelection(int step);
     void toggleNoticeMode();
     void applyTheme();
+    void showPanels();
     void refreshInputRow();
     bool noticeMode() const;
 
@@ -189,6 +194,8 @@ private:
     std::function<void(const QString &)> m_logoutHandler;
 
     ComposerPanels *m_panels = nullptr;
+    QVBoxLayout *m_panelSlot = nullptr;
+    EmojiPickerPanel *m_emojiPanel = nullptr;
     ComposerToolbar *m_toolbar = nullptr;
     ComposerFormatBar *m_formatBar = nullptr;
     QPointer<ComposerSuggestionList> m_suggestions;

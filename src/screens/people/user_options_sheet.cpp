@@ -101,8 +101,11 @@ UserOptionsSheet::UserOptionsSheet(const QString &nick, bool inChannel,
                 addAction(a);
             QPushButton *own = ::entryButton(
                 QStringLiteral("➕"), QStringLiteral("Personalizada..."), QString(), m_actionGroup);
-            own->setEnabled(false);
-            own->setToolTip(QStringLiteral("Las acciones personalizadas aún no se pueden crear"));
+            own->setObjectName(QStringLiteral("customAction"));
+            connect(own, &QPushButton::clicked, this, [this] {
+                accept();
+                Q_EMIT customActionRequested();
+            });
             g->addWidget(own);
             m_actionGroup->setVisible(false);
             connect(b, &QPushButton::toggled, m_actionGroup, &QWidget::setVisible);

@@ -26,6 +26,8 @@ public:
 Q_SIGNALS:
     void chosen(const QString &key);
     void actionChosen(const UserOptions::Action &action);
+    // "Personalizada...": a new quick action for this nick.
+    void customActionRequested();
 
 private:
     QString m_nick;

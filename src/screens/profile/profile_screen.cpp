@@ -198,8 +198,8 @@ void ProfileScreen::requestUserInfo()
     if (const auto held = answeredRecord(m_deps.irc, m_nick)) {
         // Published on the next turn, as an answer would be.
         QTimer::singleShot(0, this, [this, record = *held] { onRecord(record); });
-        return;
     }
+    // Asked even with a record held: it may be old, and the reply replaces it.
     m_deps.irc.sendWhois(m_nick);
 }
 

@@ -132,6 +132,8 @@ public:
     int savedPort() const { return m_savedPort; }
     bool savedSsl() const { return m_savedSsl; }
     bool saslSucceeded() const { return m_saslSucceeded; }
+    // The server refused the SASL credentials (904) on this connection: the password is wrong.
+    bool saslRefused() const { return m_saslRefused; }
     bool saslInProgress() const { return m_saslInProgress; }
     bool capNegotiating() const { return m_capNegotiating; }
     const QHash<QString, std::optional<QString>> &serverCaps() const { return m_serverCaps; }
@@ -746,6 +748,8 @@ private:
     void on368(const IrcLine &l);
     void on005(const IrcLine &l);
     void onJoinAutoConfirm(const QString &channel);
+    // The channel line of a MODE change: "🛡 establece el modo +b mask".
+    static QString modeLineText(const QString &modes, const QStringList &parameters);
     void addMembershipLine(const QString &chat, const QString &nick, const QString &text,
                            bool withId = true);
     // A WHOIS for a member who just came, unless the channel is larger than
@@ -893,6 +897,7 @@ private:
     std::optional<QString> m_saslPassword;
     bool m_saslInProgress = false;
     bool m_saslSucceeded = false;
+    bool m_saslRefused = false;
     std::optional<QString> m_nickServPassword;
     std::optional<QString> m_zncPassword; // only to know that a secret travels
     std::optional<QString> m_account;

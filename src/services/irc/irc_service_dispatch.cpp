@@ -219,8 +219,11 @@ void IRCService::on903(const IrcLine &)
     endCapNegotiation(true);
 }
 
-void IRCService::onSaslFailed(const IrcLine &)
+void IRCService::onSaslFailed(const IrcLine &l)
 {
+    // 904 is the account's answer to the password; the others are about the exchange itself.
+    if (m_saslInProgress && l.command() == QLatin1String("904"))
+        m_saslRefused = true;
     endCapNegotiation(false);
 }
 

@@ -10,15 +10,11 @@
 #include <optional>
 
 // Which messages the open conversation shows: its live messages merged with the stored lines
-// preloaded for it, without blocked senders, without old nick-service chatter and without
-// duplicates, in time order (ChatMessage::earlierThan).
+// preloaded for it, without blocked senders and without duplicates, in time order
+// (ChatMessage::earlierThan).
 
 // The message id, else "<conversation>_<nick>_<text>_<ms>".
 QString messageIdentityKey(const ChatMessage &message);
-// A private message to or from the nick service ("nick" or "nickserv").
-bool isNickServMessage(const ChatMessage &message);
-// The nick service telling about registration (its sender is "nickserv" or holds "nick").
-bool isNickServRegistrationNotice(const ChatMessage &message);
 
 struct ShownMessagesInput
 {
@@ -26,7 +22,6 @@ struct ShownMessagesInput
     const QList<ChatMessage> *messages = nullptr;  // all, in stored order
     const QList<ChatMessage> *preloaded = nullptr; // the open conversation's stored lines
     QSet<QString> blocked;                         // lower-cased
-    Timestamp now;
 };
 
 QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &input);
@@ -35,8 +30,8 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &input);
 // assembleShownMessages gave for the input before they came, `shownKeys` its identity keys)
 // as a new assembly would place them, so it need not run again for them. The position of the
 // first row that changed (shown.size() when none did); none, and nothing changed, when the
-// assembly must run: a line takes the place of one shown, goes more than kMergeDepth rows
-// above the newest, or is the nick service's.
+// assembly must run: a line takes the place of one shown or goes more than kMergeDepth rows
+// above the newest.
 constexpr qsizetype kMergeDepth = 64;
 std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &input,
                                                     qsizetype from, QList<ChatMessage> &shown,

@@ -140,6 +140,43 @@ QString expandShortNameMatch(const QString &group)
     return lookupEmoji(name).value_or(name);
 }
 
+namespace {
+
+std::optional<QString> probe(const Table &t, const QString &shortName)
+{
+    const auto it = t.constFind(shortName.toLower());
+    return it == t.constEnd() ? std::nullopt : std::optional<QString>(*it);
+}
+
+} // namespace
+
+std::optional<QString> primaryValue(const QString &shortName)
+{
+    return probe(primary(), shortName);
+}
+
+std::optional<QString> legacyValue(const QString &shortName)
+{
+    return probe(legacy(), shortName);
+}
+
+std::optional<QString> extendedValue(const QString &shortName)
+{
+    return probe(extended(), shortName);
+}
+
+const QStringList &primaryLiteralNames()
+{
+    static const QStringList names = [] {
+        QStringList out;
+        out.reserve(kPrimaryLiteralCount);
+        for (int i = 0; i < kPrimaryLiteralCount && i < kPrimaryEmojiCount; ++i)
+            out.append(QString::fromUtf8(kPrimaryEmoji[i].name));
+        return out;
+    }();
+    return names;
+}
+
 int primaryCount()
 {
     return int(primary().size());

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 struct EmojiTableEntry
@@ -35,6 +36,13 @@ QString expandShortNameMatch(const QString &group);
 
 // Whether the value is code points ("1f44d_1f3fb"), not an image identifier.
 bool isCodePointValue(const QString &value);
+
+// Direct reads of one table by its lower-cased key.
+std::optional<QString> primaryValue(const QString &shortName);
+std::optional<QString> legacyValue(const QString &shortName);
+std::optional<QString> extendedValue(const QString &shortName);
+// The primary table's literal keys (skin tones left out), in table order.
+const QStringList &primaryLiteralNames();
 
 int primaryCount();
 int legacyCount();

@@ -13,7 +13,7 @@ const QList<Action> &builtInActions()
         {QStringLiteral("poke"), QStringLiteral("👊"), QStringLiteral("Te ha dado un zumbido")},
         {QStringLiteral("slap"), QStringLiteral("🤚"), QStringLiteral("Te ha dado una bofetada")},
         {QStringLiteral("hug"), QStringLiteral("🤗"), QStringLiteral("Te ha dado un abrazo")},
-        {QStringLiteral("highfive"), QStringLiteral("🙌"),
+        {QStringLiteral("highfive"), QStringLiteral("🤝"),
          QStringLiteral("Te ha dado un high five")},
         {QStringLiteral("wave"), QStringLiteral("👋"), QStringLiteral("Te ha saludado")},
         {QStringLiteral("coffee"), QStringLiteral("☕"), QStringLiteral("Te ha dado un café")},

@@ -310,6 +310,18 @@ private Q_SLOTS:
         d.addButton()->click();
         expectLines({"MODE #sala +b nick!*@host"});
         QCOMPARE(toastOver(&d), QStringLiteral("Ban enviado para: nick!*@host"));
+
+        // The list follows the server's confirmations, without a reload.
+        peer->send(QStringLiteral(":Ana!a@h MODE #sala -b troll!*@*"));
+        peer->send(QStringLiteral(":Ana!a@h MODE #sala +b nick!*@host"));
+        sync();
+        QTRY_COMPARE(d.countText(), QStringLiteral("2 ban(s)"));
+        QCOMPARE(d.rows()[0].mask, QStringLiteral("*!*@spam.net"));
+        QCOMPARE(d.rows()[1].mask, QStringLiteral("nick!*@host"));
+        QVERIFY(d.rows()[1].detail.startsWith(QStringLiteral("por Ana · ")));
+        QCOMPARE(readNameOfLabel(&d, QStringLiteral("2 ban(s)")),
+                 QStringLiteral("Número de bans: 2 ban(s)"));
+        QVERIFY(linesStartingWith(peer->takeNewLines(), QStringLiteral("MODE #sala +b")).isEmpty());
     }
 
     void addBanPrompt()

@@ -5,6 +5,7 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/composer/composer_area.h"
+#include "ui/emoji/emoji_picker_panel.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/composer_toolbar.h"
 #include "services/irc/irc_service.h"
@@ -250,10 +251,10 @@ private Q_SLOTS:
         QTRY_VERIFY(composer->input()->isVisible());
 
         ComposerToolbar *bar = composer->toolbar();
+        QVERIFY(bar->emojiButton()->isEnabled());
+        QVERIFY(bar->nickFormatButton()->isEnabled());
         const QList<std::pair<QToolButton *, QString>> unavailable{
-            {bar->emojiButton(), QStringLiteral("Emoticonos")},
             {bar->gifButton(), QStringLiteral("GIFs")},
-            {bar->nickFormatButton(), QStringLiteral("Formato IRC (color de nick y aura)")},
             {bar->gamesButton(), QStringLiteral("Juegos del canal")}};
         for (const auto &[button, name] : unavailable) {
             // The games button shows in channels only.
@@ -271,9 +272,14 @@ private Q_SLOTS:
         // The field takes the focus back shortly after.
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(composer->input()));
 
+        // The emoji panel opens beside the bar; the back action closes both.
+        QTest::mouseClick(bar->emojiButton(), Qt::LeftButton);
+        QVERIFY(composer->panels().emojiPanelOpen());
+        QTRY_VERIFY(composer->emojiPanel()->isVisible());
         QTest::mouseClick(&screen, Qt::BackButton);
         QVERIFY(!composer->formattingBarOpen());
         QVERIFY(!composer->panels().anyOpen());
+        QVERIFY(!composer->emojiPanel()->isVisible());
         QCOMPARE(screen.noticeText(), QString());
         QVERIFY(!screen.findChild<QMessageBox *>());
 

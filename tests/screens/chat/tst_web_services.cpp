@@ -8,6 +8,8 @@
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/translator_status_dialog.h"
+#include "screens/people/quick_action_dialog.h"
+#include "ui/effects/chat_effect_overlay.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/connection_log.h"
@@ -27,10 +29,13 @@
 #include "ui/toast_notice.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -228,6 +233,62 @@ private Q_SLOTS:
         m_root.reset();
         m_app.reset();
         m_peer.reset();
+    }
+
+    // Gestures aimed at us from another client play over the chat screen, one at a time, and a
+    // click closes them.
+    void effectsFromAnotherClient()
+    {
+        startChat();
+        m_peer->send(QStringLiteral(":Ana!a@h PRIVMSG #sala :\x01""ACTION 👊 Nacho\x01"));
+        QTRY_VERIFY(ChatEffectOverlay::current(chat()));
+        ChatEffectOverlay *buzz = ChatEffectOverlay::current(chat());
+        QCOMPARE(buzz->line(), QStringLiteral("Ana te ha dado un zumbido"));
+        QCOMPARE(buzz->runner().kind(), EffectRunner::Kind::buzz);
+        QVERIFY(buzz->runner().animation(QStringLiteral("shake")));
+        QVERIFY(buzz->runner().isRunning());
+        QVERIFY(!buzz->hasFocus());
+        // A bare kiss in the channel: rising hearts, and the buzz goes.
+        QPointer<ChatEffectOverlay> old(buzz);
+        m_peer->send(QStringLiteral(":Bea!b@h PRIVMSG #sala :\x01""ACTION 💋\x01"));
+        QTRY_VERIFY(ChatEffectOverlay::current(chat()) &&
+                    ChatEffectOverlay::current(chat())->line().startsWith(u"Bea"));
+        QTRY_VERIFY(!old);
+        ChatEffectOverlay *kiss = ChatEffectOverlay::current(chat());
+        QCOMPARE(kiss->line(), QStringLiteral("Bea te ha dado un beso"));
+        QVERIFY(kiss->runner().animation(QStringLiteral("float")));
+        // A nick with markup stays text.
+        QTest::mouseClick(kiss, Qt::LeftButton);
+        QTRY_VERIFY(!ChatEffectOverlay::current(chat()));
+        m_peer->send(QStringLiteral(":<b>x</b>!b@h PRIVMSG Nacho :\x01""ACTION 🔥\x01"));
+        QTRY_VERIFY(ChatEffectOverlay::current(chat()));
+        QCOMPARE(ChatEffectOverlay::current(chat())->line(),
+                 QStringLiteral("<b>x</b> te ha lanzado fuego"));
+        QVERIFY(chat()->findChild<ParticleBurst *>());
+    }
+
+    // "Personalizada..." on another user's sheet: the action is stored as {"emoji","label"}
+    // and sent to the open channel at once.
+    void customQuickActionFromTheUserSheet()
+    {
+        startChat();
+        chat()->openUserSheet(QStringLiteral("Ana"));
+        auto *custom = chat()->findChild<QPushButton *>(QStringLiteral("customAction"));
+        QVERIFY(custom);
+        custom->click();
+        QuickActionDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = chat()->findChild<QuickActionDialog *>()));
+        dialog->labelField()->setText(QStringLiteral("Fiesta"));
+        dialog->saveButton()->click(); // no emoji: it stays open
+        QVERIFY(dialog->isVisible());
+        dialog->emojiField()->setText(QStringLiteral(" 🎉 "));
+        dialog->saveButton()->click();
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :\x01""ACTION 🎉 Ana\x01")));
+        const QString stored =
+            m_app->preferences().getString(QStringLiteral("notification_custom_actions_v1"));
+        QCOMPARE(QJsonDocument::fromJson(stored.toUtf8()).array().last().toObject(),
+                 (QJsonObject{{"emoji", "🎉"}, {"label", "Fiesta"}}));
+        QTRY_COMPARE(chat()->noticeText(), QStringLiteral("Fiesta enviado a Ana 🎉"));
     }
 
     void translateAndSendFromTheComposer()

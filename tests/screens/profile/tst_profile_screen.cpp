@@ -186,6 +186,25 @@ private Q_SLOTS:
         QVERIFY(s->shownTexts().contains(QStringLiteral("Ciudad: Lima")));
     }
 
+    // "Ver perfil" with a record held from an earlier WHOIS: it shows at once, and the reply to
+    // the WHOIS sent now replaces it.
+    void heldRecordIsReplacedByTheFreshReply()
+    {
+        connectWith();
+        svc->sendWhois(QStringLiteral("Bob"));
+        QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Bob")));
+        peer->send(QStringLiteral(":peer.test 311 Ana Bob bobu bob.example * :Bob"));
+        peer->send(QStringLiteral(":peer.test 319 Ana Bob :#uno"));
+        peer->send(QStringLiteral(":peer.test 318 Ana Bob :End of /WHOIS list."));
+        QTRY_VERIFY(svc->getUser(QStringLiteral("Bob")).has_value());
+        QPointer<ProfileScreen> s = open(QStringLiteral("Bob"));
+        QTRY_COMPARE(s->shownState(), QStringLiteral("content"));
+        QVERIFY(s->sectionTitles().contains(QStringLiteral("Canales (1)")));
+        QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Bob")));
+        answerWhois();
+        QTRY_VERIFY(s->sectionTitles().contains(QStringLiteral("Canales (2)")));
+    }
+
     void noAnswerShowsTheErrorThenALateAnswer()
     {
         connectWith();

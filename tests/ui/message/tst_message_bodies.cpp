@@ -435,7 +435,7 @@ private Q_SLOTS:
                                 QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
     }
 
-    // The nick service's private talk and ignored senders are not drawn; others are.
+    // Ignored senders are not drawn; others are, the nick service's answers included.
     void hiddenMessages()
     {
         auto state = makeState();
@@ -460,7 +460,7 @@ private Q_SLOTS:
             }
             return out;
         };
-        QVERIFY(!shown(QStringLiteral("NickServ")).contains(QStringLiteral("tu clave es correcta")));
+        QVERIFY(shown(QStringLiteral("NickServ")).contains(QStringLiteral("tu clave es correcta")));
         const QStringList sala = shown(kChannel);
         QVERIFY2(sala.contains(QStringLiteral("aviso en la sala")), qPrintable(sala.join(u'|')));
         QVERIFY(!sala.contains(QStringLiteral("spam de pepe")));
