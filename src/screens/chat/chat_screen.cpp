@@ -5,6 +5,7 @@
 #include "screens/channel/channel_welcome_banner.h"
 #include "screens/channel/jump_to_latest_button.h"
 #include "state/avatars/avatar_state.h"
+#include "state/avatars/metadata_notifier.h"
 #include "state/avatars/nick_style_notifier.h"
 #include "ui/avatar_tile.h"
 #include "state/effects/chat_effects.h"
@@ -56,6 +57,7 @@
 #include "state/settings/theme_menu.h"
 #include "ui/channel_loading_view.h"
 #include "ui/festive_overlay.h"
+#include "ui/toast_notice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -138,6 +140,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     setObjectName(QStringLiteral("chatScreen"));
     setMinimumSize(800, 500);
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
+    wireServices();
     m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
     m_joinPart->setShownTest([this] { return isVisible(); });
     AvatarTile::install(m_app, this);
@@ -390,8 +393,8 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     QAction *cau =
         add(QStringLiteral("cau"), Glyph::headset, QStringLiteral("Atención al usuario"));
     later(cau, QStringLiteral("La atención al usuario aún no está disponible"));
-    QAction *services = add(QStringLiteral("services"), Glyph::hashTag, QStringLiteral("Servicios"));
-    later(services, QStringLiteral("Los servicios (nick, canal, IP virtual) aún no están disponibles"));
+    add(QStringLiteral("services"), Glyph::hashTag, QStringLiteral("Servicios"))
+        ->setToolTip(QStringLiteral("Nick, canal, IP virtual"));
     add(QStringLiteral("advanced"), Glyph::sliders, QStringLiteral("Ajustes Avanzados"));
     add(QStringLiteral("server"), Glyph::server, QStringLiteral("Servidor / Red"));
     add(QStringLiteral("contacts"), Glyph::speechBubble, QStringLiteral("Libreta social"))
@@ -437,6 +440,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         openSettings(value);
     else if (value == QLatin1String("exit"))
         showExitConfirm();
+    else if (value == QLatin1String("services"))
+        showServicesDialog();
     else if (value == QLatin1String("contacts"))
         openContacts();
     else if (value == QLatin1String("robots"))
@@ -460,6 +465,10 @@ void ChatScreen::openSettings(const QString &which)
         auto *advanced = new AdvancedSettingsDialog(this);
         advanced->setRowAction(QStringLiteral("Debug (Conexión)"),
                                [this] { openConnectionDebug(); });
+        advanced->setRowAction(QStringLiteral("Registrar Nick"), [this] { showNickRegistration(); });
+        advanced->setRowAction(QStringLiteral("Registrar Canal"),
+                               [this] { startChannelRegistration(); });
+        advanced->setRowAction(QStringLiteral("IP Virtual"), [this] { startVirtualHostRequest(); });
         dialog = advanced;
     } else {
         auto *settings = new SettingsWindow(m_app, this);
@@ -796,6 +805,9 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
                                 .arg(QLatin1String(colours[std::clamp(kind, 0, 4)]),
                                      kind == 4 ? QStringLiteral("font-weight: bold; ")
                                                : QString()));
+    // One notice at a time on the window: this one is newer than any toast ("Nick cambiado a
+    // Ana" after "Cambiando nick a Ana...").
+    ToastNotice::dismissAll(this);
     m_notice->setText(text);
     const int w =
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
@@ -1083,7 +1095,23 @@ void ChatScreen::rebuild()
             const auto it = styles->value().constFind(nick.toLower());
             if (it == styles->value().constEnd())
                 return std::nullopt;
-            return MemberProfileLook{it->color, it->aura};
+            return MemberProfileLook{it->color, it->aura, it->letters};
+        };
+        context.ownLetterColours = m_app.notificationSettings().value().nickLetterColors;
+        // Others' gender from their published card, else from their nick style.
+        context.profileGender = [metadata = QPointer<MetadataNotifier>(&m_app.avatars().metadata()),
+                                 styles = QPointer<NickStyleNotifier>(&m_app.avatars().styles())](
+                                    const QString &lowerNick) -> std::optional<QString> {
+            if (metadata) {
+                if (auto card = metadata->valueOf(lowerNick, QStringLiteral("viriri.gender")))
+                    return card;
+            }
+            if (styles) {
+                const auto it = styles->value().constFind(lowerNick);
+                if (it != styles->value().constEnd())
+                    return it->gender;
+            }
+            return std::nullopt;
         };
         context.roleIcons = PeopleState::of(m_app).roleIcons().value();
         if (prefs.contains(QStringLiteral("notification_gender_v1")))
@@ -1192,6 +1220,8 @@ void ChatScreen::placeFloatingButtons()
 void ChatScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The nick service may have asked for identification before this screen was there.
+    offerPendingIdentification();
     if (m_firstShown)
         return;
     m_firstShown = true;

@@ -2,19 +2,21 @@
 
 #include "models/chat_message.h"
 #include "models/robot_rules.h"
-#include "services/irc/irc_records.h"
 #include "screens/chat/chat_colours.h"
+#include "services/irc/irc_records.h"
+#include "state/account/service_requests.h"
 #include "state/chat/chat_screen_layout.h"
 #include "state/chat/chat_screen_messages.h"
 #include "state/chat/member_list.h"
 #include "state/people/whois_lookup.h"
 
-#include <QPointer>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 class AppState;
 class ChatAreaView;
@@ -44,6 +46,10 @@ class QLabel;
 class QMenu;
 class QMessageBox;
 class AvatarStatusSection;
+class NickIdentifyDialog;
+class NickIdentifyFlow;
+class NickRegisterDialog;
+class ServicesDialog;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -159,6 +165,20 @@ public:
     void playConnectionMusic();
     void showServerSwitch();
     void showExitConfirm();
+    // ---- The network's services (chat_screen_services.cpp) ----
+    // "Servicios": "Registrar Nick", "Registrar Canal", "IP Virtual".
+    ServicesDialog *showServicesDialog();
+    // "Registro de Nick" with the nick in use filled in.
+    NickRegisterDialog *showNickRegistration();
+    // The nick service's status first; at 3 the request form, else "Nick no registrado".
+    void startVirtualHostRequest();
+    void startChannelRegistration();
+    // "Identificar Nick" (the registered-nick prompt, the registration card); null while it is
+    // already open.
+    NickIdentifyDialog *openNickIdentification();
+    NickIdentifyFlow &identifyFlow() { return *m_identify; }
+    void setServiceRequestTimings(ServiceRequestTimings t) { m_serviceTimings = t; }
+
     // "Libreta social"; one window, raised when already open.
     void openContacts();
     ContactsScreen *contactsScreen() const;
@@ -227,6 +247,12 @@ private:
     void wireOperator();
     bool mayUseOperatorTools();
     double measure(const QString &text, int style) const;
+    // The status check before a vhost or a channel: the form's opener runs at status 3.
+    QCoro::Task<> checkNickStatusThen(ServiceRequests::Purpose purpose);
+    void openVirtualHostForm(const QString &nick);
+    void openChannelRegistrationForm(const QString &nick);
+    void offerPendingIdentification();
+    void wireServices();
     // The sidebar's private tiles, prepared again only when the privates, the robots or the
     // published styles changed.
     void refreshPrivateAvatars(const QStringList &names);
@@ -323,4 +349,6 @@ private:
     QPointer<RobotsScreen> m_robots;
     QString m_exportFolder;
     WhoisTimings m_whoisTimings;
+    NickIdentifyFlow *m_identify;
+    ServiceRequestTimings m_serviceTimings;
 };

@@ -679,9 +679,13 @@ bool ComposerArea::handleKey(QKeyEvent *e)
             m_input->ensureCursorVisible();
             return true;
         }
-        if (listOpen && (m_mentions.active() || !CommandTable::enterRunsTypedCommand(
-                                                    m_input->text(), m_suggestions->entries(),
-                                                    m_suggestions->selected()))) {
+        const bool runsTyped =
+            m_mentions.active()
+                ? m_mentions.typedInFull(m_input->text(), m_input->textCursor().position(),
+                                         m_suggestions->selected())
+                : CommandTable::enterRunsTypedCommand(m_input->text(), m_suggestions->entries(),
+                                                      m_suggestions->selected());
+        if (listOpen && !runsTyped) {
             acceptSuggestion(std::max(0, m_suggestions->selected()));
             return true;
         }

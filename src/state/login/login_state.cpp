@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/owned_wait.h"
 #include "services/irc/irc_service.h"
+#include "state/account/nick_identify_prompt.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
@@ -624,6 +625,11 @@ QCoro::Task<> LoginScreenState::attempt(Origin origin, QString nick, QString hos
         LoginFlow::candidates(host, port, zncCredentials.has_value(), network);
     m_irc.setSaslPassword(password);
     m_irc.setIdentifyPassword(password);
+    // Without a password the nick may turn out to be registered: identification is offered.
+    m_session.nickIdentifyModalAllowed.set(password.isEmpty());
+    m_session.identifyPrompt().clear();
+    TLOG(QStringLiteral("🔐 [LOGIN] nickIdentifyModalAllowed = %1")
+             .arg(boolText(password.isEmpty())));
 
     // A logout still closing the last session finishes before a new one starts.
     auto waiting = m_session.waitForLogout();

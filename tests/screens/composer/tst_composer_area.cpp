@@ -103,6 +103,11 @@ private Q_SLOTS:
         QTest::newRow("raw") << QStringLiteral("/raw WHO #sala") << QStringLiteral("WHO #sala");
         QTest::newRow("emoticon as emoji") << QStringLiteral("hola :)")
                                            << QStringLiteral("PRIVMSG #sala :hola 😀");
+        // Letters typed after "xd" make another word: no emoji half way through it.
+        QTest::newRow("a longer word keeps its letters")
+            << QStringLiteral("xddd") << QStringLiteral("PRIVMSG #sala :xddd");
+        QTest::newRow("a laugh as a whole word")
+            << QStringLiteral("jaja xd") << QStringLiteral("PRIVMSG #sala :jaja 🤣");
         QTest::newRow("emoticon in an address stays")
             << QStringLiteral("https://x.es/:D") << QStringLiteral("PRIVMSG #sala :https://x.es/:D");
         QTest::newRow("command keeps its emoticon")
