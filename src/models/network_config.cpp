@@ -72,6 +72,7 @@ const TextKey kTextKeys[] = {
     {"translationApiBase", &NetworkConfig::translationApiBase},
     {"emojiAnimatedImageBase", &NetworkConfig::emojiAnimatedImageBase},
     {"emojiStillImageBase", &NetworkConfig::emojiStillImageBase},
+    {"operWebPanelHost", &NetworkConfig::operWebPanelHost},
     {"conferenceHost", &NetworkConfig::conferenceHost},
     {"mediaHostingHost", &NetworkConfig::mediaHostingHost},
 };

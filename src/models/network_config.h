@@ -69,6 +69,9 @@ struct NetworkConfig
     QString emojiAnimatedImageBase = QStringLiteral("https://fonts.gstatic.com");
     QString emojiStillImageBase = QStringLiteral("https://cdn.jsdelivr.net");
     // Hosts whose links are calls or media rather than pages (no preview card for them).
+    // The host of the network's UnrealIRCd web panel, opened in the browser from the operator
+    // menu (https://<host>/unrealircd-webpanel/...).
+    QString operWebPanelHost = QStringLiteral("panel.parlanet.es");
     QString conferenceHost = QStringLiteral("meet.parlanet.es");
     QString mediaHostingHost = QStringLiteral("media.parlanet.es");
 

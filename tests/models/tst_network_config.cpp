@@ -69,7 +69,8 @@ private Q_SLOTS:
                               "nickRegistrationBase", "channelRegistrationPageUrl", "oembedEndpoint",
                               "geoIpBase",     "webChatBaseUrl", "avatarHostBase", "avatarHubBase",
                               "roleIconImageBase", "translationApiBase", "emojiAnimatedImageBase",
-                              "emojiStillImageBase", "conferenceHost", "mediaHostingHost",
+                              "emojiStillImageBase", "operWebPanelHost", "conferenceHost",
+                              "mediaHostingHost",
                               "tlsPort",       "plainPort",     "zncPort",      "zncTls",
                               "festiveAdminNicks"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),

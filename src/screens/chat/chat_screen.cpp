@@ -405,8 +405,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
         QAction *staffAdmin =
             add(QStringLiteral("staff_admin"), Glyph::shield, QStringLiteral("Admin Staff"));
         later(staffAdmin, QStringLiteral("Las herramientas de operador aún no están disponibles"));
-        QAction *ircop = add(QStringLiteral("ircop"), Glyph::terminal, QStringLiteral("Menú IRCop"));
-        later(ircop, QStringLiteral("Las herramientas de operador aún no están disponibles"));
+        add(QStringLiteral("ircop"), Glyph::terminal, QStringLiteral("Menú IRCop"));
     }
     if (FestiveAdmin::isAdmin(m_app.irc().nick(), m_app.irc().network()))
         add(QStringLiteral("festive_admin"), Glyph::palette,
@@ -452,6 +451,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         StartUp::runDetached(runFestiveAdmin(m_app, this), QStringLiteral("Festive"));
     else if (value == QLatin1String("profile"))
         openOwnProfileSheet();
+    else if (value == QLatin1String("ircop"))
+        openOperatorMenu();
 }
 
 void ChatScreen::openSettings(const QString &which)

@@ -31,6 +31,9 @@ class RobotsScreen;
 class NickFormatSheet;
 class OwnProfileSheet;
 class OperatorLoginDialog;
+class OperatorMenuSheet;
+class OperatorCommandDialog;
+struct OperatorMenuEntry;
 struct OperatorNotice;
 class RoleIconEditor;
 class IncomingMessageHandler;
@@ -207,6 +210,11 @@ public:
     // Each asks the staff check for the own nick first and otherwise only says "No tienes
     // permiso para usar herramientas de IRCop".
     OperatorLoginDialog *openOperatorLogin();
+    OperatorMenuSheet *openOperatorMenu();
+    // One command's dialog, over `over` (the operator menu) when given.
+    OperatorCommandDialog *openOperatorCommand(const QString &command, QWidget *over = nullptr);
+    // The next collected server reply, shown once in a results dialog with that title.
+    void showServerReplyDialog(const QString &title);
     void showOperatorNotice(const OperatorNotice &notice);
 
     // Ends the session (QUIT with the message) and goes back to the login screen.
@@ -243,6 +251,9 @@ private:
     void confirmCloseAllPrivates();
     void offerCallInvitation(const QString &nick, const QString &link, bool audioOnly);
     void wireOperator();
+    void runOperatorMenuEntry(const OperatorMenuEntry &entry, OperatorMenuSheet *sheet);
+    // Over a window still open (the operator menu), else at the foot of the screen.
+    void showOperatorNoticeOver(QWidget *window, const OperatorNotice &notice);
     bool mayUseOperatorTools();
     double measure(const QString &text, int style) const;
     // The status check before a vhost or a channel: the form's opener runs at status 3.

@@ -496,13 +496,21 @@ void ComposerArea::setFormattingBarOpen(bool open)
 void ComposerArea::toggleFormat(char16_t code)
 {
     m_formatting.toggle(code);
-    m_formatBar->setState(m_formatting, m_state.theme().value());
-    m_input->setFocus();
+    showArmedFormatting();
 }
 
 void ComposerArea::setFormatColor(const std::optional<QString> &code)
 {
     m_formatting.color = code;
+    showArmedFormatting();
+}
+
+void ComposerArea::showArmedFormatting()
+{
+    // A shortcut typed with the bar closed would arm a format nobody sees until it is sent:
+    // the bar opens and shows it.
+    if (!m_formattingBarOpen && !m_formatting.isEmpty())
+        setFormattingBarOpen(true);
     m_formatBar->setState(m_formatting, m_state.theme().value());
     m_input->setFocus();
 }

@@ -479,7 +479,7 @@ public:
     bool sendWallops(const QString &text);
     // CONNECT, DIE, RESTART and SQUIT collect their replies like the information commands.
     bool serverConnect(const QString &server, int port,
-                       const std::optional<QString> &remote = std::nullopt);
+                       const std::optional<QString> &password = std::nullopt);
     bool serverDie(const std::optional<QString> &reason = std::nullopt);
     bool serverRestart(const std::optional<QString> &reason = std::nullopt);
     bool serverSquit(const QString &server, const std::optional<QString> &reason = std::nullopt);
@@ -488,6 +488,15 @@ public:
     bool saMode(const QString &target, const QString &modes,
                 const std::optional<QString> &args = std::nullopt);
     bool saPart(const QString &nick, const QString &channel);
+    // "SAJOIN <nick> <channel>" as a raw line, the channel normalised.
+    bool saJoin(const QString &nick, const QString &channel);
+    // "KILL <nick>[ :<reason>]".
+    bool killUser(const QString &nick, const std::optional<QString> &reason = std::nullopt);
+    // GLINE, KLINE, ZLINE or SHUN: "<command> <mask>[ <duration>][ :<reason>]"; the duration
+    // goes as typed (one word), the server reads it.
+    bool sendServerBan(const QString &command, const QString &mask,
+                       const std::optional<QString> &duration = std::nullopt,
+                       const std::optional<QString> &reason = std::nullopt);
     // The text with every password that a recent operator command carried (MKPASSWD's
     // argument, DIE's and RESTART's) replaced by "***": servers echo them in their replies.
     QString maskOperatorSecrets(const QString &text) const;

@@ -342,7 +342,16 @@ void IRCService::onServerInfoLine(const IrcLine &l)
         showCommandRefusal(l);
         return;
     }
-    const QString text = joinTrailing(l.params(1)).trimmed();
+    // The words after our nick, the trailing parameter's colon dropped ("server hub :0 Hub"
+    // reads "server hub 0 Hub").
+    QStringList words = l.params(1);
+    for (QString &w : words) {
+        if (w.startsWith(u':')) {
+            w.remove(0, 1);
+            break;
+        }
+    }
+    const QString text = words.join(u' ').trimmed();
     if (!text.isEmpty() && m_serverReplyBuffer.size() < kMaxServerReplyLines)
         m_serverReplyBuffer.append(text);
     if (serverInfoLineEnds(l))

@@ -357,6 +357,19 @@ private Q_SLOTS:
         QCOMPARE(toastOver(window.get()), QStringLiteral("Cambiando topic a: texto..."));
         delete topic;
 
+        // Enter changes it as in the composer; a topic is one line, so Shift+Enter adds none.
+        topic = new TopicDialog(*svc, QStringLiteral("#sala"), window.get());
+        topic->show();
+        topic->field()->clear();
+        QTest::keyClicks(topic->field(), QStringLiteral("por teclado"));
+        QTest::keyClick(topic->field(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(topic->field()->toPlainText(), QStringLiteral("por teclado"));
+        QVERIFY(topic->isVisible());
+        QTest::keyClick(topic->field(), Qt::Key_Return);
+        QVERIFY(!topic->isVisible());
+        expectLines({"TOPIC #sala :por teclado"});
+        delete topic;
+
         ChannelModeTextDialog modes(*svc, QStringLiteral("#sala"), window.get());
         modes.show();
         QCOMPARE(modes.focusWidget(), modes.field());

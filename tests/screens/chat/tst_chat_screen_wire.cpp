@@ -5,6 +5,7 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/composer/composer_area.h"
+#include "screens/composer/composer_input_field.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -17,6 +18,8 @@
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 #include <memory>
 
@@ -152,6 +155,56 @@ private Q_SLOTS:
         QVERIFY(drawn.indexOf(QStringLiteral("vuelvo")) >= 0);
         QVERIFY(drawn.indexOf(QStringLiteral("vuelvo")) <
                 drawn.indexOf(QStringLiteral("me voy un rato")));
+    }
+
+    // Tab and Shift+Tab from the composer walk every control of the window and come back to
+    // the composer: the focus is never lost, and never rests where a user sees and hears
+    // nothing (a control without a name or a text).
+    void tabWalkIsAClosedCycle_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Shift+Tab") << true;
+    }
+    void tabWalkIsAClosedCycle()
+    {
+        QFETCH(bool, backwards);
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(QStringLiteral(":peer.test 353 Lola = #sala :@Lola Bea"));
+        peer->send(QStringLiteral(":peer.test 366 Lola #sala :End of /NAMES list."));
+        peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #sala :hola"));
+        QTRY_VERIFY(listTexts().contains(QStringLiteral("hola")));
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QWidget *input = composer()->input();
+        input->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        QStringList walk;
+        bool back = false;
+        for (int i = 0; i < 200 && !back; ++i) {
+            QWidget *from = QApplication::focusWidget();
+            QVERIFY2(from, qPrintable(QStringLiteral("focus lost after: ") + walk.join(u'|')));
+            QTest::keyClick(from, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *to = QApplication::focusWidget();
+            QVERIFY2(to && to->window() == root.get() && to->isVisible(),
+                     qPrintable(QStringLiteral("focus lost after: ") + walk.join(u'|')));
+            const auto *button = qobject_cast<QAbstractButton *>(to);
+            const QString name = !to->accessibleName().isEmpty() ? to->accessibleName()
+                                 : button                        ? button->text()
+                                                                 : QString();
+            QVERIFY2(!name.trimmed().isEmpty(),
+                     qPrintable(QStringLiteral("unnamed stop %1 after: %2")
+                                    .arg(QString::fromLatin1(to->metaObject()->className()),
+                                         walk.join(u'|'))));
+            walk.append(name);
+            back = to == input;
+        }
+        QVERIFY2(back, qPrintable(walk.join(u'|')));
+        QVERIFY2(walk.size() > 10, qPrintable(walk.join(u'|')));
+        qInfo().noquote() << walk.join(u'|');
     }
 
     // Mode changes leave a line in the channel; a topic change is news, not a departure.
