@@ -390,9 +390,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
         add(QStringLiteral("voice"), Glyph::microphone, QStringLiteral("Asistente de voz"));
     later(voice, QStringLiteral("El asistente de voz aún no está disponible"));
     menu->addSeparator();
-    QAction *cau =
-        add(QStringLiteral("cau"), Glyph::headset, QStringLiteral("Atención al usuario"));
-    later(cau, QStringLiteral("La atención al usuario aún no está disponible"));
+    add(QStringLiteral("cau"), Glyph::headset, QStringLiteral("Atención al usuario"));
     add(QStringLiteral("services"), Glyph::hashTag, QStringLiteral("Servicios"))
         ->setToolTip(QStringLiteral("Nick, canal, IP virtual"));
     add(QStringLiteral("advanced"), Glyph::sliders, QStringLiteral("Ajustes Avanzados"));
@@ -419,9 +417,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     exportEntry->setToolTip(exportEntry->isEnabled()
                                 ? QStringLiteral("Guardar como texto, HTML o archivo cifrado")
                                 : QStringLiteral("Abre una conversación para exportarla"));
-    QAction *credits =
-        add(QStringLiteral("credits"), Glyph::info, QStringLiteral("Créditos y Apoyos"));
-    later(credits, QStringLiteral("Los créditos aún no están disponibles"));
+    add(QStringLiteral("credits"), Glyph::info, QStringLiteral("Créditos y Apoyos"));
     menu->addSeparator();
     QAction *exit = add(QStringLiteral("exit"), Glyph::power, QStringLiteral("Salir"));
     QFont ef = f;
@@ -451,6 +447,10 @@ void ChatScreen::onMenuSelected(const QString &value)
         StartUp::runDetached(runFestiveAdmin(m_app, this), QStringLiteral("Festive"));
     else if (value == QLatin1String("profile"))
         openOwnProfileSheet();
+    else if (value == QLatin1String("cau"))
+        openHelpCenter();
+    else if (value == QLatin1String("credits"))
+        openCredits();
     else if (value == QLatin1String("ircop"))
         openOperatorMenu();
 }

@@ -25,6 +25,10 @@ class ChatScreenState;
 class ChatSoundPlayer;
 class ChatTopBar;
 class ConnectionDebugWindow;
+class CreditsDialog;
+class ErrorReportDialog;
+class HelpCenterSheet;
+class RemoteSupportDialog;
 class ColumnDivider;
 class ContactsScreen;
 class RobotsScreen;
@@ -160,6 +164,13 @@ public:
     void openSettings(const QString &which);
     // "Debug (Conexión)" of the advanced settings: the connection log of this run.
     ConnectionDebugWindow *openConnectionDebug();
+    // "Atención al usuario": the help centre and what it leads to (chat_screen_help.cpp).
+    HelpCenterSheet *openHelpCenter();
+    RemoteSupportDialog *openRemoteSupport();
+    // The report carries the nick now known, or this one.
+    ErrorReportDialog *openErrorReport(const QString &nick);
+    // "Créditos y Apoyos".
+    CreditsDialog *openCredits();
     // "Notificaciones para <chat>", from the chat's row in the sidebar.
     void openChatNotifications(const QString &chat, bool isPrivate);
     // Once after each registration, when the notification settings allow it.
