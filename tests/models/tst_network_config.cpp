@@ -70,6 +70,10 @@ private Q_SLOTS:
                               "geoIpBase",     "webChatBaseUrl", "avatarHostBase", "avatarHubBase",
                               "roleIconImageBase", "translationApiBase", "emojiAnimatedImageBase",
                               "emojiStillImageBase", "conferenceHost", "mediaHostingHost",
+                              "radioStreamingBase", "radioMediaServerBase", "radioLogoUrl",
+                              "privateDjStationKey", "privateDjStationName",
+                              "privateDjStationDescription", "privateDjShowsTooltip",
+                              "radioBotNick", "radioSongBotNick",
                               "tlsPort",       "plainPort",     "zncPort",      "zncTls",
                               "festiveAdminNicks"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
@@ -77,7 +81,8 @@ private Q_SLOTS:
                               "oembedEndpoint", "geoIpBase", "webChatBaseUrl",
                               "avatarHostBase", "avatarHubBase", "roleIconImageBase",
                               "translationApiBase", "emojiAnimatedImageBase",
-                              "emojiStillImageBase"}));
+                              "emojiStillImageBase", "radioStreamingBase",
+                              "radioMediaServerBase", "radioLogoUrl"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 
