@@ -174,8 +174,10 @@ QString ChatChannel::userRole(const QString &nick) const
 }
 
 bool ChatChannel::applyModes(const QString &modeText, const QStringList &parameters,
-                             const ChannelModeTable &table)
+                             const ChannelModeTable &table, const QString &setBy,
+                             std::optional<Timestamp> at)
 {
+    bool bansChanged = false;
     const QSet<QString> modesBefore = modes;
     const std::optional<QString> keyBefore = key;
     const std::optional<int> limitBefore = limit;
@@ -214,7 +216,20 @@ bool ChatChannel::applyModes(const QString &modeText, const QStringList &paramet
         }
         const QString name(letter);
         if (table.listModes.contains(letter)) {
-            takeParameter(); // a list entry: the list itself comes with its own replies
+            // Of the lists only the bans are kept; the others come with their own replies.
+            const std::optional<QString> entry = takeParameter();
+            if (letter == u'b' && entry && !entry->isEmpty()) {
+                if (adding) {
+                    BanEntry ban;
+                    ban.mask = *entry;
+                    ban.setBy = setBy;
+                    ban.setAt = at;
+                    addBan(ban);
+                    bansChanged = true;
+                } else {
+                    bansChanged = removeBan(*entry) || bansChanged;
+                }
+            }
             continue;
         }
         const std::optional<QString> parameter =
@@ -241,7 +256,7 @@ bool ChatChannel::applyModes(const QString &modeText, const QStringList &paramet
         else
             modes.remove(name);
     }
-    return modes != modesBefore || key != keyBefore || limit != limitBefore ||
+    return bansChanged || modes != modesBefore || key != keyBefore || limit != limitBefore ||
            userPrefixes != prefixesBefore;
 }
 
@@ -266,7 +281,15 @@ void ChatChannel::addBan(const BanEntry &entry)
             return;
         }
     }
-    bans.append(entry);
+    if (bans.size() < kMaxBans)
+        bans.append(entry);
+}
+
+bool ChatChannel::removeBan(const QString &mask)
+{
+    return bans.removeIf([&mask](const BanEntry &b) {
+               return b.mask.compare(mask, Qt::CaseInsensitive) == 0;
+           }) > 0;
 }
 
 ChatChannel ChatChannel::copy() const

@@ -95,13 +95,19 @@ struct ChatChannel
     // The highest of the nick's signs ("~" of "~@"); empty without one.
     QString userRole(const QString &nick) const;
 
-    // Applies a MODE change ("+o-v", its parameters in order) to the modes, key, limit and
-    // member prefixes, reading letters by `table`. True when anything changed.
+    // Applies a MODE change ("+o-v", its parameters in order) to the modes, key, limit,
+    // member prefixes and ban list, reading letters by `table`; a ban it adds is set by `setBy`
+    // at `at`. True when anything changed.
     bool applyModes(const QString &modeText, const QStringList &parameters,
-                    const ChannelModeTable &table = ChannelModeTable::defaults());
+                    const ChannelModeTable &table = ChannelModeTable::defaults(),
+                    const QString &setBy = {}, std::optional<Timestamp> at = std::nullopt);
 
-    // Replaces the ban with the same mask (ignoring case), else appends.
+    // A server reports a channel's bans up to its own limit; more than this are not kept.
+    static constexpr qsizetype kMaxBans = 1000;
+    // Replaces the ban with the same mask (ignoring case), else appends (up to kMaxBans).
     void addBan(const BanEntry &entry);
+    // False when no ban has the mask (ignoring case).
+    bool removeBan(const QString &mask);
 
     // An independent channel with equal contents.
     ChatChannel copy() const;

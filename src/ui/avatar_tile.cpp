@@ -6,6 +6,7 @@
 #include "state/avatars/avatar_state.h"
 #include "state/avatars/avatar_tile_values.h"
 #include "state/avatars/icon_pictures.h"
+#include "state/avatars/metadata_notifier.h"
 #include "state/avatars/nick_style_notifier.h"
 #include "state/people/member_row_values.h"
 #include "state/people/people_state.h"
@@ -366,6 +367,8 @@ void install(AppState &app, QWidget *screen)
     auto later = [repaint] { repaint->start(); };
     QObject::connect(&avatars.icons(), &IconPictureStore::pictureChanged, repaint, later);
     QObject::connect(&avatars.styles(), &StateNotifier::changed, repaint, later);
+    // Published cards (a member's gender badge) change the rows too.
+    QObject::connect(&avatars.metadata(), &StateNotifier::changed, repaint, later);
     QObject::connect(&PeopleState::of(app).customIcons(), &StateNotifier::changed, repaint, later);
     QObject::connect(&app.notificationSettings(), &StateNotifier::changed, repaint, later);
     QObject::connect(&app.users(), &StateNotifier::changed, repaint, later);

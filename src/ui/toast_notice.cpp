@@ -45,6 +45,18 @@ void ToastNotice::keepClear(QWidget *widget)
         widget->setProperty(kKeepClear, true);
 }
 
+void ToastNotice::dismissAll(QWidget *anchor)
+{
+    QWidget *window = windowOf(anchor);
+    if (!window)
+        return;
+    for (ToastNotice *old : window->findChildren<ToastNotice *>(Qt::FindDirectChildrenOnly)) {
+        old->setProperty("tertulixGone", true);
+        old->hide();
+        old->deleteLater();
+    }
+}
+
 ToastNotice *ToastNotice::show(QWidget *anchor, const QString &text, int durationMs,
                                Placement placement)
 {
@@ -52,11 +64,7 @@ ToastNotice *ToastNotice::show(QWidget *anchor, const QString &text, int duratio
     if (!window)
         return nullptr;
     // Only one at a time: the previous one goes at once, whatever its state.
-    for (ToastNotice *old : window->findChildren<ToastNotice *>(Qt::FindDirectChildrenOnly)) {
-        old->setProperty("tertulixGone", true);
-        old->hide();
-        old->deleteLater();
-    }
+    dismissAll(window);
     auto *toast = new ToastNotice(window, text, durationMs, placement);
     toast->QWidget::show();
     toast->raise();

@@ -34,6 +34,9 @@ public:
     static ToastNotice *showTitled(QWidget *anchor, const QString &title, const QString &text,
                                    int durationMs = kDefaultDurationMs,
                                    Placement placement = Placement::top);
+    // The notices on the window of `anchor` go at once (a newer word on the same matter, shown
+    // another way, stands for them).
+    static void dismissAll(QWidget *anchor);
     // The notice now on the window of `anchor`, or null.
     static ToastNotice *current(QWidget *anchor);
     // No notice ever covers `widget` (a text field): one that would is lifted above it.

@@ -18,6 +18,7 @@
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
+#include "ui/toast_notice.h"
 
 #include <QTest>
 #include <memory>
@@ -152,6 +153,20 @@ private Q_SLOTS:
         for (const ChatMessage &m : chat()->shownMessages())
             copies += m.message == QLatin1String("escrito sin red") ? 1 : 0;
         QCOMPARE(copies, 1);
+    }
+
+    // "/nick": the waiting word goes once the server has answered; only the answer shows.
+    void nickChangeShowsOnlyTheAnswer()
+    {
+        start(QStringLiteral("Lola"));
+        type(QStringLiteral("/nick Rosalba"));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("NICK Rosalba")));
+        QTRY_VERIFY(ToastNotice::current(m_root.get()));
+        QCOMPARE(ToastNotice::current(m_root.get())->text(),
+                 QStringLiteral("Cambiando nick a Rosalba..."));
+        m_peer->send(QStringLiteral(":Lola!u@peer.test NICK :Rosalba"));
+        QTRY_COMPARE(chat()->noticeText(), QStringLiteral("Nick cambiado a Rosalba"));
+        QVERIFY(!ToastNotice::current(m_root.get()));
     }
 
     // After a restart under another nick, the lines of the earlier guest nick are still drawn

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void modeTableFromISupport();
     void applyModes_data();
     void applyModes();
+    void bansFollowModes();
 };
 
 void TestChatChannel::addMessageCap_data()
@@ -479,6 +480,28 @@ void TestChatChannel::applyModes()
         QVERIFY(!c.key);
         QVERIFY(!c.modes.contains(QStringLiteral("k")));
     }
+}
+
+// The ban list follows the server's MODE lines: who set a ban and when, its removal in any
+// letter case, and no more than the cap.
+void TestChatChannel::bansFollowModes()
+{
+    ChatChannel c(QStringLiteral("#c"));
+    const Timestamp at = Timestamp::fromMillis(1'700'000'000'000LL);
+    QVERIFY(c.applyModes(QStringLiteral("+bb"), {QStringLiteral("*!*@a"), QStringLiteral("troll!*@*")},
+                         ChannelModeTable::defaults(), QStringLiteral("Lola"), at));
+    QCOMPARE(c.bans.size(), 2);
+    QCOMPARE(c.bans[0].mask, QStringLiteral("*!*@a"));
+    QCOMPARE(c.bans[0].setBy, QStringLiteral("Lola"));
+    QCOMPARE(c.bans[0].setAt, std::optional<Timestamp>(at));
+    QVERIFY(c.applyModes(QStringLiteral("-b"), {QStringLiteral("TROLL!*@*")}));
+    QCOMPARE(c.bans.size(), 1);
+    QVERIFY(!c.applyModes(QStringLiteral("-b"), {QStringLiteral("nadie!*@*")}));
+    QVERIFY(!c.applyModes(QStringLiteral("+e"), {QStringLiteral("*!*@a")}));
+    QCOMPARE(c.bans.size(), 1);
+    for (qsizetype i = 0; i < ChatChannel::kMaxBans + 5; ++i)
+        c.addBan(BanEntry::fromServer(QStringLiteral("n%1!*@*").arg(i)));
+    QCOMPARE(c.bans.size(), ChatChannel::kMaxBans);
 }
 
 QTEST_GUILESS_MAIN(TestChatChannel)

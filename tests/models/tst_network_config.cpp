@@ -69,20 +69,23 @@ private Q_SLOTS:
                               "nickRegistrationBase", "channelRegistrationPageUrl", "oembedEndpoint",
                               "geoIpBase",     "webChatBaseUrl", "avatarHostBase", "avatarHubBase",
                               "roleIconImageBase", "translationApiBase", "emojiAnimatedImageBase",
-                              "emojiStillImageBase", "conferenceHost", "mediaHostingHost",
+                              "emojiStillImageBase", "updateApiBase", "updateRepoOwner",
+                              "supportTicketsUrl", "remoteSupportUrl", "operWebPanelHost",
+                              "conferenceHost", "mediaHostingHost",
                               "radioStreamingBase", "radioMediaServerBase", "radioLogoUrl",
                               "privateDjStationKey", "privateDjStationName",
                               "privateDjStationDescription", "privateDjShowsTooltip",
-                              "radioBotNick", "radioSongBotNick",
-                              "tlsPort",       "plainPort",     "zncPort",      "zncTls",
+                              "radioBotNick", "radioSongBotNick", "tlsPort", "plainPort",
+                              "zncPort", "zncTls",
                               "festiveAdminNicks"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
                  (QStringList{"webApiBase", "nickRegistrationBase", "channelRegistrationPageUrl",
                               "oembedEndpoint", "geoIpBase", "webChatBaseUrl",
                               "avatarHostBase", "avatarHubBase", "roleIconImageBase",
                               "translationApiBase", "emojiAnimatedImageBase",
-                              "emojiStillImageBase", "radioStreamingBase",
-                              "radioMediaServerBase", "radioLogoUrl"}));
+                              "emojiStillImageBase", "updateApiBase", "supportTicketsUrl",
+                              "remoteSupportUrl", "radioStreamingBase", "radioMediaServerBase",
+                              "radioLogoUrl"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 

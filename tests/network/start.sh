@@ -170,6 +170,7 @@ cat >"$DIR/inspircd.conf" <<EOF
 <module name="sapart">
 <module name="samode">
 <module name="sanick">
+<module name="shun">
 
 # Channel modes beyond the core ones: +e, +I, and the ~ & % prefixes
 # (InspIRCd 3 has no halfop module; customprefix provides it).
@@ -425,6 +426,7 @@ cat >"$DIR/network.json" <<EOF
     "chanServNick": "ChanServ",
     "servicesHost": "$TN_SERVICES_NAME",
     "webApiBase": "http://127.0.0.1:9",
+    "operWebPanelHost": "127.0.0.1:9",
     "nickRegistrationBase": "http://127.0.0.1:9",
     "channelRegistrationPageUrl": "http://127.0.0.1:9/formulario.html",
     "oembedEndpoint": "http://127.0.0.1:9/oembed",
@@ -438,7 +440,10 @@ cat >"$DIR/network.json" <<EOF
     "emojiStillImageBase": "http://127.0.0.1:9",
     "radioStreamingBase": "http://127.0.0.1:9",
     "radioMediaServerBase": "http://127.0.0.1:9",
-    "radioLogoUrl": "http://127.0.0.1:9/branding/vexaria_radio_logo.png"
+    "radioLogoUrl": "http://127.0.0.1:9/branding/vexaria_radio_logo.png",
+    "updateApiBase": "http://127.0.0.1:9",
+    "supportTicketsUrl": "http://127.0.0.1:9",
+    "remoteSupportUrl": "http://127.0.0.1:9"
 }
 EOF
 chmod 644 "$DIR/network.json"

@@ -3,6 +3,7 @@
 #include "services/irc/irc_service.h"
 #include "state/channel/channel_tools.h"
 #include "ui/accessibility.h"
+#include "ui/enter_submits.h"
 #include "ui/toast_notice.h"
 
 #include <QApplication>
@@ -157,11 +158,14 @@ TopicDialog::TopicDialog(IRCService &service, const QString &channel, QWidget *p
     v->addSpacing(16);
     v->addWidget(smallLabel(QStringLiteral("Nuevo topic"), this));
     m_field->setAccessibleName(QStringLiteral("Nuevo topic"));
+    m_field->setTabChangesFocus(true);
     m_field->setPlaceholderText(QStringLiteral("Escribe el nuevo topic del canal"));
     m_field->setFixedHeight(m_field->fontMetrics().lineSpacing() * 3 + 16);
     const ChatChannel *c = service.chat(IRCService::normalizeChannel(channel));
     m_field->setPlainText(c && c->topic ? *c->topic : QString());
     v->addWidget(m_field);
+    // A topic is one line: Enter changes it, as in the composer.
+    EnterSubmits::install(m_field, m_change, false);
     auto *cancel = button(QStringLiteral("Cancelar"), this);
     v->addLayout(actionRow(cancel, m_change));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

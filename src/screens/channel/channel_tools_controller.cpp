@@ -31,7 +31,7 @@ ChannelToolsController::ChannelToolsController(AppState &app, QWidget *host, Hoo
     , m_bar(new ChannelHeaderBar(host))
     , m_dismissals(new WelcomeDismissals(app.preferences(), this))
     , m_banner(new ChannelWelcomeBanner(app.irc(), *m_dismissals, host))
-    , m_backgrounds(new ChannelBackgroundsNotifier(app.preferences(), app.irc().network(), this))
+    , m_backgrounds(&channelBackgrounds(app))
     , m_loader(new ChannelBackgroundLoader(app.network(), this))
     , m_backdrop(new ChannelBackdrop(this))
 {

@@ -5,6 +5,7 @@
 #include "screens/channel/channel_welcome_banner.h"
 #include "screens/channel/jump_to_latest_button.h"
 #include "state/avatars/avatar_state.h"
+#include "state/avatars/metadata_notifier.h"
 #include "state/avatars/nick_style_notifier.h"
 #include "ui/avatar_tile.h"
 #include "state/effects/chat_effects.h"
@@ -57,6 +58,7 @@
 #include "screens/radio/radio_controls_bar.h"
 #include "ui/channel_loading_view.h"
 #include "ui/festive_overlay.h"
+#include "ui/toast_notice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -139,6 +141,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     setObjectName(QStringLiteral("chatScreen"));
     setMinimumSize(800, 500);
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
+    wireServices();
     m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
     m_joinPart->setShownTest([this] { return isVisible(); });
     AvatarTile::install(m_app, this);
@@ -400,11 +403,9 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
         add(QStringLiteral("voice"), Glyph::microphone, QStringLiteral("Asistente de voz"));
     later(voice, QStringLiteral("El asistente de voz aún no está disponible"));
     menu->addSeparator();
-    QAction *cau =
-        add(QStringLiteral("cau"), Glyph::headset, QStringLiteral("Atención al usuario"));
-    later(cau, QStringLiteral("La atención al usuario aún no está disponible"));
-    QAction *services = add(QStringLiteral("services"), Glyph::hashTag, QStringLiteral("Servicios"));
-    later(services, QStringLiteral("Los servicios (nick, canal, IP virtual) aún no están disponibles"));
+    add(QStringLiteral("cau"), Glyph::headset, QStringLiteral("Atención al usuario"));
+    add(QStringLiteral("services"), Glyph::hashTag, QStringLiteral("Servicios"))
+        ->setToolTip(QStringLiteral("Nick, canal, IP virtual"));
     add(QStringLiteral("advanced"), Glyph::sliders, QStringLiteral("Ajustes Avanzados"));
     add(QStringLiteral("server"), Glyph::server, QStringLiteral("Servidor / Red"));
     add(QStringLiteral("contacts"), Glyph::speechBubble, QStringLiteral("Libreta social"))
@@ -415,8 +416,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
         QAction *staffAdmin =
             add(QStringLiteral("staff_admin"), Glyph::shield, QStringLiteral("Admin Staff"));
         later(staffAdmin, QStringLiteral("Las herramientas de operador aún no están disponibles"));
-        QAction *ircop = add(QStringLiteral("ircop"), Glyph::terminal, QStringLiteral("Menú IRCop"));
-        later(ircop, QStringLiteral("Las herramientas de operador aún no están disponibles"));
+        add(QStringLiteral("ircop"), Glyph::terminal, QStringLiteral("Menú IRCop"));
     }
     if (FestiveAdmin::isAdmin(m_app.irc().nick(), m_app.irc().network()))
         add(QStringLiteral("festive_admin"), Glyph::palette,
@@ -430,9 +430,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     exportEntry->setToolTip(exportEntry->isEnabled()
                                 ? QStringLiteral("Guardar como texto, HTML o archivo cifrado")
                                 : QStringLiteral("Abre una conversación para exportarla"));
-    QAction *credits =
-        add(QStringLiteral("credits"), Glyph::info, QStringLiteral("Créditos y Apoyos"));
-    later(credits, QStringLiteral("Los créditos aún no están disponibles"));
+    add(QStringLiteral("credits"), Glyph::info, QStringLiteral("Créditos y Apoyos"));
     menu->addSeparator();
     QAction *exit = add(QStringLiteral("exit"), Glyph::power, QStringLiteral("Salir"));
     QFont ef = f;
@@ -450,6 +448,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         openSettings(value);
     else if (value == QLatin1String("exit"))
         showExitConfirm();
+    else if (value == QLatin1String("services"))
+        showServicesDialog();
     else if (value == QLatin1String("contacts"))
         openContacts();
     else if (value == QLatin1String("robots"))
@@ -460,6 +460,12 @@ void ChatScreen::onMenuSelected(const QString &value)
         StartUp::runDetached(runFestiveAdmin(m_app, this), QStringLiteral("Festive"));
     else if (value == QLatin1String("profile"))
         openOwnProfileSheet();
+    else if (value == QLatin1String("cau"))
+        openHelpCenter();
+    else if (value == QLatin1String("credits"))
+        openCredits();
+    else if (value == QLatin1String("ircop"))
+        openOperatorMenu();
 }
 
 void ChatScreen::openSettings(const QString &which)
@@ -473,6 +479,10 @@ void ChatScreen::openSettings(const QString &which)
         auto *advanced = new AdvancedSettingsDialog(this);
         advanced->setRowAction(QStringLiteral("Debug (Conexión)"),
                                [this] { openConnectionDebug(); });
+        advanced->setRowAction(QStringLiteral("Registrar Nick"), [this] { showNickRegistration(); });
+        advanced->setRowAction(QStringLiteral("Registrar Canal"),
+                               [this] { startChannelRegistration(); });
+        advanced->setRowAction(QStringLiteral("IP Virtual"), [this] { startVirtualHostRequest(); });
         dialog = advanced;
     } else {
         auto *settings = new SettingsWindow(m_app, this);
@@ -809,6 +819,9 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
                                 .arg(QLatin1String(colours[std::clamp(kind, 0, 4)]),
                                      kind == 4 ? QStringLiteral("font-weight: bold; ")
                                                : QString()));
+    // One notice at a time on the window: this one is newer than any toast ("Nick cambiado a
+    // Ana" after "Cambiando nick a Ana...").
+    ToastNotice::dismissAll(this);
     m_notice->setText(text);
     const int w =
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
@@ -1012,7 +1025,6 @@ void ChatScreen::rebuild()
     const auto local = m_state->localLines().constFind(openKey);
     shownIn.preloaded = local == m_state->localLines().cend() ? nullptr : &*local;
     shownIn.blocked = m_state->settings.value().blockedUsers;
-    shownIn.now = Timestamp::now();
     const ShownUpdate update = updateShownMessages(openKey, shownIn);
     m_tracker.update(openKey, int(m_shown.size()));
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
@@ -1070,7 +1082,23 @@ void ChatScreen::rebuild()
             const auto it = styles->value().constFind(nick.toLower());
             if (it == styles->value().constEnd())
                 return std::nullopt;
-            return MemberProfileLook{it->color, it->aura};
+            return MemberProfileLook{it->color, it->aura, it->letters};
+        };
+        context.ownLetterColours = m_app.notificationSettings().value().nickLetterColors;
+        // Others' gender from their published card, else from their nick style.
+        context.profileGender = [metadata = QPointer<MetadataNotifier>(&m_app.avatars().metadata()),
+                                 styles = QPointer<NickStyleNotifier>(&m_app.avatars().styles())](
+                                    const QString &lowerNick) -> std::optional<QString> {
+            if (metadata) {
+                if (auto card = metadata->valueOf(lowerNick, QStringLiteral("viriri.gender")))
+                    return card;
+            }
+            if (styles) {
+                const auto it = styles->value().constFind(lowerNick);
+                if (it != styles->value().constEnd())
+                    return it->gender;
+            }
+            return std::nullopt;
         };
         context.roleIcons = PeopleState::of(m_app).roleIcons().value();
         if (prefs.contains(QStringLiteral("notification_gender_v1")))
@@ -1138,7 +1166,7 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
     const ChatMessage *preloaded = in.preloaded ? in.preloaded->constData() : nullptr;
     const quint64 fresh = notifier.appendedCount() - src.appended;
     const bool sameSource = src.valid && src.key == openKey && openKey == m_shownKey &&
-                            src.revision == notifier.revision() && !src.hasNickServ &&
+                            src.revision == notifier.revision() &&
                             src.preloaded == preloaded && src.preloadedSize == preloadedSize &&
                             src.blocked == in.blocked && fresh <= quint64(in.messages->size());
     src.appended = notifier.appendedCount();
@@ -1163,13 +1191,10 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
     src.preloaded = preloaded;
     src.preloadedSize = preloadedSize;
     src.blocked = in.blocked;
-    src.hasNickServ = false;
     src.keys.clear();
     src.keys.reserve(shown.size());
-    for (const ChatMessage &m : std::as_const(shown)) {
+    for (const ChatMessage &m : std::as_const(shown))
         src.keys.insert(messageIdentityKey(m));
-        src.hasNickServ = src.hasNickServ || isNickServMessage(m);
-    }
     if (shown == m_shown && openKey == m_shownKey)
         return {};
     m_shown = std::move(shown);
@@ -1192,6 +1217,8 @@ void ChatScreen::placeFloatingButtons()
 void ChatScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The nick service may have asked for identification before this screen was there.
+    offerPendingIdentification();
     if (m_firstShown)
         return;
     m_firstShown = true;

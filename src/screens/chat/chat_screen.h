@@ -1,18 +1,20 @@
 #pragma once
 
 #include "models/chat_message.h"
-#include "services/irc/irc_records.h"
 #include "screens/chat/chat_colours.h"
+#include "services/irc/irc_records.h"
+#include "state/account/service_requests.h"
 #include "state/chat/chat_screen_layout.h"
 #include "state/chat/chat_screen_messages.h"
 #include "state/people/whois_lookup.h"
 
-#include <QPointer>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 class AppState;
 class ChatAreaView;
@@ -23,12 +25,19 @@ class ChatScreenState;
 class ChatSoundPlayer;
 class ChatTopBar;
 class ConnectionDebugWindow;
+class CreditsDialog;
+class ErrorReportDialog;
+class HelpCenterSheet;
+class RemoteSupportDialog;
 class ColumnDivider;
 class ContactsScreen;
 class RobotsScreen;
 class NickFormatSheet;
 class OwnProfileSheet;
 class OperatorLoginDialog;
+class OperatorMenuSheet;
+class OperatorCommandDialog;
+struct OperatorMenuEntry;
 struct OperatorNotice;
 class RoleIconEditor;
 class IncomingMessageHandler;
@@ -42,6 +51,10 @@ class QLabel;
 class QMenu;
 class QMessageBox;
 class AvatarStatusSection;
+class NickIdentifyDialog;
+class NickIdentifyFlow;
+class NickRegisterDialog;
+class ServicesDialog;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -153,12 +166,33 @@ public:
     void openSettings(const QString &which);
     // "Debug (Conexión)" of the advanced settings: the connection log of this run.
     ConnectionDebugWindow *openConnectionDebug();
+    // "Atención al usuario": the help centre and what it leads to (chat_screen_help.cpp).
+    HelpCenterSheet *openHelpCenter();
+    RemoteSupportDialog *openRemoteSupport();
+    // The report carries the nick now known, or this one.
+    ErrorReportDialog *openErrorReport(const QString &nick);
+    // "Créditos y Apoyos".
+    CreditsDialog *openCredits();
     // "Notificaciones para <chat>", from the chat's row in the sidebar.
     void openChatNotifications(const QString &chat, bool isPrivate);
     // Once after each registration, when the notification settings allow it.
     void playConnectionMusic();
     void showServerSwitch();
     void showExitConfirm();
+    // ---- The network's services (chat_screen_services.cpp) ----
+    // "Servicios": "Registrar Nick", "Registrar Canal", "IP Virtual".
+    ServicesDialog *showServicesDialog();
+    // "Registro de Nick" with the nick in use filled in.
+    NickRegisterDialog *showNickRegistration();
+    // The nick service's status first; at 3 the request form, else "Nick no registrado".
+    void startVirtualHostRequest();
+    void startChannelRegistration();
+    // "Identificar Nick" (the registered-nick prompt, the registration card); null while it is
+    // already open.
+    NickIdentifyDialog *openNickIdentification();
+    NickIdentifyFlow &identifyFlow() { return *m_identify; }
+    void setServiceRequestTimings(ServiceRequestTimings t) { m_serviceTimings = t; }
+
     // "Libreta social"; one window, raised when already open.
     void openContacts();
     ContactsScreen *contactsScreen() const;
@@ -189,6 +223,11 @@ public:
     // Each asks the staff check for the own nick first and otherwise only says "No tienes
     // permiso para usar herramientas de IRCop".
     OperatorLoginDialog *openOperatorLogin();
+    OperatorMenuSheet *openOperatorMenu();
+    // One command's dialog, over `over` (the operator menu) when given.
+    OperatorCommandDialog *openOperatorCommand(const QString &command, QWidget *over = nullptr);
+    // The next collected server reply, shown once in a results dialog with that title.
+    void showServerReplyDialog(const QString &title);
     void showOperatorNotice(const OperatorNotice &notice);
 
     // Ends the session (QUIT with the message) and goes back to the login screen.
@@ -225,8 +264,17 @@ private:
     void confirmCloseAllPrivates();
     void offerCallInvitation(const QString &nick, const QString &link, bool audioOnly);
     void wireOperator();
+    void runOperatorMenuEntry(const OperatorMenuEntry &entry, OperatorMenuSheet *sheet);
+    // Over a window still open (the operator menu), else at the foot of the screen.
+    void showOperatorNoticeOver(QWidget *window, const OperatorNotice &notice);
     bool mayUseOperatorTools();
     double measure(const QString &text, int style) const;
+    // The status check before a vhost or a channel: the form's opener runs at status 3.
+    QCoro::Task<> checkNickStatusThen(ServiceRequests::Purpose purpose);
+    void openVirtualHostForm(const QString &nick);
+    void openChannelRegistrationForm(const QString &nick);
+    void offerPendingIdentification();
+    void wireServices();
     // The sidebar's private tiles, prepared again only when the privates, the robots or the
     // published styles changed.
     void refreshPrivateAvatars(const QStringList &names);
@@ -292,7 +340,6 @@ private:
         const ChatMessage *preloaded = nullptr;
         qsizetype preloadedSize = 0;
         QSet<QString> blocked;
-        bool hasNickServ = false; // its lines leave the list with time
         QSet<QString> keys;
     };
     ShownSource m_shownSource;
@@ -312,4 +359,6 @@ private:
     QPointer<RobotsScreen> m_robots;
     QString m_exportFolder;
     WhoisTimings m_whoisTimings;
+    NickIdentifyFlow *m_identify;
+    ServiceRequestTimings m_serviceTimings;
 };

@@ -138,7 +138,7 @@ QStringList ShortcutsHelpDialog::lines()
 {
     return {QStringLiteral("⌘F / Ctrl+F — Buscar"),
             QStringLiteral("⌘G / Ctrl+G — Siguiente resultado"),
-            QStringLiteral("⌘K / Ctrl+K — Nuevo canal"),
+            QStringLiteral("⌘⇧N / Ctrl+Shift+N — Nuevo canal"),
             QStringLiteral("⌘W / Ctrl+W — Cerrar pestaña"),
             QStringLiteral("⌘, / Ctrl+, — Preferencias"),
             QStringLiteral("⌘E / Ctrl+E — Exportar logs"),

@@ -1,12 +1,22 @@
 // The chat screen's operator and staff tools: the OPER login and the server's answers to it.
 #include "chat_screen.h"
 
+#include "screens/moderation/operator_command_dialog.h"
 #include "screens/moderation/operator_login_dialog.h"
+#include "screens/moderation/operator_menu_sheet.h"
+#include "screens/moderation/server_reply_dialog.h"
+#include "services/irc/server_info_result.h"
 #include "services/irc/irc_service.h"
 #include "services/web/staff_check_service.h"
 #include "state/app/app_state.h"
+#include "state/moderation/operator_commands.h"
 #include "state/moderation/operator_feedback.h"
 #include "state/people/people_state.h"
+#include "ui/toast_notice.h"
+
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QUrl>
 
 void ChatScreen::wireOperator()
 {
@@ -60,4 +70,86 @@ OperatorLoginDialog *ChatScreen::openOperatorLogin()
     connect(dialog, &OperatorLoginDialog::sent, this, &ChatScreen::showOperatorNotice);
     dialog->open();
     return dialog;
+}
+
+void ChatScreen::showOperatorNoticeOver(QWidget *window, const OperatorNotice &notice)
+{
+    if (notice.text.isEmpty())
+        return;
+    if (window && window->isVisible())
+        ToastNotice::show(window, notice.text, notice.durationMs, ToastNotice::Placement::bottom);
+    else
+        showOperatorNotice(notice);
+}
+
+OperatorMenuSheet *ChatScreen::openOperatorMenu()
+{
+    if (!mayUseOperatorTools())
+        return nullptr;
+    auto *sheet = new OperatorMenuSheet(m_app.irc().isOperator(),
+                                        m_app.irc().network().operWebPanelHost, m_colours, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    if (QPushButton *panel = sheet->entry(QStringLiteral("Panel de Administración"))) {
+        panel->setEnabled(false);
+        panel->setToolTip(QStringLiteral("El panel de administración aún no está disponible"));
+    }
+    connect(sheet, &OperatorMenuSheet::chosen, this,
+            [this, sheet](const OperatorMenuEntry &e) { runOperatorMenuEntry(e, sheet); });
+    sheet->open();
+    return sheet;
+}
+
+void ChatScreen::runOperatorMenuEntry(const OperatorMenuEntry &entry, OperatorMenuSheet *sheet)
+{
+    switch (entry.action) {
+    case OperatorMenuEntry::Action::staffPanel:
+        break;
+    case OperatorMenuEntry::Action::webPanel: {
+        // Opened only when the desktop can; otherwise nothing happens.
+        const QUrl url(operatorWebPanelUrl(m_app.irc().network().operWebPanelHost));
+        if (url.isValid())
+            QDesktopServices::openUrl(url);
+        break;
+    }
+    case OperatorMenuEntry::Action::dialog:
+        openOperatorCommand(entry.command, entry.closesMenu ? nullptr : sheet);
+        break;
+    case OperatorMenuEntry::Action::information: {
+        const InformationRun run = runInformationCommand(m_app.irc(), entry.command);
+        if (!run.resultsTitle.isEmpty())
+            showServerReplyDialog(run.resultsTitle);
+        showOperatorNotice(run.notice);
+        break;
+    }
+    }
+}
+
+OperatorCommandDialog *ChatScreen::openOperatorCommand(const QString &command, QWidget *over)
+{
+    const OperatorCommandSpec *spec = operatorCommandSpec(command);
+    if (!spec)
+        return nullptr;
+    auto *dialog = new OperatorCommandDialog(m_app.irc(), *spec, m_colours, over ? over : this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<QWidget> window = over;
+    connect(dialog, &OperatorCommandDialog::ran, this,
+            [this, window](const OperatorCommandRun &run) {
+                if (!run.resultsTitle.isEmpty())
+                    showServerReplyDialog(run.resultsTitle);
+                showOperatorNoticeOver(window, run.outcome.notice);
+            });
+    dialog->open();
+    return dialog;
+}
+
+void ChatScreen::showServerReplyDialog(const QString &title)
+{
+    // Tied to this screen: a reply that comes after it closed opens nothing.
+    auto *result = new ServerInfoResult(m_app.irc(), title, this);
+    connect(result, &ServerInfoResult::finished, this, [this, result] {
+        result->deleteLater();
+        auto *dialog = new ServerReplyDialog(result->title(), result->rows(), m_colours, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
 }

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <exception>
+#include <memory>
 
 void ChatScreen::showWhoisDialog(const QString &nick)
 {
@@ -42,8 +43,16 @@ void ChatScreen::showWhoisDialog(const QString &nick)
     });
     connect(lookup, &WhoisLookup::failed, this,
             [this](const QString &text) { showNotice(text, 3000); });
-    connect(lookup, &WhoisLookup::answered, this, [this](const IRCUser &record) {
-        if (!isVisible())
+    // A fresh reply after a cached record replaces what the dialog shows; a dialog the user
+    // closed meanwhile stays closed.
+    struct Shown
+    {
+        QPointer<WhoisDialog> dialog;
+        bool opened = false;
+    };
+    auto shown = std::make_shared<Shown>();
+    connect(lookup, &WhoisLookup::answered, this, [this, shown](const IRCUser &record) {
+        if (!isVisible() || (shown->opened && !shown->dialog))
             return;
         TLOG(QStringLiteral("🔍 [WHOIS] Mostrando diálogo para: ") + record.nick);
         const bool official = WhoisView::isOfficialRobot(record.nick, m_state->openTarget());
@@ -52,9 +61,15 @@ void ChatScreen::showWhoisDialog(const QString &nick)
             m_app.preferences().getBool(QStringLiteral("message_show_idle"), false);
         const WhoisView::Content content =
             WhoisView::build(record, robot, official, showIdle, Timestamp::now());
+        if (shown->dialog) {
+            shown->dialog->setContent(content);
+            return;
+        }
         auto *dialog = new WhoisDialog(content, m_colours, this);
         dialog->setObjectName(QStringLiteral("whoisDialog"));
         dialog->open();
+        shown->dialog = dialog;
+        shown->opened = true;
     });
     waiting->setObjectName(QStringLiteral("whoisWaiting"));
     waiting->open();

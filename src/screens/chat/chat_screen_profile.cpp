@@ -115,6 +115,8 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
             confirmClearFavourites();
         } else if (key == QLatin1String("operLogin")) {
             openOperatorLogin();
+        } else if (key == QLatin1String("operMenu")) {
+            openOperatorMenu();
         } else if (key == QLatin1String("whois")) {
             if (irc.isBot(nick, std::nullopt)) {
                 showNotice(QStringLiteral("Los bots no responden a WHOIS."), 4000);

@@ -14,7 +14,8 @@ QList<ChatShortcuts::Binding> ChatShortcuts::bindings()
     static const Row rows[] = {
         {Qt::Key_F, false, Action::search},
         {Qt::Key_G, false, Action::nextResult},
-        {Qt::Key_K, false, Action::newChannel},
+        // Ctrl+K is the composer's colour, as in every IRC client.
+        {Qt::Key_N, true, Action::newChannel},
         {Qt::Key_W, false, Action::closeTab},
         {Qt::Key_Comma, false, Action::preferences},
         {Qt::Key_E, false, Action::exportLogs},

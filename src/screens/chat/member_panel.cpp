@@ -3,6 +3,7 @@
 #include "ui/avatar_tile.h"
 
 #include "screens/chat/chat_widgets.h"
+#include "state/messages/nick_label.h"
 #include "state/messages/role_badges.h"
 #include "state/people/member_row_values.h"
 #include "state/people/role_icons.h"
@@ -171,7 +172,34 @@ public:
         const QString shown = fm.elidedText(e->text, Qt::ElideRight, available);
         p->setPen(style.colour ? QColor::fromRgba(*style.colour) : colours.text);
         const int w = fm.horizontalAdvance(shown);
-        p->drawText(QRect(x, r.top(), w + 2, r.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+        const std::optional<MemberProfileLook> look =
+            context.profileLook ? context.profileLook(e->text) : std::nullopt;
+        std::optional<QList<quint32>> published;
+        if (look && look->letters) {
+            published.emplace();
+            for (qint64 c : *look->letters)
+                published->append(quint32(c) | 0xFF000000u);
+        }
+        const bool self = !context.ownNick.isEmpty() &&
+                          e->text.compare(context.ownNick, Qt::CaseInsensitive) == 0;
+        const std::optional<QList<quint32>> letters = NickLabel::letterColours(
+            e->text, published, self && context.ownLetterColours);
+        if (letters && shown == e->text) {
+            // Letter by letter, a surrogate pair in its first unit's colour.
+            int lx = x;
+            for (int j = 0; j < shown.size(); ++j) {
+                const int length = shown.at(j).isHighSurrogate() && j + 1 < shown.size() ? 2 : 1;
+                const QString piece = shown.mid(j, length);
+                p->setPen(QColor::fromRgba(letters->at(j)));
+                p->drawText(QRect(lx, r.top(), fm.horizontalAdvance(piece) + 2, r.height()),
+                            Qt::AlignVCenter | Qt::AlignLeft, piece);
+                lx += fm.horizontalAdvance(piece);
+                j += length - 1;
+            }
+        } else {
+            p->drawText(QRect(x, r.top(), w + 2, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                        shown);
+        }
         x += w + 6;
         if (!style.auraEmoji.isEmpty()) {
             p->setFont(bf);

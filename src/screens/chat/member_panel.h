@@ -28,6 +28,7 @@ struct MemberRowContext
     QString ownNick;
     std::optional<int> ownColourIndex;
     QString ownAura = QStringLiteral("none"); // the own aura's name
+    bool ownLetterColours = false; // the own name in its rainbow letters
     // Another member's published look, by nick; unset: none known.
     std::function<std::optional<MemberProfileLook>(const QString &)> profileLook;
     std::optional<QString> ownGender; // as stored

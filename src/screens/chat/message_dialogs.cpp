@@ -3,6 +3,7 @@
 #include "services/irc/irc_service.h"
 #include "state/messages/message_actions.h"
 #include "state/messages/message_tags.h"
+#include "ui/enter_submits.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -51,13 +52,15 @@ QPushButton *cancelAndConfirm(QDialog *dialog, QVBoxLayout *col, const QString &
     return ok;
 }
 
-// The confirm button sends the field's trimmed text; the dialog closes only when `submit`
-// took it, so a refused text stays to be mended.
+// The confirm button (and Enter in the field; Shift+Enter for a new line) sends the field's
+// trimmed text; the dialog closes only when `submit` took it, so a refused text stays to be
+// mended.
 QPushButton *submitRow(QDialog *dialog, QVBoxLayout *col, QPlainTextEdit *field,
                        const QString &confirm, std::function<bool(const QString &)> submit)
 {
     QPushButton *ok = cancelAndConfirm(dialog, col, confirm);
     ok->setDefault(true);
+    EnterSubmits::install(field, ok, true);
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, field, submit] {
         const QString text = field->toPlainText().trimmed();
         if (text.isEmpty())

@@ -496,13 +496,21 @@ void ComposerArea::setFormattingBarOpen(bool open)
 void ComposerArea::toggleFormat(char16_t code)
 {
     m_formatting.toggle(code);
-    m_formatBar->setState(m_formatting, m_state.theme().value());
-    m_input->setFocus();
+    showArmedFormatting();
 }
 
 void ComposerArea::setFormatColor(const std::optional<QString> &code)
 {
     m_formatting.color = code;
+    showArmedFormatting();
+}
+
+void ComposerArea::showArmedFormatting()
+{
+    // A shortcut typed with the bar closed would arm a format nobody sees until it is sent:
+    // the bar opens and shows it.
+    if (!m_formattingBarOpen && !m_formatting.isEmpty())
+        setFormattingBarOpen(true);
     m_formatBar->setState(m_formatting, m_state.theme().value());
     m_input->setFocus();
 }
@@ -679,9 +687,13 @@ bool ComposerArea::handleKey(QKeyEvent *e)
             m_input->ensureCursorVisible();
             return true;
         }
-        if (listOpen && (m_mentions.active() || !CommandTable::enterRunsTypedCommand(
-                                                    m_input->text(), m_suggestions->entries(),
-                                                    m_suggestions->selected()))) {
+        const bool runsTyped =
+            m_mentions.active()
+                ? m_mentions.typedInFull(m_input->text(), m_input->textCursor().position(),
+                                         m_suggestions->selected())
+                : CommandTable::enterRunsTypedCommand(m_input->text(), m_suggestions->entries(),
+                                                      m_suggestions->selected());
+        if (listOpen && !runsTyped) {
             acceptSuggestion(std::max(0, m_suggestions->selected()));
             return true;
         }

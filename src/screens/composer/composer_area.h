@@ -143,6 +143,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // After a format changed: its bar shows it, the focus stays in the field.
+    void showArmedFormatting();
     // ---- CommandHost ----
     std::optional<QString> currentTarget() const override;
     bool isIrcOperator() const override;

@@ -38,20 +38,6 @@ void ComposerInputField::setText(const QString &text, int caret)
     setTextCursor(c);
 }
 
-bool ComposerInputField::event(QEvent *event)
-{
-    // Ctrl+K (or Cmd+K) in the field is the colour dialog, not the screen's "Nuevo canal".
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-        if (k->key() == Qt::Key_K && (mods == Qt::ControlModifier || mods == Qt::MetaModifier)) {
-            event->accept();
-            return true;
-        }
-    }
-    return QPlainTextEdit::event(event);
-}
-
 void ComposerInputField::keyPressEvent(QKeyEvent *event)
 {
     if (keyHandler && keyHandler(event)) {

@@ -130,6 +130,8 @@ ComposerToolbar::ComposerToolbar(QWidget *parent)
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Its buttons take the focus one by one; the area itself shows nothing to focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget(m_scroll);
     content->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(content);

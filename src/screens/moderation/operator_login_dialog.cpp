@@ -80,7 +80,8 @@ void OperatorLoginDialog::submit()
 {
     const OperatorOutcome outcome = submitOperatorLogin(m_irc, m_nick->text(), m_password->text());
     if (!outcome.closeDialog) {
-        ToastNotice::show(this, outcome.notice.text, outcome.notice.durationMs);
+        ToastNotice::show(this, outcome.notice.text, outcome.notice.durationMs,
+                          ToastNotice::Placement::bottom);
         return;
     }
     m_password->clear();

@@ -98,17 +98,50 @@ QString WhoisWaitingDialog::text() const
 
 WhoisDialog::WhoisDialog(const WhoisView::Content &c, const ChatColours &colours, QWidget *parent)
     : QDialog(parent)
+    , m_colours(colours)
 {
-    setWindowTitle(QStringLiteral("WHOIS de %1").arg(c.nick));
-    setAccessibleName(QStringLiteral("Información WHOIS de %1").arg(c.nick));
     setAttribute(Qt::WA_DeleteOnClose);
     setMaximumSize(600, 700);
     resize(480, 560);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 8);
+    setContent(c);
 
+    auto *footer = new QHBoxLayout;
+    footer->addStretch(1);
+    auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
+    close->setAccessibleName(QStringLiteral("Cerrar"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    footer->addWidget(close);
+    footer->addSpacing(12);
+    v->addLayout(footer);
+}
+
+void WhoisDialog::setContent(const WhoisView::Content &c)
+{
+    setWindowTitle(QStringLiteral("WHOIS de %1").arg(c.nick));
+    setAccessibleName(QStringLiteral("Información WHOIS de %1").arg(c.nick));
+    m_texts.clear();
+    QWidget *page = buildPage(c);
+    auto *v = static_cast<QVBoxLayout *>(layout());
+    if (m_page) {
+        v->replaceWidget(m_page, page);
+        delete m_page;
+    } else {
+        v->insertWidget(0, page, 1);
+    }
+    m_page = page;
+}
+
+QWidget *WhoisDialog::buildPage(const WhoisView::Content &c)
+{
+    const ChatColours &colours = m_colours;
+    auto *page = new QWidget(this);
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
     // Header.
-    auto *header = new QFrame(this);
+    auto *header = new QFrame(page);
     header->setObjectName(QStringLiteral("whoisHeader"));
     header->setStyleSheet(QStringLiteral("#whoisHeader { background: %1; }")
                               .arg(css(ChatColours::withAlpha(colours.primary, 0.10))));
@@ -139,7 +172,7 @@ WhoisDialog::WhoisDialog(const WhoisView::Content &c, const ChatColours &colours
     v->addWidget(header);
 
     // Body.
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget(scroll);
@@ -212,13 +245,5 @@ WhoisDialog::WhoisDialog(const WhoisView::Content &c, const ChatColours &colours
     scroll->setWidget(body);
     v->addWidget(scroll, 1);
 
-    auto *footer = new QHBoxLayout;
-    footer->addStretch(1);
-    auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
-    close->setAccessibleName(QStringLiteral("Cerrar"));
-    close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    footer->addWidget(close);
-    footer->addSpacing(12);
-    v->addLayout(footer);
+    return page;
 }

@@ -22,9 +22,15 @@ class WhoisDialog : public QDialog
 public:
     WhoisDialog(const WhoisView::Content &content, const ChatColours &colours,
                 QWidget *parent = nullptr);
+    // Shows another answer in place (a fresh reply after a cached one).
+    void setContent(const WhoisView::Content &content);
     // Every text the dialog shows, top to bottom (labels and values as "Label: value").
     QStringList shownTexts() const { return m_texts; }
 
 private:
+    QWidget *buildPage(const WhoisView::Content &content);
+
+    ChatColours m_colours;
+    QWidget *m_page = nullptr;
     QStringList m_texts;
 };

@@ -136,7 +136,7 @@ OwnProfileSheet::OwnProfileSheet(const Options &o, const ChatColours &colours, Q
         add({"adminPanel", "🛡", "Panel de Administración", "KILL, bans, WHOIS", later});
         add({"operLogin", "🔑", "Autenticarse como IRCop",
              o.isOperator ? "Ya autenticado" : "Autenticar como operador"});
-        add({"operMenu", "⚙", "Menú IRCop", "Comandos de operador", later});
+        add({"operMenu", "⚙", "Menú IRCop", "Comandos de operador"});
     }
     if (o.currentChannel.compare(QLatin1String("#werewolf"), Qt::CaseInsensitive) == 0)
         add({"werewolf", "🐾", "Comandos Werewolf", "Menú de juego para #werewolf",

@@ -198,8 +198,8 @@ void ProfileScreen::requestUserInfo()
     if (const auto held = answeredRecord(m_deps.irc, m_nick)) {
         // Published on the next turn, as an answer would be.
         QTimer::singleShot(0, this, [this, record = *held] { onRecord(record); });
-        return;
     }
+    // Asked even with a record held: it may be old, and the reply replaces it.
     m_deps.irc.sendWhois(m_nick);
 }
 
@@ -265,7 +265,8 @@ void ProfileScreen::openPrivateMessage()
 
 void ProfileScreen::requestVirtualIpHelp()
 {
-    const bool sent = m_deps.irc.sendPrivmsg(QStringLiteral("HostServ"), QStringLiteral("HELP"));
+    const bool sent =
+        m_deps.irc.sendPrivmsg(m_deps.irc.network().hostServNick, QStringLiteral("HELP"));
     if (!sent) {
         notice(QStringLiteral("No estás conectado al servidor"), 3000);
         return;
@@ -274,7 +275,7 @@ void ProfileScreen::requestVirtualIpHelp()
                           "IP virtual."),
            3000);
     QTimer::singleShot(m_timings.secondHelpMs, this, [this] {
-        m_deps.irc.sendPrivmsg(QStringLiteral("ipvirtual"), QStringLiteral("HELP"));
+        m_deps.irc.sendPrivmsg(m_deps.irc.network().vhostServiceNick, QStringLiteral("HELP"));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "screens/composer/quick_reply_settings_page.h"
 #include "screens/settings/avatar_status_section.h"
+#include "screens/settings/channel_backgrounds_page.h"
 #include "screens/settings/appearance_pages.h"
 #include "screens/settings/settings_pages.h"
 #include "screens/settings/settings_widgets.h"
@@ -167,6 +168,8 @@ QWidget *SettingsWindow::buildPage(const QString &key)
         return makeBackupPage(m_app, m_picker, m_stack);
     if (key == QLatin1String("avatars"))
         return new AvatarStatusSection(m_app, m_stack);
+    if (key == QLatin1String("backgrounds"))
+        return new ChannelBackgroundsPage(m_app, m_stack);
     if (key == QLatin1String("quick_replies"))
         return new QuickReplySettingsPage(m_app.quickReplies(), m_app.theme().value(), m_stack);
     return nullptr;

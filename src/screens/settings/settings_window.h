@@ -58,6 +58,7 @@ public:
     explicit AdvancedSettingsDialog(QWidget *parent = nullptr);
     // Enables the row with that label: a click closes the dialog, then runs the action.
     void setRowAction(const QString &label, std::function<void()> action);
+    QPushButton *row(const QString &label) const { return m_rows.value(label); }
 
 private:
     QHash<QString, QPushButton *> m_rows;

@@ -295,6 +295,7 @@ void IRCService::resetCapState()
     setIdentifiedAccount(std::nullopt);
     m_saslInProgress = false;
     m_saslSucceeded = false;
+    m_saslRefused = false;
     m_saslTimer.stop();
     m_capLsTimer.stop();
     m_capNegotiating = false;

@@ -132,6 +132,8 @@ public:
     int savedPort() const { return m_savedPort; }
     bool savedSsl() const { return m_savedSsl; }
     bool saslSucceeded() const { return m_saslSucceeded; }
+    // The server refused the SASL credentials (904) on this connection: the password is wrong.
+    bool saslRefused() const { return m_saslRefused; }
     bool saslInProgress() const { return m_saslInProgress; }
     bool capNegotiating() const { return m_capNegotiating; }
     const QHash<QString, std::optional<QString>> &serverCaps() const { return m_serverCaps; }
@@ -477,7 +479,7 @@ public:
     bool sendWallops(const QString &text);
     // CONNECT, DIE, RESTART and SQUIT collect their replies like the information commands.
     bool serverConnect(const QString &server, int port,
-                       const std::optional<QString> &remote = std::nullopt);
+                       const std::optional<QString> &password = std::nullopt);
     bool serverDie(const std::optional<QString> &reason = std::nullopt);
     bool serverRestart(const std::optional<QString> &reason = std::nullopt);
     bool serverSquit(const QString &server, const std::optional<QString> &reason = std::nullopt);
@@ -486,6 +488,15 @@ public:
     bool saMode(const QString &target, const QString &modes,
                 const std::optional<QString> &args = std::nullopt);
     bool saPart(const QString &nick, const QString &channel);
+    // "SAJOIN <nick> <channel>" as a raw line, the channel normalised.
+    bool saJoin(const QString &nick, const QString &channel);
+    // "KILL <nick>[ :<reason>]".
+    bool killUser(const QString &nick, const std::optional<QString> &reason = std::nullopt);
+    // GLINE, KLINE, ZLINE or SHUN: "<command> <mask>[ <duration>][ :<reason>]"; the duration
+    // goes as typed (one word), the server reads it.
+    bool sendServerBan(const QString &command, const QString &mask,
+                       const std::optional<QString> &duration = std::nullopt,
+                       const std::optional<QString> &reason = std::nullopt);
     // The text with every password that a recent operator command carried (MKPASSWD's
     // argument, DIE's and RESTART's) replaced by "***": servers echo them in their replies.
     QString maskOperatorSecrets(const QString &text) const;
@@ -746,6 +757,8 @@ private:
     void on368(const IrcLine &l);
     void on005(const IrcLine &l);
     void onJoinAutoConfirm(const QString &channel);
+    // The channel line of a MODE change: "🛡 establece el modo +b mask".
+    static QString modeLineText(const QString &modes, const QStringList &parameters);
     void addMembershipLine(const QString &chat, const QString &nick, const QString &text,
                            bool withId = true);
     // A WHOIS for a member who just came, unless the channel is larger than
@@ -893,6 +906,7 @@ private:
     std::optional<QString> m_saslPassword;
     bool m_saslInProgress = false;
     bool m_saslSucceeded = false;
+    bool m_saslRefused = false;
     std::optional<QString> m_nickServPassword;
     std::optional<QString> m_zncPassword; // only to know that a secret travels
     std::optional<QString> m_account;

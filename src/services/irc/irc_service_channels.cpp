@@ -745,8 +745,24 @@ void IRCService::onMode(const IrcLine &l)
     ChatChannel *c = chat(ch);
     if (!c)
         return;
-    if (c->applyModes(modes, withoutColons(l.params(2)), channelModeTable()))
+    const QStringList parameters = withoutColons(l.params(2));
+    const QString setter = l.senderNick().toString();
+    const bool changed = c->applyModes(modes, parameters, channelModeTable(), setter, m_clock());
+    // Everyone in the channel sees who changed what, as with joins and topics.
+    addMembershipLine(ch, setter, modeLineText(modes, parameters));
+    if (changed)
         channelListeners.notify(ch);
+}
+
+QString IRCService::modeLineText(const QString &modes, const QStringList &parameters)
+{
+    const qsizetype letters = modes.size() - modes.count(u'+') - modes.count(u'-');
+    QString text = letters == 1 ? QStringLiteral("🛡 establece el modo ")
+                                : QStringLiteral("🛡 establece los modos ");
+    text += modes;
+    for (const QString &p : parameters)
+        text += u' ' + p;
+    return text;
 }
 
 void IRCService::on324(const IrcLine &l)

@@ -643,3 +643,43 @@ bool IRCService::saPart(const QString &nick, const QString &channel)
         return false;
     return relayToOperatorService(QStringLiteral("SAPART %1 %2").arg(n, ch));
 }
+
+bool IRCService::saJoin(const QString &nick, const QString &channel)
+{
+    const QString n = nick.trimmed();
+    const QString ch = normalizeChannel(channel);
+    if (!isTargetToken(n) || !isChannelToken(ch))
+        return false;
+    const QString line = QStringLiteral("SAJOIN %1 %2").arg(n, ch);
+    return sendOperatorLine(line, line);
+}
+
+bool IRCService::killUser(const QString &nick, const std::optional<QString> &reason)
+{
+    const QString n = nick.trimmed();
+    if (!isTargetToken(n))
+        return false;
+    QString line = QStringLiteral("KILL ") + n;
+    if (const QString r = optionalText(reason); !r.isEmpty())
+        line += QStringLiteral(" :") + r;
+    return sendOperatorLine(line, line);
+}
+
+bool IRCService::sendServerBan(const QString &command, const QString &mask,
+                               const std::optional<QString> &duration,
+                               const std::optional<QString> &reason)
+{
+    static const QStringList kinds{QStringLiteral("GLINE"), QStringLiteral("KLINE"),
+                                   QStringLiteral("ZLINE"), QStringLiteral("SHUN")};
+    const QString kind = command.trimmed().toUpper();
+    const QString m = mask.trimmed();
+    const QString d = duration ? duration->trimmed() : QString();
+    if (!kinds.contains(kind) || !isTargetToken(m) || (!d.isEmpty() && !isParamToken(d)))
+        return false;
+    QString line = kind + u' ' + m;
+    if (!d.isEmpty())
+        line += u' ' + d;
+    if (const QString r = optionalText(reason); !r.isEmpty())
+        line += QStringLiteral(" :") + r;
+    return sendOperatorLine(line, line);
+}

@@ -219,8 +219,11 @@ void IRCService::on903(const IrcLine &)
     endCapNegotiation(true);
 }
 
-void IRCService::onSaslFailed(const IrcLine &)
+void IRCService::onSaslFailed(const IrcLine &l)
 {
+    // 904 is the account's answer to the password; the others are about the exchange itself.
+    if (m_saslInProgress && l.command() == QLatin1String("904"))
+        m_saslRefused = true;
     endCapNegotiation(false);
 }
 
@@ -339,7 +342,16 @@ void IRCService::onServerInfoLine(const IrcLine &l)
         showCommandRefusal(l);
         return;
     }
-    const QString text = joinTrailing(l.params(1)).trimmed();
+    // The words after our nick, the trailing parameter's colon dropped ("server hub :0 Hub"
+    // reads "server hub 0 Hub").
+    QStringList words = l.params(1);
+    for (QString &w : words) {
+        if (w.startsWith(u':')) {
+            w.remove(0, 1);
+            break;
+        }
+    }
+    const QString text = words.join(u' ').trimmed();
     if (!text.isEmpty() && m_serverReplyBuffer.size() < kMaxServerReplyLines)
         m_serverReplyBuffer.append(text);
     if (serverInfoLineEnds(l))

@@ -1,5 +1,7 @@
 #include "state/channel/channel_backgrounds.h"
 
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 
 #include <QJsonDocument>
@@ -17,6 +19,18 @@ QString joined(const QString &base, const QString &path)
 }
 
 } // namespace
+
+ChannelBackgroundsNotifier &channelBackgrounds(AppState &app)
+{
+    if (auto *n = app.findChild<ChannelBackgroundsNotifier *>(QString(), Qt::FindDirectChildrenOnly))
+        return *n;
+    return *new ChannelBackgroundsNotifier(app.preferences(), app.irc().network(), &app);
+}
+
+QString backgroundAddressShown(const QString &address)
+{
+    return address.size() > 50 ? address.left(50) + QStringLiteral("...") : address;
+}
 
 ChannelBackgroundsNotifier::ChannelBackgroundsNotifier(PreferenceStore &preferences,
                                                        NetworkConfig network, QObject *parent)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 
+class AppState;
 class PreferenceStore;
 
 // The background image of each channel: lower-cased channel -> image address, stored as a JSON
@@ -39,6 +40,12 @@ private:
     PreferenceStore &m_preferences;
     NetworkConfig m_network;
 };
+
+// The app's one store of channel backgrounds (the settings page edits what the chat draws).
+ChannelBackgroundsNotifier &channelBackgrounds(AppState &app);
+
+// An address as a settings card shows it: its first 50 characters and "..." when longer.
+QString backgroundAddressShown(const QString &address);
 
 // Only http(s) addresses and inline "data:image/" images are drawn.
 bool isAllowedBackgroundAddress(const QString &address);

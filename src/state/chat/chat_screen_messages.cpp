@@ -1,6 +1,5 @@
 #include "state/chat/chat_screen_messages.h"
 
-#include <QStringList>
 #include <algorithm>
 
 QString messageIdentityKey(const ChatMessage &m)
@@ -9,39 +8,6 @@ QString messageIdentityKey(const ChatMessage &m)
         return *m.messageId;
     return m.channel + u'_' + m.nick + u'_' + m.message + u'_' +
            QString::number(m.timestamp.millis());
-}
-
-bool isNickServMessage(const ChatMessage &m)
-{
-    if (m.channel.startsWith(u'#'))
-        return false;
-    const QString chat = m.channel.toLower();
-    const QString nick = m.nick.toLower();
-    auto isService = [](const QString &n) {
-        return n == QLatin1String("nick") || n == QLatin1String("nickserv");
-    };
-    return isService(chat) || isService(nick);
-}
-
-bool isNickServRegistrationNotice(const ChatMessage &m)
-{
-    const QString sender = m.nick.toLower();
-    if (sender != QLatin1String("nickserv") && !sender.contains(QLatin1String("nick")))
-        return false;
-    static const QStringList phrases{
-        QStringLiteral("no está registrado"), QStringLiteral("no esta registrado"),
-        QStringLiteral("registrar"),          QStringLiteral("register"),
-        QStringLiteral("está registrado"),    QStringLiteral("esta registrado"),
-        QStringLiteral("protegido"),          QStringLiteral("identify"),
-        QStringLiteral("registrado"),         QStringLiteral("confirmada"),
-        QStringLiteral("expirará"),           QStringLiteral("dirección de email"),
-        QStringLiteral("instrucciones")};
-    const QString text = m.message.toLower();
-    for (const QString &p : phrases) {
-        if (text.contains(p))
-            return true;
-    }
-    return false;
 }
 
 QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
@@ -55,41 +21,19 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
     auto isBlocked = [&in](const ChatMessage &m) {
         return !in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower());
     };
-    QList<ChatMessage> conversation;
-    if (in.messages) {
-        conversation.reserve(in.messages->size());
-        for (const ChatMessage &m : *in.messages) {
-            if (QStringView(m.channel).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-                conversation.append(m);
-        }
-    }
-    qsizetype newestNotice = -1;
-    for (qsizetype i = conversation.size() - 1; i >= 0; --i) {
-        const ChatMessage &m = conversation.at(i);
-        if (isNickServMessage(m) && isNickServRegistrationNotice(m)) {
-            newestNotice = i;
-            break;
-        }
-    }
     QList<ChatMessage> kept;
-    kept.reserve(conversation.size());
-    for (qsizetype i = 0; i < conversation.size(); ++i) {
-        const ChatMessage &m = conversation.at(i);
-        if (isBlocked(m))
-            continue;
-        if (isNickServMessage(m) && i != newestNotice) {
-            const qint64 minutes = m.timestamp.microsTo(in.now) / 60'000'000;
-            if (minutes > 2)
-                continue;
+    if (in.messages) {
+        for (const ChatMessage &m : *in.messages) {
+            if (QStringView(m.channel).trimmed().compare(key, Qt::CaseInsensitive) == 0 &&
+                !isBlocked(m))
+                kept.append(m);
         }
-        kept.append(m);
     }
     QList<ChatMessage> preloaded;
     if (in.preloaded) {
         for (const ChatMessage &m : *in.preloaded) {
-            if (isBlocked(m) || isNickServMessage(m))
-                continue;
-            preloaded.append(m);
+            if (!isBlocked(m))
+                preloaded.append(m);
         }
     }
     // The last live message with a key wins, placed where its key first appears.
@@ -138,8 +82,6 @@ std::optional<QList<ChatMessage>> appendedShownMessages(const ShownMessagesInput
             continue;
         if (!in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower()))
             continue;
-        if (isNickServMessage(m))
-            return std::nullopt;
         const QString k = messageIdentityKey(m);
         if (shownKeys.contains(k) || addedKeys.contains(k))
             return std::nullopt;

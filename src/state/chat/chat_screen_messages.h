@@ -10,15 +10,11 @@
 #include <optional>
 
 // Which messages the open conversation shows: its live messages merged with the stored lines
-// preloaded for it, without blocked senders, without old nick-service chatter and without
-// duplicates, in time order (ChatMessage::earlierThan).
+// preloaded for it, without blocked senders and without duplicates, in time order
+// (ChatMessage::earlierThan).
 
 // The message id, else "<conversation>_<nick>_<text>_<ms>".
 QString messageIdentityKey(const ChatMessage &message);
-// A private message to or from the nick service ("nick" or "nickserv").
-bool isNickServMessage(const ChatMessage &message);
-// The nick service telling about registration (its sender is "nickserv" or holds "nick").
-bool isNickServRegistrationNotice(const ChatMessage &message);
 
 struct ShownMessagesInput
 {
@@ -26,7 +22,6 @@ struct ShownMessagesInput
     const QList<ChatMessage> *messages = nullptr;  // all, in stored order
     const QList<ChatMessage> *preloaded = nullptr; // the open conversation's stored lines
     QSet<QString> blocked;                         // lower-cased
-    Timestamp now;
 };
 
 QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &input);
@@ -34,7 +29,7 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &input);
 // The lines that the messages of input.messages from `from` on add at the end of `shown` (the
 // list assembleShownMessages gave for the input before they came; `shownKeys` its identity
 // keys), so the assembly need not run again for them. None when it must: a line takes the
-// place of one shown, comes before the newest shown, or is the nick service's.
+// place of one shown or comes before the newest shown.
 std::optional<QList<ChatMessage>> appendedShownMessages(const ShownMessagesInput &input,
                                                         qsizetype from,
                                                         const QList<ChatMessage> &shown,

@@ -65,6 +65,7 @@ struct MemberProfileLook
 {
     std::optional<qint64> colour;
     QString aura = QStringLiteral("none");
+    std::optional<QList<qint64>> letters; // the published colour of each letter
 };
 
 // The own colour index (0..39) and aura name apply to the own row; otherwise the member's

@@ -14,6 +14,8 @@ struct InputRewrite
 
 using TextConverter = std::function<QString(const QString &)>;
 
-// Empty text and commands ("/...") are left as typed. The caret keeps its distance from the
-// end of the text, clamped into it; an invalid caret (negative) goes to the end.
+// Empty text and commands ("/...") are left as typed. The word the caret ends while a letter
+// or digit is last is left for when it is finished (an emoticon converts only as a whole word)
+// and the caret stays in it; otherwise the caret keeps its distance from the end of the text,
+// clamped into it, and an invalid caret (negative) goes to the end.
 InputRewrite rewriteInput(const QString &text, int cursor, const TextConverter &convert);

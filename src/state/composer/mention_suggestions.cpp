@@ -80,3 +80,17 @@ MentionSuggestions::complete(const QString &text, int caret, const QString &nick
         u' ';
     return Completion{text.left(start) + inserted + text.mid(caret), start + int(inserted.size())};
 }
+
+bool MentionSuggestions::typedInFull(const QString &text, int caret, int selected) const
+{
+    if (!m_active || m_wordStart < 0 || m_wordStart > caret || caret > text.size())
+        return false;
+    QString word = text.mid(m_wordStart, caret - m_wordStart).trimmed();
+    if (word.startsWith(u'@'))
+        word.remove(0, 1);
+    for (qsizetype i = 0; i < m_candidates.size(); ++i) {
+        if (m_candidates[i].compare(word, Qt::CaseInsensitive) == 0)
+            return selected < 0 || selected == i;
+    }
+    return false;
+}

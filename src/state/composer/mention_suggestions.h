@@ -28,6 +28,11 @@ public:
     void clear(bool full = false);
     void setSelected(int index) { m_selected = index; }
 
+    // Whether the word before the caret already is one of the candidates in full (ignoring
+    // case and a leading "@") and no other row was picked with the arrows: Enter then sends
+    // the text as typed instead of completing it.
+    bool typedInFull(const QString &text, int caret, int selected) const;
+
     struct Completion
     {
         QString text;

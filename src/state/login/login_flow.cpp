@@ -115,6 +115,13 @@ QString genderSymbol(const QString &letter)
     return QStringLiteral("⚧");
 }
 
+QString passwordRefusedText(const QString &nick)
+{
+    return QStringLiteral("El servidor rechazó la contraseña de %1: estás conectado sin "
+                          "identificar y la contraseña no se ha guardado.")
+        .arg(nick);
+}
+
 QString missingPasswordText()
 {
     return QStringLiteral("Introduce tu contraseña para conectar como usuario registrado.");

@@ -60,6 +60,8 @@ QString missingPasswordText();
 QString invalidNickText();
 QString incompleteText();
 QString radioFailureText();
+// The server refused the password of a registered login; the session goes on unidentified.
+QString passwordRefusedText(const QString &nick);
 inline constexpr const char *kZncJoinedText =
     "🔐 Conectado via ZNC - Tus buffers serán sincronizados";
 

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "services/irc/irc_service.h"
+#include "state/account/nick_service_replies.h"
 
 NickIdentifyFlow::NickIdentifyFlow(IRCService &service, std::function<QString()> currentNick,
                                    NickIdentifyTimings timings, QObject *parent)
@@ -107,9 +108,8 @@ void NickIdentifyFlow::handleMessage(const ChatMessage &message)
 {
     if (!m_open)
         return;
-    const QString service = m_service.network().nickServNick;
-    if (message.nick.compare(service, Qt::CaseInsensitive) != 0 &&
-        message.channel.compare(service, Qt::CaseInsensitive) != 0)
+    // Only the service's own lines: not ours to it, not a look-alike's.
+    if (!NickServiceReplies::isFromNickService(message, m_service.network()))
         return;
     const QString text = message.message.toLower();
     // The network's services answer in Spanish; Anope's stock English answers count the same.

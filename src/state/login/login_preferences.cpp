@@ -128,15 +128,22 @@ QCoro::Task<QString> save(PreferenceStore &preferences, CredentialStore *credent
             userError = error;
         }
     } else if (!rememberIdentify) {
-        preferences.remove(key(kIdentifyNick));
-        preferences.remove(key(kIdentifyPasswordKey));
-        if (credentials) {
-            const QString error = co_await credentials->deleteSecret(key(kIdentifyPasswordKey));
-            if (!error.isEmpty())
-                TLOG(QStringLiteral("🔍 [LOGIN] Error guardando preferencias: %1").arg(error));
-        }
+        auto forgetting = forgetPassword(preferences, credentials);
+        co_await std::move(forgetting);
     }
     co_return userError;
+}
+
+QCoro::Task<> forgetPassword(PreferenceStore &preferences, CredentialStore *credentialStore)
+{
+    QPointer<CredentialStore> credentials = credentialStore;
+    preferences.remove(key(kIdentifyNick));
+    preferences.remove(key(kIdentifyPasswordKey));
+    if (credentials) {
+        const QString error = co_await credentials->deleteSecret(key(kIdentifyPasswordKey));
+        if (!error.isEmpty())
+            TLOG(QStringLiteral("🔍 [LOGIN] Error guardando preferencias: %1").arg(error));
+    }
 }
 
 } // namespace LoginPreferences

@@ -48,6 +48,9 @@ QCoro::Task<SavedLogin> load(PreferenceStore &preferences, CredentialStore *cred
 QCoro::Task<QString> save(PreferenceStore &preferences, CredentialStore *credentials, QString nick,
                           QString channel, bool rememberIdentify, std::optional<QString> password);
 
+// Removes the kept nick and password (preferences and secure store). Never throws.
+QCoro::Task<> forgetPassword(PreferenceStore &preferences, CredentialStore *credentials);
+
 // The user's text when there is no secure store at all.
 QString noSecureStoreText();
 

@@ -3,10 +3,11 @@
 #include "base/app_error.h"
 #include "base/log.h"
 #include "base/owned_wait.h"
+#include "state/account/nick_identify_prompt.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
-#include "state/history/private_pruning.h"
 #include "state/history/message_history_store.h"
+#include "state/history/private_pruning.h"
 #include "state/login/login_preferences.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@ LoginSession &LoginSession::of(AppState &state)
 LoginSession::LoginSession(AppState &state, QObject *parent)
     : QObject(parent)
     , m_state(state)
+    , m_identifyPrompt(new NickIdentifyPrompt(state.irc(), nickIdentifyModalAllowed, this))
 {}
 
 LoginSession::~LoginSession() = default;

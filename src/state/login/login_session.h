@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 class AppState;
+class NickIdentifyPrompt;
 
 // How the login screen is reached: at the app's start (it connects by itself as a radio
 // guest), after the user's logout (the form, nothing automatic) or after a server switch (it
@@ -52,9 +53,11 @@ public:
     ValueNotifier<QString> activeConversation;
     // Channels joined after the next login; empty at first.
     ValueNotifier<QStringList> autoJoinChannels;
-    // Whether the chat screen may offer the NickServ identification prompt. Nothing allows
-    // it: the login screen and the chat screen only ever clear it.
+    // Whether the chat screen may offer the NickServ identification prompt: a login without a
+    // password allows it, one with a password and the prompt itself clear it.
     FlagNotifier nickIdentifyModalAllowed{false};
+    // Watches the nick service's notices for that prompt from the session's start.
+    NickIdentifyPrompt &identifyPrompt() { return *m_identifyPrompt; }
     // A text for the user about keeping the password (no secure store); empty for none.
     ValueNotifier<QString> credentialNotice;
     // The open conversation when the last session ended.
@@ -91,6 +94,7 @@ Q_SIGNALS:
 
 private:
     AppState &m_state;
+    NickIdentifyPrompt *m_identifyPrompt;
     std::unique_ptr<ServerProfileNotifier> m_serverProfile;
     std::optional<ServerSwitchHandover> m_handover;
     int m_logoutsRunning = 0;

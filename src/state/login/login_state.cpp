@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/owned_wait.h"
 #include "services/irc/irc_service.h"
+#include "state/account/nick_identify_prompt.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
@@ -624,6 +625,11 @@ QCoro::Task<> LoginScreenState::attempt(Origin origin, QString nick, QString hos
         LoginFlow::candidates(host, port, zncCredentials.has_value(), network);
     m_irc.setSaslPassword(password);
     m_irc.setIdentifyPassword(password);
+    // Without a password the nick may turn out to be registered: identification is offered.
+    m_session.nickIdentifyModalAllowed.set(password.isEmpty());
+    m_session.identifyPrompt().clear();
+    TLOG(QStringLiteral("🔐 [LOGIN] nickIdentifyModalAllowed = %1")
+             .arg(boolText(password.isEmpty())));
 
     // A logout still closing the last session finishes before a new one starts.
     auto waiting = m_session.waitForLogout();
@@ -667,7 +673,13 @@ QCoro::Task<> LoginScreenState::attempt(Origin origin, QString nick, QString hos
     if (!registered)
         throw AppError(lastError);
 
-    if (!password.isEmpty()) {
+    // A password the server refused is no use to the nick service either, nor for the next
+    // connection: the session goes on unidentified and the user is told so.
+    const bool refused = !password.isEmpty() && m_irc.saslRefused();
+    if (refused) {
+        m_irc.setSaslPassword(QString());
+        m_irc.setIdentifyPassword(QString());
+    } else if (!password.isEmpty()) {
         m_irc.setIdentifyPassword(password);
         if (!m_irc.saslSucceeded())
             m_irc.identifyNick(password);
@@ -678,6 +690,10 @@ QCoro::Task<> LoginScreenState::attempt(Origin origin, QString nick, QString hos
     // The server may have given another nick (in use, or the bouncer's own).
     const QString confirmed = m_irc.nick().isEmpty() ? nick : m_irc.nick();
     m_session.currentNick.set(confirmed);
+    m_session.credentialNotice.set(refused ? LoginFlow::passwordRefusedText(nick) : QString());
+    if (refused)
+        m_irc.addSystemMessage(channel,
+                               QStringLiteral("⚠️ ") + LoginFlow::passwordRefusedText(nick));
     if (!m_gender.isEmpty())
         m_app.notificationSettings().update({.gender = LoginFlow::genderSymbol(m_gender)});
 
@@ -687,8 +703,9 @@ QCoro::Task<> LoginScreenState::attempt(Origin origin, QString nick, QString hos
     QStringList list = origin == Origin::Form ? QStringList() : m_session.autoJoinChannels.value();
     const QString providerChannel = m_session.currentChannel.value();
     const bool remember = m_rememberIdentify;
-    const std::optional<QString> kept =
-        remember && !password.isEmpty() ? std::optional<QString>(password) : std::nullopt;
+    const std::optional<QString> kept = remember && !password.isEmpty() && !refused
+                                            ? std::optional<QString>(password)
+                                            : std::nullopt;
     LoginFlow::configureAutoJoin(m_irc, list.isEmpty() ? QStringList{normalized} : list, kept);
     TLOG(QStringLiteral("🔍 [CONNECT] Canales para autojoin: %1").arg(list.join(u',')));
     TLOG(QStringLiteral("🔍 [CONNECT] Canal actual desde provider: %1").arg(providerChannel));
@@ -722,19 +739,25 @@ QCoro::Task<> LoginScreenState::attempt(Origin origin, QString nick, QString hos
         QPointer<PreferenceStore> store(&prefs);
         auto saving = [](QPointer<LoginSession> session, QPointer<PreferenceStore> store,
                          CredentialStore *credentials, QString nick, QString channel, bool remember,
-                         std::optional<QString> password) -> QCoro::Task<> {
+                         std::optional<QString> password, bool refused) -> QCoro::Task<> {
             if (!store)
                 co_return;
             auto writing =
                 LoginPreferences::save(*store, credentials, nick, channel, remember, password);
             const QString problem = co_await std::move(writing);
+            if (refused && store) {
+                // An earlier login may have kept the password the server now refuses.
+                auto forgetting = LoginPreferences::forgetPassword(*store, credentials);
+                co_await std::move(forgetting);
+            }
             if (store)
                 store->setBool(QString::fromLatin1(LoginPreferences::kAutoReconnect), true);
             if (session && !problem.isEmpty())
                 session->credentialNotice.set(problem);
         };
         StartUp::runDetached(
-            saving(session, store, m_app.credentials(), confirmed, normalized, remember, kept),
+            saving(session, store, m_app.credentials(), confirmed, normalized, remember, kept,
+                   refused),
             QStringLiteral("LoginPreferences.save"));
     }
     m_beforeRadio.reset();

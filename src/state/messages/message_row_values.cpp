@@ -191,9 +191,14 @@ SystemLineStyle systemLineStyle(const ChatMessage &message)
         s.second = 0xFFFF5252;
         s.shade700 = 0xFFF57C00;
         s.shade600 = 0xFFFB8C00;
-        s.icon = message.nick.compare(QLatin1String("system"), Qt::CaseInsensitive) == 0
-                     ? SystemLineIcon::infoOutline
-                     : SystemLineIcon::personRemoved;
+        // Only a departure shows a person leaving; a topic, a mode or a nick change is news.
+        const bool departure = message.message.contains(QStringLiteral("dejó el canal")) ||
+                               message.message.contains(QStringLiteral("salió del canal")) ||
+                               message.message.contains(QStringLiteral("expulsó a"));
+        s.icon = departure && message.nick.compare(QLatin1String("system"),
+                                                   Qt::CaseInsensitive) != 0
+                     ? SystemLineIcon::personRemoved
+                     : SystemLineIcon::infoOutline;
     }
     return s;
 }

@@ -72,6 +72,10 @@ struct MessageRowContext
     AutoTranslation *translations = nullptr;
     // The nick colours other users published (lower-cased nick to an opaque colour).
     QHash<QString, quint32> publishedColours;
+    // The letter colours other users published (lower-cased nick to one colour per letter).
+    QHash<QString, QList<quint32>> publishedLetters;
+    // The user's level; none until it is known. From 2 on the own name carries "N<level>".
+    std::optional<int> ownLevel;
     // Hosts of voice recordings (web host, under "/audio/"), hosted media and calls.
     QString webHost;
     QString mediaHost;

@@ -9,8 +9,8 @@
 // Which messages of a conversation are drawn at all.
 namespace MessageVisibility {
 
-// Hidden: a sender on the ignore list (nicks in lower case), and the nick service's talk
-// outside a channel (sender or conversation "nick" or "nickserv", any case).
+// Hidden: a sender on the ignore list (nicks in lower case). The nick service's answers are
+// shown like anyone's: they are often all the user learns of a REGISTER or an identify.
 bool isMessageVisible(const ChatMessage &message, const QSet<QString> &ignoredLower);
 
 // The messages that are drawn, in order.

@@ -3,6 +3,8 @@
 #include "base/log.h"
 #include "services/irc/irc_service.h"
 
+#include <utility>
+
 WhoisLookup::WhoisLookup(IRCService &service, const QString &nick, WhoisTimings timings,
                          QObject *parent)
     : QObject(parent)
@@ -46,7 +48,7 @@ void WhoisLookup::start()
     m_listener = m_service.userInfoListeners.add(
         this, [this](const IRCUser &record) { onUserInfo(record); });
     if (const std::optional<IRCUser> cached = m_service.getUser(m_nick))
-        answer(*cached);
+        answer(*cached, false);
 }
 
 void WhoisLookup::onUserInfo(const IRCUser &record)
@@ -62,25 +64,34 @@ void WhoisLookup::onUserInfo(const IRCUser &record)
         if (it.key().compare(m_nick, Qt::CaseInsensitive) == 0)
             return;
     }
-    answer(record);
+    answer(record, true);
 }
 
-void WhoisLookup::answer(const IRCUser &record)
+void WhoisLookup::answer(const IRCUser &record, bool fresh)
 {
-    stopListening();
-    m_timeout.stop();
-    Q_EMIT waitEnded();
-    QTimer::singleShot(m_timings.openDelayMs, this, [this, record] {
+    // A cached record may be old (channels since joined or left): the reply to the line just
+    // sent still comes and replaces it.
+    if (fresh) {
+        stopListening();
+        m_timeout.stop();
+    }
+    if (!std::exchange(m_answered, true))
+        Q_EMIT waitEnded();
+    QTimer::singleShot(m_timings.openDelayMs, this, [this, record, fresh] {
         Q_EMIT answered(record);
-        Q_EMIT finished();
+        if (fresh)
+            Q_EMIT finished();
     });
 }
 
 void WhoisLookup::onTimeout()
 {
     stopListening();
-    Q_EMIT waitEnded();
-    Q_EMIT failed(timeoutText(m_nick));
+    // With a cached record shown, a reply that never came leaves it as it is.
+    if (!m_answered) {
+        Q_EMIT waitEnded();
+        Q_EMIT failed(timeoutText(m_nick));
+    }
     Q_EMIT finished();
 }
 

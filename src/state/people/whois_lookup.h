@@ -17,9 +17,9 @@ struct WhoisTimings
 };
 
 // One WHOIS wait, after the caller sent the WHOIS line: the service's cached record answers at
-// once, else the first record of the same nick (any letter case) that the service announces,
-// else the time-out. The user-info callback and the timers end with this object and with the
-// wait; the owner deletes it on finished().
+// once, and the first record of the same nick (any letter case) that the service announces
+// answers again, replacing it; without either, the time-out. The user-info callback and the
+// timers end with this object and with the wait; the owner deletes it on finished().
 class WhoisLookup : public QObject
 {
     Q_OBJECT
@@ -39,6 +39,7 @@ public:
 Q_SIGNALS:
     // The waiting part is over (answer or time-out): the waiting dialog closes.
     void waitEnded();
+    // Once for a cached record, and again for the fresh reply that replaces it.
     void answered(const IRCUser &record);
     void failed(const QString &notice);
     void finished();
@@ -46,7 +47,7 @@ Q_SIGNALS:
 private:
     void onUserInfo(const IRCUser &record);
     void onTimeout();
-    void answer(const IRCUser &record);
+    void answer(const IRCUser &record, bool fresh);
     void stopListening();
 
     IRCService &m_service;
@@ -54,4 +55,5 @@ private:
     WhoisTimings m_timings;
     QTimer m_timeout;
     ListenerHandle m_listener = 0;
+    bool m_answered = false;
 };

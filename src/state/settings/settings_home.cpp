@@ -39,7 +39,8 @@ QList<SettingsHomeRow> settingsHomeRows()
     static const QStringList built{"format",   "appearance",
                                    "sounds",   "accessibility", "simple",  "quick_replies",
                                    "history",  "contacts",      "privacy", "robots",
-                                   "role_icons", "backup",  "cache",         "avatars"};
+                                   "role_icons", "backup",  "cache",         "avatars",
+                                   "backgrounds"};
     for (SettingsHomeRow &r : rows) {
         if (!built.contains(r.key))
             r.disabledReason = later;

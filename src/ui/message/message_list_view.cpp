@@ -508,6 +508,13 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
         // A palette index or an opaque colour; other values are no colour.
         if (const std::optional<quint32> colour = NickColors::styleColor(it->color))
             context.publishedColours.insert(it.key().toLower(), *colour);
+        if (it->letters && !it->letters->isEmpty()) {
+            QList<quint32> letters;
+            letters.reserve(it->letters->size());
+            for (qint64 c : *it->letters)
+                letters.append(quint32(c) | 0xFF000000u);
+            context.publishedLetters.insert(it.key().toLower(), std::move(letters));
+        }
     }
     context.webHost = QUrl(m_state.irc().network().webChatBaseUrl).host();
     context.mediaHost = m_state.irc().network().mediaHostingHost;
@@ -532,6 +539,8 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
                       old.context.robots == context.robots &&
                       old.context.badges == context.badges &&
                       old.context.publishedColours == context.publishedColours &&
+                      old.context.publishedLetters == context.publishedLetters &&
+                      old.context.ownLevel == context.ownLevel &&
                       old.context.theme == context.theme &&
                       old.context.settings == context.settings && old.baseFont == style.baseFont &&
                       old.textFactor == style.textFactor && old.format == style.format;

@@ -176,7 +176,9 @@ MessageRowItem MessageModel::makeItem(const ChatMessage &message, const MessageG
 {
     MessageRowItem it(message, group, key.isNull() ? MessageGrouping::messageKey(message) : key);
     it.values = MessageRows::computeValues(message, m_context);
-    if (m_recordSource)
+    // The facts the sender's rows were drawn with: a new row must not overwrite them, or
+    // refreshSenders() would miss a sign that changed under the older rows.
+    if (m_recordSource && !m_senderFacts.contains(message.nick))
         m_senderFacts.insert(message.nick, {it.values.isRobot, it.values.rolePrefix});
     it.mentionsUser =
         !message.isSystem && !it.values.isOwn && matchesOwnNick(message.message, m_context.ownNick);

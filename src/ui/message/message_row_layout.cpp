@@ -10,6 +10,7 @@
 #include "state/messages/emoji_text.h"
 #include "state/messages/markdown_body.h"
 #include "state/messages/message_links.h"
+#include "state/messages/nick_label.h"
 #include "state/messages/rainbow_text.h"
 #include "ui/message/message_body_document.h"
 #include "ui/message/message_media_body.h"
@@ -308,6 +309,74 @@ private:
                 shown = fm.elidedText(content, Qt::ElideRight, maxWidth);
         }
         return text(shown, fnt, color);
+    }
+
+    // The sender's name: in its published letter colours (or the own rainbow), else plain in
+    // the row's colour; each letter kept readable on the background it is drawn on.
+    L::Text nameLabel(const QString &nick, const QFont &fnt, const QColor &color, qreal maxWidth,
+                      quint32 background) const
+    {
+        const QString &own = st.context.ownNick;
+        const bool isOwn = !own.isEmpty() && nick.compare(own, Qt::CaseInsensitive) == 0;
+        const auto published = st.context.publishedLetters.constFind(nick.toLower());
+        const std::optional<QList<quint32>> colours = NickLabel::letterColours(
+            nick,
+            published != st.context.publishedLetters.constEnd()
+                ? std::optional<QList<quint32>>(*published)
+                : std::nullopt,
+            isOwn && st.context.settings.rainbowText);
+        if (!colours)
+            return label(nick, fnt, color, maxWidth);
+        QString shown = nick;
+        if (maxWidth > 0) {
+            const QFontMetricsF fm(fnt);
+            if (fm.horizontalAdvance(nick) > maxWidth)
+                shown = fm.elidedText(nick, Qt::ElideRight, maxWidth);
+        }
+        QList<QTextLayout::FormatRange> ranges;
+        for (int j = 0; j < shown.size(); ++j) {
+            // A surrogate pair keeps together, in its first unit's colour.
+            const int length = shown.at(j).isHighSurrogate() && j + 1 < shown.size() ? 2 : 1;
+            QTextLayout::FormatRange r;
+            r.start = j;
+            r.length = length;
+            const bool letter = j < nick.size() && shown.at(j) == nick.at(j);
+            r.format.setForeground(
+                letter ? argb(MessageRows::readableOn(colours->at(j), background)) : color);
+            ranges.append(r);
+            j += length - 1;
+        }
+        return text(shown, fnt, color, 0, 0, ranges);
+    }
+
+    // "N<level>" after the own name, white bold on violet; its width, 0 without one.
+    qreal levelBadge(qreal x, qreal lineY, qreal lineH, std::vector<L::Box> &boxes,
+                     std::vector<std::pair<L::Text, QPointF>> &texts) const
+    {
+        const std::optional<QString> badge =
+            NickLabel::levelBadge(it.message.nick, st.context.ownNick, st.context.ownLevel);
+        if (!badge)
+            return 0;
+        L::Text t = label(*badge, font(9, QFont::Bold), Qt::white);
+        const QSizeF sz = t.size;
+        L::Box b;
+        b.rect = QRectF(x + 4, lineY + (lineH - sz.height() - 2) / 2, sz.width() + 8,
+                        sz.height() + 2);
+        b.radius = 4;
+        b.fill = argb(NickLabel::kLevelBadgeColour);
+        boxes.push_back(b);
+        texts.emplace_back(std::move(t), b.rect.topLeft() + QPointF(4, 1));
+        return b.rect.width() + 4;
+    }
+
+    // The badge straight into the row (compact and plain rows).
+    qreal placeLevelBadge(qreal x, qreal lineY, qreal lineH, std::vector<L::Box> &boxes)
+    {
+        std::vector<std::pair<L::Text, QPointF>> texts;
+        const qreal w = levelBadge(x, lineY, lineH, boxes, texts);
+        for (auto &[t, at] : texts)
+            place(std::move(t), at.x(), at.y());
+        return w;
     }
 
     void place(L::Text t, qreal x, qreal y)
@@ -808,11 +877,11 @@ qreal Builder::compactRow(qreal y0)
         const qreal leftAvatarW = avatarShown && !avatarRight ? A + 6 : 0;
         const qreal nameMax =
             std::max<qreal>(30, W - padH * 2 - afterNickW - rightAvatarW - leftAvatarW);
-        L::Text name = label(it.message.nick, nameFont,
-                             argb(MessageRows::readableOn(
-                                 MessageRows::nameColour(MessageFormat::compact, v, st.context),
-                                 st.context.theme.background)),
-                             nameMax);
+        L::Text name = nameLabel(it.message.nick, nameFont,
+                                 argb(MessageRows::readableOn(
+                                     MessageRows::nameColour(MessageFormat::compact, v, st.context),
+                                     st.context.theme.background)),
+                                 nameMax, st.context.theme.background);
         const qreal lineH = std::max<qreal>(avatarShown ? A : 0, name.size.height());
         if (avatarShown && !avatarRight) {
             avatar(QRectF(x, y + (lineH - A) / 2, A, A), from, to, letter);
@@ -823,6 +892,7 @@ qreal Builder::compactRow(qreal y0)
             {L::Target::sender, QRectF(padH, y, x - padH + nameW, lineH), it.message.nick});
         place(std::move(name), x, y + (lineH - nameFont.pixelSize() * 1.2) / 2);
         x += nameW;
+        x += placeLevelBadge(x, y, lineH, out.boxes);
         if (avatarShown && avatarRight) {
             x += 6;
             avatar(QRectF(x, y + (lineH - A) / 2, A, A), from, to, letter);
@@ -931,11 +1001,13 @@ qreal Builder::plainRow(qreal y0)
             x += A + 6;
         }
         const qreal reserve = (avatarShown && avatarRight ? A + 6 : 0) + 150;
-        put(label(it.message.nick, font(14, QFont::Bold),
-                  argb(MessageRows::readableOn(
-                      MessageRows::nameColour(MessageFormat::plain, v, st.context),
-                      st.context.theme.background)),
-                  std::max<qreal>(40, x0 + innerW - x - reserve)));
+        put(nameLabel(it.message.nick, font(14, QFont::Bold),
+                      argb(MessageRows::readableOn(
+                          MessageRows::nameColour(MessageFormat::plain, v, st.context),
+                          st.context.theme.background)),
+                      std::max<qreal>(40, x0 + innerW - x - reserve),
+                      st.context.theme.background));
+        x += placeLevelBadge(x, y, lineH, out.boxes);
         if (avatarShown && avatarRight) {
             x += 6;
             avatar(QRectF(x, y + (lineH - A) / 2, A, A), from, to, letter, withAlpha(from, 0.35),
@@ -1082,8 +1154,9 @@ qreal Builder::bubbleRow(qreal y0)
                            MessageRows::nameColour(MessageFormat::bubble, v, st.context),
                            st.context.theme.surface));
         QFont nameFont = v.prominent() ? font(15, QFont::Bold) : font(14, QFont::DemiBold);
-        L::Text name =
-            label(it.message.nick, nameFont, nameC, std::max<qreal>(40, innerMax - x - 60));
+        L::Text name = nameLabel(it.message.nick, nameFont, nameC,
+                                 std::max<qreal>(40, innerMax - x - 60),
+                                 v.isOwn ? st.context.theme.primary : st.context.theme.surface);
         // Underlined in the name's own hue at half strength.
         const qreal nameW = name.size.width();
         const qreal underlineY = y + (lineH + name.size.height()) / 2 - 2;
@@ -1093,6 +1166,12 @@ qreal Builder::bubbleRow(qreal y0)
                               0.5)),
              Qt::NoPen, QColor()});
         put(std::move(name));
+        {
+            std::vector<std::pair<L::Text, QPointF>> badgeTexts;
+            x += levelBadge(x, y, lineH, innerBoxes, badgeTexts);
+            for (auto &[t, at] : badgeTexts)
+                content.push_back({std::move(t), at});
+        }
         if (inlineAvatar && set.avatarPosition == ChannelAvatarPosition::right) {
             x += 6;
             inlineAv();
@@ -1663,6 +1742,19 @@ QColor MessageRowLayout::colorOfText(const QString &text) const
             return t.layout->formats().first().format.foreground().color();
     }
     return {};
+}
+
+QList<QColor> MessageRowLayout::letterColoursOfText(const QString &text) const
+{
+    QList<QColor> out;
+    for (const Text &t : allTexts(texts_)) {
+        if (t.plain == text && t.layout) {
+            for (const QTextLayout::FormatRange &r : t.layout->formats())
+                out.append(r.format.foreground().color());
+            break;
+        }
+    }
+    return out;
 }
 
 QRectF MessageRowLayout::rectOfText(const QString &text) const

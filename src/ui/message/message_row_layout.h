@@ -51,6 +51,8 @@ public:
     // The rectangle of the first element holding the text (row coordinates).
     QRectF rectOfText(const QString &text) const;
     // The colour the first element holding the text starts in (invalid if none).
+    // The colour of each character of that text, in order (one entry per format range).
+    QList<QColor> letterColoursOfText(const QString &text) const;
     QColor colorOfText(const QString &text) const;
 
     // ---- Building blocks (used while laying out) ----

@@ -310,6 +310,18 @@ private Q_SLOTS:
         d.addButton()->click();
         expectLines({"MODE #sala +b nick!*@host"});
         QCOMPARE(toastOver(&d), QStringLiteral("Ban enviado para: nick!*@host"));
+
+        // The list follows the server's confirmations, without a reload.
+        peer->send(QStringLiteral(":Ana!a@h MODE #sala -b troll!*@*"));
+        peer->send(QStringLiteral(":Ana!a@h MODE #sala +b nick!*@host"));
+        sync();
+        QTRY_COMPARE(d.countText(), QStringLiteral("2 ban(s)"));
+        QCOMPARE(d.rows()[0].mask, QStringLiteral("*!*@spam.net"));
+        QCOMPARE(d.rows()[1].mask, QStringLiteral("nick!*@host"));
+        QVERIFY(d.rows()[1].detail.startsWith(QStringLiteral("por Ana · ")));
+        QCOMPARE(readNameOfLabel(&d, QStringLiteral("2 ban(s)")),
+                 QStringLiteral("Número de bans: 2 ban(s)"));
+        QVERIFY(linesStartingWith(peer->takeNewLines(), QStringLiteral("MODE #sala +b")).isEmpty());
     }
 
     void addBanPrompt()
@@ -343,6 +355,19 @@ private Q_SLOTS:
         QVERIFY(!topic->isVisible());
         expectLines({"TOPIC #sala :texto"});
         QCOMPARE(toastOver(window.get()), QStringLiteral("Cambiando topic a: texto..."));
+        delete topic;
+
+        // Enter changes it as in the composer; a topic is one line, so Shift+Enter adds none.
+        topic = new TopicDialog(*svc, QStringLiteral("#sala"), window.get());
+        topic->show();
+        topic->field()->clear();
+        QTest::keyClicks(topic->field(), QStringLiteral("por teclado"));
+        QTest::keyClick(topic->field(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(topic->field()->toPlainText(), QStringLiteral("por teclado"));
+        QVERIFY(topic->isVisible());
+        QTest::keyClick(topic->field(), Qt::Key_Return);
+        QVERIFY(!topic->isVisible());
+        expectLines({"TOPIC #sala :por teclado"});
         delete topic;
 
         ChannelModeTextDialog modes(*svc, QStringLiteral("#sala"), window.get());

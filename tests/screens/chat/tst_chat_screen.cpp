@@ -19,6 +19,7 @@
 #include "state/chat/messages_notifier.h"
 #include "state/avatars/avatar_pictures.h"
 #include "state/avatars/avatar_state.h"
+#include "state/avatars/metadata_notifier.h"
 #include "support/gif_maker.h"
 #include "support/local_http_peer.h"
 #include "support/recording_alerts.h"
@@ -146,6 +147,22 @@ private Q_SLOTS:
         // Bottom left: the voice badge on Bea, sky blue.
         QVERIFY2(near(bea.pixelColor(4, 21), 0xFF40C4FF, 60),
                  qPrintable(bea.pixelColor(4, 21).name()));
+
+        // Her published card's gender puts a badge after her name.
+        auto rowImage = [&](const QString &nick) {
+            QListView *list = screen.memberPanel()->list();
+            const auto &entries = screen.memberPanel()->model()->entries();
+            for (int row = 0; row < entries.size(); ++row) {
+                if (entries.at(row).text == nick)
+                    return list->viewport()->grab(list->visualRect(list->model()->index(row, 0)))
+                        .toImage();
+            }
+            return QImage();
+        };
+        const QImage withoutGender = rowImage(QStringLiteral("Bea"));
+        app->avatars().metadata().apply(QStringLiteral("Bea"), QStringLiteral("viriri.gender"),
+                                        QStringLiteral("F"));
+        QTRY_VERIFY(rowImage(QStringLiteral("Bea")) != withoutGender);
 
         // A custom icon replaces Bea's letter in her row.
         const QImage before = memberTile(screen, QStringLiteral("Bea"));

@@ -1,15 +1,25 @@
-// The chat screen against the scripted server: what a user sees of the lines the server sends.
+// The wired chat screen against the scripted server: what a user sees of the lines the server
+// sends.
+#include "app/app_root.h"
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/sidebar_panel.h"
+#include "screens/composer/composer_area.h"
+#include "screens/composer/composer_input_field.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
 #include "state/history/message_history_store.h"
+#include "state/messages/message_row_values.h"
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 #include <memory>
 
@@ -34,23 +44,59 @@ class TestChatScreenWire : public QObject
     int m_n = 0;
     std::unique_ptr<ScriptedIrcPeer> peer;
     std::unique_ptr<AppState> app;
-    std::unique_ptr<ChatScreen> screen;
+    std::unique_ptr<AppRoot> root;
+    ChatScreen *screen = nullptr;
 
+    // The window as after a login: the form first, then the session, then the chat screen.
     void startApp()
     {
         AppStateOptions o;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/wire%1.json").arg(++m_n);
         o.irc.timings.throttleIntervalMs = 20;
-        o.irc.network = peerNetwork(peer->port());
+        // Every web endpoint stays on the closed loopback ports of the test network file.
+        NetworkConfig network = NetworkConfig::load();
+        network.primaryServer = network.secondServer = network.mainHost =
+            QStringLiteral("127.0.0.1");
+        network.tlsPort = network.plainPort = peer->port();
+        network.nickServNick = QStringLiteral("NickServ");
+        network.servicesHost = QStringLiteral("services.test");
+        o.irc.network = network;
         app = std::make_unique<AppState>(std::move(o));
         app->irc().autoJoinDefaultChannel = false;
+        AppRoot::Options options;
+        options.firstEntry = LoginEntry::AfterLogout;
+        // A probe would be a second client, and the peer serves one at a time.
+        options.login.probeServers = false;
+        root = std::make_unique<AppRoot>(*app, options);
+        root->resize(1000, 700);
+        root->show();
         QCOMPARE(run(app->irc().connect(QStringLiteral("127.0.0.1"), QStringLiteral("Lola"),
                                         peer->port(), false)),
                  QString());
         QCOMPARE(run(app->irc().waitForRegistration()), QString());
-        screen = std::make_unique<ChatScreen>(*app);
-        screen->resize(1000, 700);
-        screen->show();
+        root->showChat();
+        screen = qobject_cast<ChatScreen *>(root->currentScreen());
+        QVERIFY(screen);
+    }
+
+    // What the message list draws, text by text.
+    QStringList listTexts() const
+    {
+        QStringList out;
+        for (const ChatMessage &m : root->findChild<MessageListView *>()->model()->messages())
+            out.append(m.message);
+        return out;
+    }
+
+    ComposerArea *composer() const { return root->findChild<ComposerArea *>(); }
+
+    int sidebarUnread(const QString &name) const
+    {
+        for (const SidebarEntry &e : screen->sidebar()->list()->sidebarModel()->entries()) {
+            if (e.kind == SidebarEntry::Kind::row && e.name.compare(name, Qt::CaseInsensitive) == 0)
+                return e.unread;
+        }
+        return -1;
     }
 
     // The chat lines of the open conversation as the list shows them, without system lines.
@@ -74,7 +120,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        screen.reset();
+        screen = nullptr;
+        root.reset();
         app.reset();
         peer.reset();
     }
@@ -104,9 +151,122 @@ private Q_SLOTS:
         QTRY_COMPARE(shownTexts(), (QStringList{"buenos días", "¿alguien para la radio?",
                                                 "yo me apunto", "vuelvo", "me voy un rato"}));
         // The list on screen draws them in that order too.
-        const QStringList drawn = screen->chatArea()->plainList()->lines();
-        QVERIFY(drawn.indexOf(QRegularExpression(".*vuelvo$")) <
-                drawn.indexOf(QRegularExpression(".*me voy un rato$")));
+        const QStringList drawn = listTexts();
+        QVERIFY(drawn.indexOf(QStringLiteral("vuelvo")) >= 0);
+        QVERIFY(drawn.indexOf(QStringLiteral("vuelvo")) <
+                drawn.indexOf(QStringLiteral("me voy un rato")));
+    }
+
+    // Tab and Shift+Tab from the composer walk every control of the window and come back to
+    // the composer: the focus is never lost, and never rests where a user sees and hears
+    // nothing (a control without a name or a text).
+    void tabWalkIsAClosedCycle_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Shift+Tab") << true;
+    }
+    void tabWalkIsAClosedCycle()
+    {
+        QFETCH(bool, backwards);
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(QStringLiteral(":peer.test 353 Lola = #sala :@Lola Bea"));
+        peer->send(QStringLiteral(":peer.test 366 Lola #sala :End of /NAMES list."));
+        peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #sala :hola"));
+        QTRY_VERIFY(listTexts().contains(QStringLiteral("hola")));
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QWidget *input = composer()->input();
+        input->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        QStringList walk;
+        bool back = false;
+        for (int i = 0; i < 200 && !back; ++i) {
+            QWidget *from = QApplication::focusWidget();
+            QVERIFY2(from, qPrintable(QStringLiteral("focus lost after: ") + walk.join(u'|')));
+            QTest::keyClick(from, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *to = QApplication::focusWidget();
+            QVERIFY2(to && to->window() == root.get() && to->isVisible(),
+                     qPrintable(QStringLiteral("focus lost after: ") + walk.join(u'|')));
+            const auto *button = qobject_cast<QAbstractButton *>(to);
+            const QString name = !to->accessibleName().isEmpty() ? to->accessibleName()
+                                 : button                        ? button->text()
+                                                                 : QString();
+            QVERIFY2(!name.trimmed().isEmpty(),
+                     qPrintable(QStringLiteral("unnamed stop %1 after: %2")
+                                    .arg(QString::fromLatin1(to->metaObject()->className()),
+                                         walk.join(u'|'))));
+            walk.append(name);
+            back = to == input;
+        }
+        QVERIFY2(back, qPrintable(walk.join(u'|')));
+        QVERIFY2(walk.size() > 10, qPrintable(walk.join(u'|')));
+        qInfo().noquote() << walk.join(u'|');
+    }
+
+    // Mode changes leave a line in the channel; a topic change is news, not a departure.
+    void modeAndTopicLines()
+    {
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(QStringLiteral(":Bea!u@peer.test MODE #sala +m"));
+        peer->send(QStringLiteral(":Bea!u@peer.test MODE #sala +kb clave Troll!*@*"));
+        peer->send(QStringLiteral(":Bea!u@peer.test TOPIC #sala :Noche de radio"));
+        auto systemLines = [this] {
+            QStringList out;
+            for (const ChatMessage &m : root->findChild<MessageListView *>()->model()->messages()) {
+                if (m.isSystem && m.nick == QLatin1String("Bea"))
+                    out.append(m.message);
+            }
+            return out;
+        };
+        QTRY_COMPARE(systemLines(), (QStringList{"🛡 establece el modo +m",
+                                                 "🛡 establece los modos +kb clave Troll!*@*",
+                                                 "Topic: Noche de radio"}));
+        for (const ChatMessage &m : root->findChild<MessageListView *>()->model()->messages()) {
+            if (m.isSystem && m.nick == QLatin1String("Bea"))
+                QCOMPARE(int(MessageRows::systemLineStyle(m).icon),
+                         int(SystemLineIcon::infoOutline));
+        }
+        QCOMPARE(app->irc().chat(QStringLiteral("#sala"))->bans.size(), 1);
+    }
+
+    // "/msg NickServ REGISTER ...": the service's answers show in its conversation, now and
+    // minutes later, and its unread count is what the user finds there.
+    void nickServiceAnswersAreShown()
+    {
+        startApp();
+        peer->onLine(QStringLiteral("PRIVMSG NickServ :REGISTER"), [](ScriptedIrcPeer &p,
+                                                                      const QString &) {
+            p.send(QStringLiteral(":NickServ!services@services.test NOTICE Lola :Nickname "
+                                  "\x02Lola\x02 registered."));
+        });
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        composer()->setInputText(QStringLiteral("/msg NickServ REGISTER s3creta lola@example.com"));
+        composer()->sendCurrentInput();
+        QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG NickServ :REGISTER s3creta")));
+        QTRY_COMPARE(screen->screenState().openKey(), QStringLiteral("nickserv"));
+        QTRY_COMPARE(listTexts().size(), 1);
+        QVERIFY(listTexts().first().contains(QStringLiteral("registered")));
+        QVERIFY(!listTexts().first().contains(QStringLiteral("s3creta")));
+
+        // Elsewhere, two more answers come: counted, and found when the user comes back.
+        screen->screenState().selectConversation(QStringLiteral("#sala"));
+        const QString old = QDateTime::currentDateTimeUtc().addSecs(-600).toString(Qt::ISODateWithMs);
+        peer->send(QStringLiteral("@time=%1 :NickServ!services@services.test NOTICE Lola :Your "
+                                  "nick is now registered.")
+                       .arg(old));
+        peer->send(QStringLiteral(":NickServ!services@services.test NOTICE Lola :Type HELP."));
+        QTRY_COMPARE(sidebarUnread(QStringLiteral("NickServ")), 2);
+        screen->screenState().selectConversation(QStringLiteral("nickserv"));
+        QTRY_COMPARE(listTexts().size(), 3);
+        QTRY_COMPARE(sidebarUnread(QStringLiteral("NickServ")), 0);
     }
 };
 

@@ -1,5 +1,5 @@
-// The chat screen's keyboard layer: every binding, Ctrl and Cmd alike, runs its action; the
-// composer field keeps Ctrl+K for its colours; Ctrl+W parts a channel and sends nothing for a
+// The chat screen's keyboard layer: every binding, Ctrl and Cmd alike, runs its action; Ctrl+K
+// is only the composer's colour; Ctrl+W parts a channel and sends nothing for a
 // private chat; the back action closes the composer's panels first.
 #include "models/chat_channel.h"
 #include "screens/chat/chat_screen.h"
@@ -67,7 +67,7 @@ private Q_SLOTS:
         } rows[] = {
             {Qt::Key_F, false, "window:Buscar mensajes"},
             {Qt::Key_G, false, "window:Buscar mensajes"},
-            {Qt::Key_K, false, "window:Unirse a canal"},
+            {Qt::Key_N, true, "window:Unirse a canal"},
             {Qt::Key_W, false, "closed"},
             {Qt::Key_Comma, false, "window:Ajustes Globales"},
             {Qt::Key_E, false, "window:Exportar conversación"},
@@ -88,8 +88,8 @@ private Q_SLOTS:
                     << keys << false << QString::fromUtf8(r.expect);
             }
         }
-        // In the composer's field Ctrl+K is its colour dialog; the other keys still reach the
-        // screen.
+        // In the composer's field Ctrl+K is its colour dialog, the one thing it does; the other
+        // keys still reach the screen.
         QTest::newRow("field Ctrl+K")
             << QKeySequence(Qt::CTRL | Qt::Key_K) << true << QStringLiteral("window:Color mIRC");
         QTest::newRow("field Cmd+K")
@@ -97,6 +97,8 @@ private Q_SLOTS:
         QTest::newRow("field Ctrl+Shift+K")
             << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K) << true
             << QStringLiteral("window:Saltar a canal o privado");
+        QTest::newRow("field Ctrl+Shift+N") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)
+                                            << true << QStringLiteral("window:Unirse a canal");
         QTest::newRow("field Ctrl+F") << QKeySequence(Qt::CTRL | Qt::Key_F) << true
                                       << QStringLiteral("window:Buscar mensajes");
         QTest::newRow("field Cmd+W")

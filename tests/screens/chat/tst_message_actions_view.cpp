@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -304,6 +305,44 @@ private Q_SLOTS:
         ChatMessage priv = line("ana", "hola", 6000, "p1", "ana");
         m_actions->dispatch("tag", priv);
         QVERIFY(!m_actions->currentDialog());
+    }
+
+    // Enter in the reply and edit fields sends, as in the composer; Shift+Enter is a new line.
+    void enterSendsFromTheAnswerDialogs_data()
+    {
+        QTest::addColumn<bool>("reply");
+        QTest::newRow("Responder a") << true;
+        QTest::newRow("Editar mensaje") << false;
+    }
+    void enterSendsFromTheAnswerDialogs()
+    {
+        QFETCH(bool, reply);
+        const ChatMessage m = line("ana", "hola", 5000, "e1");
+        QStringList sent;
+        auto submit = [&sent](const QString &text) {
+            sent.append(text);
+            return true;
+        };
+        std::unique_ptr<QDialog> dialog;
+        QPlainTextEdit *field = nullptr;
+        if (reply) {
+            auto *d = new ReplyDialog(m, submit);
+            field = d->field();
+            dialog.reset(d);
+        } else {
+            auto *d = new EditMessageDialog(m, submit);
+            field = d->field();
+            dialog.reset(d);
+            field->clear();
+        }
+        dialog->show();
+        QTest::keyClicks(field, QStringLiteral("uno"));
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(field, QStringLiteral("dos"));
+        QVERIFY(sent.isEmpty());
+        QTest::keyClick(field, Qt::Key_Enter);
+        QCOMPARE(sent, QStringList{QStringLiteral("uno\ndos")});
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
     }
 
     void temporaryDialogAndHistoryDialogs()

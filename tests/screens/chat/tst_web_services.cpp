@@ -1,6 +1,7 @@
 // The network's web services as a user reaches them from the wired chat screen (AppRoot after
 // login, a scripted IRC server, the web endpoints on a local HTTP peer): the translator's
-// commands and the automatic translation, the connection debug window, the channel summary.
+// commands and the automatic translation, the connection debug window, the channel summary,
+// the help centre with remote support and the error report, the credits.
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/connection_debug_window.h"
@@ -8,6 +9,10 @@
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/translator_status_dialog.h"
+#include "screens/help/error_report_dialog.h"
+#include "screens/help/help_center_sheet.h"
+#include "screens/help/remote_support_dialog.h"
+#include "screens/login/login_dialogs.h"
 #include "screens/people/quick_action_dialog.h"
 #include "ui/effects/chat_effect_overlay.h"
 #include "services/irc/irc_service.h"
@@ -23,6 +28,7 @@
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
 #include "ui/message/message_list_view.h"
 #include "ui/theme.h"
@@ -35,6 +41,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -120,6 +127,18 @@ class TestWebServices : public QObject
         field->setFocus();
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // "Atención al usuario" from the main menu.
+    HelpCenterSheet *openHelp()
+    {
+        chooseMenuEntry(QStringLiteral("cau"));
+        HelpCenterSheet *sheet = nullptr;
+        if (!QTest::qWaitFor([&] {
+                return (sheet = chat()->findChild<HelpCenterSheet *>()) && sheet->isVisible();
+            }))
+            return nullptr;
+        return sheet;
     }
 
     // Opens the main menu and picks the entry.
@@ -507,6 +526,156 @@ private Q_SLOTS:
         QTest::qWait(800);
         QCOMPARE(localLines(QStringLiteral("🤖")), QStringList{missed});
         QCOMPARE(posts(), 1);
+    }
+
+    void helpCentreChannelTicketAndRemoteSupport()
+    {
+        startChat();
+        UrlRecorder browser;
+        HelpCenterSheet *sheet = openHelp();
+        QVERIFY(sheet);
+        QVERIFY(unnamedControls(sheet).isEmpty());
+        saveSnapshot(sheet, QStringLiteral("help_centre"));
+        // The ticket page opens in the browser; the sheet stays.
+        QTest::mouseClick(sheet->ticketButton(), Qt::LeftButton);
+        QCOMPARE(browser.opened,
+                 QList<QUrl>{QUrl(m_web.baseUrl().toString() + QStringLiteral("/"))});
+        QVERIFY(sheet->isVisible());
+        QTest::mouseClick(sheet->helpChannelButton(), Qt::LeftButton);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #ayuda")));
+        QTRY_COMPARE(chat()->screenState().openTarget().value_or(QString()),
+                     QStringLiteral("#ayuda"));
+        QCOMPARE(chat()->noticeText(), QStringLiteral("Uniéndote al canal #Ayuda..."));
+        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#ayuda")));
+        // Already there: only opened, the notice again.
+        chat()->screenState().showConversation(QStringLiteral("#sala"));
+        sheet = openHelp();
+        QVERIFY(sheet);
+        m_peer->takeNewLines();
+        QTest::mouseClick(sheet->helpChannelButton(), Qt::LeftButton);
+        QTRY_COMPARE(chat()->screenState().openTarget().value_or(QString()),
+                     QStringLiteral("#ayuda"));
+        QCOMPARE(chat()->noticeText(), QStringLiteral("Uniéndote al canal #Ayuda..."));
+        QVERIFY(pingThrough(*m_peer));
+        QVERIFY(linesStartingWith(m_peer->received(), QStringLiteral("JOIN #ayuda")).size() == 1);
+
+        sheet = openHelp();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->remoteSupportButton(), Qt::LeftButton);
+        RemoteSupportDialog *remote = nullptr;
+        QTRY_VERIFY((remote = chat()->findChild<RemoteSupportDialog *>()) && remote->isVisible());
+        QVERIFY(unnamedControls(remote).isEmpty());
+        saveSnapshot(remote, QStringLiteral("remote_support"));
+        QTest::mouseClick(remote->openButton(), Qt::LeftButton);
+        QCOMPARE(browser.opened.last(),
+                 QUrl(m_web.baseUrl().toString() + QStringLiteral("/support")));
+        QTest::mouseClick(remote->goToHelpButton(), Qt::LeftButton);
+        QTRY_VERIFY(!chat()->findChild<RemoteSupportDialog *>() ||
+                    !chat()->findChild<RemoteSupportDialog *>()->isVisible());
+        QCOMPARE(
+            chat()->noticeText(),
+            QStringLiteral("Puedes unirte manualmente a #Ayuda o #cau desde la lista de canales"));
+    }
+
+    void remoteSupportThatCannotOpen()
+    {
+        // A page the browser may not open (not http or https) says so with its address.
+        RemoteSupportDialog dialog(QStringLiteral("file:///tmp"), {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.openButton(), Qt::LeftButton);
+        QTRY_VERIFY(ToastNotice::current(&dialog));
+        QCOMPARE(ToastNotice::current(&dialog)->text(),
+                 QStringLiteral("No se pudo abrir: file:///tmp/support"));
+        QCOMPARE(ToastNotice::current(&dialog)->durationMs(), 3000);
+    }
+
+    void errorReportFromTheHelpCentre()
+    {
+        startChat();
+        HelpCenterSheet *sheet = openHelp();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->errorReportButton(), Qt::LeftButton);
+        ErrorReportDialog *form = nullptr;
+        QTRY_VERIFY((form = chat()->findChild<ErrorReportDialog *>()) && form->isVisible());
+        QTRY_VERIFY(form->infoRows().first().endsWith(QStringLiteral("Plataforma: Linux")));
+        QVERIFY(unnamedControls(form).isEmpty());
+        QVERIFY(form->severityButton(QStringLiteral("medio"))->isChecked());
+        QVERIFY(form->reproducibleButton(QStringLiteral("a_veces"))->isChecked());
+
+        // Too short, a bad address: shown, nothing sent.
+        QTest::keyClicks(form->descriptionField(), QStringLiteral("  corto  "));
+        QTest::keyClicks(form->emailField(), QStringLiteral("ana@"));
+        QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+        QCOMPARE(form->descriptionProblem(),
+                 QStringLiteral("Describe el problema con al menos 10 caracteres"));
+        QCOMPARE(form->emailProblem(), QStringLiteral("Introduce un email válido"));
+        QTest::qWait(100);
+        QVERIFY(requestsTo(QStringLiteral("/api/report_error.php")).isEmpty());
+
+        // A gateway's HTML page: the connection error, everything kept.
+        m_web.setResponse(QStringLiteral("/api/report_error.php"),
+                          json("<html>502 Bad Gateway</html>", 502, 300));
+        form->descriptionField()->setPlainText(QStringLiteral("No se envían los mensajes"));
+        form->emailField()->clear();
+        QTest::mouseClick(form->severityButton(QStringLiteral("alto")), Qt::LeftButton);
+        QTest::mouseClick(form->reproducibleButton(QStringLiteral("siempre")), Qt::LeftButton);
+        QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+        QVERIFY(!form->sendButton()->isEnabled());
+        saveSnapshot(form, QStringLiteral("error_report_sending"));
+        // A second press while it is on its way sends nothing more.
+        form->submit();
+        QTRY_COMPARE(form->errorText(),
+                     QStringLiteral("Error de conexión. Comprueba tu red e inténtalo de nuevo."));
+        QVERIFY(form->sendButton()->isEnabled());
+        QCOMPARE(requestsTo(QStringLiteral("/api/report_error.php")).size(), 1);
+        QCOMPARE(form->descriptionField()->toPlainText(),
+                 QStringLiteral("No se envían los mensajes"));
+        saveSnapshot(form, QStringLiteral("error_report_failed"));
+
+        m_web.setResponse(QStringLiteral("/api/report_error.php"), json(R"({"success": true})"));
+        QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+        QTRY_VERIFY(!chat()->findChild<ErrorReportDialog *>() || !form->isVisible());
+        QCOMPARE(chat()->noticeText(), QStringLiteral("Reporte enviado. ¡Gracias por tu ayuda!"));
+        const QList<LocalHttpPeer::Request> sent =
+            requestsTo(QStringLiteral("/api/report_error.php"));
+        QCOMPARE(sent.size(), 2);
+        const QByteArray body = sent.last().body;
+        const QJsonObject report = QJsonDocument::fromJson(body).object();
+        QStringList order;
+        for (const char *key : {"\"nick\"", "\"email\"", "\"description\"", "\"steps\"",
+                                "\"severity\"", "\"reproducible\"", "\"page\"", "\"platform\"",
+                                "\"version\"", "\"device\"", "\"os\"", "\"screen\""})
+            order.append(QString::number(body.indexOf(key)));
+        for (int i = 1; i < order.size(); ++i)
+            QVERIFY2(order.at(i - 1).toInt() < order.at(i).toInt(), body.constData());
+        QCOMPARE(report.value(u"nick").toString(), QStringLiteral("Nacho"));
+        QCOMPARE(report.value(u"severity").toString(), QStringLiteral("alto"));
+        QCOMPARE(report.value(u"reproducible").toString(), QStringLiteral("siempre"));
+        QCOMPARE(report.value(u"description").toString(),
+                 QStringLiteral("No se envían los mensajes"));
+        QCOMPARE(report.value(u"screen").toString(),
+                 QStringLiteral("%1x%2").arg(m_root->width()).arg(m_root->height()));
+    }
+
+    void creditsFromTheMainMenu()
+    {
+        startChat();
+        chooseMenuEntry(QStringLiteral("credits"));
+        CreditsDialog *credits = nullptr;
+        QTRY_VERIFY((credits = chat()->findChild<CreditsDialog *>()) && credits->isVisible());
+        QCOMPARE(credits->windowTitle(), QStringLiteral("Créditos y Apoyos"));
+        QVERIFY(credits->width() <= 500);
+        QVERIFY(unnamedControls(credits).isEmpty());
+        saveSnapshot(credits, QStringLiteral("credits"));
+        QPushButton *close = nullptr;
+        for (QPushButton *b : credits->findChildren<QPushButton *>()) {
+            if (b->text() == QLatin1String("Cerrar"))
+                close = b;
+        }
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!chat()->findChild<CreditsDialog *>());
     }
 };
 

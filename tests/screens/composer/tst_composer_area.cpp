@@ -103,6 +103,11 @@ private Q_SLOTS:
         QTest::newRow("raw") << QStringLiteral("/raw WHO #sala") << QStringLiteral("WHO #sala");
         QTest::newRow("emoticon as emoji") << QStringLiteral("hola :)")
                                            << QStringLiteral("PRIVMSG #sala :hola 😀");
+        // Letters typed after "xd" make another word: no emoji half way through it.
+        QTest::newRow("a longer word keeps its letters")
+            << QStringLiteral("xddd") << QStringLiteral("PRIVMSG #sala :xddd");
+        QTest::newRow("a laugh as a whole word")
+            << QStringLiteral("jaja xd") << QStringLiteral("PRIVMSG #sala :jaja 🤣");
         QTest::newRow("emoticon in an address stays")
             << QStringLiteral("https://x.es/:D") << QStringLiteral("PRIVMSG #sala :https://x.es/:D");
         QTest::newRow("command keeps its emoticon")
@@ -148,6 +153,39 @@ private Q_SLOTS:
         m_composer->setFormattingBarOpen(true);
         QTest::mouseClick(m_composer->formatBar()->button(IrcFormat::kReset), Qt::LeftButton);
         QVERIFY(m_composer->formatting().isEmpty());
+    }
+
+    // Each shortcut a format button's tooltip names works from the field, and with the bar
+    // closed the bar opens to show what is armed.
+    void formatShortcutsShowWhatIsArmed_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("code");
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(IrcFormat::kBold);
+        QTest::newRow("Ctrl+I") << int(Qt::Key_I) << int(IrcFormat::kItalic);
+        QTest::newRow("Ctrl+U") << int(Qt::Key_U) << int(IrcFormat::kUnderline);
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(IrcFormat::kStrikethrough);
+        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(IrcFormat::kReverse);
+        QTest::newRow("Ctrl+M") << int(Qt::Key_M) << int(IrcFormat::kMonospace);
+    }
+    void formatShortcutsShowWhatIsArmed()
+    {
+        QFETCH(int, key);
+        QFETCH(int, code);
+        QToolButton *button = m_composer->formatBar()->button(char16_t(code));
+        QVERIFY(button->toolTip().endsWith(
+            QStringLiteral("(Ctrl+%1)").arg(QKeySequence(key).toString())));
+        QVERIFY(!m_composer->formattingBarOpen());
+        QVERIFY(!m_composer->formatBar()->isVisible());
+        QTest::keyClick(m_composer->input(), Qt::Key(key), Qt::ControlModifier);
+        QVERIFY(m_composer->formatting().isArmed(char16_t(code)));
+        QVERIFY(m_composer->formatBar()->isVisible());
+        QVERIFY(button->property("armed").toBool());
+        // Pressed again: disarmed, and the bar stays as the user now sees it.
+        QTest::keyClick(m_composer->input(), Qt::Key(key), Qt::ControlModifier);
+        QVERIFY(m_composer->formatting().isEmpty());
+        QVERIFY(!button->property("armed").toBool());
+        QVERIFY(m_composer->formatBar()->isVisible());
     }
 
     void shiftEnterMakesOneMessageOfSeveralLines()

@@ -84,6 +84,35 @@ private Q_SLOTS:
         QVERIFY(!shown().contains(QStringLiteral("Ana")));
     }
 
+    // A nick typed in full is no question: Enter runs or sends the text as typed, unless the
+    // arrows picked another row.
+    void enterRunsAFullyTypedNick()
+    {
+        QTRY_VERIFY(m_state->irc().chat(QStringLiteral("#sala")) &&
+                    m_state->irc().chat(QStringLiteral("#sala"))->users.size() == 4);
+        m_peer->send(QStringLiteral(":Anabel!u@peer.test JOIN #sala"));
+        QTRY_COMPARE(m_state->irc().chat(QStringLiteral("#sala"))->users.size(), 5);
+        ComposerSuggestionList *list = m_composer->suggestions();
+
+        QTest::keyClicks(m_composer->input(), QStringLiteral("/whois Bea"));
+        QVERIFY(list->isVisible());
+        QCOMPARE(shown(), QStringList{QStringLiteral("Bea")});
+        QTest::keyClick(m_composer->input(), Qt::Key_Return);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("WHOIS Bea"), 5000));
+        QVERIFY(m_composer->input()->text().isEmpty());
+
+        QTest::keyClicks(m_composer->input(), QStringLiteral("hola ana"));
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Ana"), QStringLiteral("Anabel")}));
+        QTest::keyClick(m_composer->input(), Qt::Key_Return);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :hola ana"), 5000));
+
+        QTest::keyClicks(m_composer->input(), QStringLiteral("@Ana"));
+        QTest::keyClick(m_composer->input(), Qt::Key_Down);
+        QTest::keyClick(m_composer->input(), Qt::Key_Down);
+        QTest::keyClick(m_composer->input(), Qt::Key_Return);
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("@Anabel "));
+    }
+
     void noNicksInAPrivateChat()
     {
         m_composer->setConversation(QStringLiteral("ana"));

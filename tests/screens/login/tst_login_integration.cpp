@@ -17,6 +17,7 @@
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/login/login_flow.h"
 #include "state/login/login_session.h"
 #include "state/login/nick_rules.h"
 #include "support/temp_home.h"
@@ -228,6 +229,29 @@ private Q_SLOTS:
         QCOMPARE(login()->nickField()->text(), nick);
         QCOMPARE(login()->passwordField()->text(), password);
         QVERIFY(login()->passwordRow()->isVisible());
+    }
+
+    // Anope refuses the password: the chat opens unidentified and says so at once; the saved
+    // login keeps no password.
+    void wrongPasswordIsToldInTheChat()
+    {
+        const QString nick = uniqueNick("mal");
+        registerAccount(nick, QStringLiteral("clave-") + uniqueNick("p"));
+        showRoot(LoginEntry::AfterLogout);
+        QTest::mouseClick(login()->modeButton(1), Qt::LeftButton);
+        fillForm(nick, QStringLiteral("#registrados"));
+        typeInto(login()->passwordField(), QStringLiteral("no-es-esta"));
+        QTest::mouseClick(login()->connectButton(), Qt::LeftButton);
+        waitForChat();
+        QVERIFY(m_app->irc().saslRefused());
+        auto *chat = qobject_cast<ChatScreen *>(m_root->currentScreen());
+        QVERIFY(chat);
+        QTRY_COMPARE(chat->noticeText(), LoginFlow::passwordRefusedText(nick));
+        QVERIFY(!m_app->irc().account());
+        QTest::qWait(300);
+        QVERIFY(!m_secrets->secrets.contains(QStringLiteral("login_identify_password")));
+        m_app->preferences().flush();
+        QVERIFY(!CredentialContract::appearsInFiles(m_home->path(), QStringLiteral("no-es-esta")));
     }
 
     void bouncerLoginIdentifiesWithoutSasl()

@@ -146,7 +146,7 @@ private Q_SLOTS:
         QMenu *menu = nullptr;
         QCOMPARE(openMainMenu(s->chat(), &menu), expected);
         // The entries other issues build are there, disabled, saying why.
-        for (const char *value : {"voice", "cau", "services", "credits"}) {
+        for (const char *value : {"voice"}) {
             QAction *a = entry(menu, QString::fromLatin1(value));
             QVERIFY(a && !a->isEnabled());
             QVERIFY(a->toolTip().contains(QStringLiteral("aún no")));

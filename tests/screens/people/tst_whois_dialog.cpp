@@ -12,6 +12,7 @@
 #include "support/widget_test_kit.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -116,6 +117,40 @@ private Q_SLOTS:
         QCOMPARE(dialog->shownTexts(), full);
         QApplication::processEvents();
         saveSnapshot(dialog, QStringLiteral("whois_dialog_full"));
+    }
+
+    // The record held from an earlier WHOIS shows at once; the reply to this one replaces it in
+    // the same dialog.
+    void freshReplyReplacesTheCachedRecord()
+    {
+        start();
+        whois(QStringLiteral("Bob"));
+        QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Bob")));
+        peer->send(QStringLiteral(":peer.test 311 Ana Bob bobu bob.example * :Bob"));
+        peer->send(QStringLiteral(":peer.test 319 Ana Bob :#uno"));
+        peer->send(QStringLiteral(":peer.test 318 Ana Bob :End of /WHOIS list."));
+        WhoisDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<WhoisDialog>()));
+        dialog->close();
+        QTRY_VERIFY(!visibleDialog<WhoisDialog>());
+
+        whois(QStringLiteral("Bob"));
+        QTRY_VERIFY((dialog = visibleDialog<WhoisDialog>()));
+        QVERIFY(dialog->shownTexts().contains(QStringLiteral("Canales (1)")));
+        QPointer<WhoisDialog> first = dialog;
+        QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Bob")));
+        peer->send(QStringLiteral(":peer.test 311 Ana Bob bobu bob.example * :Bob"));
+        peer->send(QStringLiteral(":peer.test 319 Ana Bob :#uno @#dos +#tres"));
+        peer->send(QStringLiteral(":peer.test 318 Ana Bob :End of /WHOIS list."));
+        QTRY_VERIFY(first && first->shownTexts().contains(QStringLiteral("Canales (3)")));
+        QVERIFY(first->shownTexts().contains(QStringLiteral("@#dos")));
+        QCOMPARE(first->accessibleName(), QStringLiteral("Información WHOIS de Bob"));
+        QVERIFY(unnamedControls(first).isEmpty());
+        QTest::qWait(100);
+        int open = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            open += qobject_cast<WhoisDialog *>(w) && w->isVisible();
+        QCOMPARE(open, 1);
     }
 
     void closedWaitStillOpensTheAnswer()

@@ -42,7 +42,10 @@ class TestProfileScreen : public QObject
         peer->autoRegister(QStringLiteral("peer.test"), true, caps);
         IRCService::Options o;
         o.timings.throttleIntervalMs = 20;
-        o.network = peerNetwork(peer->port());
+        NetworkConfig network = peerNetwork(peer->port());
+        network.hostServNick = QStringLiteral("HostServ");
+        network.vhostServiceNick = QStringLiteral("vhostbot");
+        o.network = network;
         svc = std::make_unique<IRCService>(o);
         svc->autoJoinDefaultChannel = false;
         QCOMPARE(run(svc->connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"), peer->port(),
@@ -186,6 +189,25 @@ private Q_SLOTS:
         QVERIFY(s->shownTexts().contains(QStringLiteral("Ciudad: Lima")));
     }
 
+    // "Ver perfil" with a record held from an earlier WHOIS: it shows at once, and the reply to
+    // the WHOIS sent now replaces it.
+    void heldRecordIsReplacedByTheFreshReply()
+    {
+        connectWith();
+        svc->sendWhois(QStringLiteral("Bob"));
+        QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Bob")));
+        peer->send(QStringLiteral(":peer.test 311 Ana Bob bobu bob.example * :Bob"));
+        peer->send(QStringLiteral(":peer.test 319 Ana Bob :#uno"));
+        peer->send(QStringLiteral(":peer.test 318 Ana Bob :End of /WHOIS list."));
+        QTRY_VERIFY(svc->getUser(QStringLiteral("Bob")).has_value());
+        QPointer<ProfileScreen> s = open(QStringLiteral("Bob"));
+        QTRY_COMPARE(s->shownState(), QStringLiteral("content"));
+        QVERIFY(s->sectionTitles().contains(QStringLiteral("Canales (1)")));
+        QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Bob")));
+        answerWhois();
+        QTRY_VERIFY(s->sectionTitles().contains(QStringLiteral("Canales (2)")));
+    }
+
     void noAnswerShowsTheErrorThenALateAnswer()
     {
         connectWith();
@@ -216,7 +238,8 @@ private Q_SLOTS:
         answerWhois();
         QTRY_COMPARE(s->shownState(), QStringLiteral("content"));
 
-        // Virtual IP help: HostServ first, the notice at once, ipvirtual after a wait.
+        // Virtual IP help: HostServ first, the notice at once, the second host service after a
+        // wait.
         auto *vip = s->findChild<QPushButton *>(QStringLiteral("virtualIpButton"));
         QVERIFY(vip);
         peer->clearReceived();
@@ -226,8 +249,8 @@ private Q_SLOTS:
                  QStringLiteral("Se ha enviado una petición de ayuda al bot ipvirtual para cambiar "
                                 "tu IP virtual."));
         QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG HostServ :HELP")));
-        QVERIFY(linesStartingWith(peer->received(), QStringLiteral("PRIVMSG ipvirtual")).isEmpty());
-        QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG ipvirtual :HELP")));
+        QVERIFY(linesStartingWith(peer->received(), QStringLiteral("PRIVMSG vhostbot")).isEmpty());
+        QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG vhostbot :HELP")));
 
         // Mute: twice leaves the set as it was; stored lower-cased.
         auto *mute = s->findChild<QCheckBox *>(QStringLiteral("muteSwitch"));

@@ -737,7 +737,7 @@ private Q_SLOTS:
                                  << QStringList{"MOTD File is missing"};
         QTest::newRow("time") << Op([](S &s) { return s.requestTime(); })
                               << QStringList{":peer.test 391 Ana peer.test :Lunes 10:00"}
-                              << QStringList{"peer.test :Lunes 10:00"};
+                              << QStringList{"peer.test Lunes 10:00"};
         QTest::newRow("lusers")
             << Op([](S &s) { return s.requestLusers(); })
             << QStringList{":peer.test 251 Ana :There are 2 users",
@@ -745,17 +745,17 @@ private Q_SLOTS:
                            ":peer.test 255 Ana :I have 2 clients",
                            ":peer.test 265 Ana :Current local users: 2  Max: 2",
                            ":peer.test 266 Ana :Current global users: 2  Max: 2"}
-            << QStringList{"There are 2 users", "3 :channels formed", "I have 2 clients",
+            << QStringList{"There are 2 users", "3 channels formed", "I have 2 clients",
                            "Current local users: 2  Max: 2", "Current global users: 2  Max: 2"};
         QTest::newRow("admin") << Op([](S &s) { return s.requestAdmin(); })
                                << QStringList{":peer.test 256 Ana peer.test :Administrative info",
                                               ":peer.test 257 Ana :Name: Admin",
                                               ":peer.test 259 Ana :Email: a@peer.test"}
-                               << QStringList{"peer.test :Administrative info", "Name: Admin",
+                               << QStringList{"peer.test Administrative info", "Name: Admin",
                                               "Email: a@peer.test"};
         QTest::newRow("version") << Op([](S &s) { return s.requestVersion(); })
                                  << QStringList{":peer.test 351 Ana Peer-1.0 peer.test :beta"}
-                                 << QStringList{"Peer-1.0 peer.test :beta"};
+                                 << QStringList{"Peer-1.0 peer.test beta"};
         QTest::newRow("map, first form")
             << Op([](S &s) { return s.requestMap(); })
             << QStringList{":peer.test 006 Ana :peer.test (5)", ":peer.test 007 Ana :End of /MAP"}
@@ -770,7 +770,7 @@ private Q_SLOTS:
         QTest::newRow("links") << Op([](S &s) { return s.requestLinks(); })
                                << QStringList{":peer.test 364 Ana hub.test peer.test :1 Hub",
                                               ":peer.test 365 Ana * :End of /LINKS list."}
-                               << QStringList{"hub.test peer.test :1 Hub"};
+                               << QStringList{"hub.test peer.test 1 Hub"};
         QTest::newRow("stats") << Op([](S &s) { return s.requestStats(QStringLiteral("u")); })
                                << QStringList{":peer.test 242 Ana :Server up 3 days",
                                               ":peer.test 219 Ana u :End of /STATS report"}
@@ -778,7 +778,7 @@ private Q_SLOTS:
         QTest::newRow("trace unknown here")
             << Op([](S &s) { return s.requestTrace(QStringLiteral("Bob")); })
             << QStringList{":peer.test 421 Ana TRACE :Unknown command"}
-            << QStringList{"TRACE :Unknown command"};
+            << QStringList{"TRACE Unknown command"};
         QTest::newRow("not an operator") << Op([](S &s) { return s.requestLinks(); })
                                          << QStringList{":peer.test 481 Ana :Permission Denied"}
                                          << QStringList{"Permission Denied"};
@@ -831,7 +831,7 @@ private Q_SLOTS:
         QTest::newRow("numeric and notice")
             << QStringList{":peer.test 382 Ana peer.conf :Rehashing",
                            ":peer.test NOTICE Ana :*** Successfully rehashed server."}
-            << QStringList{"peer.conf :Rehashing", "*** Successfully rehashed server."} << false;
+            << QStringList{"peer.conf Rehashing", "*** Successfully rehashed server."} << false;
         QTest::newRow("completed notice")
             << QStringList{":peer.test NOTICE Ana :*** Loading configuration...",
                            ":peer.test NOTICE Ana :*** Rehash completed"}
@@ -868,7 +868,7 @@ private Q_SLOTS:
         QTest::qWait(fastTimings().serverReplyMs + 100);
         QVERIFY(delivered.isEmpty());
         QTRY_COMPARE(delivered.size(), 1);
-        QCOMPARE(delivered[0], QStringList{"hub.test peer.test :1 Hub"});
+        QCOMPARE(delivered[0], QStringList{"hub.test peer.test 1 Hub"});
         // Over: our notices are chat lines again.
         QList<ChatMessage> received;
         svc->messageListeners.add([&](const ChatMessage &m) { received.append(m); });

@@ -377,7 +377,7 @@ private Q_SLOTS:
                                 << QStringLiteral("Successfully rehashed");
         // InspIRCd 3 has no TRACE: its refusal ends the request.
         QTest::newRow("trace") << Op([this](S &s) { return s.requestTrace(bobNick); })
-                               << QStringLiteral("TRACE :Unknown command");
+                               << QStringLiteral("TRACE Unknown command");
         QTest::newRow("connect, already linked")
             << Op([](S &s) { return s.serverConnect(QStringLiteral("services.test.local"), 7000); })
             << QStringLiteral("already exists on the network");

@@ -32,7 +32,6 @@ QList<ChatMessage> assemble(const QString &open, const QList<ChatMessage> &all,
     in.messages = &all;
     in.preloaded = preloaded;
     in.blocked = blocked;
-    in.now = kNow;
     return assembleShownMessages(in);
 }
 
@@ -72,18 +71,17 @@ private Q_SLOTS:
                  QStringList{"dos"});
     }
 
-    void nickServiceChatter()
+    // Answers to a REGISTER or an identify are all the user learns of them, however old.
+    void nickServiceAnswersStay()
     {
         const QList<ChatMessage> all{
-            m("nick", "nick", "Tu nick está registrado y protegido", 30),
-            m("nick", "nick", "Hola, soy el servicio", 10),
-            m("nick", "nick", "Recuerda el menú", 2),
-            m("nick", "nick", "Otro aviso antiguo", 3),
+            m("NickServ", "nickserv", "Nickname Ana registered.", 30),
+            m("NickServ", "nickserv", "Password incorrect.", 10),
         };
-        QCOMPARE(texts(assemble(QStringLiteral("nick"), all)),
-                 (QStringList{"Tu nick está registrado y protegido", "Recuerda el menú"}));
-        QVERIFY(isNickServMessage(m("ana", "NickServ", "x", 0)));
-        QVERIFY(!isNickServMessage(m("nick", "#sala", "x", 0)));
+        const QList<ChatMessage> pre{m("NickServ", "nickserv", "Your nick isn't registered.", 40)};
+        QCOMPARE(texts(assemble(QStringLiteral("NickServ"), all, &pre)),
+                 (QStringList{"Your nick isn't registered.", "Nickname Ana registered.",
+                              "Password incorrect."}));
     }
 
     void mergeWithPreloadedLines()
@@ -91,8 +89,7 @@ private Q_SLOTS:
         ChatMessage live = m("ana", "#sala", "con reacción", 1, QStringLiteral("id-1"));
         live.reactions.insert(QStringLiteral("👍"), 1);
         const QList<ChatMessage> pre{m("ana", "#sala", "antes", 10),
-                                     m("ana", "#sala", "con reacción", 1, QStringLiteral("id-1")),
-                                     m("nick", "nick", "no va", 1)};
+                                     m("ana", "#sala", "con reacción", 1, QStringLiteral("id-1"))};
         const QList<ChatMessage> all{m("beto", "#sala", "nuevo", 0), live};
         const QList<ChatMessage> shown = assemble(QStringLiteral("#sala"), all, &pre);
         QCOMPARE(texts(shown), (QStringList{"antes", "con reacción", "nuevo"}));
@@ -175,17 +172,10 @@ private Q_SLOTS:
         in.messages = &all;
         in.preloaded = &pre;
         in.blocked = blocked;
-        in.now = kNow;
         const auto added = appendedShownMessages(in, from, shown, keys);
         QCOMPARE(added.has_value(), appends);
         if (added)
             QCOMPARE(texts(shown + *added), texts(assembleShownMessages(in)));
-        // The nick service's lines leave with time: always a new assembly.
-        QList<ChatMessage> withService = all;
-        withService.append(m("NickServ", "NickServ", "hola", 0));
-        in.messages = &withService;
-        in.open = QStringLiteral("NickServ");
-        QVERIFY(!appendedShownMessages(in, withService.size() - 1, {}, {}));
     }
 
     void duplicatesWithoutId()

@@ -1,6 +1,7 @@
 // When the typed text is rewritten (emoticons into emoji) and where the caret lands.
 #include "state/composer/input_rewrite.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 class TestInputRewrite : public QObject
@@ -10,6 +11,8 @@ class TestInputRewrite : public QObject
     static QString smileys(const QString &text)
     {
         QString out = text;
+        static const QRegularExpression laugh(QStringLiteral("(?<![a-z])xd(?![a-z])"));
+        out.replace(laugh, QStringLiteral("😂"));
         out.replace(QStringLiteral(":-)"), QStringLiteral("🙂"));
         return out.replace(QStringLiteral(":)"), QStringLiteral("🙂"));
     }
@@ -33,6 +36,12 @@ private Q_SLOTS:
         QTest::newRow("nothing to convert") << "hola" << 2 << "hola" << 2 << false;
         QTest::newRow("a command as typed") << "/me :)" << 6 << "/me :)" << 6 << false;
         QTest::newRow("empty") << "" << 0 << "" << 0 << false;
+        // A word still being typed waits until it is finished; the rest converts meanwhile.
+        QTest::newRow("laugh still being typed") << "jaja xd" << 7 << "jaja xd" << 7 << false;
+        QTest::newRow("laugh finished") << "jaja xd " << 8 << "jaja 😂 " << 8 << true;
+        QTest::newRow("longer word kept") << "xddd " << 5 << "xddd " << 5 << false;
+        QTest::newRow("the rest converts around the word")
+            << ":) xd :)" << 5 << "🙂 xd 🙂" << 5 << true;
     }
     void caretAndSkips()
     {
@@ -50,7 +59,7 @@ private Q_SLOTS:
     void shorterResultClamps()
     {
         // A converter that drops everything before the caret's distance: clamped to 0.
-        const InputRewrite r = rewriteInput(QStringLiteral("abcdef"), 1,
+        const InputRewrite r = rewriteInput(QStringLiteral("!bcdef"), 1,
                                             [](const QString &) { return QStringLiteral("x"); });
         QCOMPARE(r.text, QStringLiteral("x"));
         QCOMPARE(r.cursor, 0);

@@ -251,6 +251,47 @@ private Q_SLOTS:
         QVERIFY(!CredentialContract::appearsInFiles(m_home->path(), QStringLiteral("s3creta")));
     }
 
+    // A wrong password: the session goes on unidentified, the user is told at once, and neither
+    // the nick service nor the saved login gets the refused password.
+    void refusedSaslPasswordIsToldAndForgotten()
+    {
+        m_peer->autoRegister(QStringLiteral("peer.test"), true, {QStringLiteral("sasl=PLAIN")});
+        m_peer->replyTo(QRegularExpression(QStringLiteral("^AUTHENTICATE PLAIN$")),
+                        {QStringLiteral("AUTHENTICATE +")});
+        m_peer->replyTo(
+            QRegularExpression(QStringLiteral("^AUTHENTICATE (?!PLAIN)\\S+$")),
+            {QStringLiteral(":peer.test 904 {nick} :SASL authentication failed")});
+        // Kept by an earlier login, before the password changed elsewhere.
+        m_secrets->secrets.insert(QStringLiteral("login_identify_password"),
+                                  QStringLiteral("vieja"));
+        m_app->preferences().setString(QStringLiteral("login_identify_nick"),
+                                       QStringLiteral("Ana"));
+        auto login = makeLogin();
+        login->selectMode(LoginMode::Registered);
+        login->setPassword(QStringLiteral("mala"));
+        fillForm(*login, QStringLiteral("Ana"), QStringLiteral("#a"), m_peer->port());
+        QStringList systemLines;
+        m_app->irc().messageListeners.add(this, [&](const ChatMessage &m) {
+            if (m.isSystem)
+                systemLines << m.channel + u'|' + m.message;
+        });
+        QSignalSpy loggedIn(login.get(), &LoginScreenState::loggedIn);
+        QCOMPARE(run(login->connect()), QString());
+        QCOMPARE(loggedIn.size(), 1);
+        QVERIFY(m_app->irc().saslRefused());
+        QCOMPARE(login->session().credentialNotice.value(),
+                 LoginFlow::passwordRefusedText(QStringLiteral("Ana")));
+        QCOMPARE(systemLines, QStringList{QStringLiteral("#a|⚠️ ") +
+                                          LoginFlow::passwordRefusedText(QStringLiteral("Ana"))});
+        QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #a")));
+        QVERIFY(!anyStartsWith(m_peer->received(), QStringLiteral("PRIVMSG NickServ")));
+        QCOMPARE(m_app->irc().identifyPassword(), std::nullopt);
+        QTRY_VERIFY(!m_secrets->secrets.contains(QStringLiteral("login_identify_password")));
+        QVERIFY(!m_app->preferences().contains(QStringLiteral("login_identify_nick")));
+        QTRY_COMPARE(m_app->preferences().getString(QStringLiteral("login_last_nick")),
+                     QStringLiteral("Ana"));
+    }
+
     void registeredIdentifiesWhenSaslIsNotOffered()
     {
         m_peer->autoRegister();

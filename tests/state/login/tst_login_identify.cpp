@@ -68,9 +68,11 @@ private Q_SLOTS:
         QVERIFY(peer.waitForLine(QStringLiteral("PRIVMSG nick :identify clave")));
         QCOMPARE(service->identifyPassword(), QStringLiteral("clave"));
 
-        // Other senders never move the phase.
+        // Other senders never move the phase, nor our own line in the service's conversation.
         flow.handleMessage(
             fromService(QStringLiteral("Pepe"), QStringLiteral("Contraseña aceptada")));
+        flow.handleMessage(ChatMessage(QStringLiteral("Ana"), QStringLiteral("nick"),
+                                       QStringLiteral("Contraseña aceptada"), Timestamp::now()));
         QCOMPARE(flow.phase(), NickIdentifyFlow::Waiting);
         // The real answer arrives as a notice of the service.
         peer.send(QStringLiteral(":nick!services@test NOTICE Ana :Contraseña aceptada - has sido "

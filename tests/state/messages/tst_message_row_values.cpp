@@ -237,8 +237,21 @@ private Q_SLOTS:
             << QStringLiteral("y 2 usuarios más ya no están conectados");
         QTest::newRow("no accent: kept as it is")
             << QStringLiteral("Ana") << QStringLiteral("se unio al canal") << 3
-            << int(SystemCategory::other) << int(SystemLineIcon::personRemoved)
+            << int(SystemCategory::other) << int(SystemLineIcon::infoOutline)
             << QStringLiteral("se unio al canal");
+        QTest::newRow("left") << QStringLiteral("Ana") << QStringLiteral("← dejó el canal") << 1
+                              << int(SystemCategory::other) << int(SystemLineIcon::personRemoved)
+                              << QStringLiteral("← dejó el canal");
+        QTest::newRow("kick") << QStringLiteral("Lola") << QStringLiteral("⊘ expulsó a Ana") << 1
+                              << int(SystemCategory::other) << int(SystemLineIcon::personRemoved)
+                              << QStringLiteral("⊘ expulsó a Ana");
+        QTest::newRow("topic") << QStringLiteral("Lola") << QStringLiteral("Topic: Hola") << 1
+                               << int(SystemCategory::other) << int(SystemLineIcon::infoOutline)
+                               << QStringLiteral("Topic: Hola");
+        QTest::newRow("mode") << QStringLiteral("Lola")
+                              << QStringLiteral("🛡 establece el modo +m") << 1
+                              << int(SystemCategory::other) << int(SystemLineIcon::infoOutline)
+                              << QStringLiteral("🛡 establece el modo +m");
         QTest::newRow("single") << QStringLiteral("Ana") << QStringLiteral("se unió al canal") << 1
                                 << int(SystemCategory::join) << int(SystemLineIcon::personAdded)
                                 << QStringLiteral("se unió al canal");

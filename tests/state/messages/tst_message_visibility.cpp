@@ -1,5 +1,5 @@
-// Which messages of a conversation are drawn: ignored senders and the nick service's private
-// talk are not.
+// Which messages of a conversation are drawn: ignored senders are not; the nick service's
+// answers are.
 #include "state/messages/message_visibility.h"
 
 #include <QTest>
@@ -16,10 +16,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("ignored"); // lower case
         QTest::addColumn<bool>("visible");
         QTest::newRow("ordinary") << "Ana" << "#sala" << QStringList{} << true;
-        QTest::newRow("nick service in private") << "NickServ" << "NickServ" << QStringList{} << false;
+        QTest::newRow("nick service in private") << "NickServ" << "NickServ" << QStringList{} << true;
         QTest::newRow("own line in the service's private chat") << "Yo" << "nickserv"
-                                                                << QStringList{} << false;
-        QTest::newRow("short service name") << "NICK" << "Nick" << QStringList{} << false;
+                                                                << QStringList{} << true;
+        QTest::newRow("short service name") << "NICK" << "Nick" << QStringList{} << true;
         QTest::newRow("nick service in a channel") << "NickServ" << "#sala" << QStringList{}
                                                    << true;
         QTest::newRow("ignored in a channel") << "Pepe" << "#sala" << QStringList{"pepe"} << false;

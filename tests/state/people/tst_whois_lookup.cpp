@@ -83,26 +83,51 @@ private Q_SLOTS:
         QCOMPARE(answered.size(), 1);
     }
 
-    void cachedRecordAnswersAtOnce()
+    // The cached record answers at once; the reply to the new WHOIS replaces it, and without
+    // one the cached answer stands, with no failure.
+    void cachedRecordAnswersAtOnceThenTheFreshOne_data()
     {
+        QTest::addColumn<bool>("replied");
+        QTest::newRow("fresh reply") << true;
+        QTest::newRow("no reply") << false;
+    }
+    void cachedRecordAnswersAtOnceThenTheFreshOne()
+    {
+        QFETCH(bool, replied);
         connectToPeer();
         svc->sendWhois(QStringLiteral("Bob"));
         QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Bob")));
+        peer->send(QStringLiteral(":peer.test 319 Ana Bob :#uno"));
         answerBob(QStringLiteral("Bob"));
         QTRY_VERIFY(svc->getUser(QStringLiteral("BOB")).has_value());
 
+        svc->sendWhois(QStringLiteral("BOB"));
         WhoisLookup lookup(*svc, QStringLiteral("BOB"), fast);
         QSignalSpy ended(&lookup, &WhoisLookup::waitEnded);
         QList<IRCUser> answered;
         connect(&lookup, &WhoisLookup::answered, this,
                 [&answered](const IRCUser &u) { answered.append(u); });
         QSignalSpy failed(&lookup, &WhoisLookup::failed);
+        QSignalSpy finished(&lookup, &WhoisLookup::finished);
         lookup.start();
         QCOMPARE(ended.size(), 1);
-        QVERIFY(!lookup.isWaiting());
         QTRY_COMPARE(answered.size(), 1);
+        QCOMPARE(answered.at(0).channels, QStringList{QStringLiteral("#uno")});
+        QVERIFY(finished.isEmpty());
+        QVERIFY(peer->waitForLine(QStringLiteral("WHOIS BOB")));
+        if (replied) {
+            peer->send(QStringLiteral(":peer.test 319 Ana Bob :#uno #dos #tres"));
+            answerBob(QStringLiteral("Bob"));
+            QTRY_COMPARE(answered.size(), 2);
+            QCOMPARE(answered.at(1).channels.size(), 3);
+            QCOMPARE(finished.size(), 1);
+            QVERIFY(!lookup.isWaiting());
+        }
         QTest::qWait(fast.timeoutMs + 100);
         QCOMPARE(failed.size(), 0);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(answered.size(), replied ? 2 : 1);
+        QCOMPARE(finished.size(), 1);
     }
 
     void silenceEndsWithTheNotice()

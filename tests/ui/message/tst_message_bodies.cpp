@@ -34,6 +34,8 @@ const QString kChannel = QStringLiteral("#sala");
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<int>)
+
 class TestMessageBodies : public QObject
 {
     Q_OBJECT
@@ -435,7 +437,7 @@ private Q_SLOTS:
                                 QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
     }
 
-    // The nick service's private talk and ignored senders are not drawn; others are.
+    // Ignored senders are not drawn; others are, the nick service's answers included.
     void hiddenMessages()
     {
         auto state = makeState();
@@ -460,7 +462,7 @@ private Q_SLOTS:
             }
             return out;
         };
-        QVERIFY(!shown(QStringLiteral("NickServ")).contains(QStringLiteral("tu clave es correcta")));
+        QVERIFY(shown(QStringLiteral("NickServ")).contains(QStringLiteral("tu clave es correcta")));
         const QStringList sala = shown(kChannel);
         QVERIFY2(sala.contains(QStringLiteral("aviso en la sala")), qPrintable(sala.join(u'|')));
         QVERIFY(!sala.contains(QStringLiteral("spam de pepe")));
@@ -516,6 +518,44 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!state->linkPreviews().isLoading(), 10000);
         QTRY_COMPARE(spinners(), 0);
         QVERIFY(!ticker->isTurning());
+    }
+
+    // The own name, in every format: its rainbow letters while letter colouring is on, and
+    // "N<level>" after it from level 2 on.
+    void ownNameLettersAndLevel_data()
+    {
+        QTest::addColumn<MessageFormat>("format");
+        QTest::addColumn<std::optional<int>>("level");
+        QTest::addColumn<bool>("badge");
+        for (MessageFormat f : {MessageFormat::compact, MessageFormat::plain, MessageFormat::bubble}) {
+            const QByteArray name = f == MessageFormat::compact ? "compact"
+                                    : f == MessageFormat::plain ? "plain"
+                                                                : "bubble";
+            QTest::newRow(name + " level 12") << f << std::optional(12) << true;
+            QTest::newRow(name + " level 1") << f << std::optional(1) << false;
+        }
+    }
+    void ownNameLettersAndLevel()
+    {
+        QFETCH(MessageFormat, format);
+        QFETCH(std::optional<int>, level);
+        QFETCH(bool, badge);
+        MessageRowStyle style;
+        style.context.ownNick = QStringLiteral("Ana");
+        style.context.ownLevel = level;
+        style.context.settings.rainbowText = true;
+        style.context.settings.channelFormat = format;
+        style.format = format;
+        style.baseFont = QApplication::font();
+        MessageModel model;
+        model.setContext(style.context);
+        model.resetMessages({ChatMessage(QStringLiteral("Ana"), kChannel, QStringLiteral("hola"),
+                                         Timestamp::now())});
+        const auto layout = MessageRowLayout::build(*model.item(model.rowCount() - 1), style, 800);
+        QCOMPARE(layout->texts().contains(QStringLiteral("N12")), badge);
+        const QList<QColor> letters = layout->letterColoursOfText(QStringLiteral("Ana"));
+        QCOMPARE(letters.size(), 3);
+        QVERIFY(letters[0] != letters[1]);
     }
 
     void rainbowTextTakesTheNicksColours()

@@ -691,6 +691,49 @@ private Q_SLOTS:
         QCOMPARE(rowFault(list), QString());
     }
 
+    // A nick's published letter colours colour its name letter by letter, round again when the
+    // nick is longer.
+    void namesTakePublishedLetters()
+    {
+        LocalHttpPeer web;
+        QVERIFY(web.listen());
+        const NetworkConfig saved = NetworkConfig::current();
+        NetworkConfig config = saved;
+        config.pointWebEndpointsAt(web.baseUrl().toString());
+        NetworkConfig::setCurrent(config);
+        const auto restore = qScopeGuard([&] { NetworkConfig::setCurrent(saved); });
+        LocalHttpPeer::Response answer;
+        answer.body = R"({"Ana":{"aura":"none","letters":[4294901760,4278255360]}})";
+        web.setResponse(QStringLiteral("/api/nick_style.php"), answer);
+
+        auto state = makeState();
+        const QDateTime t0(QDate::currentDate(), QTime(8, 0));
+        seedChannel(state->irc(),
+                    {msg(QStringLiteral("Ana"), QStringLiteral("hola"), t0),
+                     msg(QStringLiteral("Marta"), QStringLiteral("buenas"), t0.addSecs(60))});
+        MessageListView list(*state, kChannel);
+        list.resize(600, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto letters = [&](const QString &nick) {
+            for (int r = 0; r < list.model()->rowCount(); ++r) {
+                const MessageRowLayout *l = list.delegate()->layoutFor(list.model()->index(r));
+                if (l && !l->letterColoursOfText(nick).isEmpty())
+                    return l->letterColoursOfText(nick);
+            }
+            return QList<QColor>();
+        };
+        QTRY_COMPARE(letters(QStringLiteral("Ana")).size(), 1); // one colour for the whole name
+        state->avatars().styles().queueFetch(QStringLiteral("Ana"));
+        QTRY_COMPARE(letters(QStringLiteral("Ana")).size(), 3);
+        const quint32 background = MessageRowTheme::from(state->theme().value()).background;
+        const QList<QColor> shown = letters(QStringLiteral("Ana"));
+        QCOMPARE(shown[0].rgba(), MessageRows::readableOn(0xFFFF0000, background));
+        QCOMPARE(shown[1].rgba(), MessageRows::readableOn(0xFF00FF00, background));
+        QCOMPARE(shown[2], shown[0]);
+        QCOMPARE(rowFault(list), QString());
+    }
+
     void staysAtTheBottomUnlessScrolledUp()
     {
         auto state = makeState();

@@ -1,0 +1,405 @@
+// The network's services from the wired chat screen, against the scripted server playing the
+// nick and host services: "Servicios" and "Ajustes Avanzados" reach the nick registration, the
+// vhost request and the channel registration form; the nick service's status decides which;
+// the registered-nick notice offers identification once, and only from the real service.
+#include "app/app_root.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/service_dialogs.h"
+#include "screens/chat/top_bar.h"
+#include "screens/login/form_field.h"
+#include "screens/login/session_dialogs.h"
+#include "screens/settings/settings_window.h"
+#include "services/irc/irc_service.h"
+#include "state/account/nick_identify_prompt.h"
+#include "state/app/app_state.h"
+#include "state/login/login_identify.h"
+#include "state/login/login_session.h"
+#include "support/irc_test_kit.h"
+#include "support/scripted_irc_peer.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "support/test_kit.h"
+#include "support/url_recorder.h"
+#include "support/widget_test_kit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+const QString kService = QStringLiteral(":NickServ!services@services.test");
+
+QAction *menuEntry(ChatScreen *screen, const QString &value)
+{
+    QTest::mouseClick(screen->topBar()->overflowButton(), Qt::LeftButton);
+    for (QMenu *m : screen->findChildren<QMenu *>(QStringLiteral("mainMenu"))) {
+        if (!m->isVisible())
+            continue;
+        for (QAction *a : m->actions()) {
+            if (a->data().toString() == value)
+                return a;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestChatServices : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+    int m_n = 0;
+
+    struct Scene
+    {
+        ScriptedIrcPeer irc;
+        std::unique_ptr<AppState> app;
+        std::unique_ptr<AppRoot> root;
+        ChatScreen *chat() const { return qobject_cast<ChatScreen *>(root->currentScreen()); }
+        // The nick service answers STATUS with this number (none: silence).
+        std::optional<int> status = 3;
+    };
+
+    std::unique_ptr<Scene>
+    start(int statusTimeoutMs = 2000,
+          const QString &pageUrl = QStringLiteral("https://parlanet.test/formulario.html"))
+    {
+        auto s = std::make_unique<Scene>();
+        if (!s->irc.listen())
+            return nullptr;
+        s->irc.autoRegister();
+        Scene *scene = s.get();
+        s->irc.onLine(QStringLiteral("PRIVMSG NickServ :STATUS "), [scene](ScriptedIrcPeer &peer,
+                                                                           const QString &line) {
+            const QString nick = line.section(u' ', 3, 3);
+            if (scene->status)
+                peer.send(
+                    kService +
+                    QStringLiteral(" NOTICE %1 :STATUS %1 %2 %1").arg(nick).arg(*scene->status));
+        });
+        AppStateOptions o;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/p%1.json").arg(++m_n);
+        NetworkConfig network = peerNetwork(s->irc.port());
+        network.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+        network.nickServNick = QStringLiteral("NickServ");
+        network.servicesHost = QStringLiteral("services.test");
+        network.networkDomain = QStringLiteral("parlanet.es");
+        network.channelRegistrationPageUrl = pageUrl;
+        o.irc.network = network;
+        o.irc.timings.throttleIntervalMs = 20;
+        o.irc.timings.nickStatusTimeoutMs = statusTimeoutMs;
+        s->app = std::make_unique<AppState>(std::move(o));
+        s->app->irc().autoJoinDefaultChannel = false;
+        if (!connectRegistered(s->app->irc(), s->irc).isEmpty())
+            return nullptr;
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        ro.login.probeServers = false; // the probe would take the scripted server's one line
+        s->root = std::make_unique<AppRoot>(*s->app, ro);
+        s->root->resize(1100, 750);
+        s->root->show();
+        s->root->showChat();
+        if (!s->chat() || !QTest::qWaitForWindowExposed(s->root.get()))
+            return nullptr;
+        s->chat()->setServiceRequestTimings({50});
+        s->irc.takeNewLines();
+        return s;
+    }
+
+    // "Servicios" from the main menu, then one of its rows.
+    static void chooseService(Scene &s, ServicesDialog::Choice choice)
+    {
+        QAction *entry = menuEntry(s.chat(), QStringLiteral("services"));
+        QVERIFY(entry && entry->isEnabled());
+        QCOMPARE(entry->text(), QStringLiteral("Servicios"));
+        entry->trigger();
+        ServicesDialog *services = nullptr;
+        QTRY_VERIFY((services = visibleDialog<ServicesDialog>()));
+        QTest::mouseClick(services->row(choice), Qt::LeftButton);
+        QTRY_VERIFY(!visibleDialog<ServicesDialog>());
+    }
+
+    void waitForProgressToEnd() { QTRY_VERIFY(!visibleDialog<ServiceProgressDialog>()); }
+
+private Q_SLOTS:
+    void cleanup() { closeOpenDialogs(); }
+
+    // "Registro de Nick": the nick in use filled in, the rules on «Aceptar», then one REGISTER
+    // line to the nick service that no conversation, history or log keeps.
+    void registerNickFromTheServicesMenu()
+    {
+        auto s = start();
+        QVERIFY(s);
+        LogCapture log;
+        chooseService(*s, ServicesDialog::Choice::registerNick);
+        NickRegisterDialog *d = nullptr;
+        QTRY_VERIFY((d = visibleDialog<NickRegisterDialog>()));
+        QCOMPARE(d->nickField()->text(), QStringLiteral("Ana"));
+        QCOMPARE(d->passwordField()->edit()->echoMode(), QLineEdit::Password);
+
+        typeInto(d->passwordField()->edit(), QStringLiteral("mi clave"));
+        typeInto(d->emailField()->edit(), QStringLiteral("ana@ejemplo.es "));
+        QTest::mouseClick(d->acceptButton(), Qt::LeftButton);
+        QCOMPARE(d->passwordField()->errorText(),
+                 QStringLiteral("La contraseña no puede contener espacios"));
+        QCOMPARE(d->emailField()->errorText(), QStringLiteral("Por favor ingresa un email válido"));
+        saveSnapshot(d, QStringLiteral("chat_register_nick_rules"));
+
+        typeInto(d->nickField()->edit(), QStringLiteral(" Otra "));
+        typeInto(d->passwordField()->edit(), QStringLiteral("s3creto!"));
+        typeInto(d->emailField()->edit(), QStringLiteral("ana@ejemplo.es"));
+        QPointer<NickRegisterDialog> alive(d);
+        QTest::mouseClick(d->acceptButton(), Qt::LeftButton);
+        QTRY_VERIFY(!alive);
+        // The service registers the nick in use; the notice names the field's nick.
+        QVERIFY(s->irc.waitForLine(
+            QStringLiteral("PRIVMSG NickServ :REGISTER s3creto! ana@ejemplo.es")));
+        QCOMPARE(s->chat()->noticeText(),
+                 QStringLiteral("Registrando nick \"Otra\" en NickServ..."));
+        QVERIFY(pingThrough(s->irc));
+        for (const QString &l : log.lines())
+            QVERIFY2(!l.contains(QStringLiteral("s3creto")), qPrintable(l));
+        for (const ChatMessage &m : s->app->messages().messages())
+            QVERIFY(!m.message.contains(QStringLiteral("s3creto")));
+        for (const ChatChannel &c : s->app->irc().channels()) {
+            for (const ChatMessage &m : c.messages)
+                QVERIFY(!m.message.contains(QStringLiteral("s3creto")));
+        }
+    }
+
+    // The advanced settings' three rows open their dialogs.
+    void advancedSettingsRowsOpenTheirDialogs()
+    {
+        auto s = start();
+        QVERIFY(s);
+        auto openRow = [&](const QString &label) {
+            QAction *entry = menuEntry(s->chat(), QStringLiteral("advanced"));
+            QVERIFY(entry);
+            entry->trigger();
+            AdvancedSettingsDialog *adv = nullptr;
+            QTRY_VERIFY((adv = visibleDialog<AdvancedSettingsDialog>()));
+            QVERIFY(adv->row(label) && adv->row(label)->isEnabled());
+            QTest::mouseClick(adv->row(label), Qt::LeftButton);
+            QTRY_VERIFY(!visibleDialog<AdvancedSettingsDialog>());
+        };
+        openRow(QStringLiteral("Registrar Nick"));
+        QTRY_VERIFY(visibleDialog<NickRegisterDialog>());
+        closeOpenDialogs();
+        openRow(QStringLiteral("IP Virtual"));
+        QTRY_VERIFY(visibleDialog<VirtualHostDialog>());
+        closeOpenDialogs();
+        openRow(QStringLiteral("Registrar Canal"));
+        QTRY_VERIFY(visibleDialog<ChannelRegistrationDialog>());
+    }
+
+    // Status 3: the vhost form; a valid vhost goes to HostServ, then to ipvirtual.
+    void virtualHostAtStatusThree()
+    {
+        auto s = start();
+        QVERIFY(s);
+        chooseService(*s, ServicesDialog::Choice::virtualHost);
+        QVERIFY(s->irc.waitForLine(QStringLiteral("PRIVMSG NickServ :STATUS Ana")));
+        VirtualHostDialog *d = nullptr;
+        QTRY_VERIFY((d = visibleDialog<VirtualHostDialog>()));
+        QCOMPARE(d->nickField()->text(), QStringLiteral("Ana"));
+        QCOMPARE(d->hostField()->edit()->placeholderText(), QStringLiteral("minick.parlanet.es"));
+        typeInto(d->hostField()->edit(), QStringLiteral("ab"));
+        QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+        QCOMPARE(d->hostField()->errorText(),
+                 QStringLiteral("El vhost debe tener al menos 3 caracteres"));
+        typeInto(d->hostField()->edit(), QStringLiteral("-ana.parlanet.es"));
+        QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+        QCOMPARE(d->hostField()->errorText(), QStringLiteral("Formato de host inválido"));
+        saveSnapshot(d, QStringLiteral("chat_vhost_rules"));
+        typeInto(d->hostField()->edit(), QStringLiteral("ana.parlanet.es"));
+        QPointer<VirtualHostDialog> alive(d);
+        QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+        QTRY_VERIFY(!alive);
+        QVERIFY(s->irc.waitForLine(QStringLiteral("PRIVMSG HostServ :REQUEST ana.parlanet.es")));
+        QVERIFY(s->irc.waitForLine(QStringLiteral("PRIVMSG ipvirtual :REQUEST ana.parlanet.es")));
+        QCOMPARE(
+            s->chat()->noticeText(),
+            QStringLiteral("ℹ️ Solicitando IP virtual \"ana.parlanet.es\" a IpVirtual..."));
+    }
+
+    // Any other status, or none in time: "Nick no registrado" with the number or
+    // "desconocido"; its «Registrar Nick» opens the registration with the own nick.
+    void otherStatusesAreNotRegistered_data()
+    {
+        QTest::addColumn<int>("status"); // -1: silence
+        QTest::addColumn<bool>("channel");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("vhost, 1") << 1 << false << "1";
+        QTest::newRow("vhost, silence") << -1 << false << "desconocido";
+        QTest::newRow("channel, 0") << 0 << true << "0";
+        QTest::newRow("channel, silence") << -1 << true << "desconocido";
+    }
+    void otherStatusesAreNotRegistered()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, channel);
+        QFETCH(QString, shown);
+        auto s = start(300);
+        QVERIFY(s);
+        s->status = status < 0 ? std::nullopt : std::optional<int>(status);
+        chooseService(*s, channel ? ServicesDialog::Choice::registerChannel
+                                  : ServicesDialog::Choice::virtualHost);
+        QTRY_VERIFY(visibleDialog<ServiceProgressDialog>());
+        NickNotRegisteredDialog *d = nullptr;
+        QTRY_VERIFY((d = visibleDialog<NickNotRegisteredDialog>()));
+        waitForProgressToEnd();
+        const QString goal = channel ? QStringLiteral("registrar un canal")
+                                     : QStringLiteral("solicitar una IP virtual");
+        QCOMPARE(d->text(), QStringLiteral("Tu nick \"Ana\" no está registrado (status: %1). Debes "
+                                           "registrar tu nick primero antes de poder %2.\n\n"
+                                           "Status 3 = Registrado\nStatus 0 = No registrado")
+                                .arg(shown, goal));
+        QVERIFY(!visibleDialog<VirtualHostDialog>() && !visibleDialog<ChannelRegistrationDialog>());
+        QTest::mouseClick(d->registerButton(), Qt::LeftButton);
+        NickRegisterDialog *reg = nullptr;
+        QTRY_VERIFY((reg = visibleDialog<NickRegisterDialog>()));
+        QCOMPARE(reg->nickField()->text(), QStringLiteral("Ana"));
+        QVERIFY(!visibleDialog<NickNotRegisteredDialog>());
+    }
+
+    // The channel form at status 3: its rules, the page opened (and nothing else sent), and a
+    // page that cannot be opened leaves the form as it was.
+    void channelRegistrationForm()
+    {
+        auto s = start();
+        QVERIFY(s);
+        UrlRecorder desktop;
+        chooseService(*s, ServicesDialog::Choice::registerChannel);
+        ChannelRegistrationDialog *d = nullptr;
+        QTRY_VERIFY((d = visibleDialog<ChannelRegistrationDialog>()));
+        QCOMPARE(d->nickField()->text(), QStringLiteral("Ana"));
+        QVERIFY(d->nickField()->edit()->isReadOnly());
+        QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+        QCOMPARE(d->nameField()->errorText(), QStringLiteral("El nombre del canal es requerido"));
+        QCOMPARE(d->descriptionField()->errorText(), QStringLiteral("La descripción es requerida"));
+        QCOMPARE(d->emailField()->errorText(), QStringLiteral("El email es requerido"));
+        QCOMPARE(d->passwordField()->errorText(), QStringLiteral("La contraseña es requerida"));
+        QCOMPARE(d->answerField()->errorText(), QStringLiteral("La respuesta es requerida"));
+        saveSnapshot(d, QStringLiteral("chat_channel_registration_rules"));
+
+        typeInto(d->nameField()->edit(), QStringLiteral("#la.sala"));
+        QTest::keyClicks(d->descriptionField()->textEdit(), QStringLiteral("Charla tranquila"));
+        typeInto(d->emailField()->edit(), QStringLiteral("ana@ejemplo.es"));
+        typeInto(d->passwordField()->edit(), QStringLiteral("clave-del-nick"));
+        typeInto(d->answerField()->edit(), QStringLiteral("siete"));
+        QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+        QCOMPARE(d->nameField()->errorText(),
+                 QStringLiteral("Solo se permiten letras, números, [], - y _"));
+        QCOMPARE(d->answerField()->errorText(), QStringLiteral("Respuesta incorrecta"));
+        QCOMPARE(d->emailField()->errorText(), QString());
+        d->passwordField()->revealAction()->trigger();
+        d->passwordField()->revealAction()->trigger();
+        QCOMPARE(d->passwordField()->edit()->echoMode(), QLineEdit::Password);
+
+        typeInto(d->nameField()->edit(), QStringLiteral("#la-sala"));
+        typeInto(d->answerField()->edit(), QStringLiteral(" 7 "));
+        QPointer<ChannelRegistrationDialog> alive(d);
+        QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+        QTRY_VERIFY(!alive);
+        QCOMPARE(desktop.opened,
+                 QList<QUrl>{QUrl(QStringLiteral("https://parlanet.test/formulario.html"))});
+        QCOMPARE(s->chat()->noticeText(),
+                 QStringLiteral("Formulario abierto en el navegador. Por favor, completa el "
+                                "registro allí."));
+        // The form's values went nowhere.
+        QVERIFY(pingThrough(s->irc));
+        for (const QString &l : s->irc.takeNewLines())
+            QVERIFY2(!l.contains(QStringLiteral("clave-del-nick")) &&
+                         !l.contains(QStringLiteral("la-sala")),
+                     qPrintable(l));
+    }
+
+    void pageThatCannotOpenKeepsTheForm()
+    {
+        auto s = start(2000, QStringLiteral("javascript:alert(1)"));
+        QVERIFY(s);
+        UrlRecorder desktop;
+        chooseService(*s, ServicesDialog::Choice::registerChannel);
+        ChannelRegistrationDialog *d = nullptr;
+        QTRY_VERIFY((d = visibleDialog<ChannelRegistrationDialog>()));
+        typeInto(d->nameField()->edit(), QStringLiteral("#sala"));
+        QTest::keyClicks(d->descriptionField()->textEdit(), QStringLiteral("Charla"));
+        typeInto(d->emailField()->edit(), QStringLiteral("ana@ejemplo.es"));
+        typeInto(d->passwordField()->edit(), QStringLiteral("x"));
+        typeInto(d->answerField()->edit(), QStringLiteral("7"));
+        QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+        QCOMPARE(s->chat()->noticeText(), QStringLiteral("No se pudo abrir el formulario web"));
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->submitting() && d->submitButton()->isEnabled());
+        QCOMPARE(d->nameField()->text(), QStringLiteral("#sala"));
+        QVERIFY(desktop.opened.isEmpty());
+    }
+
+    // The registered-nick notice of the real service opens identification once; spoofs and
+    // look-alike nicks do nothing; the refusal shows, the acceptance closes 3 s later.
+    void registeredNoticeOffersIdentificationOnce()
+    {
+        auto s = start();
+        QVERIFY(s);
+        LoginSession::of(*s->app).nickIdentifyModalAllowed.set(true); // a login without password
+        const QString protectedText =
+            QStringLiteral("Este nick está registrado y protegido. Si es tu nick,");
+        // Spoofs first: the nick from another host, look-alike nicks, the text in a channel.
+        s->irc.send(QStringLiteral(":NickServ!evil@elsewhere.test NOTICE Ana :") + protectedText);
+        s->irc.send(QStringLiteral(":NickServ_!services@services.test NOTICE Ana :") +
+                    protectedText);
+        s->irc.send(QStringLiteral(":nick!services@services.test NOTICE Ana :") + protectedText);
+        s->irc.send(QStringLiteral(":NickServ!services@services.test PRIVMSG #sala :") +
+                    protectedText);
+        QVERIFY(pingThrough(s->irc));
+        QTest::qWait(50);
+        QVERIFY(!visibleDialog<NickIdentifyDialog>());
+        QVERIFY(LoginSession::of(*s->app).nickIdentifyModalAllowed.value());
+
+        s->irc.send(kService + QStringLiteral(" NOTICE Ana :") + protectedText);
+        s->irc.send(kService + QStringLiteral(" NOTICE Ana :escribe /msg NickServ IDENTIFY "
+                                              "contraseña.  Si no,"));
+        NickIdentifyDialog *d = nullptr;
+        QTRY_VERIFY((d = visibleDialog<NickIdentifyDialog>()));
+        QVERIFY(!LoginSession::of(*s->app).nickIdentifyModalAllowed.value());
+        // Once: the same notice again opens nothing more.
+        s->irc.send(kService + QStringLiteral(" NOTICE Ana :") + protectedText);
+        QVERIFY(pingThrough(s->irc));
+        QTest::qWait(50);
+        int open = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            open += qobject_cast<NickIdentifyDialog *>(w) && w->isVisible();
+        QCOMPARE(open, 1);
+
+        typeInto(d->passwordField(), QStringLiteral("mala"));
+        QTest::mouseClick(d->identifyButton(), Qt::LeftButton);
+        QVERIFY(s->irc.waitForLine(QStringLiteral("PRIVMSG NickServ :identify mala")));
+        s->irc.send(QStringLiteral(":NickServ!evil@elsewhere.test NOTICE Ana :Contraseña "
+                                   "aceptada - Has sido reconocido."));
+        s->irc.send(kService + QStringLiteral(" NOTICE Ana :Contraseña incorrecta."));
+        QTRY_COMPARE(d->bodyText(), QStringLiteral("Contraseña incorrecta."));
+        QCOMPARE(s->chat()->identifyFlow().phase(), NickIdentifyFlow::Failed);
+
+        typeInto(d->passwordField(), QStringLiteral("buena"));
+        QTest::mouseClick(d->identifyButton(), Qt::LeftButton);
+        QVERIFY(s->irc.waitForLine(QStringLiteral("PRIVMSG NickServ :identify buena")));
+        QPointer<NickIdentifyDialog> alive(d);
+        s->irc.send(kService +
+                    QStringLiteral(" NOTICE Ana :Contraseña aceptada - Has sido reconocido."));
+        QTRY_COMPARE(s->chat()->identifyFlow().phase(), NickIdentifyFlow::Identified);
+        QVERIFY(alive);
+        QTRY_VERIFY_WITH_TIMEOUT(!alive, 5000); // 3 s later
+    }
+};
+
+QTEST_MAIN(TestChatServices)
+#include "tst_chat_services.moc"

@@ -1,0 +1,187 @@
+// "Imágenes de Fondo por Canal" as a user reaches it: Ctrl+, on the chat screen, the settings
+// row, the cards, and the add, edit and remove dialogs; the chat's backdrop follows the store.
+#include "screens/channel/channel_tools_controller.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/sidebar_panel.h"
+#include "screens/settings/channel_backgrounds_page.h"
+#include "screens/settings/settings_widgets.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/app/preference_store.h"
+#include "state/channel/channel_backgrounds.h"
+#include "state/chat/chat_screen_state.h"
+#include "support/temp_home.h"
+#include "support/widget_test_kit.h"
+#include "ui/toast_notice.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDialog>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QString pngDataUri(QColor colour)
+{
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
+QWidget *cardFor(QWidget *page, const QString &channel)
+{
+    for (QWidget *card : page->findChildren<QWidget *>(QStringLiteral("backgroundCard"))) {
+        if (card->property("channel").toString() == channel)
+            return card;
+    }
+    return nullptr;
+}
+
+QPushButton *button(QWidget *dialog, const QString &text)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestChannelBackgroundsPage : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+
+private Q_SLOTS:
+    void addEditAndRemoveFromTheChatScreen()
+    {
+        AppStateOptions o;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/bg.json");
+        AppState app(std::move(o));
+        app.irc().ensureChat(QStringLiteral("#foro")).addUser(QStringLiteral("Lola"));
+        ChatScreen screen(app);
+        screen.screenState().openInitialTarget();
+        screen.screenState().setCurrent(QStringLiteral("#foro"));
+        screen.resize(1100, 700);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        screen.rebuildNow();
+
+        // Ctrl+, then the enabled row of the settings home.
+        screen.sidebar()->list()->setFocus();
+        QTest::keySequence(screen.sidebar()->list(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        QDialog *settings = nullptr;
+        QTRY_VERIFY((settings = visibleDialog<QDialog>()) != nullptr);
+        auto *row = settings->findChild<SettingsNavRow *>(QStringLiteral("home_backgrounds"));
+        QVERIFY(row && row->isEnabled());
+        row->click();
+        auto *page = settings->findChild<ChannelBackgroundsPage *>();
+        QVERIFY(page && page->isVisible());
+        // The two built-in pictures, each on its card.
+        QVERIFY(cardFor(page, QStringLiteral("#parlanet")));
+        QVERIFY(cardFor(page, QStringLiteral("#vexariaradio")));
+
+        // Add: both fields are needed; the channel is stored in lower case.
+        page->findChild<QPushButton *>(QStringLiteral("addBackground"))->click();
+        QDialog *add = nullptr;
+        QTRY_VERIFY((add = page->findChild<QDialog *>(QStringLiteral("addBackgroundDialog"))));
+        QTRY_VERIFY(add->isVisible());
+        typeInto(add->findChild<QLineEdit *>(QStringLiteral("backgroundChannel")),
+                 QStringLiteral("#Foro"));
+        button(add, QStringLiteral("Guardar"))->click();
+        QVERIFY(add->isVisible()); // no address yet
+        const QString red = pngDataUri(Qt::red);
+        add->findChild<QLineEdit *>(QStringLiteral("backgroundUrl"))->setText(red);
+        button(add, QStringLiteral("Guardar"))->click();
+        ChannelBackgroundsNotifier &store = channelBackgrounds(app);
+        QCOMPARE(store.value().value(QStringLiteral("#foro")), red);
+        QCOMPARE(ToastNotice::current(page)->text(),
+                 QStringLiteral("Imagen de fondo agregada para #Foro"));
+        QCOMPARE(&screen.channelTools()->backgrounds(), &store); // what the chat draws
+        QTRY_VERIFY(cardFor(page, QStringLiteral("#foro")));
+        // Its thumbnail, decoded off the event loop, shows the picture; the address is cut.
+        QTRY_VERIFY([&] {
+            QWidget *card = cardFor(page, QStringLiteral("#foro"));
+            auto *thumb = card ? card->findChild<QLabel *>(QStringLiteral("backgroundThumbnail"))
+                               : nullptr;
+            if (!thumb)
+                return false;
+            const QImage shown = thumb->pixmap().toImage();
+            return shown.pixelColor(shown.width() / 2, shown.height() / 2) == QColor(Qt::red);
+        }());
+        QCOMPARE(cardFor(page, QStringLiteral("#foro"))
+                     ->findChild<QLabel *>(QStringLiteral("backgroundAddress"))
+                     ->text(),
+                 red.left(50) + QStringLiteral("..."));
+
+        // Edit to an empty address: the entry goes.
+        cardFor(page, QStringLiteral("#foro"))
+            ->findChild<QPushButton *>(QStringLiteral("editBackground"))
+            ->click();
+        QDialog *edit = nullptr;
+        QTRY_VERIFY((edit = page->findChild<QDialog *>(QStringLiteral("editBackgroundDialog"))));
+        QCOMPARE(edit->windowTitle(), QStringLiteral("Editar Imagen de Fondo - #foro"));
+        QCOMPARE(edit->findChild<QLineEdit *>(QStringLiteral("backgroundUrl"))->text(), red);
+        edit->findChild<QLineEdit *>(QStringLiteral("backgroundUrl"))->clear();
+        button(edit, QStringLiteral("Guardar"))->click();
+        QVERIFY(!store.value().contains(QStringLiteral("#foro")));
+        QCOMPARE(ToastNotice::current(page)->text(),
+                 QStringLiteral("Imagen de fondo actualizada para #foro"));
+        QTRY_VERIFY(!cardFor(page, QStringLiteral("#foro")));
+
+        // Remove asks first; "Cancelar" keeps the picture, "Eliminar" takes it away.
+        for (const QString answer : {QStringLiteral("Cancelar"), QStringLiteral("Eliminar")}) {
+            cardFor(page, QStringLiteral("#parlanet"))
+                ->findChild<QToolButton *>(QStringLiteral("removeBackground"))
+                ->click();
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = page->findChild<QMessageBox *>(
+                             QStringLiteral("removeBackgroundQuestion"))));
+            QCOMPARE(box->windowTitle(), QStringLiteral("Eliminar Imagen"));
+            QCOMPARE(box->text(),
+                     QStringLiteral("¿Eliminar la imagen de fondo del canal #parlanet?"));
+            button(box, answer)->click();
+            QTRY_VERIFY(!page->findChild<QMessageBox *>(QStringLiteral("removeBackgroundQuestion")));
+            QCOMPARE(store.value().contains(QStringLiteral("#parlanet")), answer == u"Cancelar");
+        }
+        QTRY_VERIFY(!cardFor(page, QStringLiteral("#parlanet")));
+        // With the last one gone the page says so.
+        store.setBackground(QStringLiteral("#vexariaradio"), std::nullopt);
+        QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("noBackgrounds")));
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noBackgrounds"))->text(),
+                 QStringLiteral("No hay imágenes configuradas"));
+        settings->close();
+    }
+
+    void cutTexts_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("50") << 50 << false;
+        QTest::newRow("51") << 51 << true;
+    }
+    void cutTexts()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, cut);
+        const QString address = QStringLiteral("https://") + QString(length - 8, u'a');
+        QCOMPARE(backgroundAddressShown(address),
+                 cut ? address.left(50) + QStringLiteral("...") : address);
+    }
+};
+
+QTEST_MAIN(TestChannelBackgroundsPage)
+#include "tst_channel_backgrounds_page.moc"
