@@ -23,6 +23,7 @@
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/chat/connection_debug_window.h"
+#include "screens/chat/update_banner.h"
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/login/session_dialogs.h"
@@ -33,6 +34,7 @@
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
 #include "state/app/connection_log.h"
+#include "state/web/web_services_state.h"
 #include "state/people/people_state.h"
 #include "state/people/private_mute.h"
 #include "screens/people/role_image_cache.h"
@@ -170,6 +172,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_reconnect->setAttribute(Qt::WA_StyledBackground);
     m_reconnect->hide();
     root->addWidget(m_reconnect);
+    root->addWidget(new UpdateBanner(WebServicesState::of(m_app).updates(), this));
 
     auto *row = new QHBoxLayout(m_mainRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -413,9 +416,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     add(QStringLiteral("robots"), Glyph::gamepad, QStringLiteral("Gestión de Robots"))
         ->setToolTip(QStringLiteral("Añadir robots y asignarles iconos personalizados"));
     if (staff) {
-        QAction *staffAdmin =
-            add(QStringLiteral("staff_admin"), Glyph::shield, QStringLiteral("Admin Staff"));
-        later(staffAdmin, QStringLiteral("Las herramientas de operador aún no están disponibles"));
+        add(QStringLiteral("staff_admin"), Glyph::shield, QStringLiteral("Admin Staff"));
         add(QStringLiteral("ircop"), Glyph::terminal, QStringLiteral("Menú IRCop"));
     }
     if (FestiveAdmin::isAdmin(m_app.irc().nick(), m_app.irc().network()))
@@ -466,6 +467,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         openCredits();
     else if (value == QLatin1String("ircop"))
         openOperatorMenu();
+    else if (value == QLatin1String("staff_admin"))
+        openStaffPanel();
 }
 
 void ChatScreen::openSettings(const QString &which)
@@ -479,6 +482,8 @@ void ChatScreen::openSettings(const QString &which)
         auto *advanced = new AdvancedSettingsDialog(this);
         advanced->setRowAction(QStringLiteral("Debug (Conexión)"),
                                [this] { openConnectionDebug(); });
+        advanced->setRowAction(QStringLiteral("Caché (comprobar actualizaciones)"),
+                               [this] { checkForUpdatesFromMenu(); });
         advanced->setRowAction(QStringLiteral("Registrar Nick"), [this] { showNickRegistration(); });
         advanced->setRowAction(QStringLiteral("Registrar Canal"),
                                [this] { startChannelRegistration(); });
@@ -498,6 +503,13 @@ void ChatScreen::openSettings(const QString &which)
     }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+void ChatScreen::checkForUpdatesFromMenu()
+{
+    StartUp::runDetached(WebServicesState::of(m_app).updates().checkForUpdates(true),
+                         QStringLiteral("Update"));
+    showNotice(QStringLiteral("Comprobando actualizaciones..."), 2000, 5);
 }
 
 ConnectionDebugWindow *ChatScreen::openConnectionDebug()
@@ -812,11 +824,12 @@ void ChatScreen::offerCallInvitation(const QString &nick, const QString &link, b
 
 void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
 {
-    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00", "#EF6C00"};
-    // Kind 4 is the operator's own: orange and bold.
+    static const char *colours[] = {"#323232", "#2E7D32", "#C62828",
+                                    "#EF6C00", "#EF6C00", "#1976D2"};
+    // Kind 4 is the operator's own: orange and bold; kind 5 is blue.
     m_notice->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
                                            " border-radius: 8px; padding: 9px 16px; %2}")
-                                .arg(QLatin1String(colours[std::clamp(kind, 0, 4)]),
+                                .arg(QLatin1String(colours[std::clamp(kind, 0, 5)]),
                                      kind == 4 ? QStringLiteral("font-weight: bold; ")
                                                : QString()));
     // One notice at a time on the window: this one is newer than any toast ("Nick cambiado a

@@ -36,6 +36,7 @@ class NickFormatSheet;
 class OwnProfileSheet;
 class OperatorLoginDialog;
 class OperatorMenuSheet;
+class StaffAdminPanel;
 class OperatorCommandDialog;
 struct OperatorMenuEntry;
 struct OperatorNotice;
@@ -115,7 +116,7 @@ public:
     void handleBackPress();
     // Ctrl+J / Ctrl+Shift+K (and Cmd): jump to a conversation by a few of its letters.
     QuickSwitcherDialog *openQuickSwitcher();
-    // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold.
+    // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold, 5 blue.
     void showNotice(const QString &text, int durationMs, int kind = 0);
     // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
     // dialog or a notice.
@@ -164,6 +165,8 @@ public:
     // "settings" opens the settings home, "advanced" the advanced settings, "cache" clears the
     // cache folder.
     void openSettings(const QString &which);
+    // "Caché (comprobar actualizaciones)" of the advanced settings: a check that always asks.
+    void checkForUpdatesFromMenu();
     // "Debug (Conexión)" of the advanced settings: the connection log of this run.
     ConnectionDebugWindow *openConnectionDebug();
     // "Atención al usuario": the help centre and what it leads to (chat_screen_help.cpp).
@@ -224,6 +227,8 @@ public:
     // permiso para usar herramientas de IRCop".
     OperatorLoginDialog *openOperatorLogin();
     OperatorMenuSheet *openOperatorMenu();
+    // "Administración Staff"; it decides on opening whether the user may stay.
+    StaffAdminPanel *openStaffPanel();
     // One command's dialog, over `over` (the operator menu) when given.
     OperatorCommandDialog *openOperatorCommand(const QString &command, QWidget *over = nullptr);
     // The next collected server reply, shown once in a results dialog with that title.

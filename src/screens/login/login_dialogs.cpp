@@ -73,19 +73,23 @@ public:
             p->drawRoundedRect(r, 8, 8);
         }
         const QString name = index.data(NameRole).toString();
-        const QString users = QString::number(index.data(UsersRole).toInt());
+        const int count = index.data(UsersRole).toInt();
+        const QString users = QString::number(count);
         const QString description = index.data(DescriptionRole).toString();
 
-        const QFont pillFont = UiTheme::fontPx(12, QFont::Bold);
-        const QFontMetrics pfm(pillFont);
-        const qreal pillW = pfm.horizontalAdvance(users) + 16;
-        const QRectF pill(r.right() - 8 - pillW, r.top() + 8, pillW, 20);
-        p->setPen(Qt::NoPen);
-        p->setBrush(UiTheme::withAlpha(pal.color(QPalette::Highlight), 0.15));
-        p->drawRoundedRect(pill, 10, 10);
-        p->setFont(pillFont);
-        p->setPen(pal.color(QPalette::Highlight));
-        p->drawText(pill, Qt::AlignCenter, users);
+        // Only a count the directory gave: the built-in suggestions have none.
+        QRectF pill(r.right() - 8, r.top() + 8, 0, 20);
+        if (ChannelDirectory::showsUserCount({name, count, description})) {
+            const QFont pillFont = UiTheme::fontPx(12, QFont::Bold);
+            const qreal pillW = QFontMetrics(pillFont).horizontalAdvance(users) + 16;
+            pill.setLeft(pill.right() - pillW);
+            p->setPen(Qt::NoPen);
+            p->setBrush(UiTheme::withAlpha(pal.color(QPalette::Highlight), 0.15));
+            p->drawRoundedRect(pill, 10, 10);
+            p->setFont(pillFont);
+            p->setPen(pal.color(QPalette::Highlight));
+            p->drawText(pill, Qt::AlignCenter, users);
+        }
 
         const QFont nameFont = UiTheme::fontPx(14, QFont::Bold);
         p->setFont(nameFont);
@@ -264,7 +268,7 @@ void ChannelPickerDialog::rebuild()
 {
     const QList<ChannelDirectoryEntry> all =
         m_entries ? m_entries() : QList<ChannelDirectoryEntry>();
-    m_shown = ChannelDirectory::filter(all, m_search->text());
+    m_shown = all.isEmpty() ? all : ChannelDirectory::rowsFor(all, m_search->text());
     m_count->setText(QString::number(m_shown.size()));
     m_list->clear();
     for (const ChannelDirectoryEntry &e : std::as_const(m_shown)) {
@@ -273,6 +277,13 @@ void ChannelPickerDialog::rebuild()
         item->setData(UsersRole, e.users);
         item->setData(DescriptionRole, e.description);
         item->setToolTip(e.description);
+        // Read as the row shows it: the name, the user count when known, the description.
+        QStringList spoken{e.name};
+        if (ChannelDirectory::showsUserCount(e))
+            spoken.append(QStringLiteral("%1 usuarios").arg(e.users));
+        if (!e.description.isEmpty())
+            spoken.append(e.description);
+        item->setData(Qt::AccessibleTextRole, spoken.join(QStringLiteral(", ")));
     }
     if (all.isEmpty())
         m_body->setCurrentWidget(m_failed);

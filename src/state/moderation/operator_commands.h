@@ -27,7 +27,7 @@ struct OperatorField
 // One operator command with parameters: its dialog and what pressing its button sends.
 struct OperatorCommandSpec
 {
-    QString command; // the word sent, upper case; also the button's label
+    QString command; // the word sent, upper case
     QString title;
     QList<OperatorField> fields;
     OperatorColour colour = OperatorColour::blue;
@@ -37,6 +37,8 @@ struct OperatorCommandSpec
     QString resultsTitle;
     // A warning over the fields (DIE, RESTART), and the title's own colour then.
     QString warning;
+    // The action button's label; the command word when empty.
+    QString actionLabel;
 };
 
 // The 24 dialogs, in the operator menu's order.
@@ -47,8 +49,8 @@ const OperatorCommandSpec *operatorCommandSpec(const QString &command);
 // What pressing a dialog's button came to.
 struct OperatorCommandRun
 {
-    OperatorOutcome outcome;  // closeDialog and the notice (none for a results command)
-    QString resultsTitle;     // set when the dialog gives way to its results dialog
+    OperatorOutcome outcome; // closeDialog and the notice (none for a results command)
+    QString resultsTitle;    // set when the dialog gives way to its results dialog
     bool operator==(const OperatorCommandRun &) const = default;
 };
 

@@ -1,11 +1,12 @@
 // The network's web services as a user reaches them from the wired chat screen (AppRoot after
 // login, a scripted IRC server, the web endpoints on a local HTTP peer): the translator's
 // commands and the automatic translation, the connection debug window, the channel summary,
-// the help centre with remote support and the error report, the credits.
+// the help centre with remote support and the error report, the credits, the update offer.
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/connection_debug_window.h"
 #include "screens/chat/top_bar.h"
+#include "screens/chat/update_banner.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/translator_status_dialog.h"
@@ -14,7 +15,6 @@
 #include "screens/help/remote_support_dialog.h"
 #include "screens/login/login_dialogs.h"
 #include "screens/people/quick_action_dialog.h"
-#include "ui/effects/chat_effect_overlay.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/connection_log.h"
@@ -30,6 +30,7 @@
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
+#include "ui/effects/chat_effect_overlay.h"
 #include "ui/message/message_list_view.h"
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
@@ -74,6 +75,7 @@ class TestWebServices : public QObject
     QString m_prefsPath;
     int m_run = 0;
     WebServicesTimings m_webTimings;
+    QString m_repoOwner;
 
     ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
     ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
@@ -83,6 +85,7 @@ class TestWebServices : public QObject
         AppState::Options o;
         NetworkConfig n = peerNetwork(m_peer->port());
         n.pointWebEndpointsAt(m_web.baseUrl().toString());
+        n.updateRepoOwner = m_repoOwner;
         o.irc.network = n;
         o.irc.timings.throttleIntervalMs = 20;
         o.irc.timings.reconnectFirstDelayMs = 100;
@@ -236,6 +239,8 @@ private Q_SLOTS:
     {
         m_webTimings = {};
         m_webTimings.summary.afterReconnectMs = 300;
+        m_webTimings.firstUpdateCheckMs = 200;
+        m_repoOwner.clear();
         m_web.clearResponses();
         m_web.clearRequests();
         m_prefsPath = m_home.configPath() + QStringLiteral("/run%1/preferences.json").arg(++m_run);
@@ -259,7 +264,8 @@ private Q_SLOTS:
     void effectsFromAnotherClient()
     {
         startChat();
-        m_peer->send(QStringLiteral(":Ana!a@h PRIVMSG #sala :\x01""ACTION 👊 Nacho\x01"));
+        m_peer->send(QStringLiteral(":Ana!a@h PRIVMSG #sala :\x01"
+                                    "ACTION 👊 Nacho\x01"));
         QTRY_VERIFY(ChatEffectOverlay::current(chat()));
         ChatEffectOverlay *buzz = ChatEffectOverlay::current(chat());
         QCOMPARE(buzz->line(), QStringLiteral("Ana te ha dado un zumbido"));
@@ -269,7 +275,8 @@ private Q_SLOTS:
         QVERIFY(!buzz->hasFocus());
         // A bare kiss in the channel: rising hearts, and the buzz goes.
         QPointer<ChatEffectOverlay> old(buzz);
-        m_peer->send(QStringLiteral(":Bea!b@h PRIVMSG #sala :\x01""ACTION 💋\x01"));
+        m_peer->send(QStringLiteral(":Bea!b@h PRIVMSG #sala :\x01"
+                                    "ACTION 💋\x01"));
         QTRY_VERIFY(ChatEffectOverlay::current(chat()) &&
                     ChatEffectOverlay::current(chat())->line().startsWith(u"Bea"));
         QTRY_VERIFY(!old);
@@ -279,7 +286,8 @@ private Q_SLOTS:
         // A nick with markup stays text.
         QTest::mouseClick(kiss, Qt::LeftButton);
         QTRY_VERIFY(!ChatEffectOverlay::current(chat()));
-        m_peer->send(QStringLiteral(":<b>x</b>!b@h PRIVMSG Nacho :\x01""ACTION 🔥\x01"));
+        m_peer->send(QStringLiteral(":<b>x</b>!b@h PRIVMSG Nacho :\x01"
+                                    "ACTION 🔥\x01"));
         QTRY_VERIFY(ChatEffectOverlay::current(chat()));
         QCOMPARE(ChatEffectOverlay::current(chat())->line(),
                  QStringLiteral("<b>x</b> te ha lanzado fuego"));
@@ -302,7 +310,8 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         dialog->emojiField()->setText(QStringLiteral(" 🎉 "));
         dialog->saveButton()->click();
-        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :\x01""ACTION 🎉 Ana\x01")));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :\x01"
+                                                   "ACTION 🎉 Ana\x01")));
         const QString stored =
             m_app->preferences().getString(QStringLiteral("notification_custom_actions_v1"));
         QCOMPARE(QJsonDocument::fromJson(stored.toUtf8()).array().last().toObject(),
@@ -676,6 +685,63 @@ private Q_SLOTS:
         QVERIFY(close);
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(!chat()->findChild<CreditsDialog *>());
+    }
+
+    void updateOfferedAtStart()
+    {
+        const QString path = QStringLiteral("/repos/parlanet/tertulix/releases/latest");
+        const QDateTime published = QDateTime::currentDateTimeUtc().addDays(-3);
+        QJsonObject release{
+            {"tag_name", "v8.1.10"},
+            {"html_url", "https://example.test/releases/v8.1.10"},
+            {"body", "- Traducción al inglés\n- Ventana de depuración"},
+            {"published_at", published.toString(Qt::ISODate)},
+            {"assets",
+             QJsonArray{QJsonObject{
+                 {"name", "tertulix-8.1.10-linux.tar.gz"},
+                 {"browser_download_url", "https://example.test/tertulix-8.1.10-linux.tar.gz"}}}}};
+        m_web.setResponse(path, json(QJsonDocument(release).toJson()));
+        m_repoOwner = QStringLiteral("parlanet");
+        UrlRecorder browser;
+        startChat();
+        UpdateBanner *banner = chat()->findChild<UpdateBanner *>();
+        QVERIFY(banner);
+        QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 5000);
+        QCOMPARE(banner->subtitle(), QStringLiteral("Versión 8.1.10 • Hace 3 días"));
+        QCOMPARE(requestsTo(path).size(), 1);
+        QVERIFY(unnamedControls(banner).isEmpty());
+        saveSnapshot(m_root.get(), QStringLiteral("update_banner"));
+
+        QTest::mouseClick(banner->detailsButton(), Qt::LeftButton);
+        UpdateDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_root->findChild<UpdateDialog *>()) && dialog->isVisible());
+        QCOMPARE(dialog->publishedText(), QStringLiteral("📅  Publicado Hace 3 días"));
+        QVERIFY(unnamedControls(dialog).isEmpty());
+        saveSnapshot(dialog, QStringLiteral("update_dialog"));
+        QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+        QCOMPARE(
+            browser.opened,
+            QList<QUrl>{QUrl(QStringLiteral("https://example.test/tertulix-8.1.10-linux.tar.gz"))});
+        QTRY_VERIFY(!m_root->findChild<UpdateDialog *>());
+
+        QTest::mouseClick(banner->closeButton(), Qt::LeftButton);
+        QVERIFY(!banner->isVisible());
+        // The advanced settings' row always asks, and offers it again.
+        chooseAdvancedRow(QStringLiteral("Caché (comprobar actualizaciones)"));
+        QCOMPARE(chat()->noticeText(), QStringLiteral("Comprobando actualizaciones..."));
+        QTRY_COMPARE(requestsTo(path).size(), 2);
+        QTRY_VERIFY(banner->isVisible());
+        QTest::mouseClick(banner->updateButton(), Qt::LeftButton);
+        QCOMPARE(browser.opened.size(), 2);
+    }
+
+    void noOwnerNoUpdateRequest()
+    {
+        startChat();
+        QTest::qWait(500);
+        for (const LocalHttpPeer::Request &r : m_web.requests())
+            QVERIFY2(!r.path.startsWith(QLatin1String("/repos/")), qPrintable(r.path));
+        QVERIFY(!chat()->findChild<UpdateBanner *>()->isVisible());
     }
 };
 

@@ -136,13 +136,18 @@ private Q_SLOTS:
         // Past the answer, not a fixed wait: a false flag must stay false.
         QTest::qWait(100);
 
-        QStringList expected{"Mi Perfil",        "Asistente de voz",  "—",
-                             "Atención al usuario", "Servicios",     "Ajustes Avanzados",
-                             "Servidor / Red",   "Libreta social",    "Gestión de Robots"};
+        QStringList expected{"Mi Perfil",           "Asistente de voz", "—",
+                             "Atención al usuario", "Servicios",        "Ajustes Avanzados",
+                             "Servidor / Red",      "Libreta social",   "Gestión de Robots"};
         if (staff)
             expected += QStringList{"Admin Staff", "Menú IRCop"};
-        expected += QStringList{"—",         "Ajustes Globales",  "Limpiar caché",
-                                "Exportar conversación", "Créditos y Apoyos", "—", "Salir"};
+        expected += QStringList{"—",
+                                "Ajustes Globales",
+                                "Limpiar caché",
+                                "Exportar conversación",
+                                "Créditos y Apoyos",
+                                "—",
+                                "Salir"};
         QMenu *menu = nullptr;
         QCOMPARE(openMainMenu(s->chat(), &menu), expected);
         // The entries other issues build are there, disabled, saying why.
