@@ -175,11 +175,17 @@ MessageRowItem MessageModel::makeItem(const ChatMessage &message, const MessageG
                                       const QString &key) const
 {
     MessageRowItem it(message, group, key.isNull() ? MessageGrouping::messageKey(message) : key);
-    it.values = MessageRows::computeValues(message, m_context);
-    // The facts the sender's rows were drawn with: a new row must not overwrite them, or
-    // refreshSenders() would miss a sign that changed under the older rows.
-    if (m_recordSource && !m_senderFacts.contains(message.nick))
-        m_senderFacts.insert(message.nick, {it.values.isRobot, it.values.rolePrefix});
+    if (m_recordSource) {
+        // Once per sender: the robot rules cost more than the rest of a row's values. Kept
+        // true by refreshSenders after each change of the record.
+        auto facts = m_senderFacts.constFind(message.nick);
+        if (facts == m_senderFacts.cend())
+            facts = m_senderFacts.insert(message.nick,
+                                         MessageRows::senderRecordFacts(message.nick, m_context));
+        it.values = MessageRows::computeValues(message, m_context, &*facts);
+    } else {
+        it.values = MessageRows::computeValues(message, m_context);
+    }
     it.mentionsUser =
         !message.isSystem && !it.values.isOwn && matchesOwnNick(message.message, m_context.ownNick);
     return it;
@@ -338,20 +344,51 @@ void MessageModel::appendMessages(const QList<ChatMessage> &tail)
         return;
     QList<QString> keys;
     keys.reserve(tail.size());
-    bool inOrder =
-        m_messages.isEmpty() || !ChatMessage::earlierThan(tail.first(), m_messages.last());
+    QSet<QString> tailKeys;
+    bool sound = m_messages.size() == m_items.size();
     for (qsizetype i = 0; i < tail.size(); ++i) {
         keys.append(MessageGrouping::messageKey(tail[i]));
-        if (m_keys.contains(keys.last()) || keys.indexOf(keys.last()) != i)
-            inOrder = false;
+        if (tailKeys.contains(keys.last()))
+            sound = false;
+        tailKeys.insert(keys.last());
         if (i > 0 && ChatMessage::earlierThan(tail[i], tail[i - 1]))
-            inOrder = false;
+            sound = false;
     }
-    if (!inOrder || m_messages.size() != m_items.size()) {
-        setMessages(m_messages + tail);
+    // The newest rows that come again in `tail` leave their places for their new ones.
+    qsizetype keep = m_items.size();
+    while (keep > 0 && tailKeys.contains(m_items[keep - 1].key))
+        --keep;
+    qsizetype held = 0;
+    bool ownAdded = false;
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        if (m_keys.contains(keys[i]))
+            ++held;
+        else
+            ownAdded = ownAdded || MessageRows::isOwnMessage(tail[i], m_context);
+    }
+    if (held != m_items.size() - keep)
+        sound = false;
+    if (sound && keep > 0 && ChatMessage::earlierThan(tail.first(), m_messages[keep - 1]))
+        sound = false;
+    if (!sound) {
+        QList<ChatMessage> all;
+        all.reserve(m_messages.size() + tail.size());
+        for (const ChatMessage &m : std::as_const(m_messages)) {
+            if (!tailKeys.contains(MessageGrouping::messageKey(m)))
+                all.append(m);
+        }
+        setMessages(all + tail);
         return;
     }
     RecordScope scope(*this);
+    if (keep < m_items.size()) {
+        beginRemoveRows({}, int(keep), int(m_items.size() - 1));
+        for (qsizetype i = keep; i < m_items.size(); ++i)
+            m_keys.remove(m_items[i].key);
+        m_items.remove(keep, m_items.size() - keep);
+        m_messages.remove(keep, m_messages.size() - keep);
+        endRemoveRows();
+    }
     // A row's grouping looks at the row before it, and a run of joins or departures at the
     // whole run: from the row before the trailing run of system lines on.
     const qsizetype oldCount = m_items.size();
@@ -359,12 +396,10 @@ void MessageModel::appendMessages(const QList<ChatMessage> &tail)
     while (start > 0 && m_items[start - 1].message.isSystem)
         --start;
     const qsizetype context = std::max<qsizetype>(start - 1, 0);
-    const QList<ChatMessage> window = m_messages.mid(context) + tail;
-    const QList<MessageGroupInfo> groups = groupInfo(window);
-    const qsizetype firstFresh = start > 0 ? start : 0;
+    const QList<MessageGroupInfo> groups = groupInfo(m_messages.mid(context) + tail);
     int changedFirst = -1;
     int changedLast = -1;
-    for (qsizetype i = firstFresh; i < oldCount; ++i) {
+    for (qsizetype i = start; i < oldCount; ++i) {
         const MessageGroupInfo &g = groups[i - context];
         MessageRowItem &it = m_items[i];
         if (it.group == g)
@@ -380,8 +415,8 @@ void MessageModel::appendMessages(const QList<ChatMessage> &tail)
     for (qsizetype i = 0; i < tail.size(); ++i) {
         m_items.append(makeItem(tail[i], groups[oldCount - context + i], keys[i]));
         m_keys.insert(keys[i]);
-        m_anyReply =
-            m_anyReply || (tail[i].replyToMessageId && !tail[i].replyToMessageId->isEmpty());
+        m_anyReply = m_anyReply ||
+                     (tail[i].replyToMessageId && !tail[i].replyToMessageId->isEmpty());
     }
     endInsertRows();
     if (changedFirst >= 0)
@@ -389,8 +424,6 @@ void MessageModel::appendMessages(const QList<ChatMessage> &tail)
     Q_EMIT rowsChangedSize();
     if (m_anyReply)
         updateThreads(true);
-    const bool ownAdded = std::any_of(m_items.cend() - tail.size(), m_items.cend(),
-                                      [](const MessageRowItem &it) { return it.values.isOwn; });
     if (ownAdded)
         Q_EMIT ownRowAppended();
 }
@@ -407,11 +440,11 @@ void MessageModel::setContext(const MessageRowContext &context, bool rebuildRows
     }
     m_context = context;
     m_context.record = m_record.get();
+    m_senderFacts.clear();
     bumpGeneration();
     if (m_items.isEmpty() || !rebuildRows)
         return;
     RecordScope scope(*this);
-    m_senderFacts.clear();
     const QList<MessageGroupInfo> groups = groupInfo(m_messages);
     for (qsizetype i = 0; i < m_items.size(); ++i)
         m_items[i] = makeItem(m_messages[i], groups[i]);

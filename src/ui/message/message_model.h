@@ -72,9 +72,11 @@ public:
 
     // Messages in time order; duplicates by key are dropped.
     void setMessages(const QList<ChatMessage> &messages);
-    // Messages newer than every row, added at the end: only the rows of the trailing run of
-    // system lines before them are worked out again. A message whose key is held goes the
-    // way of setMessages.
+    // Messages for the newest end, in time order: a message already held among the newest
+    // rows moves to its place among them, the others are added. Only the new rows and the
+    // trailing run of system lines before them are worked out again. Anything else (a held
+    // message above those rows, a message older than the rows kept) goes the way of
+    // setMessages.
     void appendMessages(const QList<ChatMessage> &messages);
     // Replaces everything at once (a conversation switch): one reset, no diff.
     void resetMessages(const QList<ChatMessage> &messages);
