@@ -39,6 +39,16 @@ public:
             bool stall = false;
         };
         Stream stream;
+
+        // The body with its status, held back delayMs.
+        static Response of(QByteArray body, int status = 200, int delayMs = 0)
+        {
+            Response r;
+            r.status = status;
+            r.body = std::move(body);
+            r.delayMs = delayMs;
+            return r;
+        }
     };
 
     struct Request

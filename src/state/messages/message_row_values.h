@@ -56,6 +56,8 @@ struct FormerOwnNick
 struct MessageRowContext
 {
     QString ownNick;
+    // The nick service: its registration notices are drawn as cards.
+    QString nickServiceNick;
     // Oldest first: a message is own when its sender is the nick we had at its time (the own
     // nick when no earlier one covers it).
     QList<FormerOwnNick> formerOwnNicks;

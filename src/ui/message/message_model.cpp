@@ -61,6 +61,7 @@ bool MessageModel::refreshSenders()
             continue;
         MessageRowItem fresh = makeItem(it.message, it.group, it.key);
         fresh.thread = it.thread;
+        fresh.card = it.card;
         it = std::move(fresh);
         if (first < 0)
             first = int(i);
@@ -98,6 +99,15 @@ QVariant MessageModel::data(const QModelIndex &index, int role) const
             text += QStringLiteral(" (") + it->values.sendStatus + u')';
         if (it->mentionsUser)
             text.prepend(QStringLiteral("Te menciona ") + it->message.nick + QStringLiteral(". "));
+        if (it->card) {
+            // The card says more than the notice: its title, and its button (Intro presses it).
+            text = it->message.nick + QStringLiteral(", ") + time +
+                   QStringLiteral(", Registro de Nick: ") + it->card->title + QStringLiteral(". ") +
+                   it->message.message;
+            if (!it->card->buttonLabel.isEmpty())
+                text +=
+                    QStringLiteral(". Botón ") + it->card->buttonLabel + QStringLiteral(" (Intro)");
+        }
         return text;
     }
     case KeyRole:
@@ -171,6 +181,45 @@ void MessageModel::updateThreads(bool notify)
     }
 }
 
+void MessageModel::updateCards(bool notify)
+{
+    const QString service = m_context.nickServiceNick;
+    // Only the nick service's own conversation holds cards: other lists pay one comparison.
+    const bool serviceChat =
+        !service.isEmpty() && !m_items.isEmpty() &&
+        m_items.first().message.channel.compare(service, Qt::CaseInsensitive) == 0;
+    if (!serviceChat && !m_anyCard)
+        return;
+    QSet<qsizetype> cards;
+    if (serviceChat) {
+        QList<ChatMessage> messages;
+        messages.reserve(m_items.size());
+        for (const MessageRowItem &it : std::as_const(m_items))
+            messages.append(it.message);
+        cards = NickServiceReplies::cardIndexes(messages, service);
+    }
+    int first = -1;
+    int last = -1;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        MessageRowItem &it = m_items[i];
+        std::optional<NickServiceReplies::Card> card;
+        if (cards.contains(i))
+            card = NickServiceReplies::cardFor(it.message);
+        if (card.has_value() == it.card.has_value() && (!card || card->title == it.card->title))
+            continue;
+        it.card = std::move(card);
+        it.layout.reset();
+        if (first < 0)
+            first = int(i);
+        last = int(i);
+    }
+    m_anyCard = !cards.isEmpty();
+    if (notify && first >= 0) {
+        Q_EMIT dataChanged(index(first), index(last));
+        Q_EMIT rowsChangedSize();
+    }
+}
+
 MessageRowItem MessageModel::makeItem(const ChatMessage &message, const MessageGroupInfo &group,
                                       const QString &key) const
 {
@@ -218,6 +267,7 @@ void MessageModel::resetMessages(const QList<ChatMessage> &messages)
     m_retired = std::move(m_items);
     m_items = buildItems(m_messages);
     updateThreads(false);
+    updateCards(false);
     rememberKeys();
     endResetModel();
     if (!m_retired.isEmpty())
@@ -317,6 +367,7 @@ void MessageModel::setMessages(const QList<ChatMessage> &incoming)
     if (oldMiddle > 0 || newMiddle > 0 || changedFirst >= 0)
         Q_EMIT rowsChangedSize();
     updateThreads(true);
+    updateCards(true);
     rememberKeys();
     if (newMiddle > 0 && suffix == 0) {
         const bool ownAdded = std::any_of(m_items.cend() - newMiddle, m_items.cend(),
@@ -424,6 +475,7 @@ void MessageModel::appendMessages(const QList<ChatMessage> &tail)
     Q_EMIT rowsChangedSize();
     if (m_anyReply)
         updateThreads(true);
+    updateCards(true);
     if (ownAdded)
         Q_EMIT ownRowAppended();
 }
@@ -449,6 +501,7 @@ void MessageModel::setContext(const MessageRowContext &context, bool rebuildRows
     for (qsizetype i = 0; i < m_items.size(); ++i)
         m_items[i] = makeItem(m_messages[i], groups[i]);
     updateThreads(false);
+    updateCards(false);
     Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
     Q_EMIT rowsChangedSize();
 }

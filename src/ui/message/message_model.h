@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/chat_message.h"
+#include "state/account/nick_service_replies.h"
 #include "state/messages/message_grouping.h"
 #include "state/messages/message_row_values.h"
 
@@ -42,6 +43,8 @@ struct MessageRowItem
     MessageRowValues values;
     bool mentionsUser = false;
     MessageThreadInfo thread;
+    // A registration notice of the nick service drawn as its card.
+    std::optional<NickServiceReplies::Card> card;
 
     mutable std::shared_ptr<const MessageRowLayout> layout;
     mutable int layoutWidth = -1;
@@ -111,6 +114,8 @@ Q_SIGNALS:
 private:
     // Works out every row's thread facts again; rows whose facts changed are laid out again.
     void updateThreads(bool notify);
+    // Works out which rows are the nick service's registration cards.
+    void updateCards(bool notify);
     QList<MessageGroupInfo> groupInfo(const QList<ChatMessage> &messages) const;
     QList<MessageRowItem> buildItems(const QList<ChatMessage> &messages) const;
     MessageRowItem makeItem(const ChatMessage &message, const MessageGroupInfo &group,
@@ -135,4 +140,5 @@ private:
     // What the rows were worked out with, by sender as written.
     mutable QHash<QString, SenderRecordFacts> m_senderFacts;
     quint64 m_generation = 1;
+    bool m_anyCard = false;
 };
