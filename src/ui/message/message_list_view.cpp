@@ -244,6 +244,7 @@ MessageListView::MessageListView(AppState &state, const QString &conversation, Q
         return m_key.startsWith(u'#') ? m_state.irc().chat(m_key) : nullptr;
     });
     m_view = new MessageRowsView(this);
+    m_view->setObjectName(QStringLiteral("messageRows"));
     m_delegate = new MessageDelegate(m_view);
     m_view->setItemDelegate(m_delegate);
     m_view->setModel(m_model);
