@@ -97,6 +97,7 @@ class TestWebServices : public QObject
         m_app = makeState(translationSpacingMs);
         AppRoot::Options o;
         o.firstEntry = LoginEntry::AfterLogout;
+        o.login.probeServers = false; // the probe would take the scripted server's one line
         m_root = std::make_unique<AppRoot>(*m_app, o);
         IRCService &irc = m_app->irc();
         QCOMPARE(connectRegistered(irc, *m_peer, QStringLiteral("Nacho")), QString());

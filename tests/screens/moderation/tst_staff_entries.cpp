@@ -85,6 +85,7 @@ class TestStaffEntries : public QObject
             return nullptr;
         AppRoot::Options ro;
         ro.firstEntry = LoginEntry::AfterLogout; // no automatic login of its own
+        ro.login.probeServers = false; // the probe would take the scripted server's one line
         s->root = std::make_unique<AppRoot>(*s->app, ro);
         s->root->resize(1100, 750);
         s->root->show();
