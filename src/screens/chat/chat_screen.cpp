@@ -366,8 +366,10 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     QFont f = menu->font();
     f.setPointSize(narrow ? 15 : 13);
     menu->setFont(f);
-    menu->setStyleSheet(
-        QStringLiteral("QMenu::item { min-height: %1px; padding: 0 18px; }").arg(narrow ? 48 : 40));
+    // The icons keep a margin from the menu's border, as the texts do.
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding: 0 18px 0 8px; }"
+                                       "QMenu::icon { padding-left: 14px; }")
+                            .arg(narrow ? 48 : 40));
     const QColor ink = menu->palette().color(QPalette::Text);
     using ComposerIcons::Glyph;
     auto add = [menu, ink](const QString &value, Glyph glyph, const QString &label) {
