@@ -1033,9 +1033,7 @@ void ChatScreen::rebuild()
     };
     const ColumnWidth sw = sidebarColumnWidth(screenWidth, m_sidebarWidthByHand, m_sidebarWidth,
                                               names, measureFn, in.officialChannel);
-    if (sw.computed)
-        m_sidebarWidth = sw.width;
-    m_sidebar->setFixedWidth(int(sw.width));
+    std::optional<double> membersWanted;
     m_sidebar->setVisible(m_sidebarVisible);
     m_sidebarDivider->setVisible(m_sidebarVisible);
 
@@ -1099,9 +1097,21 @@ void ChatScreen::rebuild()
         }
         const ColumnWidth uw = userListColumnWidth(screenWidth, m_userListWidthByHand,
                                                    m_userListWidth, widthRows, measureFn);
-        if (uw.computed)
-            m_userListWidth = uw.width;
-        m_members->setFixedWidth(int(uw.width));
+        membersWanted = uw.width;
+    }
+    // On a narrow window the side columns give way first.
+    const SideColumnWidths fitted = fitSideColumns(
+        screenWidth,
+        {m_sidebarVisible ? std::optional<double>(sw.width) : std::nullopt, membersWanted},
+        m_sidebarDivider->width() + m_membersDivider->width());
+    const double sidebarShown = fitted.sidebar.value_or(sw.width);
+    m_sidebar->setFixedWidth(int(sidebarShown));
+    if (sw.computed)
+        m_sidebarWidth = sidebarShown;
+    if (fitted.members) {
+        m_members->setFixedWidth(int(*fitted.members));
+        if (!m_userListWidthByHand)
+            m_userListWidth = *fitted.members;
     }
 
     m_showSidebar->setVisible(!m_sidebarVisible && body == ChatScreenBody::normal);

@@ -209,7 +209,12 @@ private Q_SLOTS:
         screen.resize(800, 500);
         screen.rebuildNow();
         QApplication::processEvents();
-        QVERIFY(screen.chatArea()->width() >= 250);
+        // On a small window the side columns give way first, down to their floor.
+        QCOMPARE(screen.sidebar()->width(), int(kMinSideColumnWidth));
+        QCOMPARE(screen.memberPanel()->width(), int(kMinSideColumnWidth));
+        QVERIFY(screen.memberPanel()->isVisible());
+        QVERIFY2(screen.chatArea()->width() >= 800 - 2 * int(kMinSideColumnWidth) - 12,
+                 qPrintable(QString::number(screen.chatArea()->width())));
         saveSnapshot(&screen, QStringLiteral("chat_screen_800x500"));
         screen.resize(1920, 1080);
         screen.rebuildNow();
