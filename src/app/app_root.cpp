@@ -11,6 +11,8 @@
 #include "state/app/app_state.h"
 #include "state/app/connection_log.h"
 #include "state/web/channel_summary.h"
+#include "state/web/web_services_state.h"
+#include "ui/external_link.h"
 #include "state/moderation/staff_status.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_shared_flags.h"
@@ -47,6 +49,9 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
     AppearanceState::of(state);
     // The connection log collects from the first connection on.
     ConnectionLog::of(state);
+    // A newer release is looked for a few seconds after start; it opens in the browser.
+    WebServicesState::of(state).updates().setOpener(
+        [](const QString &address) { return openExternalLink(address); });
     if (!m_options.themePreset.isEmpty()) {
         // After the saved theme's load, which the notifier queued when it was made.
         const QString preset = m_options.themePreset;
@@ -119,6 +124,10 @@ QWidget *AppRoot::makeChatScreen()
     show();
     connect(list, &MessageListView::scrolled, screen, &ChatScreen::onScroll);
     connect(list, &MessageListView::userOptionsRequested, screen, &ChatScreen::openUserSheet);
+    connect(list, &MessageListView::nickIdentificationRequested, screen,
+            &ChatScreen::openNickIdentification);
+    connect(list, &MessageListView::nickRegistrationRequested, screen,
+            &ChatScreen::showNickRegistration);
     connect(screen, &ChatScreen::composerTextRequested, composer, [composer](const QString &text) {
         composer->setInputText(text);
         composer->refocusInputSoon();

@@ -8,6 +8,8 @@
 // The app's version, from the build, and the label the login and chat screens show.
 inline constexpr QStringView kAppVersion = u"" TERTULIX_VERSION;
 inline constexpr QStringView kAppVersionLabel = u"v" TERTULIX_VERSION;
+// The build number of this version, as error reports carry it ("8.1.4+1").
+inline constexpr QStringView kAppBuildNumber = u"" TERTULIX_BUILD_NUMBER;
 
 // Login screen.
 inline constexpr QStringView kLoginDefaultPort = u"6697";

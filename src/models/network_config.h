@@ -68,6 +68,14 @@ struct NetworkConfig
     // colour emoji font draws them.
     QString emojiAnimatedImageBase = QStringLiteral("https://fonts.gstatic.com");
     QString emojiStillImageBase = QStringLiteral("https://cdn.jsdelivr.net");
+    // The release host's API (GET /repos/<owner>/tertulix/releases/latest) and the owner of the
+    // app's repository there; without an owner nothing is asked.
+    QString updateApiBase = QStringLiteral("https://api.github.com");
+    QString updateRepoOwner;
+    // The support ticket page, and the remote-desktop service whose /support page the remote
+    // support dialog opens; both only in the desktop's browser.
+    QString supportTicketsUrl = QStringLiteral("https://soporte.parlanet.es");
+    QString remoteSupportUrl = QStringLiteral("https://remotedesktop.google.com");
     // Hosts whose links are calls or media rather than pages (no preview card for them).
     // The host of the network's UnrealIRCd web panel, opened in the browser from the operator
     // menu (https://<host>/unrealircd-webpanel/...).

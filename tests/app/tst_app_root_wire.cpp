@@ -5,11 +5,13 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
+#include "screens/login/login_screen.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/history/message_history_store.h"
+#include "state/login/login_state.h"
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
@@ -20,6 +22,8 @@
 #include "ui/message/message_row_layout.h"
 #include "ui/toast_notice.h"
 
+#include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <memory>
 
@@ -36,13 +40,19 @@ class TestAppRootWire : public QObject
     MessageListView *list() const { return chat()->findChild<MessageListView *>(); }
     ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
 
-    // Logs in as `nick` through the service, shows the chat and opens #sala once joined.
-    void start(const QString &nick)
+    // The app and its window on the login form, pointed at the scripted server.
+    void makeApp()
     {
         AppStateOptions o;
         o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
         o.history.chatHistoryDirectory = m_home->dataPath() + QStringLiteral("/chat_history");
-        o.irc.network = peerNetwork(m_peer->port());
+        // The scripted server on the plain port; every web endpoint on a closed loopback port.
+        NetworkConfig n = peerNetwork(m_peer->port());
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        n.tlsPort = closed.serverPort();
+        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+        o.irc.network = n;
         o.irc.timings.throttleIntervalMs = 20;
         o.irc.timings.reconnectFirstDelayMs = 100;
         o.irc.timings.reconnectMinDelayMs = 100;
@@ -57,6 +67,12 @@ class TestAppRootWire : public QObject
         m_root->resize(1280, 800);
         m_root->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+    }
+
+    // Logs in as `nick` through the service, shows the chat and opens #sala once joined.
+    void start(const QString &nick)
+    {
+        makeApp();
         QCOMPARE(connectRegistered(m_app->irc(), *m_peer, nick), QString());
         m_root->showChat();
         QVERIFY(chat());
@@ -167,6 +183,31 @@ private Q_SLOTS:
         m_peer->send(QStringLiteral(":Lola!u@peer.test NICK :Rosalba"));
         QTRY_COMPARE(chat()->noticeText(), QStringLiteral("Nick cambiado a Rosalba"));
         QVERIFY(!ToastNotice::current(m_root.get()));
+    }
+
+    // "/quit" from the chat: the form comes back as the login that ended, in its last channel.
+    void quitBringsBackTheEndedLogin()
+    {
+        makeApp();
+        LoginScreen *login = m_root->loginScreen();
+        QVERIFY(login);
+        QTRY_VERIFY(!login->state().connecting());
+        login->state().setHost(QStringLiteral("127.0.0.1"));
+        login->state().setPort(QString::number(m_peer->port()));
+        typeInto(login->nickField(), QStringLiteral("Rosalba"));
+        login->state().setChannel(QStringLiteral("#sala"));
+        QTest::mouseClick(login->connectButton(), Qt::LeftButton);
+        QTRY_VERIFY(m_root->showsChat());
+        chat()->screenState().openChannel(QStringLiteral("#otra"));
+        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#otra")));
+
+        type(QStringLiteral("/quit"));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("QUIT")));
+        QTRY_VERIFY(m_root->loginScreen());
+        login = m_root->loginScreen();
+        QTRY_COMPARE(login->nickField()->text(), QStringLiteral("Rosalba"));
+        QCOMPARE(login->state().channel(), QStringLiteral("#otra"));
+        QCOMPARE(login->state().mode(), LoginMode::Guest);
     }
 
     // After a restart under another nick, the lines of the earlier guest nick are still drawn

@@ -69,16 +69,18 @@ private Q_SLOTS:
                               "nickRegistrationBase", "channelRegistrationPageUrl", "oembedEndpoint",
                               "geoIpBase",     "webChatBaseUrl", "avatarHostBase", "avatarHubBase",
                               "roleIconImageBase", "translationApiBase", "emojiAnimatedImageBase",
-                              "emojiStillImageBase", "operWebPanelHost", "conferenceHost",
-                              "mediaHostingHost",
-                              "tlsPort",       "plainPort",     "zncPort",      "zncTls",
+                              "emojiStillImageBase", "updateApiBase", "updateRepoOwner",
+                              "supportTicketsUrl", "remoteSupportUrl", "operWebPanelHost",
+                              "conferenceHost", "mediaHostingHost", "tlsPort", "plainPort",
+                              "zncPort", "zncTls",
                               "festiveAdminNicks"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
                  (QStringList{"webApiBase", "nickRegistrationBase", "channelRegistrationPageUrl",
                               "oembedEndpoint", "geoIpBase", "webChatBaseUrl",
                               "avatarHostBase", "avatarHubBase", "roleIconImageBase",
                               "translationApiBase", "emojiAnimatedImageBase",
-                              "emojiStillImageBase"}));
+                              "emojiStillImageBase", "updateApiBase", "supportTicketsUrl",
+                              "remoteSupportUrl"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 

@@ -437,7 +437,10 @@ cat >"$DIR/network.json" <<EOF
     "roleIconImageBase": "http://127.0.0.1:9",
     "translationApiBase": "http://127.0.0.1:9",
     "emojiAnimatedImageBase": "http://127.0.0.1:9",
-    "emojiStillImageBase": "http://127.0.0.1:9"
+    "emojiStillImageBase": "http://127.0.0.1:9",
+    "updateApiBase": "http://127.0.0.1:9",
+    "supportTicketsUrl": "http://127.0.0.1:9",
+    "remoteSupportUrl": "http://127.0.0.1:9"
 }
 EOF
 chmod 644 "$DIR/network.json"

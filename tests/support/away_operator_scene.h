@@ -24,6 +24,8 @@ struct AwayOperatorScene
     std::unique_ptr<IRCService> bob;
     std::unique_ptr<AppState> app;
     std::unique_ptr<ChatScreen> screen;
+    // Where the app's web requests go (the staff check among them); empty: the network's own.
+    QString webApiBase;
 
     // Empty when all is in place, else what is missing. The nicks and the channel are made
     // unique from the stems.
@@ -63,6 +65,8 @@ struct AwayOperatorScene
         AppStateOptions o;
         o.preferencesPath = preferencesPath;
         o.irc.network = network;
+        if (!webApiBase.isEmpty())
+            o.irc.network->webApiBase = webApiBase;
         app = std::make_unique<AppState>(std::move(o));
         app->irc().autoJoinDefaultChannel = false;
         if (const QString failed = run(app->irc().connect(host, anaNick, plainPort, false));

@@ -23,6 +23,7 @@
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/chat/connection_debug_window.h"
+#include "screens/chat/update_banner.h"
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/login/session_dialogs.h"
@@ -33,6 +34,7 @@
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
 #include "state/app/connection_log.h"
+#include "state/web/web_services_state.h"
 #include "state/people/people_state.h"
 #include "state/people/private_mute.h"
 #include "screens/people/role_image_cache.h"
@@ -169,6 +171,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_reconnect->setAttribute(Qt::WA_StyledBackground);
     m_reconnect->hide();
     root->addWidget(m_reconnect);
+    root->addWidget(new UpdateBanner(WebServicesState::of(m_app).updates(), this));
 
     auto *row = new QHBoxLayout(m_mainRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -392,9 +395,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
         add(QStringLiteral("voice"), Glyph::microphone, QStringLiteral("Asistente de voz"));
     later(voice, QStringLiteral("El asistente de voz aún no está disponible"));
     menu->addSeparator();
-    QAction *cau =
-        add(QStringLiteral("cau"), Glyph::headset, QStringLiteral("Atención al usuario"));
-    later(cau, QStringLiteral("La atención al usuario aún no está disponible"));
+    add(QStringLiteral("cau"), Glyph::headset, QStringLiteral("Atención al usuario"));
     add(QStringLiteral("services"), Glyph::hashTag, QStringLiteral("Servicios"))
         ->setToolTip(QStringLiteral("Nick, canal, IP virtual"));
     add(QStringLiteral("advanced"), Glyph::sliders, QStringLiteral("Ajustes Avanzados"));
@@ -404,9 +405,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     add(QStringLiteral("robots"), Glyph::gamepad, QStringLiteral("Gestión de Robots"))
         ->setToolTip(QStringLiteral("Añadir robots y asignarles iconos personalizados"));
     if (staff) {
-        QAction *staffAdmin =
-            add(QStringLiteral("staff_admin"), Glyph::shield, QStringLiteral("Admin Staff"));
-        later(staffAdmin, QStringLiteral("Las herramientas de operador aún no están disponibles"));
+        add(QStringLiteral("staff_admin"), Glyph::shield, QStringLiteral("Admin Staff"));
         add(QStringLiteral("ircop"), Glyph::terminal, QStringLiteral("Menú IRCop"));
     }
     if (FestiveAdmin::isAdmin(m_app.irc().nick(), m_app.irc().network()))
@@ -421,9 +420,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     exportEntry->setToolTip(exportEntry->isEnabled()
                                 ? QStringLiteral("Guardar como texto, HTML o archivo cifrado")
                                 : QStringLiteral("Abre una conversación para exportarla"));
-    QAction *credits =
-        add(QStringLiteral("credits"), Glyph::info, QStringLiteral("Créditos y Apoyos"));
-    later(credits, QStringLiteral("Los créditos aún no están disponibles"));
+    add(QStringLiteral("credits"), Glyph::info, QStringLiteral("Créditos y Apoyos"));
     menu->addSeparator();
     QAction *exit = add(QStringLiteral("exit"), Glyph::power, QStringLiteral("Salir"));
     QFont ef = f;
@@ -453,8 +450,14 @@ void ChatScreen::onMenuSelected(const QString &value)
         StartUp::runDetached(runFestiveAdmin(m_app, this), QStringLiteral("Festive"));
     else if (value == QLatin1String("profile"))
         openOwnProfileSheet();
+    else if (value == QLatin1String("cau"))
+        openHelpCenter();
+    else if (value == QLatin1String("credits"))
+        openCredits();
     else if (value == QLatin1String("ircop"))
         openOperatorMenu();
+    else if (value == QLatin1String("staff_admin"))
+        openStaffPanel();
 }
 
 void ChatScreen::openSettings(const QString &which)
@@ -468,6 +471,8 @@ void ChatScreen::openSettings(const QString &which)
         auto *advanced = new AdvancedSettingsDialog(this);
         advanced->setRowAction(QStringLiteral("Debug (Conexión)"),
                                [this] { openConnectionDebug(); });
+        advanced->setRowAction(QStringLiteral("Caché (comprobar actualizaciones)"),
+                               [this] { checkForUpdatesFromMenu(); });
         advanced->setRowAction(QStringLiteral("Registrar Nick"), [this] { showNickRegistration(); });
         advanced->setRowAction(QStringLiteral("Registrar Canal"),
                                [this] { startChannelRegistration(); });
@@ -487,6 +492,13 @@ void ChatScreen::openSettings(const QString &which)
     }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+void ChatScreen::checkForUpdatesFromMenu()
+{
+    StartUp::runDetached(WebServicesState::of(m_app).updates().checkForUpdates(true),
+                         QStringLiteral("Update"));
+    showNotice(QStringLiteral("Comprobando actualizaciones..."), 2000, 5);
 }
 
 ConnectionDebugWindow *ChatScreen::openConnectionDebug()
@@ -801,11 +813,12 @@ void ChatScreen::offerCallInvitation(const QString &nick, const QString &link, b
 
 void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
 {
-    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00", "#EF6C00"};
-    // Kind 4 is the operator's own: orange and bold.
+    static const char *colours[] = {"#323232", "#2E7D32", "#C62828",
+                                    "#EF6C00", "#EF6C00", "#1976D2"};
+    // Kind 4 is the operator's own: orange and bold; kind 5 is blue.
     m_notice->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
                                            " border-radius: 8px; padding: 9px 16px; %2}")
-                                .arg(QLatin1String(colours[std::clamp(kind, 0, 4)]),
+                                .arg(QLatin1String(colours[std::clamp(kind, 0, 5)]),
                                      kind == 4 ? QStringLiteral("font-weight: bold; ")
                                                : QString()));
     // One notice at a time on the window: this one is newer than any toast ("Nick cambiado a
@@ -1043,16 +1056,45 @@ void ChatScreen::rebuild()
     if (membersShown) {
         const std::optional<QString> key = recordKeyFor(open, names);
         const ChatChannel *channel = key ? irc.chat(*key) : nullptr;
-        MemberListInput mi;
-        mi.channel = channel;
-        mi.conversation = *open;
-        const QList<RobotEntry> &robots = PeopleState::of(m_app).robots().value();
-        mi.isRobot = [&irc, &robots, channel](const QString &nick, const std::optional<QString> &) {
-            // Service nicks (ChanServ, ...) list with the robots too.
-            return IRCService::isServiceOrBotNick(nick) ||
-                   RobotRules::isRobotChannelMember(channel, nick, robots, irc.network());
-        };
-        mi.filter = m_memberFilter;
+        // A big channel's members are gathered, sorted and measured again only when they
+        // changed, not with every line or frame.
+        MemberListCache &cache = m_memberCache;
+        const QList<RobotEntry> &robotList = PeopleState::of(m_app).robots().value();
+        const quint64 revision = channel ? channel->memberRevision.value : 0;
+        if (!cache.valid || cache.conversation != *open || cache.channel != channel ||
+            cache.revision != revision || cache.filter != m_memberFilter ||
+            cache.robots != robotList) {
+            MemberListInput mi;
+            mi.channel = channel;
+            mi.conversation = *open;
+            const RobotRules::ChannelRobotMatcher robots(robotList, irc.network());
+            mi.isRobot = [&robots, channel](const QString &nick, const std::optional<QString> &) {
+                // Service nicks (ChanServ, ...) list with the robots too.
+                return IRCService::isServiceOrBotNick(nick) || robots.isRobot(channel, nick);
+            };
+            mi.filter = m_memberFilter;
+            cache.entries = buildMemberList(mi);
+            // The widest row sets the column's width.
+            cache.widest.clear();
+            double widest = -1;
+            if (channel) {
+                for (const QString &nick : channel->users) {
+                    const QString signs = channel->userPrefix(nick).value_or(QString());
+                    const double w = measureFn(nick, WidthStyle::member) +
+                                     (signs.isEmpty() ? 0 : measureFn(signs, WidthStyle::badge) + 8);
+                    if (w > widest) {
+                        widest = w;
+                        cache.widest = {{nick, signs}};
+                    }
+                }
+            }
+            cache.valid = true;
+            cache.conversation = *open;
+            cache.channel = channel;
+            cache.revision = revision;
+            cache.filter = m_memberFilter;
+            cache.robots = robotList;
+        }
         MemberRowContext context;
         context.ownNick = ownNick;
         PreferenceStore &prefs = m_app.preferences();
@@ -1088,15 +1130,9 @@ void ChatScreen::rebuild()
         context.roleIcons = PeopleState::of(m_app).roleIcons().value();
         if (prefs.contains(QStringLiteral("notification_gender_v1")))
             context.ownGender = prefs.getString(QStringLiteral("notification_gender_v1"));
-        m_members->setMembers(buildMemberList(mi), channel ? int(channel->users.size()) : 0,
-                              context);
-        QList<std::pair<QString, QString>> widthRows;
-        if (channel) {
-            for (const QString &nick : channel->users)
-                widthRows.append({nick, channel->userPrefix(nick).value_or(QString())});
-        }
+        m_members->setMembers(cache.entries, channel ? int(channel->users.size()) : 0, context);
         const ColumnWidth uw = userListColumnWidth(screenWidth, m_userListWidthByHand,
-                                                   m_userListWidth, widthRows, measureFn);
+                                                   m_userListWidth, cache.widest, measureFn);
         membersWanted = uw.width;
     }
     // On a narrow window the side columns give way first.
@@ -1171,14 +1207,10 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
         return {};
     if (sameSource) {
         const qsizetype from = in.messages->size() - qsizetype(fresh);
-        if (const auto added = appendedShownMessages(in, from, m_shown, src.keys)) {
-            if (added->isEmpty())
+        if (const auto first = mergeAppendedShownMessages(in, from, m_shown, src.keys)) {
+            if (*first == m_shown.size())
                 return {};
-            const qsizetype at = m_shown.size();
-            for (const ChatMessage &m : *added)
-                src.keys.insert(messageIdentityKey(m));
-            m_shown.append(*added);
-            return {ShownUpdate::Kind::appended, at};
+            return {ShownUpdate::Kind::appended, *first};
         }
     }
     QList<ChatMessage> shown = assembleShownMessages(in);

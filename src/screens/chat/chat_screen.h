@@ -1,11 +1,13 @@
 #pragma once
 
 #include "models/chat_message.h"
+#include "models/robot_rules.h"
 #include "screens/chat/chat_colours.h"
 #include "services/irc/irc_records.h"
 #include "state/account/service_requests.h"
 #include "state/chat/chat_screen_layout.h"
 #include "state/chat/chat_screen_messages.h"
+#include "state/chat/member_list.h"
 #include "state/people/whois_lookup.h"
 
 #include <QElapsedTimer>
@@ -25,6 +27,10 @@ class ChatScreenState;
 class ChatSoundPlayer;
 class ChatTopBar;
 class ConnectionDebugWindow;
+class CreditsDialog;
+class ErrorReportDialog;
+class HelpCenterSheet;
+class RemoteSupportDialog;
 class ColumnDivider;
 class ContactsScreen;
 class RobotsScreen;
@@ -32,6 +38,7 @@ class NickFormatSheet;
 class OwnProfileSheet;
 class OperatorLoginDialog;
 class OperatorMenuSheet;
+class StaffAdminPanel;
 class OperatorCommandDialog;
 struct OperatorMenuEntry;
 struct OperatorNotice;
@@ -109,7 +116,7 @@ public:
     void handleBackPress();
     // Ctrl+J / Ctrl+Shift+K (and Cmd): jump to a conversation by a few of its letters.
     QuickSwitcherDialog *openQuickSwitcher();
-    // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold.
+    // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold, 5 blue.
     void showNotice(const QString &text, int durationMs, int kind = 0);
     // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
     // dialog or a notice.
@@ -158,8 +165,17 @@ public:
     // "settings" opens the settings home, "advanced" the advanced settings, "cache" clears the
     // cache folder.
     void openSettings(const QString &which);
+    // "Caché (comprobar actualizaciones)" of the advanced settings: a check that always asks.
+    void checkForUpdatesFromMenu();
     // "Debug (Conexión)" of the advanced settings: the connection log of this run.
     ConnectionDebugWindow *openConnectionDebug();
+    // "Atención al usuario": the help centre and what it leads to (chat_screen_help.cpp).
+    HelpCenterSheet *openHelpCenter();
+    RemoteSupportDialog *openRemoteSupport();
+    // The report carries the nick now known, or this one.
+    ErrorReportDialog *openErrorReport(const QString &nick);
+    // "Créditos y Apoyos".
+    CreditsDialog *openCredits();
     // "Notificaciones para <chat>", from the chat's row in the sidebar.
     void openChatNotifications(const QString &chat, bool isPrivate);
     // Once after each registration, when the notification settings allow it.
@@ -211,6 +227,8 @@ public:
     // permiso para usar herramientas de IRCop".
     OperatorLoginDialog *openOperatorLogin();
     OperatorMenuSheet *openOperatorMenu();
+    // "Administración Staff"; it decides on opening whether the user may stay.
+    StaffAdminPanel *openStaffPanel();
     // One command's dialog, over `over` (the operator menu) when given.
     OperatorCommandDialog *openOperatorCommand(const QString &command, QWidget *over = nullptr);
     // The next collected server reply, shown once in a results dialog with that title.
@@ -329,6 +347,19 @@ private:
         QSet<QString> keys;
     };
     ShownSource m_shownSource;
+    // The member panel's rows and its widest row, with what they were built from.
+    struct MemberListCache
+    {
+        bool valid = false;
+        QString conversation;
+        const ChatChannel *channel = nullptr;
+        quint64 revision = 0;
+        QString filter;
+        QList<RobotEntry> robots;
+        QList<MemberListEntry> entries;
+        QList<std::pair<QString, QString>> widest;
+    };
+    MemberListCache m_memberCache;
     // What became of m_shown: the same, grown at the end from `from`, or assembled anew.
     struct ShownUpdate
     {

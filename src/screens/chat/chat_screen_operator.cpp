@@ -1,21 +1,23 @@
-// The chat screen's operator and staff tools: the OPER login and the server's answers to it.
+// The chat screen's operator and staff tools: the OPER login, the operator menu with its
+// dialogs and results, and the staff panel, each behind the staff check.
 #include "chat_screen.h"
 
 #include "screens/moderation/operator_command_dialog.h"
 #include "screens/moderation/operator_login_dialog.h"
 #include "screens/moderation/operator_menu_sheet.h"
 #include "screens/moderation/server_reply_dialog.h"
-#include "services/irc/server_info_result.h"
+#include "screens/moderation/staff_admin_panel.h"
 #include "services/irc/irc_service.h"
+#include "services/irc/server_info_result.h"
 #include "services/web/staff_check_service.h"
 #include "state/app/app_state.h"
+#include "state/app/preference_store.h"
 #include "state/moderation/operator_commands.h"
 #include "state/moderation/operator_feedback.h"
 #include "state/people/people_state.h"
 #include "ui/toast_notice.h"
 
 #include <QDesktopServices>
-#include <QPushButton>
 #include <QUrl>
 
 void ChatScreen::wireOperator()
@@ -24,8 +26,8 @@ void ChatScreen::wireOperator()
     // Whatever shows the operator state is drawn again.
     irc.operUpListeners.add(this, [this] {
         scheduleRebuild();
-        showNotice(QStringLiteral("🛡️  Te has identificado como operador IRC exitosamente"), 5000,
-                   4);
+        showNotice(QStringLiteral("🛡️  Te has identificado como operador IRC exitosamente"),
+                   5000, 4);
     });
     irc.operRefusedListeners.add(this, [this](const QString &reason) {
         showNotice(QStringLiteral("⚠️ OPER rechazado: ") + reason, 4000, 2);
@@ -89,10 +91,6 @@ OperatorMenuSheet *ChatScreen::openOperatorMenu()
     auto *sheet = new OperatorMenuSheet(m_app.irc().isOperator(),
                                         m_app.irc().network().operWebPanelHost, m_colours, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    if (QPushButton *panel = sheet->entry(QStringLiteral("Panel de Administración"))) {
-        panel->setEnabled(false);
-        panel->setToolTip(QStringLiteral("El panel de administración aún no está disponible"));
-    }
     connect(sheet, &OperatorMenuSheet::chosen, this,
             [this, sheet](const OperatorMenuEntry &e) { runOperatorMenuEntry(e, sheet); });
     sheet->open();
@@ -103,6 +101,7 @@ void ChatScreen::runOperatorMenuEntry(const OperatorMenuEntry &entry, OperatorMe
 {
     switch (entry.action) {
     case OperatorMenuEntry::Action::staffPanel:
+        openStaffPanel();
         break;
     case OperatorMenuEntry::Action::webPanel: {
         // Opened only when the desktop can; otherwise nothing happens.
@@ -152,4 +151,19 @@ void ChatScreen::showServerReplyDialog(const QString &title)
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
+}
+
+StaffAdminPanel *ChatScreen::openStaffPanel()
+{
+    const bool allowed = PeopleState::of(m_app).staff().isStaffCached(m_app.irc().nick());
+    StaffAdminPanel::Deps deps{
+        m_app.irc(), allowed,
+        [this] { return m_app.preferences().getBool(QStringLiteral("message_show_idle"), false); }};
+    auto *panel = new StaffAdminPanel(std::move(deps), m_colours, this);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    connect(panel, &StaffAdminPanel::resultsRequested, this, &ChatScreen::showServerReplyDialog);
+    connect(panel, &StaffAdminPanel::noticeRequested, this,
+            [this, panel](const OperatorNotice &n) { showOperatorNoticeOver(panel, n); });
+    panel->open();
+    return panel;
 }

@@ -117,6 +117,8 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
             openOperatorLogin();
         } else if (key == QLatin1String("operMenu")) {
             openOperatorMenu();
+        } else if (key == QLatin1String("adminPanel")) {
+            openStaffPanel();
         } else if (key == QLatin1String("whois")) {
             if (irc.isBot(nick, std::nullopt)) {
                 showNotice(QStringLiteral("Los bots no responden a WHOIS."), 4000);

@@ -4,6 +4,8 @@
 #include "ui/theme.h"
 
 #include <QAction>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,19 +73,23 @@ public:
             p->drawRoundedRect(r, 8, 8);
         }
         const QString name = index.data(NameRole).toString();
-        const QString users = QString::number(index.data(UsersRole).toInt());
+        const int count = index.data(UsersRole).toInt();
+        const QString users = QString::number(count);
         const QString description = index.data(DescriptionRole).toString();
 
-        const QFont pillFont = UiTheme::fontPx(12, QFont::Bold);
-        const QFontMetrics pfm(pillFont);
-        const qreal pillW = pfm.horizontalAdvance(users) + 16;
-        const QRectF pill(r.right() - 8 - pillW, r.top() + 8, pillW, 20);
-        p->setPen(Qt::NoPen);
-        p->setBrush(UiTheme::withAlpha(pal.color(QPalette::Highlight), 0.15));
-        p->drawRoundedRect(pill, 10, 10);
-        p->setFont(pillFont);
-        p->setPen(pal.color(QPalette::Highlight));
-        p->drawText(pill, Qt::AlignCenter, users);
+        // Only a count the directory gave: the built-in suggestions have none.
+        QRectF pill(r.right() - 8, r.top() + 8, 0, 20);
+        if (ChannelDirectory::showsUserCount({name, count, description})) {
+            const QFont pillFont = UiTheme::fontPx(12, QFont::Bold);
+            const qreal pillW = QFontMetrics(pillFont).horizontalAdvance(users) + 16;
+            pill.setLeft(pill.right() - pillW);
+            p->setPen(Qt::NoPen);
+            p->setBrush(UiTheme::withAlpha(pal.color(QPalette::Highlight), 0.15));
+            p->drawRoundedRect(pill, 10, 10);
+            p->setFont(pillFont);
+            p->setPen(pal.color(QPalette::Highlight));
+            p->drawText(pill, Qt::AlignCenter, users);
+        }
 
         const QFont nameFont = UiTheme::fontPx(14, QFont::Bold);
         p->setFont(nameFont);
@@ -262,7 +268,7 @@ void ChannelPickerDialog::rebuild()
 {
     const QList<ChannelDirectoryEntry> all =
         m_entries ? m_entries() : QList<ChannelDirectoryEntry>();
-    m_shown = ChannelDirectory::filter(all, m_search->text());
+    m_shown = all.isEmpty() ? all : ChannelDirectory::rowsFor(all, m_search->text());
     m_count->setText(QString::number(m_shown.size()));
     m_list->clear();
     for (const ChannelDirectoryEntry &e : std::as_const(m_shown)) {
@@ -271,6 +277,13 @@ void ChannelPickerDialog::rebuild()
         item->setData(UsersRole, e.users);
         item->setData(DescriptionRole, e.description);
         item->setToolTip(e.description);
+        // Read as the row shows it: the name, the user count when known, the description.
+        QStringList spoken{e.name};
+        if (ChannelDirectory::showsUserCount(e))
+            spoken.append(QStringLiteral("%1 usuarios").arg(e.users));
+        if (!e.description.isEmpty())
+            spoken.append(e.description);
+        item->setData(Qt::AccessibleTextRole, spoken.join(QStringLiteral(", ")));
     }
     if (all.isEmpty())
         m_body->setCurrentWidget(m_failed);
@@ -311,31 +324,143 @@ void ChannelPickerDialog::pick(int row)
 
 // ---- CreditsDialog ----
 
+namespace {
+
+// A rounded card tinted with the colour.
+QFrame *creditsCard(const QColor &tint, QWidget *parent)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("creditsCard"));
+    card->setStyleSheet(QStringLiteral("#creditsCard { background: %1; border: 1px solid %2;"
+                                       " border-radius: 14px; }")
+                            .arg(UiTheme::css(UiTheme::withAlpha(tint, 0.12)),
+                                 UiTheme::css(UiTheme::withAlpha(tint, 0.35))));
+    return card;
+}
+
+QLabel *creditsText(const QString &text, int px, QFont::Weight weight, QWidget *parent,
+                    bool italic = false)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = UiTheme::fontPx(px, weight);
+    f.setItalic(italic);
+    l->setFont(f);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+} // namespace
+
 CreditsDialog::CreditsDialog(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Créditos y agradecimientos"));
+    setObjectName(QStringLiteral("creditsDialog"));
+    setWindowTitle(QStringLiteral("Créditos y Apoyos"));
+    setAccessibleName(windowTitle());
     setModal(true);
-    setMinimumWidth(400);
-    auto *title = new QLabel(QStringLiteral("Créditos y agradecimientos"), this);
-    title->setFont(UiTheme::fontPx(18, QFont::DemiBold));
-    auto *body = new QLabel(
-        QStringLiteral("<p><b>Tertulix</b>, el cliente de chat de Parlanet y Vexaria Radio.</p>"
-                       "<p><b>Programación:</b> el equipo de Tertulix.</p>"
-                       "<p><b>Gracias</b> a quienes moderan los canales, a los DJ de Vexaria "
-                       "Radio y a toda la comunidad de Parlanet.</p>"
-                       "<p>Hecho con Qt, QCoro y qtkeychain.</p>"),
-        this);
-    body->setWordWrap(true);
+    setMaximumWidth(500);
+    const QColor green(0x4C, 0xAF, 0x50);
+    const QColor red(0xF4, 0x43, 0x36);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 20);
+    column->setSpacing(12);
+
+    auto *band = new QWidget(this);
+    band->setObjectName(QStringLiteral("creditsBand"));
+    band->setAttribute(Qt::WA_StyledBackground);
+    band->setStyleSheet(QStringLiteral("#creditsBand { background: qlineargradient(x1:0, y1:0, "
+                                       "x2:1, y2:0, stop:0 %1, stop:1 %2); border-top-left-radius:"
+                                       " 16px; border-top-right-radius: 16px; }"
+                                       " #creditsBand QLabel { color: white; }")
+                            .arg(UiTheme::css(UiTheme::primary()),
+                                 UiTheme::css(UiTheme::secondary())));
+    auto *bandRow = new QHBoxLayout(band);
+    bandRow->setContentsMargins(20, 16, 20, 16);
+    bandRow->addWidget(creditsText(QStringLiteral("ℹ️"), 20, QFont::Normal, band));
+    bandRow->addWidget(creditsText(windowTitle(), 20, QFont::Bold, band), 1);
+    column->addWidget(band);
+
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(20, 0, 20, 0);
+    content->setSpacing(12);
+    // The programming credit as the app gives it; no person is named.
+    QFrame *lead = creditsCard(UiTheme::primary(), this);
+    auto *leadRow = new QHBoxLayout(lead);
+    leadRow->setContentsMargins(14, 12, 14, 12);
+    auto *badge = creditsText(QStringLiteral("</>"), 13, QFont::Bold, lead);
+    badge->setFixedSize(36, 36);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;")
+                             .arg(UiTheme::css(UiTheme::withAlpha(UiTheme::primary(), 0.25))));
+    leadRow->addWidget(badge);
+    auto *leadText = new QVBoxLayout;
+    leadText->addWidget(
+        creditsText(QStringLiteral("Programador Principal"), 11, QFont::Normal, lead));
+    leadText->addWidget(
+        creditsText(QStringLiteral("El equipo de Tertulix"), 18, QFont::Bold, lead));
+    leadRow->addLayout(leadText, 1);
+    content->addWidget(lead);
+
+    auto *pair = new QHBoxLayout;
+    pair->setSpacing(12);
+    QFrame *free = creditsCard(green, this);
+    auto *freeRow = new QHBoxLayout(free);
+    freeRow->addWidget(creditsText(QStringLiteral("🎉"), 16, QFont::Normal, free));
+    freeRow->addWidget(creditsText(QStringLiteral("Uso completamente gratuito"), 13,
+                                   QFont::DemiBold, free),
+                       1);
+    pair->addWidget(free, 1);
+    QFrame *thanks = creditsCard(red, this);
+    auto *thanksRow = new QHBoxLayout(thanks);
+    thanksRow->addWidget(creditsText(QStringLiteral("❤️"), 16, QFont::Normal, thanks));
+    thanksRow->addWidget(creditsText(QStringLiteral("Gracias por usar Parlanet IRC"), 13,
+                                     QFont::DemiBold, thanks, true),
+                         1);
+    pair->addWidget(thanks, 1);
+    content->addLayout(pair);
+
+    QFrame *community = creditsCard(UiTheme::secondary(), this);
+    auto *communityColumn = new QVBoxLayout(community);
+    communityColumn->setContentsMargins(14, 12, 14, 12);
+    communityColumn->setSpacing(8);
+    communityColumn->addWidget(creditsText(
+        QStringLiteral("👥  Agradecimientos a la comunidad Parlanet:"), 14, QFont::Bold, community));
+    communityColumn->addWidget(creditsText(
+        QStringLiteral("A quienes moderan los canales, a los DJ de Vexaria Radio y a toda la "
+                       "comunidad de Parlanet."),
+        13, QFont::Normal, community));
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(6);
+    const char *contributions[] = {"Feedback y contribuciones", "Aportes y sugerencias",
+                                   "Apoyo y contribuciones",    "Testeo y avisos de fallos",
+                                   "Ayuda incansable durante años",
+                                   "Estar siempre ahí ayudándome"};
+    for (int i = 0; i < 6; ++i)
+        grid->addWidget(creditsText(QStringLiteral("•  ") + QString::fromUtf8(contributions[i]),
+                                    12, QFont::Normal, community),
+                        i % 3, i / 3);
+    communityColumn->addLayout(grid);
+    communityColumn->addWidget(creditsText(
+        QStringLiteral("Gracias a todos por hacer de Tertulix una mejor aplicación."), 12,
+        QFont::Normal, community, true));
+    content->addWidget(community);
+    content->addWidget(creditsText(QStringLiteral("Hecho con Qt, QCoro y qtkeychain."), 11,
+                                   QFont::Normal, this));
+
     auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
+    close->setAccessibleName(QStringLiteral("Cerrar"));
+    close->setFont(UiTheme::fontPx(15, QFont::Bold));
+    close->setMinimumHeight(44);
     UiTheme::setButtonRole(close, "primary");
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(12);
-    column->addWidget(title);
-    column->addWidget(body);
-    column->addWidget(close, 0, Qt::AlignRight);
+    content->addWidget(close);
+    column->addLayout(content);
+
+    // At most 500 wide; a narrower window gives what it has.
+    const int room = parent ? parent->window()->width() - 24 : 500;
+    resize(std::clamp(room, 280, 500), sizeHint().height());
 }
 
 // ---- ThemePickerDialog ----

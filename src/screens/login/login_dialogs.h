@@ -76,7 +76,8 @@ private:
     bool m_retryChosen = false;
 };
 
-// "Créditos y agradecimientos".
+// "Créditos y Apoyos", from the login screen's "Créditos y agradecimientos" and the chat
+// screen's main menu: the programming credit, the free use, thanks to the community.
 class CreditsDialog : public QDialog
 {
     Q_OBJECT

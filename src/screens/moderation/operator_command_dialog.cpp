@@ -13,8 +13,16 @@
 
 OperatorCommandDialog::OperatorCommandDialog(IRCService &irc, const OperatorCommandSpec &spec,
                                              const ChatColours &colours, QWidget *parent)
+    : OperatorCommandDialog(
+          spec,
+          [&irc, spec](const QStringList &values) { return runOperatorCommand(irc, spec, values); },
+          colours, parent)
+{}
+
+OperatorCommandDialog::OperatorCommandDialog(const OperatorCommandSpec &spec, Runner runner,
+                                             const ChatColours &colours, QWidget *parent)
     : QDialog(parent)
-    , m_irc(irc)
+    , m_runner(std::move(runner))
     , m_spec(spec)
 {
     setObjectName(QStringLiteral("operatorCommandDialog"));
@@ -74,9 +82,10 @@ OperatorCommandDialog::OperatorCommandDialog(IRCService &irc, const OperatorComm
         buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     cancel->setAccessibleName(QStringLiteral("Cancelar"));
     cancel->setAutoDefault(false);
-    m_action = buttons->addButton(spec.command, QDialogButtonBox::ActionRole);
+    const QString label = spec.actionLabel.isEmpty() ? spec.command : spec.actionLabel;
+    m_action = buttons->addButton(label, QDialogButtonBox::ActionRole);
     m_action->setObjectName(QStringLiteral("operatorAction"));
-    m_action->setAccessibleName(spec.command);
+    m_action->setAccessibleName(label);
     m_action->setAutoDefault(false);
     m_action->setStyleSheet(OperatorColours::buttonStyle(accent));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -107,7 +116,7 @@ QStringList OperatorCommandDialog::values() const
 
 void OperatorCommandDialog::submit()
 {
-    const OperatorCommandRun run = runOperatorCommand(m_irc, m_spec, values());
+    const OperatorCommandRun run = m_runner(values());
     if (!run.outcome.closeDialog) {
         if (!run.outcome.notice.text.isEmpty())
             ToastNotice::show(this, run.outcome.notice.text, run.outcome.notice.durationMs,

@@ -4,6 +4,7 @@
 #include "state/moderation/operator_commands.h"
 
 #include <QDialog>
+#include <functional>
 
 class IRCService;
 class QPushButton;
@@ -16,6 +17,10 @@ class OperatorCommandDialog : public QDialog
     Q_OBJECT
 public:
     OperatorCommandDialog(IRCService &irc, const OperatorCommandSpec &spec,
+                          const ChatColours &colours, QWidget *parent = nullptr);
+    // What the button does with the fields' texts, in the spec's order.
+    using Runner = std::function<OperatorCommandRun(const QStringList &values)>;
+    OperatorCommandDialog(const OperatorCommandSpec &spec, Runner runner,
                           const ChatColours &colours, QWidget *parent = nullptr);
 
     const OperatorCommandSpec &spec() const { return m_spec; }
@@ -32,7 +37,7 @@ Q_SIGNALS:
 private:
     void submit();
 
-    IRCService &m_irc;
+    Runner m_runner;
     OperatorCommandSpec m_spec;
     QList<QWidget *> m_fields;
     QPushButton *m_action = nullptr;

@@ -62,15 +62,16 @@ OperatorLoginDialog::OperatorLoginDialog(IRCService &irc, const QString &nick, Q
     note->setFont(nf);
     column->addWidget(note);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel =
+        buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     cancel->setAccessibleName(QStringLiteral("Cancelar"));
     m_submit = buttons->addButton(QStringLiteral("Autenticarse"), QDialogButtonBox::ActionRole);
     m_submit->setObjectName(QStringLiteral("operatorLoginSubmit"));
     m_submit->setAccessibleName(QStringLiteral("Autenticarse"));
     m_submit->setDefault(true);
-    m_submit->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #EF6C00; color: white; font-weight: bold;"
-        " border-radius: 6px; padding: 6px 14px; }"));
+    m_submit->setStyleSheet(
+        QStringLiteral("QPushButton { background: #EF6C00; color: white; font-weight: bold;"
+                       " border-radius: 6px; padding: 6px 14px; }"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_submit, &QPushButton::clicked, this, &OperatorLoginDialog::submit);
     column->addWidget(buttons);

@@ -38,10 +38,10 @@ OperatorMenuSheet::OperatorMenuSheet(bool isOperator, const QString &webPanelHos
     tf.setPointSizeF(tf.pointSizeF() * 1.25);
     title->setFont(tf);
     titles->addWidget(title);
-    m_subtitle = new QLabel(isOperator
-                                ? QStringLiteral("Comandos de operador IRC (UnrealIRCd)")
-                                : QStringLiteral("Comandos de operador IRC (requiere autenticación)"),
-                            this);
+    m_subtitle =
+        new QLabel(isOperator ? QStringLiteral("Comandos de operador IRC (UnrealIRCd)")
+                              : QStringLiteral("Comandos de operador IRC (requiere autenticación)"),
+                   this);
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);
     auto *close = new QToolButton(this);

@@ -6,8 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ServerReplyDialog::ServerReplyDialog(const QString &title,
-                                     const QList<ServerInfoResult::Row> &rows,
+ServerReplyDialog::ServerReplyDialog(const QString &title, const QList<ServerInfoResult::Row> &rows,
                                      const ChatColours &colours, QWidget *parent)
     : QDialog(parent)
     , m_title(title)
@@ -52,7 +51,7 @@ ServerReplyDialog::ServerReplyDialog(const QString &title,
             }
             auto *item = new QListWidgetItem(icon + r.text, m_list);
             item->setForeground(r.icon == ServerInfoResult::Icon::Info ? m_list->palette().text()
-                                                                        : QBrush(colour));
+                                                                       : QBrush(colour));
         }
         column->addWidget(m_list, 1);
     }

@@ -128,7 +128,8 @@ public:
         QFont bf = option.font;
         bf.setBold(true);
         const QFontMetrics bfm(bf);
-        const QString joinText = QStringLiteral("+ Unirse");
+        const QString joinText =
+            ChannelBrowserList::cardActionLabel(index.data(ChannelCardModel::JoinedRole).toBool());
         const QRect join(card.right() - 16 - bfm.horizontalAdvance(joinText) - 20,
                          card.center().y() - 16, bfm.horizontalAdvance(joinText) + 20, 32);
         QPainterPath jb;
@@ -313,10 +314,12 @@ QStringList ChannelListDialog::shownRows() const
 
 // ---- Browser ----
 
-void ChannelCardModel::setEntries(const QList<ChannelListEntry> &entries)
+void ChannelCardModel::setEntries(const QList<ChannelListEntry> &entries,
+                                  const QSet<QString> &joined)
 {
     beginResetModel();
     m_entries = entries;
+    m_joined = joined;
     endResetModel();
 }
 
@@ -339,14 +342,17 @@ QVariant ChannelCardModel::data(const QModelIndex &index, int role) const
         return e.topic;
     case OfficialRole:
         return isOfficial(e.channel);
+    case JoinedRole:
+        return isJoined(e);
     case Qt::AccessibleTextRole:
         return QStringList{e.channel,
                            isOfficial(e.channel) ? QStringLiteral("Canal Oficial") : QString(),
-                           usersText(e.users), e.topic}
+                           usersText(e.users), e.topic,
+                           isJoined(e) ? QStringLiteral("ya estás en el canal") : QString()}
             .filter(QRegularExpression(QStringLiteral("\\S")))
             .join(QStringLiteral(", "));
     case Qt::ToolTipRole:
-        return QStringLiteral("Unirse a %1").arg(e.channel);
+        return ChannelBrowserList::cardActionTip(e.channel, isJoined(e));
     default:
         return {};
     }
@@ -565,7 +571,10 @@ void ChannelListBrowser::refresh()
         return;
     }
     spinner->hide();
-    m_model->setEntries(m_list.shown());
+    QSet<QString> joined;
+    for (const QString &ch : m_service.joinedChannels())
+        joined.insert(ch.toLower());
+    m_model->setEntries(m_list.shown(), joined);
     if (m_list.shown().isEmpty()) {
         m_bodyText->setText(QStringLiteral("📥\n") + m_list.emptyText());
         m_body->setCurrentIndex(0);

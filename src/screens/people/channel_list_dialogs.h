@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QDialog>
+#include <QSet>
 #include <optional>
 
 class IRCService;
@@ -40,14 +41,20 @@ class ChannelCardModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    enum Role { UsersRole = Qt::UserRole + 1, TopicRole, OfficialRole };
+    enum Role { UsersRole = Qt::UserRole + 1, TopicRole, OfficialRole, JoinedRole };
     using QAbstractListModel::QAbstractListModel;
-    void setEntries(const QList<ChannelListEntry> &entries);
+    // joined: the lower-cased names of the channels the user is in.
+    void setEntries(const QList<ChannelListEntry> &entries, const QSet<QString> &joined = {});
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    bool isJoined(const ChannelListEntry &e) const
+    {
+        return m_joined.contains(e.channel.toLower());
+    }
     QList<ChannelListEntry> m_entries;
+    QSet<QString> m_joined;
 };
 
 // "Lista de Canales": the network's channels from a LIST, searched and sorted; a card joins its

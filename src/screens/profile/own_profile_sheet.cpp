@@ -132,8 +132,7 @@ OwnProfileSheet::OwnProfileSheet(const Options &o, const ChatColours &colours, Q
     if (o.isStaff) {
         list->addSpacing(8);
         section(QStringLiteral("Staff"));
-        const char *later = "Las herramientas de operador aún no están disponibles";
-        add({"adminPanel", "🛡", "Panel de Administración", "KILL, bans, WHOIS", later});
+        add({"adminPanel", "🛡", "Panel de Administración", "KILL, bans, WHOIS"});
         add({"operLogin", "🔑", "Autenticarse como IRCop",
              o.isOperator ? "Ya autenticado" : "Autenticar como operador"});
         add({"operMenu", "⚙", "Menú IRCop", "Comandos de operador"});

@@ -548,8 +548,9 @@ void ProfileScreen::buildContent(QVBoxLayout *out)
         m_texts.append(QStringLiteral("Estado de Ausencia"));
     }
 
+    const ProfileOffers offers = offersFor(own, r);
     // 7. Notifications: the per-user mute.
-    {
+    if (offers.mute) {
         QVBoxLayout *s = section(QStringLiteral("Notificaciones"));
         auto *mute =
             new QCheckBox(QStringLiteral("Silenciar notificaciones de este usuario"), parent);
@@ -591,12 +592,14 @@ void ProfileScreen::buildContent(QVBoxLayout *out)
     }
 
     // 10 and 11. Buttons.
-    auto *pm = new QPushButton(QStringLiteral("💬  Mensaje Privado"), parent);
-    pm->setObjectName(QStringLiteral("privateMessageButton"));
-    pm->setAccessibleName(QStringLiteral("Mensaje Privado"));
-    connect(pm, &QPushButton::clicked, this, &ProfileScreen::openPrivateMessage);
-    out->addWidget(pm, 0, Qt::AlignHCenter);
-    if (r.host && !r.host->isEmpty()) {
+    if (offers.privateMessage) {
+        auto *pm = new QPushButton(QStringLiteral("💬  Mensaje Privado"), parent);
+        pm->setObjectName(QStringLiteral("privateMessageButton"));
+        pm->setAccessibleName(QStringLiteral("Mensaje Privado"));
+        connect(pm, &QPushButton::clicked, this, &ProfileScreen::openPrivateMessage);
+        out->addWidget(pm, 0, Qt::AlignHCenter);
+    }
+    if (offers.virtualIp) {
         auto *vip = new QPushButton(QStringLiteral("🛡  Cambiar IP Virtual"), parent);
         vip->setObjectName(QStringLiteral("virtualIpButton"));
         vip->setAccessibleName(QStringLiteral("Cambiar IP Virtual"));

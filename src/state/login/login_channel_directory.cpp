@@ -104,6 +104,23 @@ std::optional<QString> nameForEnter(const QString &typed, const QList<ChannelDir
     return name;
 }
 
+QList<ChannelDirectoryEntry> rowsFor(const QList<ChannelDirectoryEntry> &entries,
+                                     const QString &query)
+{
+    QList<ChannelDirectoryEntry> rows = filter(entries, query);
+    if (!query.trimmed().startsWith(u'#') && !rows.isEmpty())
+        return rows;
+    const std::optional<QString> typed = nameForEnter(query, rows);
+    if (!typed)
+        return rows;
+    for (const ChannelDirectoryEntry &e : std::as_const(rows)) {
+        if (e.name.compare(*typed, Qt::CaseInsensitive) == 0)
+            return rows;
+    }
+    rows.append({*typed, 0, QString::fromUtf8(kUnlistedDescription)});
+    return rows;
+}
+
 QString shortDescription(const QString &description)
 {
     if (description.size() <= 60)

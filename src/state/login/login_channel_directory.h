@@ -41,6 +41,17 @@ QList<ChannelDirectoryEntry> filter(const QList<ChannelDirectoryEntry> &entries,
 // usable is typed (blank, or more than one word).
 std::optional<QString> nameForEnter(const QString &typed,
                                     const QList<ChannelDirectoryEntry> &shown);
+// The rows the picker shows for a query: the matching entries, then the typed channel itself
+// when it is a usable name that none of them is and the query names a channel ("#general") or
+// matches nothing, so an unlisted channel is still offered.
+QList<ChannelDirectoryEntry> rowsFor(const QList<ChannelDirectoryEntry> &entries,
+                                     const QString &query);
+inline constexpr const char *kUnlistedDescription = "Canal no listado";
+// A count of 0 means the count is not known (the built-in suggestions): no number is shown.
+inline bool showsUserCount(const ChannelDirectoryEntry &e)
+{
+    return e.users > 0;
+}
 // The description as a picker row shows it: its first 60 characters and "..." when longer.
 QString shortDescription(const QString &description);
 

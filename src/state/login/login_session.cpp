@@ -118,6 +118,11 @@ QCoro::Task<> LoginSession::logout(QString message)
     if (error)
         TLOG(QStringLiteral("⚠️ [LOGOUT] Error al desconectar: %1").arg(*error));
 
+    if (endedLogin) {
+        endedLogin->nick = currentNick.value();
+        const QString shown = currentChannel.value();
+        endedLogin->channel = shown.startsWith(u'#') ? shown : QString();
+    }
     currentNick.set(QString());
     currentChannel.set(QString());
     m_state.preferences().setBool(QString::fromLatin1(LoginPreferences::kAutoReconnect), false);

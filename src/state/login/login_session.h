@@ -62,6 +62,17 @@ public:
     ValueNotifier<QString> credentialNotice;
     // The open conversation when the last session ended.
     QString lastTarget;
+    // How the session that reached the chat logged in, and where it ended: the form after a
+    // logout comes back as that login (its mode, the nick it ended with, the channel it was
+    // in) rather than as a blank guest.
+    struct EndedLogin
+    {
+        bool registered = false;
+        QString loginNick; // the nick the login was made with
+        QString nick;      // the nick at the logout (a /nick may have changed it)
+        QString channel;   // the channel shown at the logout; empty when a private chat was
+    };
+    std::optional<EndedLogin> endedLogin;
 
     // The chosen server (loaded from the preference store on first use).
     ServerProfileNotifier &serverProfile();

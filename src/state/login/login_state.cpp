@@ -290,6 +290,26 @@ void LoginScreenState::loadPreferencesInto(const SavedLogin &saved)
         m_notice = saved.credentialError;
 }
 
+void LoginScreenState::restoreEndedLogin(const LoginSession::EndedLogin &ended,
+                                         const SavedLogin &saved)
+{
+    const QString nick = ended.nick.isEmpty() ? ended.loginNick : ended.nick;
+    if (!nick.isEmpty())
+        m_nick = nick;
+    if (!ended.channel.isEmpty())
+        m_channel = ended.channel;
+    // Registered again only under the nick it was made with; the remembered password only
+    // with its own nick.
+    if (ended.registered && nick == ended.loginNick) {
+        m_mode = LoginMode::Registered;
+        if (nick != saved.nick)
+            m_password.clear();
+    } else {
+        m_mode = LoginMode::Guest;
+        m_password.clear();
+    }
+}
+
 QCoro::Task<> LoginScreenState::startUp()
 {
     if (m_startedUp)
@@ -372,6 +392,8 @@ QCoro::Task<> LoginScreenState::startUp()
         }
     }
 
+    if (m_entry == LoginEntry::AfterLogout && m_session.endedLogin)
+        restoreEndedLogin(*m_session.endedLogin, saved);
     if (m_entry != LoginEntry::AppStart) {
         Q_EMIT changed();
         co_return;
@@ -690,6 +712,7 @@ QCoro::Task<> LoginScreenState::attempt(Origin origin, QString nick, QString hos
     // The server may have given another nick (in use, or the bouncer's own).
     const QString confirmed = m_irc.nick().isEmpty() ? nick : m_irc.nick();
     m_session.currentNick.set(confirmed);
+    m_session.endedLogin = LoginSession::EndedLogin{m_mode == LoginMode::Registered, confirmed};
     m_session.credentialNotice.set(refused ? LoginFlow::passwordRefusedText(nick) : QString());
     if (refused)
         m_irc.addSystemMessage(channel,

@@ -146,6 +146,7 @@ private:
     void refuse(const QString &text);
     void endProgress();
     void setStep(int step);
+    void restoreEndedLogin(const LoginSession::EndedLogin &ended, const SavedLogin &saved);
     void loadPreferencesInto(const SavedLogin &saved);
     QCoro::Task<> pause(int ms);
 

@@ -43,84 +43,135 @@ QList<OperatorCommandSpec> buildSpecs()
 {
     const QString maskHint = QStringLiteral("*@host.ejemplo.com o 192.168.1.1");
     QList<OperatorCommandSpec> s;
-    s.append({QStringLiteral("KILL"), QStringLiteral("KILL - Desconectar Usuario"),
-              {required(QStringLiteral("Nick")), reason()}, C::red});
-    s.append({QStringLiteral("GLINE"), QStringLiteral("GLINE - Prohibir Globalmente"),
+    s.append({QStringLiteral("KILL"),
+              QStringLiteral("KILL - Desconectar Usuario"),
+              {required(QStringLiteral("Nick")), reason()},
+              C::red});
+    s.append({QStringLiteral("GLINE"),
+              QStringLiteral("GLINE - Prohibir Globalmente"),
               {required(QStringLiteral("Usuario@host o IP"), maskHint), duration(), reason()},
               C::red});
-    s.append({QStringLiteral("KLINE"), QStringLiteral("KLINE - Prohibir Localmente"),
+    s.append({QStringLiteral("KLINE"),
+              QStringLiteral("KLINE - Prohibir Localmente"),
               {required(QStringLiteral("Usuario@host o IP"), maskHint), duration(), reason()},
               C::orange});
-    s.append({QStringLiteral("ZLINE"), QStringLiteral("ZLINE - Banear IP"),
-              {required(QStringLiteral("IP"), QStringLiteral("192.168.1.1")), duration(),
-               reason()},
+    s.append({QStringLiteral("ZLINE"),
+              QStringLiteral("ZLINE - Banear IP"),
+              {required(QStringLiteral("IP"), QStringLiteral("192.168.1.1")), duration(), reason()},
               C::red});
-    s.append({QStringLiteral("SHUN"), QStringLiteral("SHUN - Silenciar Usuario"),
+    s.append({QStringLiteral("SHUN"),
+              QStringLiteral("SHUN - Silenciar Usuario"),
               {required(QStringLiteral("Usuario@host"), QStringLiteral("*@host.ejemplo.com")),
                duration(), reason()},
               C::purple});
-    s.append({QStringLiteral("SAJOIN"), QStringLiteral("SAJOIN - Forzar Unirse a Canal"),
-              {required(QStringLiteral("Nick")), channel()}, C::blue});
-    s.append({QStringLiteral("SAPART"), QStringLiteral("SAPART - Forzar Salir de Canal"),
-              {required(QStringLiteral("Nick")), channel()}, C::orange, true});
-    s.append({QStringLiteral("SAMODE"), QStringLiteral("SAMODE - Cambiar Modos de Canal"),
+    s.append({QStringLiteral("SAJOIN"),
+              QStringLiteral("SAJOIN - Forzar Unirse a Canal"),
+              {required(QStringLiteral("Nick")), channel()},
+              C::blue});
+    s.append({QStringLiteral("SAPART"),
+              QStringLiteral("SAPART - Forzar Salir de Canal"),
+              {required(QStringLiteral("Nick")), channel()},
+              C::orange,
+              true});
+    s.append({QStringLiteral("SAMODE"),
+              QStringLiteral("SAMODE - Cambiar Modos de Canal"),
               {channel(), required(QStringLiteral("Modos"), QStringLiteral("+o, -m, etc.")),
                optional(QStringLiteral("Target (opcional)"), QStringLiteral("nick o parámetro"))},
-              C::teal, true});
-    s.append({QStringLiteral("SVSNICK"), QStringLiteral("SVSNICK - Cambiar Nick"),
+              C::teal,
+              true});
+    s.append({QStringLiteral("SVSNICK"),
+              QStringLiteral("SVSNICK - Cambiar Nick"),
               {required(QStringLiteral("Nick actual")), required(QStringLiteral("Nuevo nick"))},
-              C::purple, true});
+              C::purple,
+              true});
     s.append({QStringLiteral("SAPRIVMSG"),
               QStringLiteral("SAPRIVMSG - Mensaje Privado como Servicio"),
-              {required(QStringLiteral("Nick")), message()}, C::blue, true});
-    s.append({QStringLiteral("SQUIT"), QStringLiteral("SQUIT - Desconectar Servidor"),
-              {required(QStringLiteral("Servidor")), reason()}, C::red, false,
+              {required(QStringLiteral("Nick")), message()},
+              C::blue,
+              true});
+    s.append({QStringLiteral("SQUIT"),
+              QStringLiteral("SQUIT - Desconectar Servidor"),
+              {required(QStringLiteral("Servidor")), reason()},
+              C::red,
+              false,
               QStringLiteral("Desconexión de Servidor")});
-    s.append({QStringLiteral("RESTART"), QStringLiteral("RESTART - Reiniciar Servidor"),
-              {reason()}, C::orange, false, QStringLiteral("Reinicio de Servidor"),
+    s.append({QStringLiteral("RESTART"),
+              QStringLiteral("RESTART - Reiniciar Servidor"),
+              {reason()},
+              C::orange,
+              false,
+              QStringLiteral("Reinicio de Servidor"),
               QStringLiteral("¿Estás seguro de que quieres reiniciar el servidor?")});
-    s.append({QStringLiteral("DIE"), QStringLiteral("DIE - Apagar Servidor"), {reason()}, C::red,
-              false, QStringLiteral("Apagado de Servidor"),
+    s.append({QStringLiteral("DIE"),
+              QStringLiteral("DIE - Apagar Servidor"),
+              {reason()},
+              C::red,
+              false,
+              QStringLiteral("Apagado de Servidor"),
               QStringLiteral("⚠️ ADVERTENCIA: Esto apagará el servidor completamente.")});
     F port = required(QStringLiteral("Puerto"));
     port.initial = QStringLiteral("6667");
     port.kind = F::Kind::port;
     F password = optional(QStringLiteral("Contraseña (opcional)"));
     password.obscured = true;
-    s.append({QStringLiteral("CONNECT"), QStringLiteral("CONNECT - Conectar Servidor"),
-              {required(QStringLiteral("Servidor")), port, password}, C::green, false,
+    s.append({QStringLiteral("CONNECT"),
+              QStringLiteral("CONNECT - Conectar Servidor"),
+              {required(QStringLiteral("Servidor")), port, password},
+              C::green,
+              false,
               QStringLiteral("Conexión de Servidor")});
-    s.append({QStringLiteral("STATS"), QStringLiteral("STATS - Estadísticas"),
+    s.append({QStringLiteral("STATS"),
+              QStringLiteral("STATS - Estadísticas"),
               {required(QStringLiteral("Tipo de estadísticas"),
                         QStringLiteral("c, d, h, i, k, l, m, o, u, y, etc."))},
-              C::blue, false, QStringLiteral("Estadísticas del Servidor")});
-    s.append({QStringLiteral("TRACE"), QStringLiteral("TRACE - Rastrear"),
-              {required(QStringLiteral("Usuario o servidor"))}, C::purple, false,
+              C::blue,
+              false,
+              QStringLiteral("Estadísticas del Servidor")});
+    s.append({QStringLiteral("TRACE"),
+              QStringLiteral("TRACE - Rastrear"),
+              {required(QStringLiteral("Usuario o servidor"))},
+              C::purple,
+              false,
               QStringLiteral("Rastreo de Ruta")});
-    s.append({QStringLiteral("WALLOPS"), QStringLiteral("WALLOPS - Mensaje a Operadores"),
-              {message()}, C::orange, true});
-    s.append({QStringLiteral("GLOBOPS"), QStringLiteral("GLOBOPS - Mensaje Global"), {message()},
-              C::blue, true});
-    s.append({QStringLiteral("ADMIND"), QStringLiteral("ADMIND - Mensaje a Administradores"),
-              {message()}, C::purple, true});
-    s.append({QStringLiteral("LOCOPS"), QStringLiteral("LOCOPS - Mensaje a Operadores Locales"),
-              {message()}, C::green, true});
-    s.append({QStringLiteral("DCCDENY"), QStringLiteral("DCCDENY - Denegar DCC"),
-              {required(QStringLiteral("Nick"))}, C::red});
-    s.append({QStringLiteral("UNDCCDENY"), QStringLiteral("UNDCCDENY - Permitir DCC"),
-              {required(QStringLiteral("Nick"))}, C::green});
-    s.append({QStringLiteral("TSCTL"), QStringLiteral("TSCTL - Control de Timestamp"),
-              {required(QStringLiteral("Comando"), QStringLiteral("alltime, etc."))}, C::blue});
+    s.append({QStringLiteral("WALLOPS"),
+              QStringLiteral("WALLOPS - Mensaje a Operadores"),
+              {message()},
+              C::orange,
+              true});
+    s.append({QStringLiteral("GLOBOPS"),
+              QStringLiteral("GLOBOPS - Mensaje Global"),
+              {message()},
+              C::blue,
+              true});
+    s.append({QStringLiteral("ADMIND"),
+              QStringLiteral("ADMIND - Mensaje a Administradores"),
+              {message()},
+              C::purple,
+              true});
+    s.append({QStringLiteral("LOCOPS"),
+              QStringLiteral("LOCOPS - Mensaje a Operadores Locales"),
+              {message()},
+              C::green,
+              true});
+    s.append({QStringLiteral("DCCDENY"),
+              QStringLiteral("DCCDENY - Denegar DCC"),
+              {required(QStringLiteral("Nick"))},
+              C::red});
+    s.append({QStringLiteral("UNDCCDENY"),
+              QStringLiteral("UNDCCDENY - Permitir DCC"),
+              {required(QStringLiteral("Nick"))},
+              C::green});
+    s.append({QStringLiteral("TSCTL"),
+              QStringLiteral("TSCTL - Control de Timestamp"),
+              {required(QStringLiteral("Comando"), QStringLiteral("alltime, etc."))},
+              C::blue});
     F secret = required(QStringLiteral("Contraseña"));
     secret.obscured = true;
-    s.append({QStringLiteral("MKPASSWD"), QStringLiteral("MKPASSWD - Generar Hash"), {secret},
+    s.append({QStringLiteral("MKPASSWD"),
+              QStringLiteral("MKPASSWD - Generar Hash"),
+              {secret},
               C::purple});
     return s;
-}
-
-std::optional<QString> present(const QString &v)
-{
-    return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
 }
 
 const QString dots = QStringLiteral("...");
@@ -173,11 +224,11 @@ OperatorCommandRun runOperatorCommand(IRCService &irc, const OperatorCommandSpec
     bool sent = false;
     OperatorNotice shown;
     if (c == QLatin1String("KILL")) {
-        sent = irc.killUser(v[0], present(v[1]));
+        sent = irc.killUser(v[0], presentText(v[1]));
         shown = notice(QStringLiteral("Desconectando ") + v[0] + dots);
     } else if (c == QLatin1String("GLINE") || c == QLatin1String("KLINE") ||
                c == QLatin1String("ZLINE") || c == QLatin1String("SHUN")) {
-        sent = irc.sendServerBan(c, v[0], present(v[1]), present(v[2]));
+        sent = irc.sendServerBan(c, v[0], presentText(v[1]), presentText(v[2]));
         shown = notice(QStringLiteral("Aplicando %1 a %2").arg(c, v[0]) + dots);
     } else if (c == QLatin1String("SAJOIN")) {
         sent = irc.saJoin(v[0], v[1]);
@@ -186,7 +237,7 @@ OperatorCommandRun runOperatorCommand(IRCService &irc, const OperatorCommandSpec
         sent = irc.saPart(v[0], v[1]);
         shown = notice(QStringLiteral("Forzando a %1 a salir de %2").arg(v[0], v[1]) + dots);
     } else if (c == QLatin1String("SAMODE")) {
-        sent = irc.saMode(v[0], v[1], present(v[2]));
+        sent = irc.saMode(v[0], v[1], presentText(v[2]));
         shown = notice(QStringLiteral("Cambiando modos de ") + v[0] + dots);
     } else if (c == QLatin1String("SVSNICK")) {
         sent = irc.svsNick(v[0], v[1]);
@@ -195,13 +246,13 @@ OperatorCommandRun runOperatorCommand(IRCService &irc, const OperatorCommandSpec
         sent = irc.sapMessage(v[0], v[1]);
         shown = notice(QStringLiteral("Enviando mensaje a ") + v[0] + dots);
     } else if (c == QLatin1String("SQUIT")) {
-        sent = irc.serverSquit(v[0], present(v[1]));
+        sent = irc.serverSquit(v[0], presentText(v[1]));
     } else if (c == QLatin1String("RESTART")) {
-        sent = irc.serverRestart(present(v[0]));
+        sent = irc.serverRestart(presentText(v[0]));
     } else if (c == QLatin1String("DIE")) {
-        sent = irc.serverDie(present(v[0]));
+        sent = irc.serverDie(presentText(v[0]));
     } else if (c == QLatin1String("CONNECT")) {
-        sent = irc.serverConnect(v[0], operatorPort(v[1]), present(v[2]));
+        sent = irc.serverConnect(v[0], operatorPort(v[1]), presentText(v[2]));
     } else if (c == QLatin1String("STATS")) {
         sent = irc.requestStats(v[0]);
     } else if (c == QLatin1String("TRACE")) {
@@ -255,36 +306,53 @@ QList<OperatorMenuSection> operatorMenuSections(const QString &webPanelHost)
                                  A::dialog, QString::fromLatin1(command)};
     };
     auto info = [](const char *command, const char *subtitle, C colour) {
-        return OperatorMenuEntry{QString::fromLatin1(command), QString::fromUtf8(subtitle), colour,
-                                 A::information, QString::fromLatin1(command), true};
+        return OperatorMenuEntry{QString::fromLatin1(command),
+                                 QString::fromUtf8(subtitle),
+                                 colour,
+                                 A::information,
+                                 QString::fromLatin1(command),
+                                 true};
     };
     OperatorMenuEntry trace = dialog("TRACE", "Rastrear ruta de usuario/servidor", C::purple);
     trace.closesMenu = true;
     return {
-        {QStringLiteral("Panel del Staff"), QStringLiteral("📊"),
-         {{QStringLiteral("Panel de Administración"), QStringLiteral("KILL, bans, WHOIS"), C::amber,
-           A::staffPanel, {}, true},
-          {QStringLiteral("Abrir panel UnrealIRCd"), webPanelHost.trimmed(), C::primary,
-           A::webPanel, {}, true}}},
-        {QStringLiteral("Gestión de Usuarios"), QStringLiteral("👥"),
+        {QStringLiteral("Panel del Staff"),
+         QStringLiteral("📊"),
+         {{QStringLiteral("Panel de Administración"),
+           QStringLiteral("KILL, bans, WHOIS"),
+           C::amber,
+           A::staffPanel,
+           {},
+           true},
+          {QStringLiteral("Abrir panel UnrealIRCd"),
+           webPanelHost.trimmed(),
+           C::primary,
+           A::webPanel,
+           {},
+           true}}},
+        {QStringLiteral("Gestión de Usuarios"),
+         QStringLiteral("👥"),
          {dialog("KILL", "Desconectar usuario del servidor", C::red),
           dialog("GLINE", "Prohibir usuario/IP globalmente", C::red),
           dialog("KLINE", "Prohibir usuario/IP localmente", C::orange),
           dialog("ZLINE", "Banear IP específica", C::red),
           dialog("SHUN", "Silenciar usuario", C::purple)}},
-        {QStringLiteral("Gestión de Canales"), QStringLiteral("🏷️"),
+        {QStringLiteral("Gestión de Canales"),
+         QStringLiteral("🏷️"),
          {dialog("SAJOIN", "Forzar usuario a unirse a canal", C::blue),
           dialog("SAPART", "Forzar usuario a salir de canal", C::orange),
           dialog("SAMODE", "Cambiar modos de canal", C::teal),
           dialog("SVSNICK", "Cambiar nick de usuario", C::purple),
           dialog("SAPRIVMSG", "Enviar mensaje privado como servicio", C::blue)}},
-        {QStringLiteral("Gestión del Servidor"), QStringLiteral("🖥️"),
+        {QStringLiteral("Gestión del Servidor"),
+         QStringLiteral("🖥️"),
          {dialog("SQUIT", "Desconectar servidor de la red", C::red),
           info("REHASH", "Recargar configuración del servidor", C::blue),
           dialog("RESTART", "Reiniciar el servidor", C::orange),
           dialog("DIE", "Apagar el servidor", C::red),
           dialog("CONNECT", "Conectar servidor a la red", C::green)}},
-        {QStringLiteral("Información y Estadísticas"), QStringLiteral("ℹ️"),
+        {QStringLiteral("Información y Estadísticas"),
+         QStringLiteral("ℹ️"),
          {dialog("STATS", "Obtener estadísticas del servidor", C::blue), trace,
           info("LINKS", "Listar servidores conectados", C::green),
           info("MAP", "Mapa de la red", C::teal), info("MOTD", "Mensaje del día", C::orange),
@@ -292,12 +360,14 @@ QList<OperatorMenuSection> operatorMenuSections(const QString &webPanelHost)
           info("ADMIN", "Información de administración", C::purple),
           info("LUSERS", "Estadísticas de usuarios", C::green),
           info("TIME", "Hora del servidor", C::blue)}},
-        {QStringLiteral("Mensajes a Operadores"), QStringLiteral("🔔"),
+        {QStringLiteral("Mensajes a Operadores"),
+         QStringLiteral("🔔"),
          {dialog("WALLOPS", "Mensaje a todos los operadores", C::orange),
           dialog("GLOBOPS", "Mensaje global a operadores", C::blue),
           dialog("ADMIND", "Mensaje a administradores", C::purple),
           dialog("LOCOPS", "Mensaje a operadores locales", C::green)}},
-        {QStringLiteral("Otros Comandos"), QStringLiteral("⌨️"),
+        {QStringLiteral("Otros Comandos"),
+         QStringLiteral("⌨️"),
          {dialog("DCCDENY", "Denegar DCC de usuario", C::red),
           dialog("UNDCCDENY", "Permitir DCC de usuario", C::green),
           dialog("TSCTL", "Control de timestamp", C::blue),

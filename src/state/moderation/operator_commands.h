@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class IRCService;
 
@@ -27,7 +28,7 @@ struct OperatorField
 // One operator command with parameters: its dialog and what pressing its button sends.
 struct OperatorCommandSpec
 {
-    QString command; // the word sent, upper case; also the button's label
+    QString command; // the word sent, upper case
     QString title;
     QList<OperatorField> fields;
     OperatorColour colour = OperatorColour::blue;
@@ -37,6 +38,8 @@ struct OperatorCommandSpec
     QString resultsTitle;
     // A warning over the fields (DIE, RESTART), and the title's own colour then.
     QString warning;
+    // The action button's label; the command word when empty.
+    QString actionLabel;
 };
 
 // The 24 dialogs, in the operator menu's order.
@@ -47,8 +50,8 @@ const OperatorCommandSpec *operatorCommandSpec(const QString &command);
 // What pressing a dialog's button came to.
 struct OperatorCommandRun
 {
-    OperatorOutcome outcome;  // closeDialog and the notice (none for a results command)
-    QString resultsTitle;     // set when the dialog gives way to its results dialog
+    OperatorOutcome outcome; // closeDialog and the notice (none for a results command)
+    QString resultsTitle;    // set when the dialog gives way to its results dialog
     bool operator==(const OperatorCommandRun &) const = default;
 };
 
@@ -59,6 +62,12 @@ struct OperatorCommandRun
 // pudo enviar el comando: <COMANDO>".
 OperatorCommandRun runOperatorCommand(IRCService &irc, const OperatorCommandSpec &spec,
                                       const QStringList &values);
+
+// A trimmed optional field: absent when empty.
+inline std::optional<QString> presentText(const QString &value)
+{
+    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+}
 
 // The port text of CONNECT as a number, or 0 when it is not one (digits only, 1 to 65535).
 int operatorPort(const QString &text);

@@ -20,6 +20,7 @@ inline constexpr int kMaxEntries = 200;
 // Adds one entry at the front ("ts" is the local time, ISO 8601 with milliseconds and no
 // zone). Never fails: a store that cannot take it loses the entry silently.
 void record(PreferenceStore &preferences, const QString &action, const QString &target,
-            const std::optional<QString> &detail = std::nullopt, const Clock &clock = systemClock());
+            const std::optional<QString> &detail = std::nullopt,
+            const Clock &clock = systemClock());
 
 } // namespace StaffAuditLog

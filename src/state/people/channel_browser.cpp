@@ -100,6 +100,17 @@ QString ChannelBrowserList::countText() const
     return QStringLiteral("%1 canales disponibles").arg(m_shown.size());
 }
 
+QString ChannelBrowserList::cardActionLabel(bool joined)
+{
+    return joined ? QStringLiteral("✓ Abrir") : QStringLiteral("+ Unirse");
+}
+
+QString ChannelBrowserList::cardActionTip(const QString &channel, bool joined)
+{
+    return joined ? QStringLiteral("Ya estás en %1: abrirlo").arg(channel)
+                  : QStringLiteral("Unirse a %1").arg(channel);
+}
+
 QString ChannelBrowserList::emptyText() const
 {
     return m_search.isEmpty() ? QStringLiteral("No hay canales disponibles")

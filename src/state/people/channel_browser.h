@@ -39,6 +39,9 @@ public:
     QString search() const { return m_search; }
 
     QString countText() const;
+    // What a card's button says and does: a channel the user is in already is only opened.
+    static QString cardActionLabel(bool joined);
+    static QString cardActionTip(const QString &channel, bool joined);
     // What the body says when no entry is shown.
     QString emptyText() const;
 

@@ -190,4 +190,13 @@ QList<InfoRow> publicCard(const QHash<QString, QString> &values)
     return rows;
 }
 
+ProfileOffers offersFor(bool ownProfile, const IRCUser &record)
+{
+    ProfileOffers o;
+    o.mute = !ownProfile;
+    o.privateMessage = !ownProfile;
+    o.virtualIp = ownProfile && record.host && !record.host->isEmpty();
+    return o;
+}
+
 } // namespace ProfileValues

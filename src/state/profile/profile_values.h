@@ -53,4 +53,14 @@ QString formatPublicFieldValue(const QString &key, const QString &value);
 // The "Ficha" lines of one nick's METADATA map; values over 1,024 bytes are ignored.
 QList<InfoRow> publicCard(const QHash<QString, QString> &values);
 
+// What the profile screen offers to do: muting and a private chat are for another user, the
+// virtual-IP help ("tu IP virtual") for the user's own profile, when its host is known.
+struct ProfileOffers
+{
+    bool mute = false;
+    bool privateMessage = false;
+    bool virtualIp = false;
+};
+ProfileOffers offersFor(bool ownProfile, const IRCUser &record);
+
 } // namespace ProfileValues

@@ -1,5 +1,6 @@
 #include "state/web/web_services_state.h"
 
+#include "models/app_defaults.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 
@@ -28,4 +29,16 @@ ChannelSummary &WebServicesState::channelSummary()
     if (!m_summary)
         m_summary = new ChannelSummary(assistantProxy(), m_timings.summary, systemClock(), this);
     return *m_summary;
+}
+
+UpdateNotifier &WebServicesState::updates()
+{
+    if (!m_updates) {
+        const NetworkConfig &net = m_app.irc().network();
+        m_updates = new UpdateNotifier(UpdateChecker(m_app.network(), net.updateApiBase,
+                                                     net.updateRepoOwner, kAppVersion.toString(),
+                                                     m_timings.update),
+                                       {}, m_timings.firstUpdateCheckMs, this);
+    }
+    return *m_updates;
 }

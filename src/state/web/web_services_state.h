@@ -2,6 +2,7 @@
 
 #include "services/web/assistant_proxy.h"
 #include "state/web/channel_summary.h"
+#include "state/web/update_notifier.h"
 
 #include <QObject>
 
@@ -12,6 +13,8 @@ struct WebServicesTimings
 {
     AssistantProxyTimings proxy;
     ChannelSummaryTimings summary;
+    UpdateCheckerTimings update;
+    int firstUpdateCheckMs = 5000;
 };
 
 // The app's clients of the network's web services, created on first use and living as long as
@@ -28,6 +31,8 @@ public:
     // The assistant proxy of the network's web API (for summaries and other assistants).
     AssistantProxy &assistantProxy();
     ChannelSummary &channelSummary();
+    // The offer of a newer release; made when the app starts, it checks 5 s later.
+    UpdateNotifier &updates();
 
 private:
     explicit WebServicesState(AppState &app);
@@ -36,4 +41,5 @@ private:
     WebServicesTimings m_timings;
     AssistantProxy *m_proxy = nullptr;
     ChannelSummary *m_summary = nullptr;
+    UpdateNotifier *m_updates = nullptr;
 };

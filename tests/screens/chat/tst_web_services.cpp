@@ -1,15 +1,20 @@
 // The network's web services as a user reaches them from the wired chat screen (AppRoot after
 // login, a scripted IRC server, the web endpoints on a local HTTP peer): the translator's
-// commands and the automatic translation, the connection debug window, the channel summary.
+// commands and the automatic translation, the connection debug window, the channel summary,
+// the help centre with remote support and the error report, the credits, the update offer.
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/connection_debug_window.h"
 #include "screens/chat/top_bar.h"
+#include "screens/chat/update_banner.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/translator_status_dialog.h"
+#include "screens/help/error_report_dialog.h"
+#include "screens/help/help_center_sheet.h"
+#include "screens/help/remote_support_dialog.h"
+#include "screens/login/login_dialogs.h"
 #include "screens/people/quick_action_dialog.h"
-#include "ui/effects/chat_effect_overlay.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/connection_log.h"
@@ -23,7 +28,9 @@
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
+#include "ui/effects/chat_effect_overlay.h"
 #include "ui/message/message_list_view.h"
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
@@ -35,6 +42,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -42,18 +50,8 @@
 #include <QToolButton>
 #include <memory>
 
-namespace {
+using Reply = LocalHttpPeer::Response;
 
-LocalHttpPeer::Response json(const QByteArray &body, int status = 200, int delayMs = 0)
-{
-    LocalHttpPeer::Response r;
-    r.status = status;
-    r.body = body;
-    r.delayMs = delayMs;
-    return r;
-}
-
-} // namespace
 
 class TestWebServices : public QObject
 {
@@ -67,6 +65,7 @@ class TestWebServices : public QObject
     QString m_prefsPath;
     int m_run = 0;
     WebServicesTimings m_webTimings;
+    QString m_repoOwner;
 
     ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
     ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
@@ -76,6 +75,7 @@ class TestWebServices : public QObject
         AppState::Options o;
         NetworkConfig n = peerNetwork(m_peer->port());
         n.pointWebEndpointsAt(m_web.baseUrl().toString());
+        n.updateRepoOwner = m_repoOwner;
         o.irc.network = n;
         o.irc.timings.throttleIntervalMs = 20;
         o.irc.timings.reconnectFirstDelayMs = 100;
@@ -97,6 +97,7 @@ class TestWebServices : public QObject
         m_app = makeState(translationSpacingMs);
         AppRoot::Options o;
         o.firstEntry = LoginEntry::AfterLogout;
+        o.login.probeServers = false; // the probe would take the scripted server's one line
         m_root = std::make_unique<AppRoot>(*m_app, o);
         IRCService &irc = m_app->irc();
         QCOMPARE(connectRegistered(irc, *m_peer, QStringLiteral("Nacho")), QString());
@@ -120,6 +121,18 @@ class TestWebServices : public QObject
         field->setFocus();
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // "Atención al usuario" from the main menu.
+    HelpCenterSheet *openHelp()
+    {
+        chooseMenuEntry(QStringLiteral("cau"));
+        HelpCenterSheet *sheet = nullptr;
+        if (!QTest::qWaitFor([&] {
+                return (sheet = chat()->findChild<HelpCenterSheet *>()) && sheet->isVisible();
+            }))
+            return nullptr;
+        return sheet;
     }
 
     // Opens the main menu and picks the entry.
@@ -191,7 +204,8 @@ class TestWebServices : public QObject
 
     void serveAssistant(const LocalHttpPeer::Response &post)
     {
-        m_web.setResponse("GET", QStringLiteral("/ai_proxy.php"), json(R"({"available": true})"));
+        m_web.setResponse("GET", QStringLiteral("/ai_proxy.php"),
+                          Reply::of(R"({"available": true})"));
         m_web.setResponse("POST", QStringLiteral("/ai_proxy.php"), post);
     }
 
@@ -217,6 +231,8 @@ private Q_SLOTS:
     {
         m_webTimings = {};
         m_webTimings.summary.afterReconnectMs = 300;
+        m_webTimings.firstUpdateCheckMs = 200;
+        m_repoOwner.clear();
         m_web.clearResponses();
         m_web.clearRequests();
         m_prefsPath = m_home.configPath() + QStringLiteral("/run%1/preferences.json").arg(++m_run);
@@ -240,7 +256,8 @@ private Q_SLOTS:
     void effectsFromAnotherClient()
     {
         startChat();
-        m_peer->send(QStringLiteral(":Ana!a@h PRIVMSG #sala :\x01""ACTION 👊 Nacho\x01"));
+        m_peer->send(QStringLiteral(":Ana!a@h PRIVMSG #sala :\x01"
+                                    "ACTION 👊 Nacho\x01"));
         QTRY_VERIFY(ChatEffectOverlay::current(chat()));
         ChatEffectOverlay *buzz = ChatEffectOverlay::current(chat());
         QCOMPARE(buzz->line(), QStringLiteral("Ana te ha dado un zumbido"));
@@ -250,7 +267,8 @@ private Q_SLOTS:
         QVERIFY(!buzz->hasFocus());
         // A bare kiss in the channel: rising hearts, and the buzz goes.
         QPointer<ChatEffectOverlay> old(buzz);
-        m_peer->send(QStringLiteral(":Bea!b@h PRIVMSG #sala :\x01""ACTION 💋\x01"));
+        m_peer->send(QStringLiteral(":Bea!b@h PRIVMSG #sala :\x01"
+                                    "ACTION 💋\x01"));
         QTRY_VERIFY(ChatEffectOverlay::current(chat()) &&
                     ChatEffectOverlay::current(chat())->line().startsWith(u"Bea"));
         QTRY_VERIFY(!old);
@@ -260,7 +278,8 @@ private Q_SLOTS:
         // A nick with markup stays text.
         QTest::mouseClick(kiss, Qt::LeftButton);
         QTRY_VERIFY(!ChatEffectOverlay::current(chat()));
-        m_peer->send(QStringLiteral(":<b>x</b>!b@h PRIVMSG Nacho :\x01""ACTION 🔥\x01"));
+        m_peer->send(QStringLiteral(":<b>x</b>!b@h PRIVMSG Nacho :\x01"
+                                    "ACTION 🔥\x01"));
         QTRY_VERIFY(ChatEffectOverlay::current(chat()));
         QCOMPARE(ChatEffectOverlay::current(chat())->line(),
                  QStringLiteral("<b>x</b> te ha lanzado fuego"));
@@ -283,7 +302,8 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         dialog->emojiField()->setText(QStringLiteral(" 🎉 "));
         dialog->saveButton()->click();
-        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :\x01""ACTION 🎉 Ana\x01")));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :\x01"
+                                                   "ACTION 🎉 Ana\x01")));
         const QString stored =
             m_app->preferences().getString(QStringLiteral("notification_custom_actions_v1"));
         QCOMPARE(QJsonDocument::fromJson(stored.toUtf8()).array().last().toObject(),
@@ -294,8 +314,9 @@ private Q_SLOTS:
     void translateAndSendFromTheComposer()
     {
         startChat();
-        m_web.setResponse(QStringLiteral("/get"),
-                          json(R"({"responseData":{"translatedText":"hello world"}})", 200, 400));
+        m_web.setResponse(
+            QStringLiteral("/get"),
+            Reply::of(R"({"responseData":{"translatedText":"hello world"}})", 200, 400));
         type(QStringLiteral("/t hola mundo"));
         // Another chat is opened while the service thinks.
         chat()->screenState().showConversation(QStringLiteral("#otra"));
@@ -307,7 +328,7 @@ private Q_SLOTS:
         QCOMPARE(asked.query.queryItemValue(QStringLiteral("langpair"), QUrl::FullyDecoded),
                  QStringLiteral("es|en"));
 
-        m_web.setResponse(QStringLiteral("/get"), json("<html>502</html>", 502));
+        m_web.setResponse(QStringLiteral("/get"), Reply::of("<html>502</html>", 502));
         type(QStringLiteral("/t otra vez"));
         QTRY_COMPARE(toastText(), QStringLiteral("[Traductor] No se pudo traducir"));
         QVERIFY(pingThrough(*m_peer));
@@ -318,7 +339,7 @@ private Q_SLOTS:
     {
         startChat();
         m_web.setResponse(QStringLiteral("/get"),
-                          json(R"({"responseData":{"translatedText":"buenos días"}})"));
+                          Reply::of(R"({"responseData":{"translatedText":"buenos días"}})"));
         type(QStringLiteral("/traducir"));
         QCOMPARE(toastText(),
                  QStringLiteral("[Traductor] Traducción automática ACTIVADA en #sala"));
@@ -363,7 +384,7 @@ private Q_SLOTS:
         // The service's own pace: a burst arrives far faster than requests may start.
         startChat(500);
         m_web.setResponse(QStringLiteral("/get"),
-                          json(R"({"responseData":{"translatedText":"hola"}})"));
+                          Reply::of(R"({"responseData":{"translatedText":"hola"}})"));
         m_app->autoTranslateChannels().setEnabled(QStringLiteral("#sala"), true);
         // A tall window shows many rows at once; each asks for its line.
         m_root->resize(1100, 3000);
@@ -446,7 +467,7 @@ private Q_SLOTS:
     void summaryOnRequest()
     {
         startChat();
-        serveAssistant(json(R"({"answer": "- Ana repasa frases"})"));
+        serveAssistant(Reply::of(R"({"answer": "- Ana repasa frases"})"));
         talkInSala(5);
         type(QStringLiteral("/resumen"));
         QCOMPARE(chat()->noticeText(), QStringLiteral("Generando resumen IA…"));
@@ -465,7 +486,7 @@ private Q_SLOTS:
             QStringLiteral("Resume en español lo que ha pasado en el canal #sala.")));
         QVERIFY(question.endsWith(QStringLiteral("Ana: frase 3\nAna: frase 4")));
 
-        m_web.setResponse("POST", QStringLiteral("/ai_proxy.php"), json("{}", 429));
+        m_web.setResponse("POST", QStringLiteral("/ai_proxy.php"), Reply::of("{}", 429));
         type(QStringLiteral("/resumen"));
         QTRY_COMPARE(chat()->noticeText(),
                      QStringLiteral("No se pudo generar el resumen (rate-limit o sin red)"));
@@ -479,7 +500,7 @@ private Q_SLOTS:
     void summaryAfterAReconnection()
     {
         startChat();
-        serveAssistant(json(R"({"answer": "- Hubo charla"})"));
+        serveAssistant(Reply::of(R"({"answer": "- Hubo charla"})"));
         auto posts = [this] {
             int n = 0;
             for (const LocalHttpPeer::Request &r : requestsTo(QStringLiteral("/ai_proxy.php")))
@@ -507,6 +528,214 @@ private Q_SLOTS:
         QTest::qWait(800);
         QCOMPARE(localLines(QStringLiteral("🤖")), QStringList{missed});
         QCOMPARE(posts(), 1);
+    }
+
+    void helpCentreChannelTicketAndRemoteSupport()
+    {
+        startChat();
+        UrlRecorder browser;
+        HelpCenterSheet *sheet = openHelp();
+        QVERIFY(sheet);
+        QVERIFY(unnamedControls(sheet).isEmpty());
+        saveSnapshot(sheet, QStringLiteral("help_centre"));
+        // The ticket page opens in the browser; the sheet stays.
+        QTest::mouseClick(sheet->ticketButton(), Qt::LeftButton);
+        QCOMPARE(browser.opened,
+                 QList<QUrl>{QUrl(m_web.baseUrl().toString() + QStringLiteral("/"))});
+        QVERIFY(sheet->isVisible());
+        QTest::mouseClick(sheet->helpChannelButton(), Qt::LeftButton);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #ayuda")));
+        QTRY_COMPARE(chat()->screenState().openTarget().value_or(QString()),
+                     QStringLiteral("#ayuda"));
+        QCOMPARE(chat()->noticeText(), QStringLiteral("Uniéndote al canal #Ayuda..."));
+        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#ayuda")));
+        // Already there: only opened, the notice again.
+        chat()->screenState().showConversation(QStringLiteral("#sala"));
+        sheet = openHelp();
+        QVERIFY(sheet);
+        m_peer->takeNewLines();
+        QTest::mouseClick(sheet->helpChannelButton(), Qt::LeftButton);
+        QTRY_COMPARE(chat()->screenState().openTarget().value_or(QString()),
+                     QStringLiteral("#ayuda"));
+        QCOMPARE(chat()->noticeText(), QStringLiteral("Uniéndote al canal #Ayuda..."));
+        QVERIFY(pingThrough(*m_peer));
+        QVERIFY(linesStartingWith(m_peer->received(), QStringLiteral("JOIN #ayuda")).size() == 1);
+
+        sheet = openHelp();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->remoteSupportButton(), Qt::LeftButton);
+        RemoteSupportDialog *remote = nullptr;
+        QTRY_VERIFY((remote = chat()->findChild<RemoteSupportDialog *>()) && remote->isVisible());
+        QVERIFY(unnamedControls(remote).isEmpty());
+        saveSnapshot(remote, QStringLiteral("remote_support"));
+        QTest::mouseClick(remote->openButton(), Qt::LeftButton);
+        QCOMPARE(browser.opened.last(),
+                 QUrl(m_web.baseUrl().toString() + QStringLiteral("/support")));
+        QTest::mouseClick(remote->goToHelpButton(), Qt::LeftButton);
+        QTRY_VERIFY(!chat()->findChild<RemoteSupportDialog *>() ||
+                    !chat()->findChild<RemoteSupportDialog *>()->isVisible());
+        QCOMPARE(
+            chat()->noticeText(),
+            QStringLiteral("Puedes unirte manualmente a #Ayuda o #cau desde la lista de canales"));
+    }
+
+    void remoteSupportThatCannotOpen()
+    {
+        // A page the browser may not open (not http or https) says so with its address.
+        RemoteSupportDialog dialog(QStringLiteral("file:///tmp"), {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.openButton(), Qt::LeftButton);
+        QTRY_VERIFY(ToastNotice::current(&dialog));
+        QCOMPARE(ToastNotice::current(&dialog)->text(),
+                 QStringLiteral("No se pudo abrir: file:///tmp/support"));
+        QCOMPARE(ToastNotice::current(&dialog)->durationMs(), 3000);
+    }
+
+    void errorReportFromTheHelpCentre()
+    {
+        startChat();
+        HelpCenterSheet *sheet = openHelp();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->errorReportButton(), Qt::LeftButton);
+        ErrorReportDialog *form = nullptr;
+        QTRY_VERIFY((form = chat()->findChild<ErrorReportDialog *>()) && form->isVisible());
+        QTRY_VERIFY(form->infoRows().first().endsWith(QStringLiteral("Plataforma: Linux")));
+        QVERIFY(unnamedControls(form).isEmpty());
+        QVERIFY(form->severityButton(QStringLiteral("medio"))->isChecked());
+        QVERIFY(form->reproducibleButton(QStringLiteral("a_veces"))->isChecked());
+
+        // Too short, a bad address: shown, nothing sent.
+        QTest::keyClicks(form->descriptionField(), QStringLiteral("  corto  "));
+        QTest::keyClicks(form->emailField(), QStringLiteral("ana@"));
+        QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+        QCOMPARE(form->descriptionProblem(),
+                 QStringLiteral("Describe el problema con al menos 10 caracteres"));
+        QCOMPARE(form->emailProblem(), QStringLiteral("Introduce un email válido"));
+        QTest::qWait(100);
+        QVERIFY(requestsTo(QStringLiteral("/api/report_error.php")).isEmpty());
+
+        // A gateway's HTML page: the connection error, everything kept.
+        m_web.setResponse(QStringLiteral("/api/report_error.php"),
+                          Reply::of("<html>502 Bad Gateway</html>", 502, 300));
+        form->descriptionField()->setPlainText(QStringLiteral("No se envían los mensajes"));
+        form->emailField()->clear();
+        QTest::mouseClick(form->severityButton(QStringLiteral("alto")), Qt::LeftButton);
+        QTest::mouseClick(form->reproducibleButton(QStringLiteral("siempre")), Qt::LeftButton);
+        QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+        QVERIFY(!form->sendButton()->isEnabled());
+        saveSnapshot(form, QStringLiteral("error_report_sending"));
+        // A second press while it is on its way sends nothing more.
+        form->submit();
+        QTRY_COMPARE(form->errorText(),
+                     QStringLiteral("Error de conexión. Comprueba tu red e inténtalo de nuevo."));
+        QVERIFY(form->sendButton()->isEnabled());
+        QCOMPARE(requestsTo(QStringLiteral("/api/report_error.php")).size(), 1);
+        QCOMPARE(form->descriptionField()->toPlainText(),
+                 QStringLiteral("No se envían los mensajes"));
+        saveSnapshot(form, QStringLiteral("error_report_failed"));
+
+        m_web.setResponse(QStringLiteral("/api/report_error.php"),
+                          Reply::of(R"({"success": true})"));
+        QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+        QTRY_VERIFY(!chat()->findChild<ErrorReportDialog *>() || !form->isVisible());
+        QCOMPARE(chat()->noticeText(), QStringLiteral("Reporte enviado. ¡Gracias por tu ayuda!"));
+        const QList<LocalHttpPeer::Request> sent =
+            requestsTo(QStringLiteral("/api/report_error.php"));
+        QCOMPARE(sent.size(), 2);
+        const QByteArray body = sent.last().body;
+        const QJsonObject report = QJsonDocument::fromJson(body).object();
+        QStringList order;
+        for (const char *key : {"\"nick\"", "\"email\"", "\"description\"", "\"steps\"",
+                                "\"severity\"", "\"reproducible\"", "\"page\"", "\"platform\"",
+                                "\"version\"", "\"device\"", "\"os\"", "\"screen\""})
+            order.append(QString::number(body.indexOf(key)));
+        for (int i = 1; i < order.size(); ++i)
+            QVERIFY2(order.at(i - 1).toInt() < order.at(i).toInt(), body.constData());
+        QCOMPARE(report.value(u"nick").toString(), QStringLiteral("Nacho"));
+        QCOMPARE(report.value(u"severity").toString(), QStringLiteral("alto"));
+        QCOMPARE(report.value(u"reproducible").toString(), QStringLiteral("siempre"));
+        QCOMPARE(report.value(u"description").toString(),
+                 QStringLiteral("No se envían los mensajes"));
+        QCOMPARE(report.value(u"screen").toString(),
+                 QStringLiteral("%1x%2").arg(m_root->width()).arg(m_root->height()));
+    }
+
+    void creditsFromTheMainMenu()
+    {
+        startChat();
+        chooseMenuEntry(QStringLiteral("credits"));
+        CreditsDialog *credits = nullptr;
+        QTRY_VERIFY((credits = chat()->findChild<CreditsDialog *>()) && credits->isVisible());
+        QCOMPARE(credits->windowTitle(), QStringLiteral("Créditos y Apoyos"));
+        QVERIFY(credits->width() <= 500);
+        QVERIFY(unnamedControls(credits).isEmpty());
+        saveSnapshot(credits, QStringLiteral("credits"));
+        QPushButton *close = nullptr;
+        for (QPushButton *b : credits->findChildren<QPushButton *>()) {
+            if (b->text() == QLatin1String("Cerrar"))
+                close = b;
+        }
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!chat()->findChild<CreditsDialog *>());
+    }
+
+    void updateOfferedAtStart()
+    {
+        const QString path = QStringLiteral("/repos/parlanet/tertulix/releases/latest");
+        const QDateTime published = QDateTime::currentDateTimeUtc().addDays(-3);
+        QJsonObject release{
+            {"tag_name", "v8.1.10"},
+            {"html_url", "https://example.test/releases/v8.1.10"},
+            {"body", "- Traducción al inglés\n- Ventana de depuración"},
+            {"published_at", published.toString(Qt::ISODate)},
+            {"assets",
+             QJsonArray{QJsonObject{
+                 {"name", "tertulix-8.1.10-linux.tar.gz"},
+                 {"browser_download_url", "https://example.test/tertulix-8.1.10-linux.tar.gz"}}}}};
+        m_web.setResponse(path, Reply::of(QJsonDocument(release).toJson()));
+        m_repoOwner = QStringLiteral("parlanet");
+        UrlRecorder browser;
+        startChat();
+        UpdateBanner *banner = chat()->findChild<UpdateBanner *>();
+        QVERIFY(banner);
+        QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 5000);
+        QCOMPARE(banner->subtitle(), QStringLiteral("Versión 8.1.10 • Hace 3 días"));
+        QCOMPARE(requestsTo(path).size(), 1);
+        QVERIFY(unnamedControls(banner).isEmpty());
+        saveSnapshot(m_root.get(), QStringLiteral("update_banner"));
+
+        QTest::mouseClick(banner->detailsButton(), Qt::LeftButton);
+        UpdateDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_root->findChild<UpdateDialog *>()) && dialog->isVisible());
+        QCOMPARE(dialog->publishedText(), QStringLiteral("📅  Publicado Hace 3 días"));
+        QVERIFY(unnamedControls(dialog).isEmpty());
+        saveSnapshot(dialog, QStringLiteral("update_dialog"));
+        QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+        QCOMPARE(
+            browser.opened,
+            QList<QUrl>{QUrl(QStringLiteral("https://example.test/tertulix-8.1.10-linux.tar.gz"))});
+        QTRY_VERIFY(!m_root->findChild<UpdateDialog *>());
+
+        QTest::mouseClick(banner->closeButton(), Qt::LeftButton);
+        QVERIFY(!banner->isVisible());
+        // The advanced settings' row always asks, and offers it again.
+        chooseAdvancedRow(QStringLiteral("Caché (comprobar actualizaciones)"));
+        QCOMPARE(chat()->noticeText(), QStringLiteral("Comprobando actualizaciones..."));
+        QTRY_COMPARE(requestsTo(path).size(), 2);
+        QTRY_VERIFY(banner->isVisible());
+        QTest::mouseClick(banner->updateButton(), Qt::LeftButton);
+        QCOMPARE(browser.opened.size(), 2);
+    }
+
+    void noOwnerNoUpdateRequest()
+    {
+        startChat();
+        QTest::qWait(500);
+        for (const LocalHttpPeer::Request &r : m_web.requests())
+            QVERIFY2(!r.path.startsWith(QLatin1String("/repos/")), qPrintable(r.path));
+        QVERIFY(!chat()->findChild<UpdateBanner *>()->isVisible());
     }
 };
 

@@ -296,7 +296,20 @@ private Q_SLOTS:
         saveSnapshot(picker, QStringLiteral("login_channel_picker"));
         QTest::keyClicks(picker->searchField(), QStringLiteral("ayuda"));
         QCOMPARE(picker->list()->count(), 1);
-        QTest::keyClicks(picker->searchField(), QStringLiteral("zz"));
+        // The built-in suggestions carry no user count: none is read as if it were real.
+        QCOMPARE(picker->list()->item(0)->data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("#ayuda, Ayuda y soporte"));
+        // A channel named that is not listed is still offered.
+        picker->searchField()->clear();
+        QTest::keyClicks(picker->searchField(), QStringLiteral("#general"));
+        QCOMPARE(picker->emptyText(), QString());
+        QCOMPARE(picker->list()->count(), 1);
+        QCOMPARE(picker->list()->item(0)->text(), QStringLiteral("#general"));
+        QCOMPARE(picker->list()->item(0)->data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("#general, Canal no listado"));
+        // What names no channel finds nothing.
+        picker->searchField()->clear();
+        QTest::keyClicks(picker->searchField(), QStringLiteral("dos palabras"));
         QCOMPARE(picker->emptyText(), QStringLiteral("No se encontraron canales"));
         picker->searchField()->clear();
         field->lineEdit()->setText(QStringLiteral("#algo"));

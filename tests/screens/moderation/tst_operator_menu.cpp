@@ -7,12 +7,16 @@
 #include "screens/moderation/operator_command_dialog.h"
 #include "screens/moderation/operator_menu_sheet.h"
 #include "screens/moderation/server_reply_dialog.h"
+#include "screens/moderation/staff_admin_panel.h"
+#include "screens/people/user_search_card.h"
 #include "screens/profile/own_profile_sheet.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_shared_flags.h"
+#include "state/moderation/staff_panel.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
+#include "support/main_menu.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
@@ -22,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -72,21 +77,9 @@ class TestOperatorMenu : public QObject
 
     OperatorMenuSheet *openFromMainMenu()
     {
-        QTest::mouseClick(m_screen->topBar()->overflowButton(), Qt::LeftButton);
-        QMenu *menu = nullptr;
-        for (QMenu *m : m_screen->findChildren<QMenu *>(QStringLiteral("mainMenu")))
-            if (m->isVisible())
-                menu = m;
-        if (!menu)
+        if (!chooseMainMenuEntry(m_screen.get(), QStringLiteral("ircop")))
             return nullptr;
-        for (QAction *a : menu->actions()) {
-            if (a->data().toString() == QLatin1String("ircop")) {
-                a->trigger();
-                menu->close();
-                return visibleDialog<OperatorMenuSheet>();
-            }
-        }
-        return nullptr;
+        return visibleDialog<OperatorMenuSheet>();
     }
 
     OperatorCommandDialog *openEntry(OperatorMenuSheet *sheet, const QString &title)
@@ -148,13 +141,40 @@ private Q_SLOTS:
                  (QStringList{"Panel del Staff", "Gestión de Usuarios", "Gestión de Canales",
                               "Gestión del Servidor", "Información y Estadísticas",
                               "Mensajes a Operadores", "Otros Comandos"}));
-        QCOMPARE(sheet->entryTitles(),
-                 (QStringList{"Panel de Administración", "Abrir panel UnrealIRCd", "KILL",
-                              "GLINE", "KLINE", "ZLINE", "SHUN", "SAJOIN", "SAPART", "SAMODE",
-                              "SVSNICK", "SAPRIVMSG", "SQUIT", "REHASH", "RESTART", "DIE",
-                              "CONNECT", "STATS", "TRACE", "LINKS", "MAP", "MOTD", "VERSION",
-                              "ADMIN", "LUSERS", "TIME", "WALLOPS", "GLOBOPS", "ADMIND",
-                              "LOCOPS", "DCCDENY", "UNDCCDENY", "TSCTL", "MKPASSWD"}));
+        QCOMPARE(sheet->entryTitles(), (QStringList{"Panel de Administración",
+                                                    "Abrir panel UnrealIRCd",
+                                                    "KILL",
+                                                    "GLINE",
+                                                    "KLINE",
+                                                    "ZLINE",
+                                                    "SHUN",
+                                                    "SAJOIN",
+                                                    "SAPART",
+                                                    "SAMODE",
+                                                    "SVSNICK",
+                                                    "SAPRIVMSG",
+                                                    "SQUIT",
+                                                    "REHASH",
+                                                    "RESTART",
+                                                    "DIE",
+                                                    "CONNECT",
+                                                    "STATS",
+                                                    "TRACE",
+                                                    "LINKS",
+                                                    "MAP",
+                                                    "MOTD",
+                                                    "VERSION",
+                                                    "ADMIN",
+                                                    "LUSERS",
+                                                    "TIME",
+                                                    "WALLOPS",
+                                                    "GLOBOPS",
+                                                    "ADMIND",
+                                                    "LOCOPS",
+                                                    "DCCDENY",
+                                                    "UNDCCDENY",
+                                                    "TSCTL",
+                                                    "MKPASSWD"}));
         QVERIFY(sheet->warningBox());
         QCOMPARE(sheet->subtitle(),
                  QStringLiteral("Comandos de operador IRC (requiere autenticación)"));
@@ -178,9 +198,10 @@ private Q_SLOTS:
         UrlRecorder urls;
         QTest::mouseClick(sheet->entry(QStringLiteral("Abrir panel UnrealIRCd")), Qt::LeftButton);
         QTRY_COMPARE(urls.opened.size(), 1);
-        QCOMPARE(urls.opened.first().toString(QUrl::FullyEncoded),
-                 QStringLiteral("https://panel.ejemplo.test/unrealircd-webpanel/login/"
-                                "?timeout=1&redirect=%2Funrealircd-webpanel%2Fusers%2Fdetails.php"));
+        QCOMPARE(
+            urls.opened.first().toString(QUrl::FullyEncoded),
+            QStringLiteral("https://panel.ejemplo.test/unrealircd-webpanel/login/"
+                           "?timeout=1&redirect=%2Funrealircd-webpanel%2Fusers%2Fdetails.php"));
         QTRY_VERIFY(!visibleDialog<OperatorMenuSheet>());
 
         // And the own sheet's row opens the same menu.
@@ -198,11 +219,10 @@ private Q_SLOTS:
         // A notice (4 s), or "results:<title>" with the line the peer ends the reply with.
         QTest::addColumn<QString>("feedback");
         QTest::addColumn<QString>("reply");
-        auto row = [](const char *entry, QStringList values, const char *line,
-                      const char *feedback, const char *reply = "") {
-            QTest::newRow(entry) << QString::fromLatin1(entry) << values
-                                 << QString::fromUtf8(line) << QString::fromUtf8(feedback)
-                                 << QString::fromUtf8(reply);
+        auto row = [](const char *entry, QStringList values, const char *line, const char *feedback,
+                      const char *reply = "") {
+            QTest::newRow(entry) << QString::fromLatin1(entry) << values << QString::fromUtf8(line)
+                                 << QString::fromUtf8(feedback) << QString::fromUtf8(reply);
         };
         row("KILL", {"Bob", "  "}, "KILL Bob", "Desconectando Bob...");
         row("GLINE", {" *@malo.example ", "", "spam y flood"}, "GLINE *@malo.example :spam y flood",
@@ -213,8 +233,7 @@ private Q_SLOTS:
             "Aplicando ZLINE a 192.168.1.9...");
         row("SHUN", {"*@ruido.example"}, "SHUN *@ruido.example",
             "Aplicando SHUN a *@ruido.example...");
-        row("SAJOIN", {"Bob", "##Sala"}, "SAJOIN Bob #sala",
-            "Forzando a Bob a unirse a ##Sala...");
+        row("SAJOIN", {"Bob", "##Sala"}, "SAJOIN Bob #sala", "Forzando a Bob a unirse a ##Sala...");
         row("SAPART", {"Bob", "Sala"}, "PRIVMSG ircop :SAPART Bob #sala",
             "Forzando a Bob a salir de Sala...");
         row("SAMODE", {"#Sala", "+m", ""}, "PRIVMSG ircop :SAMODE #sala +m",
@@ -254,7 +273,8 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(QString, feedback);
         QFETCH(QString, reply);
-        if (!m_screen || !m_app->irc().isRegistered() || !ChatSharedFlags::of(*m_app).isStaffState.value())
+        if (!m_screen || !m_app->irc().isRegistered() ||
+            !ChatSharedFlags::of(*m_app).isStaffState.value())
             start(true);
         OperatorMenuSheet *sheet = openFromMainMenu();
         QVERIFY(sheet);
@@ -274,8 +294,8 @@ private Q_SLOTS:
             ServerReplyDialog *results = nullptr;
             QTRY_VERIFY((results = visibleDialog<ServerReplyDialog>()));
             QCOMPARE(results->title(), feedback.mid(8));
-            QCOMPARE(results->showsNoResults(), entry == QLatin1String("STATS") ||
-                                                    entry == QLatin1String("TRACE"));
+            QCOMPARE(results->showsNoResults(),
+                     entry == QLatin1String("STATS") || entry == QLatin1String("TRACE"));
             results->close();
         } else {
             // The menu stays open beneath; the notice shows over it.
@@ -355,15 +375,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("replies");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("LINKS") << "LINKS" << "Lista de Servidores"
+        QTest::newRow("LINKS") << "LINKS"
+                               << "Lista de Servidores"
                                << QStringList{":peer.test 364 Ana peer.test peer.test :0 Peer",
                                               ":peer.test 365 Ana * :End of /LINKS list."}
                                << QStringList{"peer.test peer.test 0 Peer"};
-        QTest::newRow("REHASH") << "REHASH" << "Recarga de Configuración"
+        QTest::newRow("REHASH") << "REHASH"
+                                << "Recarga de Configuración"
                                 << QStringList{":peer.test NOTICE Ana :*** Rehash completed"}
                                 << QStringList{"*** Rehash completed"};
-        QTest::newRow("TIME, nothing in time") << "TIME" << "Hora del Servidor" << QStringList{}
-                                               << QStringList{};
+        QTest::newRow("TIME, nothing in time")
+            << "TIME"
+            << "Hora del Servidor" << QStringList{} << QStringList{};
     }
     void informationCommands()
     {
@@ -397,6 +420,80 @@ private Q_SLOTS:
         QVERIFY(!visibleDialog<ServerReplyDialog>());
     }
 
+    void staffPanelIsForStaffOnly()
+    {
+        start(false);
+        QPointer<StaffAdminPanel> panel = m_screen->openStaffPanel();
+        QVERIFY(panel);
+        QVERIFY(panel->isRestricted());
+        QVERIFY(panel->findChild<QLabel *>(QStringLiteral("accessRestricted")));
+        QVERIFY(!panel->searchCard());
+        // Back to where it was opened from.
+        QTRY_VERIFY(!panel);
+    }
+
+    void staffPanelFromItsThreeEntries()
+    {
+        start(true);
+        // The main menu.
+        QVERIFY(chooseMainMenuEntry(m_screen.get(), QStringLiteral("staff_admin")));
+        StaffAdminPanel *panel = nullptr;
+        QTRY_VERIFY((panel = visibleDialog<StaffAdminPanel>()));
+        QVERIFY(!panel->isRestricted());
+        QVERIFY(unnamedControls(panel).isEmpty());
+        panel->close();
+        // The operator menu, which closes first.
+        OperatorMenuSheet *sheet = m_screen->openOperatorMenu();
+        QTest::mouseClick(sheet->entry(QStringLiteral("Panel de Administración")), Qt::LeftButton);
+        QTRY_VERIFY((panel = visibleDialog<StaffAdminPanel>()));
+        QTRY_VERIFY(!visibleDialog<OperatorMenuSheet>());
+        panel->close();
+        // The own sheet.
+        OwnProfileSheet *own = m_screen->openOwnProfileSheet();
+        QTest::mouseClick(own->row(QStringLiteral("adminPanel")), Qt::LeftButton);
+        QTRY_VERIFY((panel = visibleDialog<StaffAdminPanel>()));
+
+        // A direct ban without a lookup: the mask from the search text, 30d, the reason needed.
+        QVERIFY(!panel->historyButton()->isVisible());
+        QTest::keyClicks(panel->searchCard()->field(), QStringLiteral("*@spam.example"));
+        QTest::mouseClick(panel->button(QStringLiteral("direct:GLINE")), Qt::LeftButton);
+        OperatorCommandDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<OperatorCommandDialog>()));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("GLINE - Prohibición global"));
+        QCOMPARE(dialog->actionButton()->text(), QStringLiteral("Ejecutar GLINE"));
+        QCOMPARE(dialog->values(), (QStringList{"*@spam.example", "30d", ""}));
+        QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        typeFields(dialog, {"*@spam.example", "30d", "Spam repetido"});
+        QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
+        QVERIFY(m_irc->waitForLine(QStringLiteral("GLINE *@spam.example 30d :Spam repetido")));
+        QTRY_VERIFY(!visibleDialog<OperatorCommandDialog>());
+        QTRY_VERIFY(panel->historyButton()->isVisible());
+        QTest::mouseClick(panel->historyButton(), Qt::LeftButton);
+        QDialog *history = nullptr;
+        QTRY_VERIFY((history = panel->findChild<QDialog *>(QStringLiteral("staffHistory"))));
+        auto *rows = history->findChild<QListWidget *>(QStringLiteral("staffHistoryList"));
+        QVERIFY(rows && rows->count() == 1);
+        QVERIFY(rows->item(0)->text().contains(QStringLiteral("GLINE *@spam.example")));
+        QVERIFY(rows->item(0)->text().contains(QStringLiteral("Spam repetido • ")));
+        history->close();
+
+        // A quick action: its line, its notice over the panel, its reply in a results dialog.
+        QTest::mouseClick(panel->button(QStringLiteral("quick:LINKS")), Qt::LeftButton);
+        QVERIFY(m_irc->waitForLine(QStringLiteral("LINKS")));
+        QCOMPARE(ToastNotice::current(panel)->text(),
+                 QStringLiteral("Solicitando lista de servidores..."));
+        m_irc->send(QStringLiteral(":peer.test 365 Ana * :End of /LINKS list."));
+        QTRY_VERIFY(visibleDialog<ServerReplyDialog>());
+        visibleDialog<ServerReplyDialog>()->close();
+
+        // Reopened, the history starts empty.
+        panel->close();
+        panel = m_screen->openStaffPanel();
+        QVERIFY(panel->panel().history().isEmpty());
+        QVERIFY(!panel->historyButton()->isVisible());
+    }
+
     void silentServerTimesOut_data()
     {
         QTest::addColumn<QString>("entry");
@@ -422,7 +519,8 @@ private Q_SLOTS:
         ServerReplyDialog *results = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((results = visibleDialog<ServerReplyDialog>()), waitMs + 4000);
         // Qt's coarse timers may fire up to 5 % early.
-        QVERIFY2(clock.elapsed() >= waitMs * 94 / 100, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= waitMs * 94 / 100,
+                 qPrintable(QString::number(clock.elapsed())));
         QVERIFY(results->showsNoResults());
         QVERIFY(results->findChild<QLabel *>(QStringLiteral("noResults")));
     }

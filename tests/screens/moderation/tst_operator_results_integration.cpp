@@ -77,18 +77,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("argument"); // for the dialogs (STATS, TRACE)
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("expected"); // a piece one of the rows holds
-        QTest::newRow("LINKS") << "LINKS" << "" << "Lista de Servidores" << server;
-        QTest::newRow("MAP") << "MAP" << "" << "Mapa de la Red" << server;
-        QTest::newRow("MOTD") << "MOTD" << "" << "Mensaje del Día"
+        QTest::newRow("LINKS") << "LINKS"
+                               << ""
+                               << "Lista de Servidores" << server;
+        QTest::newRow("MAP") << "MAP"
+                             << ""
+                             << "Mapa de la Red" << server;
+        QTest::newRow("MOTD") << "MOTD"
+                              << ""
+                              << "Mensaje del Día"
                               << "Tertulix local test network.";
-        QTest::newRow("STATS u") << "STATS" << "u" << "Estadísticas del Servidor"
+        QTest::newRow("STATS u") << "STATS"
+                                 << "u"
+                                 << "Estadísticas del Servidor"
                                  << "Server up";
-        QTest::newRow("LUSERS") << "LUSERS" << "" << "Estadísticas de Usuarios" << "users";
-        QTest::newRow("TIME") << "TIME" << "" << "Hora del Servidor" << server;
-        QTest::newRow("ADMIN") << "ADMIN" << "" << "Información de Administración"
+        QTest::newRow("LUSERS") << "LUSERS"
+                                << ""
+                                << "Estadísticas de Usuarios"
+                                << "users";
+        QTest::newRow("TIME") << "TIME"
+                              << ""
+                              << "Hora del Servidor" << server;
+        QTest::newRow("ADMIN") << "ADMIN"
+                               << ""
+                               << "Información de Administración"
                                << "Test Admin";
-        QTest::newRow("REHASH") << "REHASH" << "" << "Recarga de Configuración" << "Rehash";
-        QTest::newRow("TRACE refused") << "TRACE" << "Nadie" << "Rastreo de Ruta"
+        QTest::newRow("REHASH") << "REHASH"
+                                << ""
+                                << "Recarga de Configuración"
+                                << "Rehash";
+        QTest::newRow("TRACE refused") << "TRACE"
+                                       << "Nadie"
+                                       << "Rastreo de Ruta"
                                        << "Unknown command";
     }
     void resultsListTheServersLines()

@@ -171,6 +171,18 @@ private Q_SLOTS:
         QListView *cards = b->cards();
         const QModelIndex third = cards->model()->index(2, 0);
         QCOMPARE(third.data().toString(), QStringLiteral("#b"));
+        // The card says which it is: "+ Unirse" for a new channel, "✓ Abrir" for one the user is
+        // in.
+        QCOMPARE(third.data(ChannelCardModel::JoinedRole).toBool(), alreadyJoined);
+        QCOMPARE(third.data(Qt::ToolTipRole).toString(),
+                 alreadyJoined ? QStringLiteral("Ya estás en #b: abrirlo")
+                               : QStringLiteral("Unirse a #b"));
+        QCOMPARE(third.data(Qt::AccessibleTextRole)
+                     .toString()
+                     .endsWith(QStringLiteral("ya estás en el canal")),
+                 alreadyJoined);
+        QCOMPARE(ChannelBrowserList::cardActionLabel(alreadyJoined),
+                 alreadyJoined ? QStringLiteral("✓ Abrir") : QStringLiteral("+ Unirse"));
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->visualRect(third).center());
         QTRY_VERIFY(!visibleDialog<ChannelListBrowser>());
         QCOMPARE(screen->screenState().openTarget(), std::optional<QString>(QStringLiteral("#b")));

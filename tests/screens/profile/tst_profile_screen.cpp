@@ -241,19 +241,8 @@ private Q_SLOTS:
         answerWhois();
         QTRY_COMPARE(s->shownState(), QStringLiteral("content"));
 
-        // Virtual IP help: HostServ first, the notice at once, the second host service after a
-        // wait.
-        auto *vip = s->findChild<QPushButton *>(QStringLiteral("virtualIpButton"));
-        QVERIFY(vip);
-        peer->clearReceived();
-        QTest::mouseClick(vip, Qt::LeftButton);
-        QVERIFY(ToastNotice::current(s));
-        QCOMPARE(ToastNotice::current(s)->text(),
-                 QStringLiteral("Se ha enviado una petición de ayuda al bot ipvirtual para cambiar "
-                                "tu IP virtual."));
-        QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG HostServ :HELP")));
-        QVERIFY(linesStartingWith(peer->received(), QStringLiteral("PRIVMSG vhostbot")).isEmpty());
-        QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG vhostbot :HELP")));
+        // Another user's profile: no help to change the user's own virtual IP here.
+        QVERIFY(!s->findChild<QPushButton *>(QStringLiteral("virtualIpButton")));
 
         // Mute: twice leaves the set as it was; stored lower-cased.
         auto *mute = s->findChild<QCheckBox *>(QStringLiteral("muteSwitch"));
@@ -339,6 +328,34 @@ private Q_SLOTS:
                 fill(e->genderButton(QStringLiteral("M"))));
         QCOMPARE(fill(e->genderButton(QStringLiteral("O"))),
                  fill(e->genderButton(QStringLiteral("M"))));
+    }
+
+    // The own profile: the virtual-IP help, and neither a mute nor a private chat with oneself.
+    void ownProfileOffersTheVirtualIpHelp()
+    {
+        connectWith();
+        QPointer<ProfileScreen> s = open(QStringLiteral("Ana"), {2000, 1500, 200});
+        QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Ana")));
+        peer->send(QStringLiteral(":peer.test 311 Ana Ana anau ana.example * :Ana"));
+        peer->send(QStringLiteral(":peer.test 318 Ana Ana :End of /WHOIS list."));
+        QTRY_COMPARE(s->shownState(), QStringLiteral("content"));
+        QVERIFY(!s->findChild<QCheckBox *>(QStringLiteral("muteSwitch")));
+        QVERIFY(!s->findChild<QPushButton *>(QStringLiteral("privateMessageButton")));
+        QVERIFY(!s->sectionTitles().contains(QStringLiteral("Notificaciones")));
+
+        // Virtual IP help: HostServ first, the notice at once, the second host service after a
+        // wait.
+        auto *vip = s->findChild<QPushButton *>(QStringLiteral("virtualIpButton"));
+        QVERIFY(vip);
+        peer->clearReceived();
+        QTest::mouseClick(vip, Qt::LeftButton);
+        QVERIFY(ToastNotice::current(s));
+        QCOMPARE(ToastNotice::current(s)->text(),
+                 QStringLiteral("Se ha enviado una petición de ayuda al bot ipvirtual para cambiar "
+                                "tu IP virtual."));
+        QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG HostServ :HELP")));
+        QVERIFY(linesStartingWith(peer->received(), QStringLiteral("PRIVMSG vhostbot")).isEmpty());
+        QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG vhostbot :HELP")));
     }
 
     void ownEditorPublishesTheCard()

@@ -97,6 +97,35 @@ private Q_SLOTS:
         QCOMPARE(ChannelDirectory::shortDescription(sixty + u'b'), sixty + QStringLiteral("..."));
     }
 
+    // What the picker lists for a query: an unlisted channel named in the query is offered too.
+    void rowsForAQuery_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("everything") << "" << QStringList{"#global", "#chat", "#ayuda"};
+        QTest::newRow("a listed one") << "ayuda" << QStringList{"#ayuda"};
+        QTest::newRow("unlisted, named") << "#general" << QStringList{"#general"};
+        QTest::newRow("unlisted, no match") << "nuevasala" << QStringList{"#nuevasala"};
+        QTest::newRow("listed, named in another case") << "#AYUDA" << QStringList{"#ayuda"};
+        QTest::newRow("a search that matches") << "a" << QStringList{"#global", "#chat", "#ayuda"};
+        QTest::newRow("two words: nothing to offer") << "dos palabras" << QStringList();
+    }
+    void rowsForAQuery()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, names);
+        const QList<ChannelDirectoryEntry> entries{{"#global", 0, "Canal general de Parlanet"},
+                                                   {"#chat", 0, "Charla general"},
+                                                   {"#ayuda", 12, "Ayuda y soporte"}};
+        QStringList got;
+        for (const ChannelDirectoryEntry &e : ChannelDirectory::rowsFor(entries, query))
+            got.append(e.name);
+        QCOMPARE(got, names);
+        // Counts not given (the built-in suggestions) are not shown as real ones.
+        QVERIFY(!ChannelDirectory::showsUserCount(entries[0]));
+        QVERIFY(ChannelDirectory::showsUserCount(entries[2]));
+    }
+
     void fetch_data()
     {
         QTest::addColumn<int>("status");

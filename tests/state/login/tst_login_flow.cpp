@@ -502,6 +502,57 @@ private Q_SLOTS:
         QVERIFY(!next->connecting());
     }
 
+    // After a logout the form is the login that just ended, not a blank guest in "#parlanet".
+    void formAfterLogoutIsTheEndedLogin_data()
+    {
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QString>("renamedTo"); // empty: no /nick during the session
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("guest") << false << "" << int(LoginMode::Guest) << "Ana"
+                               << "";
+        QTest::newRow("registered") << true << "" << int(LoginMode::Registered) << "Ana"
+                                    << "pw";
+        // The password belongs to the nick it was given for.
+        QTest::newRow("registered, then another nick")
+            << true << "Anita" << int(LoginMode::Guest) << "Anita"
+            << "";
+    }
+    void formAfterLogoutIsTheEndedLogin()
+    {
+        QFETCH(bool, registered);
+        QFETCH(QString, renamedTo);
+        QFETCH(int, mode);
+        QFETCH(QString, nick);
+        QFETCH(QString, password);
+        m_peer->autoRegister();
+        auto login = makeLogin();
+        if (registered) {
+            login->selectMode(LoginMode::Registered);
+            login->setPassword(QStringLiteral("pw"));
+        }
+        fillForm(*login, QStringLiteral("Ana"), QStringLiteral("#a"), m_peer->port());
+        QCOMPARE(run(login->connect()), QString());
+        LoginSession &session = LoginSession::of(*m_app);
+        if (!renamedTo.isEmpty()) {
+            m_peer->send(QStringLiteral(":Ana!u@h NICK :") + renamedTo);
+            QTRY_COMPARE(session.currentNick.value(), renamedTo);
+        }
+        // The user moved on to another channel before leaving.
+        session.currentChannel.set(QStringLiteral("#b"));
+        login.reset();
+        QCOMPARE(run(session.logout()), QString());
+
+        auto next = makeLogin(LoginEntry::AfterLogout);
+        QCOMPARE(run(next->startUp()), QString());
+        QCOMPARE(int(next->mode()), mode);
+        QCOMPARE(next->nick(), nick);
+        QCOMPARE(next->channel(), QStringLiteral("#b"));
+        QCOMPARE(next->password(), password);
+        QVERIFY(!next->connecting());
+    }
+
     void serverSwitchReconnectsWithTheNickAndChannels()
     {
         m_peer->autoRegister();
