@@ -20,16 +20,11 @@
 #include "ui/gif/animated_gif_player.h"
 #include "ui/theme.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
-
-using Reply = LocalHttpPeer::Response;
 
 class TestChatEffectsIntegration : public QObject
 {
@@ -68,15 +63,7 @@ private Q_SLOTS:
     void gesturesInAndAGifOut()
     {
         const QString base = m_web.baseUrl().toString();
-        m_web.setResponse(QStringLiteral("/gif/small.gif"),
-                          Reply::of(makeGif({Qt::red, Qt::blue}, 10), 200));
-        const QJsonObject found{
-            {"id", "g1"},
-            {"images", QJsonObject{{"fixed_height", QJsonObject{{"url", base + "/gif/small.gif"}}},
-                                   {"original", QJsonObject{{"url", base + "/gif/big.gif"}}}}}};
-        m_web.setResponse(QStringLiteral("/api/giphy_search.php"),
-                          Reply::of(QJsonDocument(QJsonObject{{"data", QJsonArray{found}}})
-                                        .toJson(QJsonDocument::Compact)));
+        const QString original = serveOneGifResult(m_web);
 
         const QString nick = uniqueNick("tx");
         const QString channel = QStringLiteral("#") + uniqueNick("sala");
@@ -153,8 +140,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(panel->cells().size(), 1, 10000);
         QTRY_VERIFY(panel->cells().first()->isVisible());
         QTest::mouseClick(panel->cells().first(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            heard, QStringList{channel.toLower() + u' ' + base + "/gif/big.gif"}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(heard, QStringList{channel.toLower() + u' ' + original}, 10000);
         QVERIFY(!panel->isVisible());
 
         QCOMPARE(run(other->disconnect(QStringLiteral("adiós"))), QString());
