@@ -300,6 +300,19 @@ void ChatScreen::wireSidebar()
                 }
                 m_state->dropInSection(names, dragged, target);
             });
+    // Rows stay where they are while the pointer is over them; new activity re-sorts them once
+    // it has left.
+    connect(m_sidebar->list(), &SidebarListView::pointerOverChanged, this, [this](bool over) {
+        m_sidebarHeld.clear();
+        if (over) {
+            for (const SidebarEntry &e : m_sidebar->list()->sidebarModel()->entries()) {
+                if (e.kind == SidebarEntry::Kind::row)
+                    m_sidebarHeld.append(e.name.toLower());
+            }
+        } else {
+            scheduleRebuild();
+        }
+    });
     connect(m_sidebar, &SidebarPanel::hideRequested, this, [this] { setSidebarVisible(false); });
     connect(m_sidebar, &SidebarPanel::joinChannelRequested, this, &ChatScreen::openChannelBrowser);
     connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, [this] {
@@ -1002,6 +1015,7 @@ void ChatScreen::rebuild()
     in.archived = m_state->archived.value();
     in.recents = m_state->recents.value();
     in.order = m_state->sidebarOrder.value();
+    in.held = m_sidebarHeld;
     in.officialChannel = irc.network().defaultChannel;
     m_sidebar->setEntries(buildSidebar(in));
     m_sidebar->list()->setMutePrivates(irc.ignoreAllPrivateMessages);
@@ -1045,8 +1059,8 @@ void ChatScreen::rebuild()
     const ColumnWidth sw = sidebarColumnWidth(screenWidth, m_sidebarWidthByHand, m_sidebarWidth,
                                               names, measureFn, in.officialChannel);
     if (sw.computed)
-        m_sidebarWidth = sw.width;
-    m_sidebar->setFixedWidth(int(sw.width));
+        m_sidebarWidth = m_sidebarSteady.settle(sw, screenWidth);
+    m_sidebar->setFixedWidth(int(sw.computed ? m_sidebarWidth : sw.width));
     m_sidebar->setVisible(m_sidebarVisible);
     m_sidebarDivider->setVisible(m_sidebarVisible);
 
@@ -1111,8 +1125,8 @@ void ChatScreen::rebuild()
         const ColumnWidth uw = userListColumnWidth(screenWidth, m_userListWidthByHand,
                                                    m_userListWidth, widthRows, measureFn);
         if (uw.computed)
-            m_userListWidth = uw.width;
-        m_members->setFixedWidth(int(uw.width));
+            m_userListWidth = m_userListSteady.settle(uw, screenWidth);
+        m_members->setFixedWidth(int(uw.computed ? m_userListWidth : uw.width));
     }
 
     m_showSidebar->setVisible(!m_sidebarVisible && body == ChatScreenBody::normal);

@@ -45,6 +45,19 @@ ColumnWidth sidebarColumnWidth(double screenWidth, bool setByHand, double handWi
 ColumnWidth userListColumnWidth(double screenWidth, bool setByHand, double handWidth,
                                 const QList<std::pair<QString, QString>> &membersWithSigns,
                                 const MeasureText &measure);
+// A computed column width that does not jump: for one window width it keeps the widest the
+// content has asked for (switching conversations or nicks leaves the column where it is); a
+// new window width starts again from the content. A width set by hand passes through.
+class SteadyColumnWidth
+{
+public:
+    double settle(const ColumnWidth &computed, double screenWidth);
+
+private:
+    double m_widest = 0;
+    double m_screenWidth = -1;
+};
+
 // A drag of a divider: the sidebar grows with dx (150..400), the member column with -dx
 // (150..520).
 double sidebarWidthAfterDrag(double width, double dx);
