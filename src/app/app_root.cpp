@@ -124,6 +124,10 @@ QWidget *AppRoot::makeChatScreen()
     show();
     connect(list, &MessageListView::scrolled, screen, &ChatScreen::onScroll);
     connect(list, &MessageListView::userOptionsRequested, screen, &ChatScreen::openUserSheet);
+    connect(list, &MessageListView::nickIdentificationRequested, screen,
+            &ChatScreen::openNickIdentification);
+    connect(list, &MessageListView::nickRegistrationRequested, screen,
+            &ChatScreen::showNickRegistration);
     connect(screen, &ChatScreen::composerTextRequested, composer, [composer](const QString &text) {
         composer->setInputText(text);
         composer->refocusInputSoon();

@@ -1,5 +1,7 @@
 #include "chat_channel.h"
 
+#include <atomic>
+
 const ChannelModeTable &ChannelModeTable::defaults()
 {
     static const ChannelModeTable table{
@@ -90,7 +92,15 @@ bool ChannelModeTable::takesParameter(QChar letter, bool adding) const
 
 ChatChannel::ChatChannel(QString name)
     : name(std::move(name))
-{}
+{
+    markMembersChanged();
+}
+
+void ChatChannel::markMembersChanged()
+{
+    static std::atomic<quint64> next{0};
+    memberRevision.value = ++next;
+}
 
 void ChatChannel::addMessage(const ChatMessage &message)
 {
@@ -109,6 +119,7 @@ void ChatChannel::addMessage(const ChatMessage &message)
 void ChatChannel::addUser(const QString &nick, std::optional<QString> host,
                           std::optional<QString> prefix)
 {
+    markMembersChanged();
     const QString listed = users.listed(nick).value_or(nick);
     if (listed == nick)
         users.append(nick);
@@ -139,6 +150,7 @@ bool ChatChannel::removeUser(const QString &nick)
     const std::optional<QString> listed = users.remove(nick);
     if (!listed)
         return false;
+    markMembersChanged();
     userHosts.remove(*listed);
     userPrefixes.remove(*listed);
     return true;
@@ -149,6 +161,7 @@ bool ChatChannel::renameUser(const QString &from, const QString &to)
     const std::optional<QString> old = users.listed(from);
     if (!old)
         return false;
+    markMembersChanged();
     const std::optional<QString> host =
         userHosts.contains(*old) ? std::optional<QString>(userHosts.take(*old)) : std::nullopt;
     const std::optional<QString> prefix = userPrefixes.contains(*old)
@@ -256,6 +269,8 @@ bool ChatChannel::applyModes(const QString &modeText, const QStringList &paramet
         else
             modes.remove(name);
     }
+    if (userPrefixes != prefixesBefore)
+        markMembersChanged();
     return bansChanged || modes != modesBefore || key != keyBefore || limit != limitBefore ||
            userPrefixes != prefixesBefore;
 }

@@ -46,6 +46,14 @@ struct ChannelModeTable
     bool operator==(const ChannelModeTable &) const = default;
 };
 
+// Which state of a member list a reader saw: no two states of any channel share a value.
+// Channels equal in content are equal whatever their revisions.
+struct MemberRevision
+{
+    quint64 value = 0;
+    bool operator==(const MemberRevision &) const { return true; }
+};
+
 // The state of one channel or private conversation, owned by the IRC service's chat map.
 struct ChatChannel
 {
@@ -63,8 +71,13 @@ struct ChatChannel
     std::optional<QString> key;
     std::optional<int> limit;
     QList<BanEntry> bans;
+    // Taken anew by every change of users, userHosts or userPrefixes (markMembersChanged), so
+    // a member panel of a big channel sees at once whether it must be built again.
+    MemberRevision memberRevision;
 
     explicit ChatChannel(QString name);
+
+    void markMembersChanged();
 
     // Ignores a message whose id is already held; otherwise appends it, dropping the oldest
     // messages beyond kMaxMessages.

@@ -88,17 +88,47 @@ QList<RobotEntry> defaultRobots(const NetworkConfig &network)
     return out;
 }
 
-bool isRobotHost(const QString &host, const NetworkConfig &network)
+namespace {
+
+// robotHost and domain already trimmed and lower-cased.
+bool isRobotHostUnder(const QString &host, const QString &robotHost, const QString &domain)
 {
     const QString h = host.trimmed().toLower();
     // Staff hosts look like the robots' but are people, wherever "admin" stands in them.
     if (h.isEmpty() || h.contains(QLatin1String("admin")))
         return false;
-    const QString robotHost = network.robotHost.trimmed().toLower();
     if (!robotHost.isEmpty() && (h == robotHost || h.endsWith(u'.' + robotHost)))
         return true;
-    const QString domain = network.networkDomain.trimmed().toLower();
     return !domain.isEmpty() && h.startsWith(QLatin1String("robot.")) && h.contains(domain);
+}
+
+} // namespace
+
+bool isRobotHost(const QString &host, const NetworkConfig &network)
+{
+    return isRobotHostUnder(host, network.robotHost.trimmed().toLower(),
+                            network.networkDomain.trimmed().toLower());
+}
+
+ChannelRobotMatcher::ChannelRobotMatcher(const QList<RobotEntry> &entries,
+                                         const NetworkConfig &network)
+    : m_robotHost(network.robotHost.trimmed().toLower())
+    , m_domain(network.networkDomain.trimmed().toLower())
+{
+    for (const RobotEntry &e : entries)
+        m_hostParts.insert(e.nick.trimmed().toLower(), e.host.value_or(QString()).trimmed().toLower());
+}
+
+bool ChannelRobotMatcher::isRobot(const ChatChannel *channel, const QString &nick) const
+{
+    const QString n = nick.trimmed().toLower();
+    const QString host = memberHost(channel, nick);
+    for (auto it = m_hostParts.constFind(n); it != m_hostParts.cend() && it.key() == n; ++it) {
+        // As entryMatches: a host part names only members whose known host holds it.
+        if (it->isEmpty() || host.trimmed().isEmpty() || host.toLower().contains(*it))
+            return true;
+    }
+    return matchesNickPattern(n) || isRobotHostUnder(host, m_robotHost, m_domain);
 }
 
 bool matchesNickPattern(const QString &lowerNick)
@@ -158,11 +188,7 @@ bool isChannelMemberRobot(const ChatChannel *channel, const QString &nick,
 bool isRobotChannelMember(const ChatChannel *channel, const QString &nick,
                           const QList<RobotEntry> &entries, const NetworkConfig &network)
 {
-    const QString n = nick.trimmed().toLower();
-    const QString host = memberHost(channel, nick);
-    if (findEntry(entries, n, host))
-        return true;
-    return matchesNickPattern(n) || isRobotHost(host, network);
+    return ChannelRobotMatcher(entries, network).isRobot(channel, nick);
 }
 
 bool isRobotNick(const QString &nick, const QList<RobotEntry> &entries,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMultiHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -54,6 +55,20 @@ bool isChannelMemberRobot(const ChatChannel *channel, const QString &nick,
 // The same member with the user's list asked first (message rows, member list, user sheet).
 bool isRobotChannelMember(const ChatChannel *channel, const QString &nick,
                           const QList<RobotEntry> &entries, const NetworkConfig &network);
+// The user's list and the network's rules read once, for asking about many members of one
+// channel (the member list of a big channel): the answers of isRobotChannelMember.
+class ChannelRobotMatcher
+{
+public:
+    ChannelRobotMatcher(const QList<RobotEntry> &entries, const NetworkConfig &network);
+    bool isRobot(const ChatChannel *channel, const QString &nick) const;
+
+private:
+    QMultiHash<QString, QString> m_hostParts; // lower-cased nick -> lower-cased host part
+    QString m_robotHost;                      // lower-cased
+    QString m_domain;                         // lower-cased
+};
+
 // Before a WHOIS: the user's list, the host recorded in the open channel, the nick patterns,
 // the network's own name.
 bool isRobotNick(const QString &nick, const QList<RobotEntry> &entries,

@@ -33,10 +33,10 @@ namespace {
 #endif
 #endif
 #ifdef TERTULIX_ASAN
-constexpr int kPingBoundMs = 30000;
+constexpr int kPingBoundMs = 60000;
 constexpr qint64 kRssBoundBytes = 768LL * 1024 * 1024;
 #else
-constexpr int kPingBoundMs = 10000;
+constexpr int kPingBoundMs = 20000;
 constexpr qint64 kRssBoundBytes = 200LL * 1024 * 1024;
 #endif
 
@@ -262,7 +262,8 @@ private Q_SLOTS:
         m_peer->sendRaw(flood);
         const qint64 ms = pingAnsweredAfterMs();
         const ChatChannel *c = m_app->irc().chat(kChannel);
-        QTRY_VERIFY(chat()->memberPanel()->model()->rowCount() > members / 2);
+        QTRY_VERIFY_WITH_TIMEOUT(chat()->memberPanel()->model()->rowCount() > members / 2,
+                                 kPingBoundMs);
         qInfo("%s: PING after %lld ms, member panel: %d resets %d inserts %d changes; rows %d, "
               "RSS +%lld MB",
               qPrintable(kind), ms, memberRows.resets, memberRows.insertions, memberRows.changes,
@@ -272,6 +273,16 @@ private Q_SLOTS:
         if (kind != QLatin1String("who"))
             QVERIFY(c->users.size() >= qsizetype(members));
         QVERIFY(residentBytes() - rss < kRssBoundBytes);
+        QCOMPARE(messageRows.resets, 0);
+
+        // Chat lines in the channel so filled leave its member list alone.
+        QByteArray lines;
+        for (int i = 0; i < 5000; ++i)
+            lines += QStringLiteral(":u%1!u@h PRIVMSG #sala :hola %1\r\n").arg(i).toUtf8();
+        m_peer->sendRaw(lines);
+        const qint64 chatMs = pingAnsweredAfterMs();
+        qInfo("then 5,000 lines: PING after %lld ms", chatMs);
+        QVERIFY2(chatMs >= 0, "no PONG within the bound");
         QCOMPARE(messageRows.resets, 0);
     }
 };

@@ -27,6 +27,16 @@ public:
         int delayMs = 0;
         // Extra response headers (name, value), e.g. {"x-avatar-exists", "true"}.
         QList<QPair<QByteArray, QByteArray>> headers;
+
+        // The body with its status, held back delayMs.
+        static Response of(QByteArray body, int status = 200, int delayMs = 0)
+        {
+            Response r;
+            r.status = status;
+            r.body = std::move(body);
+            r.delayMs = delayMs;
+            return r;
+        }
     };
 
     struct Request

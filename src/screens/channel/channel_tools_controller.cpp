@@ -1,6 +1,8 @@
 #include "screens/channel/channel_tools_controller.h"
 
 #include "screens/channel/channel_backdrop.h"
+#include "state/settings/reduce_motion_notifier.h"
+#include "state/settings/theme_pattern.h"
 #include "screens/channel/channel_background_loader.h"
 #include "screens/channel/channel_dialogs.h"
 #include "screens/channel/channel_header_bar.h"
@@ -36,6 +38,10 @@ ChannelToolsController::ChannelToolsController(AppState &app, QWidget *host, Hoo
     , m_backdrop(new ChannelBackdrop(this))
 {
     connect(m_backgrounds, &StateNotifier::changed, this, &ChannelToolsController::refreshBackdrop);
+    // Reduced motion stills the idle layer; a new theme brings its own pattern.
+    connect(&app.reduceMotion(), &StateNotifier::changed, this,
+            &ChannelToolsController::refreshBackdrop);
+    connect(&app.theme(), &StateNotifier::changed, this, &ChannelToolsController::refreshBackdrop);
     connect(m_loader, &ChannelBackgroundLoader::loaded, this,
             &ChannelToolsController::refreshBackdrop);
     connect(m_loader, &ChannelBackgroundLoader::failedToLoad, this,
@@ -112,6 +118,9 @@ void ChannelToolsController::refreshBackdrop()
                                       m_loader->failed(), m_app.irc().network())
                : std::nullopt;
     m_backdrop->setImage(address ? m_loader->image(*address) : std::nullopt, m_lightTheme);
+    const ColorTheme &theme = m_app.theme().value();
+    m_backdrop->setPattern(themePatternFor(theme.name), QColor::fromRgba(theme.primary));
+    m_backdrop->setIdle(m_open && isIdleConversation(*m_open), m_app.reduceMotion().value());
 }
 
 void ChannelToolsController::show(QDialog *dialog)

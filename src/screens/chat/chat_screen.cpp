@@ -1070,16 +1070,45 @@ void ChatScreen::rebuild()
     if (membersShown) {
         const std::optional<QString> key = recordKeyFor(open, names);
         const ChatChannel *channel = key ? irc.chat(*key) : nullptr;
-        MemberListInput mi;
-        mi.channel = channel;
-        mi.conversation = *open;
-        const QList<RobotEntry> &robots = PeopleState::of(m_app).robots().value();
-        mi.isRobot = [&irc, &robots, channel](const QString &nick, const std::optional<QString> &) {
-            // Service nicks (ChanServ, ...) list with the robots too.
-            return IRCService::isServiceOrBotNick(nick) ||
-                   RobotRules::isRobotChannelMember(channel, nick, robots, irc.network());
-        };
-        mi.filter = m_memberFilter;
+        // A big channel's members are gathered, sorted and measured again only when they
+        // changed, not with every line or frame.
+        MemberListCache &cache = m_memberCache;
+        const QList<RobotEntry> &robotList = PeopleState::of(m_app).robots().value();
+        const quint64 revision = channel ? channel->memberRevision.value : 0;
+        if (!cache.valid || cache.conversation != *open || cache.channel != channel ||
+            cache.revision != revision || cache.filter != m_memberFilter ||
+            cache.robots != robotList) {
+            MemberListInput mi;
+            mi.channel = channel;
+            mi.conversation = *open;
+            const RobotRules::ChannelRobotMatcher robots(robotList, irc.network());
+            mi.isRobot = [&robots, channel](const QString &nick, const std::optional<QString> &) {
+                // Service nicks (ChanServ, ...) list with the robots too.
+                return IRCService::isServiceOrBotNick(nick) || robots.isRobot(channel, nick);
+            };
+            mi.filter = m_memberFilter;
+            cache.entries = buildMemberList(mi);
+            // The widest row sets the column's width.
+            cache.widest.clear();
+            double widest = -1;
+            if (channel) {
+                for (const QString &nick : channel->users) {
+                    const QString signs = channel->userPrefix(nick).value_or(QString());
+                    const double w = measureFn(nick, WidthStyle::member) +
+                                     (signs.isEmpty() ? 0 : measureFn(signs, WidthStyle::badge) + 8);
+                    if (w > widest) {
+                        widest = w;
+                        cache.widest = {{nick, signs}};
+                    }
+                }
+            }
+            cache.valid = true;
+            cache.conversation = *open;
+            cache.channel = channel;
+            cache.revision = revision;
+            cache.filter = m_memberFilter;
+            cache.robots = robotList;
+        }
         MemberRowContext context;
         context.ownNick = ownNick;
         PreferenceStore &prefs = m_app.preferences();
@@ -1115,15 +1144,9 @@ void ChatScreen::rebuild()
         context.roleIcons = PeopleState::of(m_app).roleIcons().value();
         if (prefs.contains(QStringLiteral("notification_gender_v1")))
             context.ownGender = prefs.getString(QStringLiteral("notification_gender_v1"));
-        m_members->setMembers(buildMemberList(mi), channel ? int(channel->users.size()) : 0,
-                              context);
-        QList<std::pair<QString, QString>> widthRows;
-        if (channel) {
-            for (const QString &nick : channel->users)
-                widthRows.append({nick, channel->userPrefix(nick).value_or(QString())});
-        }
+        m_members->setMembers(cache.entries, channel ? int(channel->users.size()) : 0, context);
         const ColumnWidth uw = userListColumnWidth(screenWidth, m_userListWidthByHand,
-                                                   m_userListWidth, widthRows, measureFn);
+                                                   m_userListWidth, cache.widest, measureFn);
         if (uw.computed)
             m_userListWidth = m_userListSteady.settle(uw, screenWidth);
         m_members->setFixedWidth(int(uw.computed ? m_userListWidth : uw.width));
@@ -1186,14 +1209,10 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
         return {};
     if (sameSource) {
         const qsizetype from = in.messages->size() - qsizetype(fresh);
-        if (const auto added = appendedShownMessages(in, from, m_shown, src.keys)) {
-            if (added->isEmpty())
+        if (const auto first = mergeAppendedShownMessages(in, from, m_shown, src.keys)) {
+            if (*first == m_shown.size())
                 return {};
-            const qsizetype at = m_shown.size();
-            for (const ChatMessage &m : *added)
-                src.keys.insert(messageIdentityKey(m));
-            m_shown.append(*added);
-            return {ShownUpdate::Kind::appended, at};
+            return {ShownUpdate::Kind::appended, *first};
         }
     }
     QList<ChatMessage> shown = assembleShownMessages(in);

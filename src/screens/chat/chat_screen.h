@@ -1,11 +1,13 @@
 #pragma once
 
 #include "models/chat_message.h"
+#include "models/robot_rules.h"
 #include "screens/chat/chat_colours.h"
 #include "services/irc/irc_records.h"
 #include "state/account/service_requests.h"
 #include "state/chat/chat_screen_layout.h"
 #include "state/chat/chat_screen_messages.h"
+#include "state/chat/member_list.h"
 #include "state/people/whois_lookup.h"
 
 #include <QElapsedTimer>
@@ -350,6 +352,19 @@ private:
         QSet<QString> keys;
     };
     ShownSource m_shownSource;
+    // The member panel's rows and its widest row, with what they were built from.
+    struct MemberListCache
+    {
+        bool valid = false;
+        QString conversation;
+        const ChatChannel *channel = nullptr;
+        quint64 revision = 0;
+        QString filter;
+        QList<RobotEntry> robots;
+        QList<MemberListEntry> entries;
+        QList<std::pair<QString, QString>> widest;
+    };
+    MemberListCache m_memberCache;
     // What became of m_shown: the same, grown at the end from `from`, or assembled anew.
     struct ShownUpdate
     {

@@ -1,4 +1,5 @@
-// The chat screen's operator and staff tools: the OPER login and the server's answers to it.
+// The chat screen's operator and staff tools: the OPER login, the operator menu with its
+// dialogs and results, and the staff panel, each behind the staff check.
 #include "chat_screen.h"
 
 #include "screens/moderation/operator_command_dialog.h"
@@ -17,7 +18,6 @@
 #include "ui/toast_notice.h"
 
 #include <QDesktopServices>
-#include <QPushButton>
 #include <QUrl>
 
 void ChatScreen::wireOperator()

@@ -239,7 +239,6 @@ ErrorReportDialog::ErrorReportDialog(QNetworkAccessManager &network, QString web
     resize(540, 720);
 
     // The installation's facts arrive after the first frame; "..." until then.
-    const QPointer<ErrorReportDialog> self(this);
     QTimer::singleShot(0, this, [this] {
         const ReportDeviceInfo info = reportDeviceInfo();
         m_fields.platform = info.platform;
@@ -275,22 +274,27 @@ QStringList ErrorReportDialog::infoRows() const
     return out;
 }
 
-QPushButton *ErrorReportDialog::severityButton(const QString &value) const
+namespace {
+
+QPushButton *buttonIn(const QButtonGroup *group, const QString &value)
 {
-    for (QAbstractButton *b : m_severity->buttons()) {
+    for (QAbstractButton *b : group->buttons()) {
         if (b->objectName() == value)
             return static_cast<QPushButton *>(b);
     }
     return nullptr;
 }
 
+} // namespace
+
+QPushButton *ErrorReportDialog::severityButton(const QString &value) const
+{
+    return buttonIn(m_severity, value);
+}
+
 QPushButton *ErrorReportDialog::reproducibleButton(const QString &value) const
 {
-    for (QAbstractButton *b : m_reproducible->buttons()) {
-        if (b->objectName() == value)
-            return static_cast<QPushButton *>(b);
-    }
-    return nullptr;
+    return buttonIn(m_reproducible, value);
 }
 
 QString ErrorReportDialog::errorText() const

@@ -20,19 +20,20 @@
 
 namespace {
 
-QColor kindColour(const QString &kind)
+// The colours of the panel's buttons and history rows by command.
+OperatorColour kindColour(const QString &kind)
 {
     if (kind == QLatin1String("KLINE"))
-        return QColor(0xFF9800);
+        return OperatorColour::orange;
     if (kind == QLatin1String("SHUN"))
-        return QColor(0x9C27B0);
+        return OperatorColour::purple;
     if (kind == QLatin1String("REHASH") || kind == QLatin1String("LUSERS"))
-        return QColor(0x2196F3);
+        return OperatorColour::blue;
     if (kind == QLatin1String("LINKS"))
-        return QColor(0x4CAF50);
+        return OperatorColour::green;
     if (kind == QLatin1String("MAP"))
-        return QColor(0x009688);
-    return QColor(0xF44336);
+        return OperatorColour::teal;
+    return OperatorColour::red;
 }
 
 QString kindIcon(const QString &kind)
@@ -141,9 +142,8 @@ StaffAdminPanel::StaffAdminPanel(Deps deps, const ChatColours &colours, QWidget 
     m_searchCard = new UserSearchCard(m_panel->search(), colours, body);
     cards->addWidget(m_searchCard);
     // Typing starts in the nick field once the screen shows.
-    QTimer::singleShot(0, m_searchCard->field(), [field = m_searchCard->field()] {
-        field->setFocus();
-    });
+    QTimer::singleShot(0, m_searchCard->field(),
+                       [field = m_searchCard->field()] { field->setFocus(); });
 
     m_userCard = new QFrame(body);
     m_userCard->setObjectName(QStringLiteral("staffUserCard"));
@@ -173,7 +173,8 @@ StaffAdminPanel::StaffAdminPanel(Deps deps, const ChatColours &colours, QWidget 
     new FlowLayout(8, 8, userButtons);
     for (const char *kind : {"KILL", "GLINE", "KLINE", "ZLINE", "SHUN"}) {
         const QString k = QString::fromLatin1(kind);
-        addButton(userButtons, QStringLiteral("user:") + k, k, kindColour(k));
+        addButton(userButtons, QStringLiteral("user:") + k, k,
+                  OperatorColours::of(kindColour(k), colours));
     }
     userColumn->addWidget(userButtons);
     cards->addWidget(m_userCard);
@@ -183,7 +184,8 @@ StaffAdminPanel::StaffAdminPanel(Deps deps, const ChatColours &colours, QWidget 
     new FlowLayout(8, 8, quickButtons);
     for (const char *kind : {"REHASH", "LINKS", "MAP", "LUSERS", "KILL"}) {
         const QString k = QString::fromLatin1(kind);
-        addButton(quickButtons, QStringLiteral("quick:") + k, k, kindColour(k));
+        addButton(quickButtons, QStringLiteral("quick:") + k, k,
+                  OperatorColours::of(kindColour(k), colours));
     }
     quick->layout()->addWidget(quickButtons);
     cards->addWidget(quick);
@@ -194,7 +196,8 @@ StaffAdminPanel::StaffAdminPanel(Deps deps, const ChatColours &colours, QWidget 
     new FlowLayout(8, 8, directButtons);
     for (const char *kind : {"GLINE", "KLINE", "ZLINE", "SHUN"}) {
         const QString k = QString::fromLatin1(kind);
-        addButton(directButtons, QStringLiteral("direct:") + k, k, kindColour(k));
+        addButton(directButtons, QStringLiteral("direct:") + k, k,
+                  OperatorColours::of(kindColour(k), colours));
     }
     direct->layout()->addWidget(directButtons);
     cards->addWidget(direct);
@@ -279,7 +282,7 @@ QDialog *StaffAdminPanel::openHistory()
                                         r.target + QStringLiteral("\n") + r.reason +
                                         QStringLiteral(" • ") + StaffPanel::timeText(r.time),
                                     list);
-            item->setForeground(kindColour(r.action));
+            item->setForeground(OperatorColours::of(kindColour(r.action), m_colours));
         }
         column->addWidget(list);
     }

@@ -181,6 +181,8 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(QWidget *parent)
     setObjectName(QStringLiteral("advancedSettings"));
     setWindowTitle(QStringLiteral("Ajustes Avanzados"));
     setAccessibleName(QStringLiteral("Ajustes Avanzados"));
+    // Room for the longest row, "Caché (comprobar actualizaciones)", on one line.
+    setMinimumWidth(400);
     auto *v = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("Ajustes Avanzados"), this);
     title->setFont(UiTheme::fontPx(18, QFont::Bold));

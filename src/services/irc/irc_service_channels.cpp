@@ -411,6 +411,7 @@ void IRCService::onJoin(const IrcLine &l)
             c.users.clear();
             c.userHosts.clear();
             c.userPrefixes.clear();
+            c.markMembersChanged();
         }
         m_currentChannel = ch;
         m_joinedChannels.insert(ch);

@@ -217,8 +217,10 @@ void IRCService::on311(const IrcLine &l)
     u.host = l.param(3);
     u.realname = l.trailingAfterParam(4).toString();
     for (ChatChannel &c : m_channels) {
-        if (const std::optional<QString> member = c.listedNick(nick))
+        if (const std::optional<QString> member = c.listedNick(nick)) {
             c.userHosts.insert(*member, *u.host);
+            c.markMembersChanged();
+        }
     }
 }
 
@@ -435,6 +437,7 @@ void IRCService::on352(const IrcLine &l)
             c->userPrefixes.remove(listed);
         else
             c->userPrefixes.insert(listed, signs);
+        c->markMembersChanged();
     }
 }
 

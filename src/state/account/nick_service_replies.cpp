@@ -41,14 +41,24 @@ constexpr qint64 kContinuationMicros = 3'000'000;
 
 bool isFromNickService(const ChatMessage &m, const NetworkConfig &network)
 {
-    const QString service = network.nickServNick.trimmed();
+    return isFromNickService(m, network.nickServNick);
+}
+
+bool isFromNickService(const ChatMessage &m, const QString &serviceNick)
+{
+    const QString service = serviceNick.trimmed();
     return !service.isEmpty() && !m.isSystem && m.nick.compare(service, Qt::CaseInsensitive) == 0 &&
            m.channel.compare(service, Qt::CaseInsensitive) == 0;
 }
 
 bool isRegistrationNotice(const ChatMessage &m, const NetworkConfig &network)
 {
-    if (!isFromNickService(m, network))
+    return isRegistrationNotice(m, network.nickServNick);
+}
+
+bool isRegistrationNotice(const ChatMessage &m, const QString &serviceNick)
+{
+    if (!isFromNickService(m, serviceNick))
         return false;
     static const QStringList phrases{
         QStringLiteral("no está registrado"), QStringLiteral("no esta registrado"),
@@ -148,7 +158,7 @@ Card cardFor(const ChatMessage &message)
     return c;
 }
 
-QSet<qsizetype> cardIndexes(const QList<ChatMessage> &messages, const NetworkConfig &network)
+QSet<qsizetype> cardIndexes(const QList<ChatMessage> &messages, const QString &serviceNick)
 {
     QSet<qsizetype> out;
     // The newest "not registered" notice: a notice older than 10 s before it gives way.
@@ -156,7 +166,7 @@ QSet<qsizetype> cardIndexes(const QList<ChatMessage> &messages, const NetworkCon
     QList<qsizetype> notices;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const ChatMessage &m = messages.at(i);
-        if (!isRegistrationNotice(m, network))
+        if (!isRegistrationNotice(m, serviceNick))
             continue;
         notices.append(i);
         if (saysNickIsNotRegistered(m.message) &&

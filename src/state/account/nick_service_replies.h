@@ -15,10 +15,12 @@ struct NetworkConfig;
 namespace NickServiceReplies {
 
 bool isFromNickService(const ChatMessage &message, const NetworkConfig &network);
+bool isFromNickService(const ChatMessage &message, const QString &serviceNick);
 
 // The service telling about registration: one of its phrases ("registrado", "identify",
 // "register", "protegido", ...).
 bool isRegistrationNotice(const ChatMessage &message, const NetworkConfig &network);
+bool isRegistrationNotice(const ChatMessage &message, const QString &serviceNick);
 
 // The text says the nick is registered (and not that it is not): the identification prompt's
 // wording test.
@@ -55,6 +57,6 @@ Card cardFor(const ChatMessage &message);
 // "no está registrado" notice always; another registration notice only when no such notice
 // came after its time minus 10 s; never a line that only continues a protected notice (the
 // service's instruction how to identify, sent right after it). Indexes into the list.
-QSet<qsizetype> cardIndexes(const QList<ChatMessage> &messages, const NetworkConfig &network);
+QSet<qsizetype> cardIndexes(const QList<ChatMessage> &messages, const QString &serviceNick);
 
 } // namespace NickServiceReplies

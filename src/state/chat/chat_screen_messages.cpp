@@ -64,10 +64,9 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
     return shown;
 }
 
-std::optional<QList<ChatMessage>> appendedShownMessages(const ShownMessagesInput &in,
-                                                        qsizetype from,
-                                                        const QList<ChatMessage> &shown,
-                                                        const QSet<QString> &shownKeys)
+std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &in,
+                                                    qsizetype from, QList<ChatMessage> &shown,
+                                                    QSet<QString> &shownKeys)
 {
     if (!in.open || !in.messages || from < 0 || from > in.messages->size())
         return std::nullopt;
@@ -76,6 +75,7 @@ std::optional<QList<ChatMessage>> appendedShownMessages(const ShownMessagesInput
         return std::nullopt;
     QList<ChatMessage> added;
     QSet<QString> addedKeys;
+    qsizetype first = shown.size();
     for (qsizetype i = from; i < in.messages->size(); ++i) {
         const ChatMessage &m = in.messages->at(i);
         if (QStringView(m.channel).trimmed().compare(key, Qt::CaseInsensitive) != 0)
@@ -85,14 +85,24 @@ std::optional<QList<ChatMessage>> appendedShownMessages(const ShownMessagesInput
         const QString k = messageIdentityKey(m);
         if (shownKeys.contains(k) || addedKeys.contains(k))
             return std::nullopt;
-        const ChatMessage *newest =
-            !added.isEmpty() ? &added.last() : (shown.isEmpty() ? nullptr : &shown.last());
-        if (newest && ChatMessage::earlierThan(m, *newest))
+        // Where a stable sort of the whole list puts it: after every row not later than it.
+        const auto at = std::upper_bound(shown.cbegin(), shown.cend(), m, ChatMessage::earlierThan);
+        first = std::min(first, qsizetype(at - shown.cbegin()));
+        if (shown.size() - first > kMergeDepth)
             return std::nullopt;
         addedKeys.insert(k);
         added.append(m);
     }
-    return added;
+    if (added.isEmpty())
+        return shown.size();
+    // The rows below `first` and the new lines, in the order the assembly's stable sort gives:
+    // rows shown before lines that came after them.
+    QList<ChatMessage> tail = shown.mid(first) + added;
+    std::stable_sort(tail.begin(), tail.end(), ChatMessage::earlierThan);
+    shown.remove(first, shown.size() - first);
+    shown.append(tail);
+    shownKeys.unite(addedKeys);
+    return first;
 }
 
 void NewMessageTracker::update(const QString &openKey, int shownCount)

@@ -26,14 +26,16 @@ struct ShownMessagesInput
 
 QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &input);
 
-// The lines that the messages of input.messages from `from` on add at the end of `shown` (the
-// list assembleShownMessages gave for the input before they came; `shownKeys` its identity
-// keys), so the assembly need not run again for them. None when it must: a line takes the
-// place of one shown or comes before the newest shown.
-std::optional<QList<ChatMessage>> appendedShownMessages(const ShownMessagesInput &input,
-                                                        qsizetype from,
-                                                        const QList<ChatMessage> &shown,
-                                                        const QSet<QString> &shownKeys);
+// Merges the messages of input.messages from `from` on into `shown` (the list
+// assembleShownMessages gave for the input before they came, `shownKeys` its identity keys)
+// as a new assembly would place them, so it need not run again for them. The position of the
+// first row that changed (shown.size() when none did); none, and nothing changed, when the
+// assembly must run: a line takes the place of one shown or goes more than kMergeDepth rows
+// above the newest.
+constexpr qsizetype kMergeDepth = 64;
+std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &input,
+                                                    qsizetype from, QList<ChatMessage> &shown,
+                                                    QSet<QString> &shownKeys);
 
 // Whether the user has scrolled away from the newest message and how many arrived since.
 struct NewMessageTracker

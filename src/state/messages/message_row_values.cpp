@@ -105,12 +105,13 @@ SenderRecordFacts senderRecordFacts(const QString &nick, const MessageRowContext
     return f;
 }
 
-MessageRowValues computeValues(const ChatMessage &message, const MessageRowContext &context)
+MessageRowValues computeValues(const ChatMessage &message, const MessageRowContext &context,
+                               const SenderRecordFacts *known)
 {
     MessageRowValues v;
     v.isOwn = isOwnMessage(message, context);
     v.isChannel = message.channel.startsWith(u'#');
-    const SenderRecordFacts facts = senderRecordFacts(message.nick, context);
+    const SenderRecordFacts facts = known ? *known : senderRecordFacts(message.nick, context);
     v.isRobot = facts.isRobot;
     v.rolePrefix = facts.rolePrefix;
     v.nickColour = v.isRobot ? 0xFFFFD700 : NickColors::hashedNickColor(message.nick);

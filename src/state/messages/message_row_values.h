@@ -56,6 +56,8 @@ struct FormerOwnNick
 struct MessageRowContext
 {
     QString ownNick;
+    // The nick service: its registration notices are drawn as cards.
+    QString nickServiceNick;
     // Oldest first: a message is own when its sender is the nick we had at its time (the own
     // nick when no earlier one covers it).
     QList<FormerOwnNick> formerOwnNicks;
@@ -138,7 +140,9 @@ inline constexpr double kLargeTextContrast = 3.0;
 
 // Whether the user wrote it, under the nick they had at the message's time.
 bool isOwnMessage(const ChatMessage &message, const MessageRowContext &context);
-MessageRowValues computeValues(const ChatMessage &message, const MessageRowContext &context);
+// With `facts`, the sender's part as worked out before (senderRecordFacts).
+MessageRowValues computeValues(const ChatMessage &message, const MessageRowContext &context,
+                               const SenderRecordFacts *facts = nullptr);
 // The record's part of a row's values for a sender.
 SenderRecordFacts senderRecordFacts(const QString &nick, const MessageRowContext &context);
 

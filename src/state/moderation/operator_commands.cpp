@@ -174,11 +174,6 @@ QList<OperatorCommandSpec> buildSpecs()
     return s;
 }
 
-std::optional<QString> present(const QString &v)
-{
-    return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
-}
-
 const QString dots = QStringLiteral("...");
 
 } // namespace
@@ -229,11 +224,11 @@ OperatorCommandRun runOperatorCommand(IRCService &irc, const OperatorCommandSpec
     bool sent = false;
     OperatorNotice shown;
     if (c == QLatin1String("KILL")) {
-        sent = irc.killUser(v[0], present(v[1]));
+        sent = irc.killUser(v[0], presentText(v[1]));
         shown = notice(QStringLiteral("Desconectando ") + v[0] + dots);
     } else if (c == QLatin1String("GLINE") || c == QLatin1String("KLINE") ||
                c == QLatin1String("ZLINE") || c == QLatin1String("SHUN")) {
-        sent = irc.sendServerBan(c, v[0], present(v[1]), present(v[2]));
+        sent = irc.sendServerBan(c, v[0], presentText(v[1]), presentText(v[2]));
         shown = notice(QStringLiteral("Aplicando %1 a %2").arg(c, v[0]) + dots);
     } else if (c == QLatin1String("SAJOIN")) {
         sent = irc.saJoin(v[0], v[1]);
@@ -242,7 +237,7 @@ OperatorCommandRun runOperatorCommand(IRCService &irc, const OperatorCommandSpec
         sent = irc.saPart(v[0], v[1]);
         shown = notice(QStringLiteral("Forzando a %1 a salir de %2").arg(v[0], v[1]) + dots);
     } else if (c == QLatin1String("SAMODE")) {
-        sent = irc.saMode(v[0], v[1], present(v[2]));
+        sent = irc.saMode(v[0], v[1], presentText(v[2]));
         shown = notice(QStringLiteral("Cambiando modos de ") + v[0] + dots);
     } else if (c == QLatin1String("SVSNICK")) {
         sent = irc.svsNick(v[0], v[1]);
@@ -251,13 +246,13 @@ OperatorCommandRun runOperatorCommand(IRCService &irc, const OperatorCommandSpec
         sent = irc.sapMessage(v[0], v[1]);
         shown = notice(QStringLiteral("Enviando mensaje a ") + v[0] + dots);
     } else if (c == QLatin1String("SQUIT")) {
-        sent = irc.serverSquit(v[0], present(v[1]));
+        sent = irc.serverSquit(v[0], presentText(v[1]));
     } else if (c == QLatin1String("RESTART")) {
-        sent = irc.serverRestart(present(v[0]));
+        sent = irc.serverRestart(presentText(v[0]));
     } else if (c == QLatin1String("DIE")) {
-        sent = irc.serverDie(present(v[0]));
+        sent = irc.serverDie(presentText(v[0]));
     } else if (c == QLatin1String("CONNECT")) {
-        sent = irc.serverConnect(v[0], operatorPort(v[1]), present(v[2]));
+        sent = irc.serverConnect(v[0], operatorPort(v[1]), presentText(v[2]));
     } else if (c == QLatin1String("STATS")) {
         sent = irc.requestStats(v[0]);
     } else if (c == QLatin1String("TRACE")) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class IRCService;
 
@@ -61,6 +62,12 @@ struct OperatorCommandRun
 // pudo enviar el comando: <COMANDO>".
 OperatorCommandRun runOperatorCommand(IRCService &irc, const OperatorCommandSpec &spec,
                                       const QStringList &values);
+
+// A trimmed optional field: absent when empty.
+inline std::optional<QString> presentText(const QString &value)
+{
+    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+}
 
 // The port text of CONNECT as a number, or 0 when it is not one (digits only, 1 to 65535).
 int operatorPort(const QString &text);

@@ -85,11 +85,8 @@ OperatorCommandRun StaffPanel::run(const QString &kind, const QStringList &value
     const QString reason = kill ? value(1) : value(2);
     if (target.isEmpty() || (!kill && reason.isEmpty()))
         return {};
-    auto present = [](const QString &v) {
-        return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
-    };
-    const bool sent = kill ? m_irc.killUser(target, present(reason))
-                           : m_irc.sendServerBan(kind, target, present(value(1)), reason);
+    const bool sent = kill ? m_irc.killUser(target, presentText(reason))
+                           : m_irc.sendServerBan(kind, target, presentText(value(1)), reason);
     if (!sent)
         return {{false, OperatorTexts::notSent(kind)}, {}};
     m_history.prepend({kind, target, reason, m_clock().toLocalDateTime()});

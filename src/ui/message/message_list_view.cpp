@@ -22,16 +22,17 @@
 #include "ui/theme.h"
 
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QUrl>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -103,6 +104,17 @@ void MessageRowsView::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT rowClicked(index, inRow);
 }
 
+void MessageRowsView::keyPressEvent(QKeyEvent *event)
+{
+    const MessageRowItem *item = MessageModel::itemAt(currentIndex());
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && item && item->card) {
+        Q_EMIT rowEntered(currentIndex());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
 void MessageRowsView::mouseMoveEvent(QMouseEvent *event)
 {
     QListView::mouseMoveEvent(event);
@@ -112,7 +124,8 @@ void MessageRowsView::mouseMoveEvent(QMouseEvent *event)
     const MessageRowLayout *layout =
         index.isValid() && delegate ? delegate->layoutFor(index) : nullptr;
     const MessageRowLayout::Target *target = layout ? layout->targetAt(inRow) : nullptr;
-    if (target && target->kind == MessageRowLayout::Target::link)
+    if (target && (target->kind == MessageRowLayout::Target::link ||
+                   target->kind == MessageRowLayout::Target::cardAction))
         viewport()->setCursor(Qt::PointingHandCursor);
     else
         viewport()->unsetCursor();
@@ -231,6 +244,7 @@ MessageListView::MessageListView(AppState &state, const QString &conversation, Q
         return m_key.startsWith(u'#') ? m_state.irc().chat(m_key) : nullptr;
     });
     m_view = new MessageRowsView(this);
+    m_view->setObjectName(QStringLiteral("messageRows"));
     m_delegate = new MessageDelegate(m_view);
     m_view->setItemDelegate(m_delegate);
     m_view->setModel(m_model);
@@ -239,6 +253,10 @@ MessageListView::MessageListView(AppState &state, const QString &conversation, Q
     connect(m_model, &MessageModel::ownRowAppended, m_view, &MessageRowsView::stickToBottom);
     connect(m_delegate, &MessageDelegate::estimateMissed, m_view, &MessageRowsView::relayout);
     connect(m_view, &MessageRowsView::rowClicked, this, &MessageListView::onRowClicked);
+    connect(m_view, &MessageRowsView::rowEntered, this, [this](const QModelIndex &index) {
+        if (const MessageRowItem *item = MessageModel::itemAt(index))
+            runCardAction(*item);
+    });
     connect(m_view, &MessageRowsView::rowMenuRequested, this,
             [this](const QModelIndex &index, const QPoint &globalPos) {
                 if (const MessageRowItem *item = MessageModel::itemAt(index))
@@ -494,6 +512,7 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
 {
     MessageRowContext context;
     context.ownNick = m_state.irc().nick();
+    context.nickServiceNick = m_state.irc().network().nickServNick;
     context.formerOwnNicks = m_state.ownNicks().former();
     context.networkDomain = m_state.irc().network().networkDomain;
     for (const RobotEntry &r : PeopleState::of(m_state).robots().value())
@@ -533,17 +552,17 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
 
     // Notifiers also tell about values that did not change: nothing to lay out again then.
     const MessageRowStyle &old = m_delegate->rowStyle();
-    const bool same = old.context.ownNick == context.ownNick &&
-                      old.context.formerOwnNicks == context.formerOwnNicks &&
-                      old.context.networkDomain == context.networkDomain &&
-                      old.context.robots == context.robots &&
-                      old.context.badges == context.badges &&
-                      old.context.publishedColours == context.publishedColours &&
-                      old.context.publishedLetters == context.publishedLetters &&
-                      old.context.ownLevel == context.ownLevel &&
-                      old.context.theme == context.theme &&
-                      old.context.settings == context.settings && old.baseFont == style.baseFont &&
-                      old.textFactor == style.textFactor && old.format == style.format;
+    const bool same =
+        old.context.ownNick == context.ownNick &&
+        old.context.nickServiceNick == context.nickServiceNick &&
+        old.context.formerOwnNicks == context.formerOwnNicks &&
+        old.context.networkDomain == context.networkDomain &&
+        old.context.robots == context.robots && old.context.badges == context.badges &&
+        old.context.publishedColours == context.publishedColours &&
+        old.context.publishedLetters == context.publishedLetters &&
+        old.context.ownLevel == context.ownLevel && old.context.theme == context.theme &&
+        old.context.settings == context.settings && old.baseFont == style.baseFont &&
+        old.textFactor == style.textFactor && old.format == style.format;
     if (same && !force)
         return;
     m_delegate->setStyle(style);
@@ -611,8 +630,22 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
         QGuiApplication::clipboard()->setText(target->value);
         return;
     }
+    if (target->kind == MessageRowLayout::Target::cardAction) {
+        runCardAction(*item);
+        return;
+    }
     // A reaction chip toggles our own reaction with that emoji.
     toggleReaction(item->message, target->value);
+}
+
+void MessageListView::runCardAction(const MessageRowItem &item)
+{
+    if (!item.card)
+        return;
+    if (item.card->action == NickServiceReplies::Card::Action::identify)
+        Q_EMIT nickIdentificationRequested();
+    else if (item.card->action == NickServiceReplies::Card::Action::registerNick)
+        Q_EMIT nickRegistrationRequested();
 }
 
 void MessageListView::toggleReaction(const ChatMessage &message, const QString &emoji)

@@ -14,6 +14,7 @@
 class AppState;
 class MessageDelegate;
 class MessageModel;
+struct MessageRowItem;
 class QLabel;
 class QStackedLayout;
 
@@ -42,6 +43,8 @@ public:
 
 Q_SIGNALS:
     void rowClicked(const QModelIndex &index, const QPointF &inRow);
+    // Enter or Return on the current row when it is a card with a button.
+    void rowEntered(const QModelIndex &index);
     void rowMenuRequested(const QModelIndex &index, const QPoint &globalPos);
 
 protected:
@@ -49,6 +52,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override; // a pointing hand over links
+    void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
@@ -107,6 +111,9 @@ Q_SIGNALS:
     // A click on a row's reply counter (its thread) or on the card of the message it answers.
     void threadRequested(const ChatMessage &message);
     void quoteRequested(const ChatMessage &message);
+    // The nick service's registration card: «Identificar Nick» and «Registrar Nick Ahora».
+    void nickIdentificationRequested();
+    void nickRegistrationRequested();
     // The rows scrolled: `offset` pixels from the newest end, of `range` in all.
     void scrolled(double offset, double range);
 
@@ -135,6 +142,8 @@ private:
     void openReactionPanel(const QModelIndex &index, const QRectF &controlRect);
     // Toggles our own reaction with `emoji` on the service's copy of `message`.
     void toggleReaction(const ChatMessage &message, const QString &emoji);
+    // The card's button, by click or by Enter on its row.
+    void runCardAction(const MessageRowItem &item);
 
     AppState &m_state;
     QString m_key;

@@ -61,6 +61,7 @@ bool MessageModel::refreshSenders()
             continue;
         MessageRowItem fresh = makeItem(it.message, it.group, it.key);
         fresh.thread = it.thread;
+        fresh.card = it.card;
         it = std::move(fresh);
         if (first < 0)
             first = int(i);
@@ -98,6 +99,15 @@ QVariant MessageModel::data(const QModelIndex &index, int role) const
             text += QStringLiteral(" (") + it->values.sendStatus + u')';
         if (it->mentionsUser)
             text.prepend(QStringLiteral("Te menciona ") + it->message.nick + QStringLiteral(". "));
+        if (it->card) {
+            // The card says more than the notice: its title, and its button (Intro presses it).
+            text = it->message.nick + QStringLiteral(", ") + time +
+                   QStringLiteral(", Registro de Nick: ") + it->card->title + QStringLiteral(". ") +
+                   it->message.message;
+            if (!it->card->buttonLabel.isEmpty())
+                text +=
+                    QStringLiteral(". Botón ") + it->card->buttonLabel + QStringLiteral(" (Intro)");
+        }
         return text;
     }
     case KeyRole:
@@ -171,15 +181,60 @@ void MessageModel::updateThreads(bool notify)
     }
 }
 
+void MessageModel::updateCards(bool notify)
+{
+    const QString service = m_context.nickServiceNick;
+    // Only the nick service's own conversation holds cards: other lists pay one comparison.
+    const bool serviceChat =
+        !service.isEmpty() && !m_items.isEmpty() &&
+        m_items.first().message.channel.compare(service, Qt::CaseInsensitive) == 0;
+    if (!serviceChat && !m_anyCard)
+        return;
+    QSet<qsizetype> cards;
+    if (serviceChat) {
+        QList<ChatMessage> messages;
+        messages.reserve(m_items.size());
+        for (const MessageRowItem &it : std::as_const(m_items))
+            messages.append(it.message);
+        cards = NickServiceReplies::cardIndexes(messages, service);
+    }
+    int first = -1;
+    int last = -1;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        MessageRowItem &it = m_items[i];
+        std::optional<NickServiceReplies::Card> card;
+        if (cards.contains(i))
+            card = NickServiceReplies::cardFor(it.message);
+        if (card.has_value() == it.card.has_value() && (!card || card->title == it.card->title))
+            continue;
+        it.card = std::move(card);
+        it.layout.reset();
+        if (first < 0)
+            first = int(i);
+        last = int(i);
+    }
+    m_anyCard = !cards.isEmpty();
+    if (notify && first >= 0) {
+        Q_EMIT dataChanged(index(first), index(last));
+        Q_EMIT rowsChangedSize();
+    }
+}
+
 MessageRowItem MessageModel::makeItem(const ChatMessage &message, const MessageGroupInfo &group,
                                       const QString &key) const
 {
     MessageRowItem it(message, group, key.isNull() ? MessageGrouping::messageKey(message) : key);
-    it.values = MessageRows::computeValues(message, m_context);
-    // The facts the sender's rows were drawn with: a new row must not overwrite them, or
-    // refreshSenders() would miss a sign that changed under the older rows.
-    if (m_recordSource && !m_senderFacts.contains(message.nick))
-        m_senderFacts.insert(message.nick, {it.values.isRobot, it.values.rolePrefix});
+    if (m_recordSource) {
+        // Once per sender: the robot rules cost more than the rest of a row's values. Kept
+        // true by refreshSenders after each change of the record.
+        auto facts = m_senderFacts.constFind(message.nick);
+        if (facts == m_senderFacts.cend())
+            facts = m_senderFacts.insert(message.nick,
+                                         MessageRows::senderRecordFacts(message.nick, m_context));
+        it.values = MessageRows::computeValues(message, m_context, &*facts);
+    } else {
+        it.values = MessageRows::computeValues(message, m_context);
+    }
     it.mentionsUser =
         !message.isSystem && !it.values.isOwn && matchesOwnNick(message.message, m_context.ownNick);
     return it;
@@ -212,6 +267,7 @@ void MessageModel::resetMessages(const QList<ChatMessage> &messages)
     m_retired = std::move(m_items);
     m_items = buildItems(m_messages);
     updateThreads(false);
+    updateCards(false);
     rememberKeys();
     endResetModel();
     if (!m_retired.isEmpty())
@@ -311,6 +367,7 @@ void MessageModel::setMessages(const QList<ChatMessage> &incoming)
     if (oldMiddle > 0 || newMiddle > 0 || changedFirst >= 0)
         Q_EMIT rowsChangedSize();
     updateThreads(true);
+    updateCards(true);
     rememberKeys();
     if (newMiddle > 0 && suffix == 0) {
         const bool ownAdded = std::any_of(m_items.cend() - newMiddle, m_items.cend(),
@@ -338,20 +395,51 @@ void MessageModel::appendMessages(const QList<ChatMessage> &tail)
         return;
     QList<QString> keys;
     keys.reserve(tail.size());
-    bool inOrder =
-        m_messages.isEmpty() || !ChatMessage::earlierThan(tail.first(), m_messages.last());
+    QSet<QString> tailKeys;
+    bool sound = m_messages.size() == m_items.size();
     for (qsizetype i = 0; i < tail.size(); ++i) {
         keys.append(MessageGrouping::messageKey(tail[i]));
-        if (m_keys.contains(keys.last()) || keys.indexOf(keys.last()) != i)
-            inOrder = false;
+        if (tailKeys.contains(keys.last()))
+            sound = false;
+        tailKeys.insert(keys.last());
         if (i > 0 && ChatMessage::earlierThan(tail[i], tail[i - 1]))
-            inOrder = false;
+            sound = false;
     }
-    if (!inOrder || m_messages.size() != m_items.size()) {
-        setMessages(m_messages + tail);
+    // The newest rows that come again in `tail` leave their places for their new ones.
+    qsizetype keep = m_items.size();
+    while (keep > 0 && tailKeys.contains(m_items[keep - 1].key))
+        --keep;
+    qsizetype held = 0;
+    bool ownAdded = false;
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        if (m_keys.contains(keys[i]))
+            ++held;
+        else
+            ownAdded = ownAdded || MessageRows::isOwnMessage(tail[i], m_context);
+    }
+    if (held != m_items.size() - keep)
+        sound = false;
+    if (sound && keep > 0 && ChatMessage::earlierThan(tail.first(), m_messages[keep - 1]))
+        sound = false;
+    if (!sound) {
+        QList<ChatMessage> all;
+        all.reserve(m_messages.size() + tail.size());
+        for (const ChatMessage &m : std::as_const(m_messages)) {
+            if (!tailKeys.contains(MessageGrouping::messageKey(m)))
+                all.append(m);
+        }
+        setMessages(all + tail);
         return;
     }
     RecordScope scope(*this);
+    if (keep < m_items.size()) {
+        beginRemoveRows({}, int(keep), int(m_items.size() - 1));
+        for (qsizetype i = keep; i < m_items.size(); ++i)
+            m_keys.remove(m_items[i].key);
+        m_items.remove(keep, m_items.size() - keep);
+        m_messages.remove(keep, m_messages.size() - keep);
+        endRemoveRows();
+    }
     // A row's grouping looks at the row before it, and a run of joins or departures at the
     // whole run: from the row before the trailing run of system lines on.
     const qsizetype oldCount = m_items.size();
@@ -359,12 +447,10 @@ void MessageModel::appendMessages(const QList<ChatMessage> &tail)
     while (start > 0 && m_items[start - 1].message.isSystem)
         --start;
     const qsizetype context = std::max<qsizetype>(start - 1, 0);
-    const QList<ChatMessage> window = m_messages.mid(context) + tail;
-    const QList<MessageGroupInfo> groups = groupInfo(window);
-    const qsizetype firstFresh = start > 0 ? start : 0;
+    const QList<MessageGroupInfo> groups = groupInfo(m_messages.mid(context) + tail);
     int changedFirst = -1;
     int changedLast = -1;
-    for (qsizetype i = firstFresh; i < oldCount; ++i) {
+    for (qsizetype i = start; i < oldCount; ++i) {
         const MessageGroupInfo &g = groups[i - context];
         MessageRowItem &it = m_items[i];
         if (it.group == g)
@@ -380,8 +466,8 @@ void MessageModel::appendMessages(const QList<ChatMessage> &tail)
     for (qsizetype i = 0; i < tail.size(); ++i) {
         m_items.append(makeItem(tail[i], groups[oldCount - context + i], keys[i]));
         m_keys.insert(keys[i]);
-        m_anyReply =
-            m_anyReply || (tail[i].replyToMessageId && !tail[i].replyToMessageId->isEmpty());
+        m_anyReply = m_anyReply ||
+                     (tail[i].replyToMessageId && !tail[i].replyToMessageId->isEmpty());
     }
     endInsertRows();
     if (changedFirst >= 0)
@@ -389,8 +475,7 @@ void MessageModel::appendMessages(const QList<ChatMessage> &tail)
     Q_EMIT rowsChangedSize();
     if (m_anyReply)
         updateThreads(true);
-    const bool ownAdded = std::any_of(m_items.cend() - tail.size(), m_items.cend(),
-                                      [](const MessageRowItem &it) { return it.values.isOwn; });
+    updateCards(true);
     if (ownAdded)
         Q_EMIT ownRowAppended();
 }
@@ -407,15 +492,16 @@ void MessageModel::setContext(const MessageRowContext &context, bool rebuildRows
     }
     m_context = context;
     m_context.record = m_record.get();
+    m_senderFacts.clear();
     bumpGeneration();
     if (m_items.isEmpty() || !rebuildRows)
         return;
     RecordScope scope(*this);
-    m_senderFacts.clear();
     const QList<MessageGroupInfo> groups = groupInfo(m_messages);
     for (qsizetype i = 0; i < m_items.size(); ++i)
         m_items[i] = makeItem(m_messages[i], groups[i]);
     updateThreads(false);
+    updateCards(false);
     Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
     Q_EMIT rowsChangedSize();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/chat_message.h"
+#include "state/account/nick_service_replies.h"
 #include "state/messages/message_grouping.h"
 #include "state/messages/message_row_values.h"
 
@@ -42,6 +43,8 @@ struct MessageRowItem
     MessageRowValues values;
     bool mentionsUser = false;
     MessageThreadInfo thread;
+    // A registration notice of the nick service drawn as its card.
+    std::optional<NickServiceReplies::Card> card;
 
     mutable std::shared_ptr<const MessageRowLayout> layout;
     mutable int layoutWidth = -1;
@@ -72,9 +75,11 @@ public:
 
     // Messages in time order; duplicates by key are dropped.
     void setMessages(const QList<ChatMessage> &messages);
-    // Messages newer than every row, added at the end: only the rows of the trailing run of
-    // system lines before them are worked out again. A message whose key is held goes the
-    // way of setMessages.
+    // Messages for the newest end, in time order: a message already held among the newest
+    // rows moves to its place among them, the others are added. Only the new rows and the
+    // trailing run of system lines before them are worked out again. Anything else (a held
+    // message above those rows, a message older than the rows kept) goes the way of
+    // setMessages.
     void appendMessages(const QList<ChatMessage> &messages);
     // Replaces everything at once (a conversation switch): one reset, no diff.
     void resetMessages(const QList<ChatMessage> &messages);
@@ -109,6 +114,8 @@ Q_SIGNALS:
 private:
     // Works out every row's thread facts again; rows whose facts changed are laid out again.
     void updateThreads(bool notify);
+    // Works out which rows are the nick service's registration cards.
+    void updateCards(bool notify);
     QList<MessageGroupInfo> groupInfo(const QList<ChatMessage> &messages) const;
     QList<MessageRowItem> buildItems(const QList<ChatMessage> &messages) const;
     MessageRowItem makeItem(const ChatMessage &message, const MessageGroupInfo &group,
@@ -133,4 +140,5 @@ private:
     // What the rows were worked out with, by sender as written.
     mutable QHash<QString, SenderRecordFacts> m_senderFacts;
     quint64 m_generation = 1;
+    bool m_anyCard = false;
 };

@@ -608,6 +608,7 @@ private:
 
     qreal daySeparator(qreal y);
     qreal systemLine(qreal y);
+    qreal nickServiceCard(qreal y);
     qreal compactRow(qreal y);
     qreal plainRow(qreal y);
     qreal bubbleRow(qreal y);
@@ -705,6 +706,102 @@ qreal Builder::systemLine(qreal y)
     out.icons.push_back({kinds[int(s.icon)], circle.rect.adjusted(5, 5, -5, -5), argb(s.shade700)});
     place(std::move(t), x + padH + badge + 10, top + (pillH - t.size.height()) / 2);
     return pillH + margin * 2;
+}
+
+// The nick service's registration notice as a card: who and when, "Registro de Nick", the
+// variant's icon, title and text, and for two variants a button across the card.
+qreal Builder::nickServiceCard(qreal y)
+{
+    const NickServiceReplies::Card &card = *it.card;
+    const MessageRowTheme &th = st.context.theme;
+    const QColor primary = argb(th.primary);
+    const QColor background = argb(th.background);
+    const qreal margin = st.context.settings.compactDensity ? 4 : 8;
+    const qreal pad = 16;
+    const qreal cardW = std::min<qreal>(W - 24, 560);
+    const qreal x = 12;
+    const qreal top = y + margin;
+    const qreal inner = cardW - pad * 2;
+
+    // Head: the info badge, the sender and time, the subtitle.
+    const qreal badge = 40;
+    const QColor nameInk = argb(MessageRows::readableOn(
+        th.primary, MessageRows::over(th.primary, 0.15, th.background), 3.0));
+    L::Text nick = text(it.message.nick, font(16, QFont::Bold), nameInk);
+    L::Text time = text(it.values.timeText, font(12), argb(th.textSecondary));
+    L::Text subtitle = text(QStringLiteral("Registro de Nick"), font(13, QFont::Medium), st.text());
+    const qreal headH = std::max(badge, nick.size.height() + 2 + subtitle.size.height());
+
+    // Body: the variant's icon and title, its text, its button.
+    const QColor tint = argb(card.tint);
+    L::Text icon = text(card.icon, font(22), tint);
+    const qreal titleX = icon.size.width() + 10;
+    L::Text title =
+        text(card.title, font(15, QFont::DemiBold), st.text(), std::max<qreal>(80, inner - titleX));
+    L::Text body;
+    if (!card.body.isEmpty())
+        body = text(card.body, font(13), argb(th.textSecondary), inner, 13 * 1.4 * f);
+    const qreal buttonH = card.buttonLabel.isEmpty() ? 0 : 40 * std::max(1.0, f);
+    qreal h = pad + headH + 16 + std::max(icon.size.height(), title.size.height());
+    if (!card.body.isEmpty())
+        h += 8 + body.size.height();
+    if (buttonH > 0)
+        h += 14 + buttonH;
+    h += pad;
+
+    L::Box frame;
+    frame.rect = QRectF(x, top, cardW, h);
+    frame.radius = 16;
+    QLinearGradient g(frame.rect.topLeft(), frame.rect.bottomRight());
+    g.setColorAt(0, over(primary, 0.15, background));
+    g.setColorAt(1, over(argb(th.secondary), 0.10, background));
+    frame.fill = g;
+    frame.border = QPen(withAlpha(primary, 0.30), 1.5);
+    frame.shadow = withAlpha(primary, 0.18);
+    out.boxes.push_back(frame);
+
+    L::Box square;
+    square.rect = QRectF(x + pad, top + pad, badge, badge);
+    square.radius = 12;
+    square.fill = withAlpha(primary, 0.20);
+    out.boxes.push_back(square);
+    out.icons.push_back({L::Icon::infoOutline, square.rect.adjusted(8, 8, -8, -8), primary});
+    const qreal textX = x + pad + badge + 12;
+    const qreal nickY = top + pad + (headH - nick.size.height() - 2 - subtitle.size.height()) / 2;
+    const qreal nickW = nick.size.width();
+    const qreal subtitleY = nickY + nick.size.height() + 2;
+    place(std::move(nick), textX, nickY);
+    place(std::move(time), textX + nickW + 8, nickY + 3);
+    place(std::move(subtitle), textX, subtitleY);
+    qreal by = top + pad + headH + 16;
+    const qreal rowH = std::max(icon.size.height(), title.size.height());
+    place(std::move(icon), x + pad, by + (rowH - icon.size.height()) / 2);
+    place(std::move(title), x + pad + titleX, by + (rowH - title.size.height()) / 2);
+    by += rowH;
+    if (!card.body.isEmpty()) {
+        by += 8;
+        const qreal bodyH = body.size.height();
+        place(std::move(body), x + pad, by);
+        by += bodyH;
+    }
+    if (buttonH > 0) {
+        by += 14;
+        L::Box button;
+        button.rect = QRectF(x + pad, by, inner, buttonH);
+        button.radius = 10;
+        button.fill = primary;
+        out.boxes.push_back(button);
+        L::Text label =
+            text(card.buttonLabel, font(14, QFont::DemiBold), UiTheme::contrastOn(primary));
+        const QPointF at(button.rect.center().x() - label.size.width() / 2,
+                         button.rect.center().y() - label.size.height() / 2);
+        place(std::move(label), at.x(), at.y());
+        out.targets.push_back({L::Target::cardAction, button.rect,
+                               card.action == NickServiceReplies::Card::Action::identify
+                                   ? QStringLiteral("identify")
+                                   : QStringLiteral("register")});
+    }
+    return h + margin * 2;
 }
 
 qreal Builder::reactions(qreal x, qreal y, qreal width)
@@ -1382,7 +1479,9 @@ void Builder::build()
     if (it.group.dayStart)
         y += daySeparator(y);
     const qreal rowTop = y;
-    if (it.message.isSystem) {
+    if (it.card) {
+        y += nickServiceCard(y);
+    } else if (it.message.isSystem) {
         y += systemLine(y);
     } else {
         y += quoteCard(y);

@@ -110,7 +110,8 @@ public:
     struct Target
     {
         // addReaction: the small add-reaction icon, or the toggle after the reaction chips.
-        enum Kind { sender, reaction, quote, replies, link, addReaction, copy };
+        // cardAction: the registration card's button ("identify" or "register").
+        enum Kind { sender, reaction, quote, replies, link, addReaction, copy, cardAction };
         Kind kind;
         QRectF rect;
         QString value; // the nick, the emoji or the link's target

@@ -191,6 +191,66 @@ private Q_SLOTS:
         backdrop.setImage(std::nullopt, false);
         QCOMPARE(centre(), QColor(Qt::black));
     }
+
+    // Without an image the theme's pattern lies behind the rows; an image replaces it. In
+    // "#idle" the idle layer goes over either and steps once a second, still under reduced
+    // motion.
+    void patternAndIdleLayer()
+    {
+        QListWidget list;
+        list.setStyleSheet(QStringLiteral("QListView { background: #000000; border: none; }"));
+        list.resize(240, 240);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        ChannelBackdrop backdrop;
+        backdrop.attach(&list);
+        auto shown = [&] { return list.viewport()->grab().toImage(); };
+        auto lit = [](const QImage &image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += image.pixelColor(x, y) != QColor(Qt::black);
+            return n;
+        };
+        QCOMPARE(lit(shown()), 0);
+        backdrop.setPattern(ThemePattern::crosses, Qt::white);
+        QVERIFY(backdrop.showsPattern());
+        const QImage pattern = shown();
+        QVERIFY(lit(pattern) > 0);
+        // Faint: at most the pattern's own strength, 38 % of it.
+        int brightest = 0;
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x)
+                brightest = std::max(brightest, pattern.pixelColor(x, y).red());
+        QVERIFY2(brightest <= 255 * 0.30 * ChannelBackdrop::kPatternOpacity + 8,
+                 qPrintable(QString::number(brightest)));
+        QImage grey(100, 100, QImage::Format_RGB32);
+        grey.fill(QColor(0x80, 0x80, 0x80));
+        backdrop.setImage(grey, false);
+        QVERIFY(!backdrop.showsPattern());
+        backdrop.setImage(std::nullopt, false);
+        QVERIFY(backdrop.showsPattern());
+
+        backdrop.setIdle(true, false);
+        QVERIFY(shown() != pattern);
+        QTRY_VERIFY_WITH_TIMEOUT(backdrop.idleStep() >= 1, 3000);
+        backdrop.setIdle(true, true); // motion reduced: it stays where it is
+        const int step = backdrop.idleStep();
+        QTest::qWait(ChannelBackdrop::kIdleStepMs + 300);
+        QCOMPARE(backdrop.idleStep(), step);
+        backdrop.setIdle(false, false);
+        QCOMPARE(shown(), pattern);
+    }
+
+    void patternsAndIdleNames()
+    {
+        QCOMPARE(themePatternFor(QStringLiteral("Parlanet")), ThemePattern::bubbles);
+        QCOMPARE(themePatternFor(QStringLiteral("Verde")), themePatternFor(QStringLiteral("verde")));
+        QVERIFY(isIdleConversation(QStringLiteral("#IDLE")));
+        QVERIFY(isIdleConversation(QStringLiteral("#idle")));
+        QVERIFY(!isIdleConversation(QStringLiteral("#idle2")));
+        QVERIFY(!isIdleConversation(QStringLiteral("idle")));
+    }
 };
 
 QTEST_MAIN(TestChannelBackgrounds)

@@ -12,6 +12,7 @@
 #include "services/irc/irc_service.h"
 #include "state/account/nick_identify_prompt.h"
 #include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
 #include "state/login/login_identify.h"
 #include "state/login/login_session.h"
 #include "support/irc_test_kit.h"
@@ -21,6 +22,10 @@
 #include "support/test_kit.h"
 #include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
+#include "ui/message/message_delegate.h"
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -130,8 +135,101 @@ class TestChatServices : public QObject
 
     void waitForProgressToEnd() { QTRY_VERIFY(!visibleDialog<ServiceProgressDialog>()); }
 
+    // The card titles of the open conversation's rows, "" for a row that is no card.
+    static QStringList cardTitles(MessageListView *list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->model()->rowCount(); ++i) {
+            const MessageRowItem *it = list->model()->item(i);
+            out.append(it && it->card ? it->card->title : QString());
+        }
+        return out;
+    }
+
+    // Clicks the row's card button (or, with `elsewhere`, the card's title).
+    static bool clickCard(MessageListView *list, int row, bool elsewhere = false)
+    {
+        const QModelIndex index = list->model()->index(row);
+        list->rowsView()->scrollTo(index);
+        const MessageRowLayout *layout = list->delegate()->layoutFor(index);
+        if (!layout)
+            return false;
+        QPointF at;
+        if (elsewhere) {
+            at = layout->rectOfText(list->model()->item(row)->card->title).center();
+        } else {
+            const auto t = std::find_if(layout->targets.cbegin(), layout->targets.cend(),
+                                        [](const MessageRowLayout::Target &t) {
+                                            return t.kind == MessageRowLayout::Target::cardAction;
+                                        });
+            if (t == layout->targets.cend())
+                return false;
+            at = t->rect.center();
+        }
+        const QRect rect = list->rowsView()->visualRect(index);
+        QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          rect.topLeft() + at.toPoint());
+        return true;
+    }
+
 private Q_SLOTS:
     void cleanup() { closeOpenDialogs(); }
+
+    // The nick service's registration notices become cards in its conversation; only their
+    // buttons act, on a click or on Enter; look-alike senders bring none.
+    void registrationNoticesBecomeCards()
+    {
+        auto s = start();
+        QVERIFY(s);
+        s->irc.send(kService + QStringLiteral(" NOTICE Ana :Este nick está registrado y "
+                                              "protegido. Si es tu nick,"));
+        s->irc.send(kService + QStringLiteral(" NOTICE Ana :escribe /msg NickServ IDENTIFY "
+                                              "contraseña.  Si no,"));
+        s->irc.send(kService + QStringLiteral(" NOTICE Ana :por favor, elige un nick diferente."));
+        s->irc.send(QStringLiteral(":NickServ_!services@services.test NOTICE Ana :Tu nick no "
+                                   "está registrado."));
+        QVERIFY(pingThrough(s->irc));
+        s->chat()->screenState().showConversation(QStringLiteral("nickserv"));
+        auto *list = s->chat()->findChild<MessageListView *>();
+        QVERIFY(list);
+        QTRY_COMPARE(cardTitles(list), (QStringList{QStringLiteral("Este nick está registrado y "
+                                                                   "protegido"),
+                                                    QString(), QString()}));
+        QTest::qWait(50);
+        saveSnapshot(s->root.get(), QStringLiteral("chat_nick_card_protected"));
+        QVERIFY(clickCard(list, 0, true));
+        QTest::qWait(50);
+        QVERIFY(!visibleDialog<NickIdentifyDialog>());
+        QVERIFY(clickCard(list, 0));
+        NickIdentifyDialog *identify = nullptr;
+        QTRY_VERIFY((identify = visibleDialog<NickIdentifyDialog>()));
+        identify->reject();
+        QTRY_VERIFY(!visibleDialog<NickIdentifyDialog>());
+
+        // A "not registered" notice: its card offers registration and the older notice gives
+        // way to it.
+        s->irc.send(kService + QStringLiteral(" NOTICE Ana :Tu nick no está registrado."));
+        QTRY_COMPARE(cardTitles(list), (QStringList{QString(), QString(), QString(),
+                                                    QStringLiteral("Tu Nick no está registrado")}));
+        QTest::qWait(50);
+        saveSnapshot(s->root.get(), QStringLiteral("chat_nick_card_not_registered"));
+        list->rowsView()->setFocus();
+        list->rowsView()->setCurrentIndex(list->model()->index(3));
+        QTest::keyClick(list->rowsView(), Qt::Key_Return);
+        NickRegisterDialog *reg = nullptr;
+        QTRY_VERIFY((reg = visibleDialog<NickRegisterDialog>()));
+        QCOMPARE(reg->nickField()->text(), QStringLiteral("Ana"));
+        QVERIFY(list->model()
+                    ->data(list->model()->index(3), Qt::AccessibleTextRole)
+                    .toString()
+                    .contains(QStringLiteral("Botón Registrar Nick Ahora")));
+        reg->reject();
+
+        // The look-alike's conversation has no card.
+        s->chat()->screenState().showConversation(QStringLiteral("nickserv_"));
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(cardTitles(list), QStringList{QString()});
+    }
 
     // "Registro de Nick": the nick in use filled in, the rules on «Aceptar», then one REGISTER
     // line to the nick service that no conversation, history or log keeps.

@@ -15,12 +15,15 @@
 #include "screens/login/session_dialogs.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
 #include "state/login/login_identify.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
 #include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
 #include "ui/theme.h"
 
 #include <QLineEdit>
@@ -169,6 +172,19 @@ private Q_SLOTS:
         // Anope: "Nickname <nick> registered." and the account logged in.
         QTRY_VERIFY_WITH_TIMEOUT(serviceSaid(QStringLiteral("registered")), 10000);
         QCOMPARE(QCoro::waitFor(m_second->queryNickStatus(nick)), std::optional<int>(3));
+        // Its conversation draws that notice as the "registered" card.
+        chat()->screenState().showConversation(m_network.nickServNick.toLower());
+        auto *list = chat()->findChild<MessageListView *>();
+        QVERIFY(list);
+        auto hasCard = [list](const QString &title) {
+            for (int i = 0; i < list->model()->rowCount(); ++i) {
+                const MessageRowItem *it = list->model()->item(i);
+                if (it && it->card && it->card->title == title)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(hasCard(QStringLiteral("Nick registrado con éxito")));
 
         const QString vhost = nick.toLower() + QStringLiteral(".tertulix.test");
         chooseService(ServicesDialog::Choice::virtualHost);

@@ -50,18 +50,8 @@
 #include <QToolButton>
 #include <memory>
 
-namespace {
+using Reply = LocalHttpPeer::Response;
 
-LocalHttpPeer::Response json(const QByteArray &body, int status = 200, int delayMs = 0)
-{
-    LocalHttpPeer::Response r;
-    r.status = status;
-    r.body = body;
-    r.delayMs = delayMs;
-    return r;
-}
-
-} // namespace
 
 class TestWebServices : public QObject
 {
@@ -107,6 +97,7 @@ class TestWebServices : public QObject
         m_app = makeState(translationSpacingMs);
         AppRoot::Options o;
         o.firstEntry = LoginEntry::AfterLogout;
+        o.login.probeServers = false; // the probe would take the scripted server's one line
         m_root = std::make_unique<AppRoot>(*m_app, o);
         IRCService &irc = m_app->irc();
         QCOMPARE(connectRegistered(irc, *m_peer, QStringLiteral("Nacho")), QString());
@@ -213,7 +204,8 @@ class TestWebServices : public QObject
 
     void serveAssistant(const LocalHttpPeer::Response &post)
     {
-        m_web.setResponse("GET", QStringLiteral("/ai_proxy.php"), json(R"({"available": true})"));
+        m_web.setResponse("GET", QStringLiteral("/ai_proxy.php"),
+                          Reply::of(R"({"available": true})"));
         m_web.setResponse("POST", QStringLiteral("/ai_proxy.php"), post);
     }
 
@@ -322,8 +314,9 @@ private Q_SLOTS:
     void translateAndSendFromTheComposer()
     {
         startChat();
-        m_web.setResponse(QStringLiteral("/get"),
-                          json(R"({"responseData":{"translatedText":"hello world"}})", 200, 400));
+        m_web.setResponse(
+            QStringLiteral("/get"),
+            Reply::of(R"({"responseData":{"translatedText":"hello world"}})", 200, 400));
         type(QStringLiteral("/t hola mundo"));
         // Another chat is opened while the service thinks.
         chat()->screenState().showConversation(QStringLiteral("#otra"));
@@ -335,7 +328,7 @@ private Q_SLOTS:
         QCOMPARE(asked.query.queryItemValue(QStringLiteral("langpair"), QUrl::FullyDecoded),
                  QStringLiteral("es|en"));
 
-        m_web.setResponse(QStringLiteral("/get"), json("<html>502</html>", 502));
+        m_web.setResponse(QStringLiteral("/get"), Reply::of("<html>502</html>", 502));
         type(QStringLiteral("/t otra vez"));
         QTRY_COMPARE(toastText(), QStringLiteral("[Traductor] No se pudo traducir"));
         QVERIFY(pingThrough(*m_peer));
@@ -346,7 +339,7 @@ private Q_SLOTS:
     {
         startChat();
         m_web.setResponse(QStringLiteral("/get"),
-                          json(R"({"responseData":{"translatedText":"buenos días"}})"));
+                          Reply::of(R"({"responseData":{"translatedText":"buenos días"}})"));
         type(QStringLiteral("/traducir"));
         QCOMPARE(toastText(),
                  QStringLiteral("[Traductor] Traducción automática ACTIVADA en #sala"));
@@ -391,7 +384,7 @@ private Q_SLOTS:
         // The service's own pace: a burst arrives far faster than requests may start.
         startChat(500);
         m_web.setResponse(QStringLiteral("/get"),
-                          json(R"({"responseData":{"translatedText":"hola"}})"));
+                          Reply::of(R"({"responseData":{"translatedText":"hola"}})"));
         m_app->autoTranslateChannels().setEnabled(QStringLiteral("#sala"), true);
         // A tall window shows many rows at once; each asks for its line.
         m_root->resize(1100, 3000);
@@ -474,7 +467,7 @@ private Q_SLOTS:
     void summaryOnRequest()
     {
         startChat();
-        serveAssistant(json(R"({"answer": "- Ana repasa frases"})"));
+        serveAssistant(Reply::of(R"({"answer": "- Ana repasa frases"})"));
         talkInSala(5);
         type(QStringLiteral("/resumen"));
         QCOMPARE(chat()->noticeText(), QStringLiteral("Generando resumen IA…"));
@@ -493,7 +486,7 @@ private Q_SLOTS:
             QStringLiteral("Resume en español lo que ha pasado en el canal #sala.")));
         QVERIFY(question.endsWith(QStringLiteral("Ana: frase 3\nAna: frase 4")));
 
-        m_web.setResponse("POST", QStringLiteral("/ai_proxy.php"), json("{}", 429));
+        m_web.setResponse("POST", QStringLiteral("/ai_proxy.php"), Reply::of("{}", 429));
         type(QStringLiteral("/resumen"));
         QTRY_COMPARE(chat()->noticeText(),
                      QStringLiteral("No se pudo generar el resumen (rate-limit o sin red)"));
@@ -507,7 +500,7 @@ private Q_SLOTS:
     void summaryAfterAReconnection()
     {
         startChat();
-        serveAssistant(json(R"({"answer": "- Hubo charla"})"));
+        serveAssistant(Reply::of(R"({"answer": "- Hubo charla"})"));
         auto posts = [this] {
             int n = 0;
             for (const LocalHttpPeer::Request &r : requestsTo(QStringLiteral("/ai_proxy.php")))
@@ -624,7 +617,7 @@ private Q_SLOTS:
 
         // A gateway's HTML page: the connection error, everything kept.
         m_web.setResponse(QStringLiteral("/api/report_error.php"),
-                          json("<html>502 Bad Gateway</html>", 502, 300));
+                          Reply::of("<html>502 Bad Gateway</html>", 502, 300));
         form->descriptionField()->setPlainText(QStringLiteral("No se envían los mensajes"));
         form->emailField()->clear();
         QTest::mouseClick(form->severityButton(QStringLiteral("alto")), Qt::LeftButton);
@@ -642,7 +635,8 @@ private Q_SLOTS:
                  QStringLiteral("No se envían los mensajes"));
         saveSnapshot(form, QStringLiteral("error_report_failed"));
 
-        m_web.setResponse(QStringLiteral("/api/report_error.php"), json(R"({"success": true})"));
+        m_web.setResponse(QStringLiteral("/api/report_error.php"),
+                          Reply::of(R"({"success": true})"));
         QTest::mouseClick(form->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(!chat()->findChild<ErrorReportDialog *>() || !form->isVisible());
         QCOMPARE(chat()->noticeText(), QStringLiteral("Reporte enviado. ¡Gracias por tu ayuda!"));
@@ -700,7 +694,7 @@ private Q_SLOTS:
              QJsonArray{QJsonObject{
                  {"name", "tertulix-8.1.10-linux.tar.gz"},
                  {"browser_download_url", "https://example.test/tertulix-8.1.10-linux.tar.gz"}}}}};
-        m_web.setResponse(path, json(QJsonDocument(release).toJson()));
+        m_web.setResponse(path, Reply::of(QJsonDocument(release).toJson()));
         m_repoOwner = QStringLiteral("parlanet");
         UrlRecorder browser;
         startChat();

@@ -16,6 +16,7 @@
 #include "state/moderation/staff_panel.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
+#include "support/main_menu.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
@@ -76,21 +77,9 @@ class TestOperatorMenu : public QObject
 
     OperatorMenuSheet *openFromMainMenu()
     {
-        QTest::mouseClick(m_screen->topBar()->overflowButton(), Qt::LeftButton);
-        QMenu *menu = nullptr;
-        for (QMenu *m : m_screen->findChildren<QMenu *>(QStringLiteral("mainMenu")))
-            if (m->isVisible())
-                menu = m;
-        if (!menu)
+        if (!chooseMainMenuEntry(m_screen.get(), QStringLiteral("ircop")))
             return nullptr;
-        for (QAction *a : menu->actions()) {
-            if (a->data().toString() == QLatin1String("ircop")) {
-                a->trigger();
-                menu->close();
-                return visibleDialog<OperatorMenuSheet>();
-            }
-        }
-        return nullptr;
+        return visibleDialog<OperatorMenuSheet>();
     }
 
     OperatorCommandDialog *openEntry(OperatorMenuSheet *sheet, const QString &title)
@@ -447,19 +436,7 @@ private Q_SLOTS:
     {
         start(true);
         // The main menu.
-        QTest::mouseClick(m_screen->topBar()->overflowButton(), Qt::LeftButton);
-        QMenu *menu = nullptr;
-        for (QMenu *m : m_screen->findChildren<QMenu *>(QStringLiteral("mainMenu")))
-            if (m->isVisible())
-                menu = m;
-        QVERIFY(menu);
-        QAction *admin = nullptr;
-        for (QAction *a : menu->actions())
-            if (a->data().toString() == QLatin1String("staff_admin"))
-                admin = a;
-        QVERIFY(admin && admin->isEnabled());
-        admin->trigger();
-        menu->close();
+        QVERIFY(chooseMainMenuEntry(m_screen.get(), QStringLiteral("staff_admin")));
         StaffAdminPanel *panel = nullptr;
         QTRY_VERIFY((panel = visibleDialog<StaffAdminPanel>()));
         QVERIFY(!panel->isRestricted());

@@ -12,6 +12,7 @@
 #include "state/chat/chat_shared_flags.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
+#include "support/main_menu.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
@@ -25,23 +26,11 @@
 namespace {
 
 // The labels of the main menu as it opens from the "⋮" button, "—" for a divider.
-QStringList openMainMenu(ChatScreen *screen, QMenu **shown = nullptr)
+QStringList menuLabels(QMenu *menu)
 {
-    if (QMenu *old = screen->findChild<QMenu *>(QStringLiteral("mainMenu")))
-        old->close();
-    QTest::mouseClick(screen->topBar()->overflowButton(), Qt::LeftButton);
     QStringList labels;
-    QMenu *menu = nullptr;
-    for (QMenu *m : screen->findChildren<QMenu *>(QStringLiteral("mainMenu"))) {
-        if (m->isVisible())
-            menu = m;
-    }
-    if (!menu)
-        return labels;
-    for (QAction *a : menu->actions())
+    for (QAction *a : menu ? menu->actions() : QList<QAction *>{})
         labels.append(a->isSeparator() ? QStringLiteral("—") : a->text());
-    if (shown)
-        *shown = menu;
     return labels;
 }
 
@@ -54,15 +43,6 @@ QStringList staffQuestions(const LocalHttpPeer &web)
             nicks.append(r.query.queryItemValue(QStringLiteral("nick")));
     }
     return nicks;
-}
-
-QAction *entry(QMenu *menu, const QString &value)
-{
-    for (QAction *a : menu->actions()) {
-        if (a->data().toString() == value)
-            return a;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -105,6 +85,7 @@ class TestStaffEntries : public QObject
             return nullptr;
         AppRoot::Options ro;
         ro.firstEntry = LoginEntry::AfterLogout; // no automatic login of its own
+        ro.login.probeServers = false; // the probe would take the scripted server's one line
         s->root = std::make_unique<AppRoot>(*s->app, ro);
         s->root->resize(1100, 750);
         s->root->show();
@@ -148,17 +129,17 @@ private Q_SLOTS:
                                 "Créditos y Apoyos",
                                 "—",
                                 "Salir"};
-        QMenu *menu = nullptr;
-        QCOMPARE(openMainMenu(s->chat(), &menu), expected);
+        QMenu *menu = openMainMenu(s->chat());
+        QCOMPARE(menuLabels(menu), expected);
         // The entries other issues build are there, disabled, saying why.
         for (const char *value : {"voice"}) {
-            QAction *a = entry(menu, QString::fromLatin1(value));
+            QAction *a = mainMenuEntry(menu, QString::fromLatin1(value));
             QVERIFY(a && !a->isEnabled());
             QVERIFY(a->toolTip().contains(QStringLiteral("aún no")));
         }
 
         // "Mi Perfil" opens the own sheet, with "Staff" for staff only.
-        entry(menu, QStringLiteral("profile"))->trigger();
+        mainMenuEntry(menu, QStringLiteral("profile"))->trigger();
         OwnProfileSheet *sheet = nullptr;
         QTRY_VERIFY((sheet = visibleDialog<OwnProfileSheet>()));
         QCOMPARE(sheet->sectionTitles().contains(QStringLiteral("Staff")), staff);
@@ -187,7 +168,7 @@ private Q_SLOTS:
         // The old nick's answer no longer counts; the new one is asked for.
         QTRY_VERIFY(!flags.isStaffState.value());
         QTRY_COMPARE(staffQuestions(s->web), (QStringList{"Ana", "Ana_visita"}));
-        QVERIFY(!openMainMenu(s->chat()).contains(QStringLiteral("Admin Staff")));
+        QVERIFY(!menuLabels(openMainMenu(s->chat())).contains(QStringLiteral("Admin Staff")));
     }
 
     void theOperatorGrantEndsWithTheConnection()

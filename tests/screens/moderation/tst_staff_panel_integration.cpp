@@ -11,6 +11,7 @@
 #include "state/people/user_search.h"
 #include "support/away_operator_scene.h"
 #include "support/local_http_peer.h"
+#include "support/main_menu.h"
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
 
@@ -35,17 +36,8 @@ class TestStaffPanelIntegration : public QObject
 
     StaffAdminPanel *openFromMainMenu()
     {
-        QTest::mouseClick(m_scene.screen->topBar()->overflowButton(), Qt::LeftButton);
-        for (QMenu *m : m_scene.screen->findChildren<QMenu *>(QStringLiteral("mainMenu"))) {
-            if (!m->isVisible())
-                continue;
-            for (QAction *a : m->actions()) {
-                if (a->data().toString() == QLatin1String("staff_admin")) {
-                    a->trigger();
-                    m->close();
-                }
-            }
-        }
+        if (!chooseMainMenuEntry(m_scene.screen.get(), QStringLiteral("staff_admin")))
+            return nullptr;
         StaffAdminPanel *panel = nullptr;
         QTest::qWaitFor([&panel] { return (panel = visibleDialog<StaffAdminPanel>()); });
         return panel;

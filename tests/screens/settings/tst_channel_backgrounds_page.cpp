@@ -1,6 +1,9 @@
 // "Imágenes de Fondo por Canal" as a user reaches it: Ctrl+, on the chat screen, the settings
 // row, the cards, and the add, edit and remove dialogs; the chat's backdrop follows the store.
+#include "screens/channel/channel_backdrop.h"
 #include "screens/channel/channel_tools_controller.h"
+#include "screens/composer/composer_area.h"
+#include "ui/message/message_list_view.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/settings/channel_backgrounds_page.h"
@@ -164,6 +167,37 @@ private Q_SLOTS:
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noBackgrounds"))->text(),
                  QStringLiteral("No hay imágenes configuradas"));
         settings->close();
+    }
+
+    // The chat behind a conversation without a picture: the theme's pattern; in "#IDLE" the
+    // idle layer too.
+    void theChatDrawsThePatternAndTheIdleLayer()
+    {
+        AppStateOptions o;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/idle.json");
+        AppState app(std::move(o));
+        app.irc().ensureChat(QStringLiteral("#idle")).addUser(QStringLiteral("Lola"));
+        app.irc().ensureChat(QStringLiteral("#foro")).addUser(QStringLiteral("Lola"));
+        ChatScreen screen(app);
+        auto *list = new MessageListView(app);
+        screen.setConversationView(list, new ComposerArea(app));
+        screen.screenState().openInitialTarget();
+        screen.resize(1100, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        ChannelBackdrop *backdrop = &screen.channelTools()->backdrop();
+        screen.screenState().setCurrent(QStringLiteral("#IDLE"));
+        screen.rebuildNow();
+        QTRY_VERIFY(backdrop->idle());
+        QVERIFY(backdrop->showsPattern());
+        screen.screenState().setCurrent(QStringLiteral("#foro"));
+        screen.rebuildNow();
+        QTRY_VERIFY(!backdrop->idle());
+        QVERIFY(backdrop->showsPattern());
+        QTest::qWait(100);
+        const QImage g = list->grab().toImage();
+        g.save(QStringLiteral("/tmp/h29/listgrab.png"));
+        screen.grab().save(QStringLiteral("/tmp/h29/screengrab.png"));
     }
 
     void cutTexts_data()

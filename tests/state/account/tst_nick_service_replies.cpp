@@ -171,7 +171,7 @@ private Q_SLOTS:
     // protected notice is no card; other senders never are.
     void cardIndexesOfAConversation()
     {
-        const NetworkConfig n = network();
+        const QString n = network().nickServNick;
         QList<ChatMessage> list{
             fromService(QStringLiteral("Este nick está registrado y protegido. Si es tu nick,"), 0),
             fromService(QStringLiteral("escribe /msg NickServ IDENTIFY contraseña.  Si no,"), 10),

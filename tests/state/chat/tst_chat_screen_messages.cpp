@@ -125,45 +125,55 @@ private Q_SLOTS:
         QCOMPARE(texts(assemble(QStringLiteral("#sala"), all, &pre)), shown);
     }
 
-    // Lines appended after an assembly join its end exactly as a new assembly would place
-    // them, or the assembly is asked for.
+    // Lines appended after an assembly are merged in where a new assembly would place them,
+    // or the assembly is asked for.
     void appendedLines_data()
     {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QStringList>("appended");
-        QTest::addColumn<bool>("appends");
+        QTest::addColumn<int>("firstChanged"); // -1: a new assembly is needed
         QTest::newRow("newer lines") << QStringList{"uno@5", "dos@4"} << QStringList{"viejo@9"}
-                                     << QStringList{"tres@3", "cuatro@2@id-4"} << true;
+                                     << QStringList{"tres@3", "cuatro@2@id-4"} << 3;
         QTest::newRow("same instant, later id")
-            << QStringList{"a@2@id-a"} << QStringList{} << QStringList{"b@2@id-b"} << true;
+            << QStringList{"a@2@id-a"} << QStringList{} << QStringList{"b@2@id-b"} << 1;
+        QTest::newRow("same instant, earlier id")
+            << QStringList{"x@3", "b@2@id-b"} << QStringList{} << QStringList{"a@2@id-a"} << 1;
         QTest::newRow("older than the newest")
-            << QStringList{"uno@5", "dos@1"} << QStringList{} << QStringList{"tarde@3"} << false;
+            << QStringList{"uno@5", "dos@1"} << QStringList{"guardado@2"} << QStringList{"tarde@3"}
+            << 1;
         QTest::newRow("out of order among themselves")
-            << QStringList{"uno@5"} << QStringList{} << QStringList{"b@2", "a@3"} << false;
-        QTest::newRow("an id already shown")
-            << QStringList{"uno@5@id-1"} << QStringList{} << QStringList{"editado@1@id-1"} << false;
-        QTest::newRow("the id of a stored line")
-            << QStringList{"uno@5"} << QStringList{"guardado@4@id-g"} << QStringList{"vivo@1@id-g"}
-            << false;
+            << QStringList{"uno@5"} << QStringList{} << QStringList{"b@2", "a@3"} << 1;
+        QStringList many;
+        for (int i = 0; i < int(kMergeDepth) + 5; ++i)
+            many << QStringLiteral("l%1@%2").arg(i).arg(200 - i);
+        QTest::newRow("deeper than the merge goes") << many << QStringList{}
+                                                    << QStringList{"antigua@199"} << -1;
+        QTest::newRow("an id already shown") << QStringList{"uno@5@id-1"} << QStringList{}
+                                             << QStringList{"editado@1@id-1"} << -1;
+        QTest::newRow("the id of a stored line") << QStringList{"uno@5"}
+                                                 << QStringList{"guardado@4@id-g"}
+                                                 << QStringList{"vivo@1@id-g"} << -1;
         QTest::newRow("twice in the burst") << QStringList{"uno@5"} << QStringList{}
-                                            << QStringList{"x@1@id-x", "x@1@id-x"} << false;
+                                            << QStringList{"x@1@id-x", "x@1@id-x"} << -1;
     }
     void appendedLines()
     {
         QFETCH(QStringList, before);
         QFETCH(QStringList, stored);
         QFETCH(QStringList, appended);
-        QFETCH(bool, appends);
+        QFETCH(int, firstChanged);
         QList<ChatMessage> all = lines(before);
         // Other conversations' and blocked senders' lines pass by unseen.
         all.append(m("ana", "#otra", "ajena", 0));
         const QList<ChatMessage> pre = lines(stored);
         const QSet<QString> blocked{QStringLiteral("malo")};
-        const QList<ChatMessage> shown = assemble(QStringLiteral("#sala"), all, &pre, blocked);
+        QList<ChatMessage> shown = assemble(QStringLiteral("#sala"), all, &pre, blocked);
+        const QList<ChatMessage> was = shown;
         QSet<QString> keys;
-        for (const ChatMessage &x : shown)
+        for (const ChatMessage &x : std::as_const(shown))
             keys.insert(messageIdentityKey(x));
+        const QSet<QString> keysBefore = keys;
         const qsizetype from = all.size();
         all.append(lines(appended));
         all.append(m("malo", "#sala", "bloqueado", 0));
@@ -172,10 +182,16 @@ private Q_SLOTS:
         in.messages = &all;
         in.preloaded = &pre;
         in.blocked = blocked;
-        const auto added = appendedShownMessages(in, from, shown, keys);
-        QCOMPARE(added.has_value(), appends);
-        if (added)
-            QCOMPARE(texts(shown + *added), texts(assembleShownMessages(in)));
+        const auto first = mergeAppendedShownMessages(in, from, shown, keys);
+        QCOMPARE(first.value_or(-1), qsizetype(firstChanged));
+        if (first) {
+            QCOMPARE(texts(shown), texts(assembleShownMessages(in)));
+            QCOMPARE(shown.mid(0, *first), was.mid(0, *first));
+            QCOMPARE(keys.size(), shown.size());
+        } else {
+            QCOMPARE(shown, was);
+            QCOMPARE(keys, keysBefore);
+        }
     }
 
     void duplicatesWithoutId()

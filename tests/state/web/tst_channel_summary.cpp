@@ -14,16 +14,9 @@
 
 Q_DECLARE_METATYPE(LocalHttpPeer::Response)
 
-namespace {
+using Reply = LocalHttpPeer::Response;
 
-LocalHttpPeer::Response answer(int status, const QByteArray &body, int delayMs = 0)
-{
-    LocalHttpPeer::Response r;
-    r.status = status;
-    r.body = body;
-    r.delayMs = delayMs;
-    return r;
-}
+namespace {
 
 QStringList talk(int n)
 {
@@ -69,12 +62,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<LocalHttpPeer::Response>("response");
         QTest::addColumn<bool>("available");
-        QTest::newRow("true") << answer(200, R"({"available": true})") << true;
-        QTest::newRow("a text") << answer(200, R"({"available": "true"})") << false;
-        QTest::newRow("false") << answer(200, R"({"available": false})") << false;
-        QTest::newRow("500") << answer(500, R"({"available": true})") << false;
-        QTest::newRow("html") << answer(200, "<html></html>") << false;
-        QTest::newRow("late") << answer(200, R"({"available": true})", 1500) << false;
+        QTest::newRow("true") << Reply::of(R"({"available": true})", 200) << true;
+        QTest::newRow("a text") << Reply::of(R"({"available": "true"})", 200) << false;
+        QTest::newRow("false") << Reply::of(R"({"available": false})", 200) << false;
+        QTest::newRow("500") << Reply::of(R"({"available": true})", 500) << false;
+        QTest::newRow("html") << Reply::of("<html></html>", 200) << false;
+        QTest::newRow("late") << Reply::of(R"({"available": true})", 200, 1500) << false;
     }
 
     void availability()
@@ -107,20 +100,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<LocalHttpPeer::Response>("response");
         QTest::addColumn<QString>("expected"); // empty: none
-        QTest::newRow("answer") << answer(200, R"({"answer": "  - Se habló de fútbol  "})")
+        QTest::newRow("answer") << Reply::of(R"({"answer": "  - Se habló de fútbol  "})", 200)
                                 << QStringLiteral("- Se habló de fútbol");
-        QTest::newRow("429") << answer(429, R"({"answer": "x"})") << QString();
-        QTest::newRow("500") << answer(500, R"({"answer": "x"})") << QString();
-        QTest::newRow("no answer") << answer(200, R"({"other": 1})") << QString();
-        QTest::newRow("blank answer") << answer(200, R"({"answer": "   "})") << QString();
-        QTest::newRow("html") << answer(200, "<html>proxy</html>") << QString();
+        QTest::newRow("429") << Reply::of(R"({"answer": "x"})", 429) << QString();
+        QTest::newRow("500") << Reply::of(R"({"answer": "x"})", 500) << QString();
+        QTest::newRow("no answer") << Reply::of(R"({"other": 1})", 200) << QString();
+        QTest::newRow("blank answer") << Reply::of(R"({"answer": "   "})", 200) << QString();
+        QTest::newRow("html") << Reply::of("<html>proxy</html>", 200) << QString();
     }
 
     void answers()
     {
         QFETCH(LocalHttpPeer::Response, response);
         QFETCH(QString, expected);
-        serve(answer(200, R"({"available": true})"), response);
+        serve(Reply::of(R"({"available": true})", 200), response);
         AssistantProxy proxy(m_network, m_peer.baseUrl().toString());
         ChannelSummary summary(proxy);
         const std::optional<QString> got = summarise(summary, talk(5), true);
@@ -137,7 +130,7 @@ private Q_SLOTS:
 
     void whenNothingIsAsked()
     {
-        serve(answer(200, R"({"available": true})"), answer(200, R"({"answer": "ok"})"));
+        serve(Reply::of(R"({"available": true})", 200), Reply::of(R"({"answer": "ok"})", 200));
         AssistantProxy proxy(m_network, m_peer.baseUrl().toString());
         ChannelSummary summary(proxy);
         // Fewer than five lines: nothing at all.
@@ -151,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(posts(), 2);
 
         // Not available: never a question in this run.
-        serve(answer(200, R"({"available": false})"), answer(200, R"({"answer": "ok"})"));
+        serve(Reply::of(R"({"available": false})", 200), Reply::of(R"({"answer": "ok"})", 200));
         AssistantProxy closed(m_network, m_peer.baseUrl().toString());
         ChannelSummary none(closed);
         QVERIFY(!summarise(none, talk(8), true));
@@ -162,7 +155,7 @@ private Q_SLOTS:
 
     void oneRequestAtATime()
     {
-        serve(answer(200, R"({"available": true})"), answer(200, R"({"answer": "ok"})", 600));
+        serve(Reply::of(R"({"available": true})", 200), Reply::of(R"({"answer": "ok"})", 200, 600));
         AssistantProxy proxy(m_network, m_peer.baseUrl().toString());
         QVERIFY(QCoro::waitFor(proxy.isAvailable()));
         ChannelSummary summary(proxy);

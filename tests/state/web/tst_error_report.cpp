@@ -10,20 +10,8 @@
 
 Q_DECLARE_METATYPE(LocalHttpPeer::Response)
 
-namespace {
+using Reply = LocalHttpPeer::Response;
 
-LocalHttpPeer::Response answer(int status, const QByteArray &body, int delayMs = 0,
-                               const QByteArray &type = "application/json")
-{
-    LocalHttpPeer::Response r;
-    r.status = status;
-    r.body = body;
-    r.delayMs = delayMs;
-    r.contentType = type;
-    return r;
-}
-
-} // namespace
 
 class TestErrorReport : public QObject
 {
@@ -109,20 +97,19 @@ private Q_SLOTS:
         QTest::addColumn<LocalHttpPeer::Response>("response");
         QTest::addColumn<bool>("sent");
         QTest::addColumn<QString>("message");
-        QTest::newRow("success") << answer(200, R"({"success": true})") << true
+        QTest::newRow("success") << Reply::of(R"({"success": true})") << true
                                  << "Reporte enviado. ¡Gracias por tu ayuda!";
         QTest::newRow("success with a message")
-            << answer(200, R"({"success": true, "message": "Recibido, gracias"})") << true
+            << Reply::of(R"({"success": true, "message": "Recibido, gracias"})") << true
             << "Recibido, gracias";
-        QTest::newRow("success as text") << answer(200, R"({"success": "true"})") << false
+        QTest::newRow("success as text") << Reply::of(R"({"success": "true"})") << false
                                          << "No se pudo enviar el reporte. Inténtalo de nuevo.";
         QTest::newRow("500 with a message")
-            << answer(500, R"({"success": false, "message": "Demasiados reportes"})") << false
+            << Reply::of(R"({"success": false, "message": "Demasiados reportes"})", 500) << false
             << "Demasiados reportes";
-        QTest::newRow("502 html") << answer(502, "<html>Bad gateway</html>", 0, "text/html")
-                                  << false
+        QTest::newRow("502 html") << Reply::of("<html>Bad gateway</html>", 502) << false
                                   << "Error de conexión. Comprueba tu red e inténtalo de nuevo.";
-        QTest::newRow("late") << answer(200, R"({"success": true})", 1500) << false
+        QTest::newRow("late") << Reply::of(R"({"success": true})", 200, 1500) << false
                               << "Error de conexión. Comprueba tu red e inténtalo de nuevo.";
     }
 

@@ -95,6 +95,9 @@ private Q_SLOTS:
             << QList<ChatMessage>{line("beto", "sí", t0.addSecs(120), false,
                                        talk.first().messageId.value())}
             << 0;
+        QTest::newRow("the newest row moves below a new one")
+            << talk
+            << QList<ChatMessage>{line("eva", "antes", t0.addSecs(45)), talk.last()} << -1;
         QTest::newRow("into an empty list") << QList<ChatMessage>{} << talk << -1;
     }
     void appendedRowsAsTheWholeList()
@@ -110,12 +113,18 @@ private Q_SLOTS:
         QSignalSpy changed(&appended, &QAbstractItemModel::dataChanged);
         appended.appendMessages(added);
 
+        QList<ChatMessage> expected;
+        for (const ChatMessage &m : first) {
+            if (!added.contains(m))
+                expected.append(m);
+        }
         MessageModel whole;
         whole.setContext({});
-        whole.resetMessages(first + added);
+        whole.resetMessages(expected + added);
         QCOMPARE(facts(appended), facts(whole));
         QCOMPARE(resets.size(), 0);
         QCOMPARE(inserted.size(), 1);
+        QCOMPARE(appended.rowCount(), whole.rowCount());
         int top = -1;
         for (const QList<QVariant> &args : changed) {
             const int row = args.at(0).toModelIndex().row();
