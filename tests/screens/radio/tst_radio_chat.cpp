@@ -1,8 +1,15 @@
-// The radio in the wired chat screen: the bot's lines in the radio channel drawn as cards, and
-// song requests from the composer's button and the sidebar.
+// The radio in the wired chat screen: the bot's lines in the radio channel drawn as cards, song
+// requests from the composer's button, the sidebar and the profiles, sharing the song that plays
+// from the own profile, and the app's QR code from the settings.
 #include "app/app_root.h"
 #include "platform/credential_contract.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/profile/profile_screen.h"
+#include "screens/radio/now_playing_share_card.h"
+#include "screens/radio/radio_controls_bar.h"
+#include "screens/settings/app_share_dialog.h"
+#include "screens/settings/settings_widgets.h"
+#include "services/irc/irc_line.h"
 #include "screens/radio/song_request_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -11,6 +18,8 @@
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
+#include "ui/qr_code_view.h"
+#include "support/main_menu.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
@@ -68,13 +77,66 @@ class TestRadioChat : public QObject
         }
         return nullptr;
     }
-    QString noticeText() const
+    QString noticeText(const QString &part = QStringLiteral("Petición enviada")) const
     {
         for (auto *l : chat()->findChildren<QLabel *>()) {
-            if (l->isVisible() && l->text().contains(QStringLiteral("Petición enviada")))
+            if (l->isVisible() && l->text().contains(part))
                 return l->text();
         }
         return {};
+    }
+    QPushButton *buttonIn(QWidget *root, const QString &name) const
+    {
+        for (auto *b : root->findChildren<QPushButton *>()) {
+            if (b->accessibleName() == name && b->isVisible())
+                return b;
+        }
+        return nullptr;
+    }
+    // Opens the profile of `nick` (the own one through the top bar, as a user does) and answers
+    // its WHOIS.
+    ProfileScreen *openProfile(const QString &nick)
+    {
+        if (nick == QStringLiteral("Ana")) {
+            QToolButton *mine = nullptr;
+            for (auto *b : chat()->topBar()->findChildren<QToolButton *>()) {
+                if (b->accessibleName() == QStringLiteral("Mi perfil"))
+                    mine = b;
+            }
+            if (!mine)
+                return nullptr;
+            QTest::mouseClick(mine, Qt::LeftButton);
+            QWidget *sheet = chat()->findChild<QWidget *>(QStringLiteral("ownProfileSheet"));
+            if (!sheet)
+                return nullptr;
+            auto *entry = sheet->findChild<QPushButton *>(QStringLiteral("profile"));
+            if (!entry)
+                return nullptr;
+            QTest::mouseClick(entry, Qt::LeftButton);
+        } else {
+            chat()->openProfile(nick);
+        }
+        if (!m_peer->waitForLine(QStringLiteral("WHOIS ") + nick))
+            return nullptr;
+        m_peer->send(QStringLiteral(":peer.test 311 Ana %1 u host.test * :%1").arg(nick));
+        m_peer->send(QStringLiteral(":peer.test 318 Ana %1 :End of /WHOIS list.").arg(nick));
+        ProfileScreen *screen = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                return (screen = visibleDialog<ProfileScreen>())
+                       && screen->shownState() == QStringLiteral("content");
+            },
+            10000);
+        return screen && screen->shownState() == QStringLiteral("content") ? screen : nullptr;
+    }
+    void serveStream()
+    {
+        LocalHttpPeer::Response r;
+        r.contentType = "audio/mpeg";
+        r.body = QByteArray(200000, '\x55');
+        r.stream.chunkBytes = 3200;
+        r.stream.intervalMs = 100;
+        m_web->setResponse(QStringLiteral("/listen/vexaria_radio/radio.mp3"), r);
     }
 
 private Q_SLOTS:
@@ -98,6 +160,9 @@ private Q_SLOTS:
         o.irc.network = network;
         o.irc.timings.throttleIntervalMs = 20;
         o.platform.credentials = new MemoryCredentialStore;
+        o.radioPlayback.startCheckMs = 300;
+        o.radioPlayback.confirmMs = 200;
+        o.radio.playSettleMs = 10;
         m_app = std::make_unique<AppState>(std::move(o));
         m_app->irc().autoJoinDefaultChannel = false;
         QCOMPARE(connectRegistered(m_app->irc(), *m_peer, QStringLiteral("Ana")), QString());
@@ -259,6 +324,123 @@ private Q_SLOTS:
         QVERIFY(pingThrough(*m_peer));
         QCOMPARE(m_peer->takeNewLines().filter(QStringLiteral(":.pedir ")), QStringList{});
         QCOMPARE(noticeText().isEmpty(), !sends);
+    }
+
+    // The own profile's "Radio" section: off while nothing plays; playing, it sends the song to
+    // the open conversation (a channel or a private chat) in three lines, confirms and closes.
+    void ownProfileSharesTheSong_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<QString>("open");
+        QTest::newRow("radio off") << false << "#parlanet";
+        QTest::newRow("playing, a channel open") << true << "#parlanet";
+        QTest::newRow("playing, a private chat open") << true << "Bob";
+    }
+    void ownProfileSharesTheSong()
+    {
+        QFETCH(bool, playing);
+        QFETCH(QString, open);
+        serveStream();
+        if (open.startsWith(u'#'))
+            join(open);
+        else
+            chat()->screenState().openPrivateChat(open);
+        if (playing) {
+            RadioControlsBar *bar = chat()->radioBar();
+            QTRY_VERIFY(bar->isVisible());
+            QTRY_VERIFY(!m_app->radio().value().stations.isEmpty());
+            QTest::mouseClick(bar->playButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(m_app->radio().value().isPlaying, 15000);
+        }
+        ProfileScreen *profile = openProfile(QStringLiteral("Ana"));
+        QVERIFY(profile);
+        QVERIFY(profile->sectionTitles().contains(QStringLiteral("Radio")));
+        QVERIFY(profile->sectionTitles().contains(QStringLiteral("Vexaria Radio")));
+        auto *card = profile->findChild<NowPlayingShareCard *>();
+        QVERIFY(card);
+        QCOMPARE(card->showsPlaying(), playing);
+        QVERIFY(unnamedControls(profile).isEmpty());
+        if (!playing) {
+            QCOMPARE(card->accessibleName(), QStringLiteral("Radio apagada"));
+            return;
+        }
+        QCOMPARE(card->songText(), QStringLiteral("Sin información"));
+        QPushButton *send = card->sendButton();
+        // The open conversation as the screen keys it (nicks lower-cased).
+        QCOMPARE(send->text(), QStringLiteral("Enviar canción a ") + open.toLower());
+        if (open.startsWith(u'#'))
+            QVERIFY(!saveSnapshot(profile, QStringLiteral("profile_radio_section")).isEmpty());
+        m_peer->takeNewLines();
+        QTest::mouseClick(send, Qt::LeftButton);
+        QString sent;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QString &l : m_peer->received()) {
+                    if (l.startsWith(QStringLiteral("PRIVMSG ") + open.toLower()
+                                     + QStringLiteral(" :🎵")))
+                        sent = l.mid(l.indexOf(u':') + 1);
+                }
+                return !sent.isEmpty();
+            }(),
+            10000);
+        QCOMPARE(IrcCodec::unfoldLineBreaks(sent),
+                 QStringLiteral("🎵 🎶 ¡Escuchando ahora en Vexaria_Radio! 🎶 🎵\n"
+                                "▶️ Sin información\n📻 ¡Únete a escuchar en #VexariaRadio! 🎧"));
+        QTRY_VERIFY(!visibleDialog<ProfileScreen>());
+        QTRY_VERIFY(noticeText(QStringLiteral("Canción enviada a")).endsWith(
+            QStringLiteral("Canción enviada a ") + open.toLower()));
+    }
+
+    // The radio bot's profile offers song requests but not the own "Radio" section; its
+    // "Pedir canción" asks the radio channel.
+    void botProfileRequestsASong()
+    {
+        join(QStringLiteral("#parlanet"));
+        ProfileScreen *profile = openProfile(QStringLiteral("lucero"));
+        QVERIFY(profile);
+        QVERIFY(!profile->sectionTitles().contains(QStringLiteral("Radio")));
+        QVERIFY(profile->sectionTitles().contains(QStringLiteral("Vexaria Radio")));
+        QPushButton *ask = buttonIn(profile, QStringLiteral("Pedir canción"));
+        QVERIFY(ask);
+        QTest::mouseClick(ask, Qt::LeftButton);
+        SongRequestDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<SongRequestDialog>()));
+        QCOMPARE(dialog->target(), QStringLiteral("#VexariaRadio"));
+        QTest::keyClicks(dialog->field(), QStringLiteral("Tema"));
+        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #vexariaradio :.pedir Tema")));
+    }
+
+    // "Compartir app" in the settings shows the web chat's address as text and as the QR code
+    // drawn on screen.
+    void shareAppShowsTheWebChatAddress()
+    {
+        QVERIFY(chooseMainMenuEntry(chat(), QStringLiteral("settings")));
+        QWidget *settings = nullptr;
+        QTRY_VERIFY((settings = chat()->findChild<QWidget *>(QStringLiteral("home_share"))));
+        auto *row = qobject_cast<QPushButton *>(settings);
+        QVERIFY(row && row->isEnabled());
+        QTest::mouseClick(row, Qt::LeftButton);
+        AppShareDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<AppShareDialog>()));
+        const QString url = m_app->irc().network().webChatBaseUrl;
+        QCOMPARE(dialog->address()->text(), url);
+        QCOMPARE(dialog->code()->accessibleName(), QStringLiteral("qr code"));
+        // Every module painted as the URL's code has it.
+        const QrCodeView::Modules expected = QrCodeView::encode(url);
+        QVERIFY(expected.size() >= 21);
+        const QImage shot = dialog->code()->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        for (int y = 0; y < expected.size(); ++y) {
+            for (int x = 0; x < expected.size(); ++x) {
+                const QPointF c = dialog->code()->moduleRect(y, x).center() * ratio;
+                const bool dark = qAlpha(shot.pixel(c.toPoint())) > 128;
+                QVERIFY2(dark == expected[y][x], qPrintable(QStringLiteral("%1,%2").arg(y).arg(x)));
+            }
+        }
+        QVERIFY(!saveSnapshot(dialog, QStringLiteral("app_share_dialog")).isEmpty());
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!visibleDialog<AppShareDialog>());
     }
 };
 
