@@ -89,7 +89,9 @@ void RadioPlayer::silentFinished(QNetworkReply *reply)
     m_reply = nullptr;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
+    // A live stream whose server hangs up after the head has ended, not failed.
+    const bool hungUp = status == 200 && reply->error() == QNetworkReply::RemoteHostClosedError;
+    if (!hungUp && (reply->error() != QNetworkReply::NoError || status != 200)) {
         m_lastError = reply->error() != QNetworkReply::NoError
                           ? reply->errorString()
                           : QStringLiteral("HTTP %1").arg(status);
