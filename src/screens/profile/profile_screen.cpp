@@ -396,7 +396,12 @@ void ProfileScreen::rebuild()
     buildContent(layout);
     layout->addStretch();
     const int keep = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
-    delete m_scroll->takeWidget();
+    // The old content goes once control is back in the event loop: a rebuild can come from
+    // inside one of its own controls' handlers (the away switch redraws the own record).
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_scroll->setWidget(content);
     m_scroll->verticalScrollBar()->setValue(keep);
     m_stack->setCurrentIndex(2);
