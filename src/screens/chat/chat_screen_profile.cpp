@@ -22,6 +22,9 @@
 #include "state/messages/nick_color.h"
 #include "ui/question_box.h"
 
+#include "state/avatars/avatar_lookup_cache.h"
+#include "state/people/private_housekeeping.h"
+
 #include <QDesktopServices>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -35,6 +38,9 @@ void ChatScreen::openProfile(const QString &nick)
     ProfileScreen::Deps deps{
         m_app.irc(), m_app.avatars().metadata(), m_app.notificationSettings(), &m_app.awayState(),
         [this] { return m_app.preferences().getBool(QStringLiteral("message_show_idle"), false); }};
+    // The own profile's avatar actions are the own sheet's.
+    deps.openAvatarGenerator = [this, nick] { openAvatarGenerator(nick); };
+    deps.removeOwnAvatar = [this, nick] { askToRemoveOwnAvatar(nick); };
     auto *screen = new ProfileScreen(nick, std::move(deps), m_colours, this);
     screen->setObjectName(QStringLiteral("profileScreen"));
     connect(screen, &ProfileScreen::privateMessageRequested, this,
@@ -98,16 +104,9 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
             // The sheet is gone first; the picker comes a moment later.
             QTimer::singleShot(300, this, [this] { pickProfilePhoto(); });
         } else if (key == QLatin1String("avatarEditor")) {
-            QDesktopServices::openUrl(AvatarEndpoints::avatarEditorUrl(nick));
+            openAvatarGenerator(nick);
         } else if (key == QLatin1String("removeAvatar")) {
-            AvatarStatusSection::removalQuestion(this, [this, nick] {
-                const bool removed = m_app.avatars().removeOwnAvatar(nick);
-                showNotice(removed
-                               ? QStringLiteral(
-                                     "Avatar eliminado. Se ha restaurado el avatar por defecto.")
-                               : QStringLiteral("No se pudo eliminar el avatar. Inténtalo de nuevo."),
-                           3000, removed ? 1 : 2);
-            })->open();
+            askToRemoveOwnAvatar(nick);
         } else if (key == QLatin1String("clearPrivates")) {
             if (m_allPrivatesClearer)
                 m_allPrivatesClearer();
@@ -130,6 +129,26 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
     });
     sheet->open();
     return sheet;
+}
+
+void ChatScreen::openAvatarGenerator(const QString &nick)
+{
+    // Every avatar is looked up afresh when next shown, the new one included.
+    m_app.avatars().lookups().invalidate(nick);
+    m_app.avatars().lookups().invalidateAll();
+    QDesktopServices::openUrl(AvatarEndpoints::avatarEditorUrl(nick));
+}
+
+QMessageBox *ChatScreen::askToRemoveOwnAvatar(const QString &nick)
+{
+    QMessageBox *box = AvatarStatusSection::removalQuestion(this, [this, nick] {
+        const bool removed = m_app.avatars().removeOwnAvatar(nick);
+        showNotice(removed ? QStringLiteral("Avatar eliminado. Se ha restaurado el avatar por defecto.")
+                           : QStringLiteral("No se pudo eliminar el avatar. Inténtalo de nuevo."),
+                   3000, removed ? 1 : 2);
+    });
+    box->open();
+    return box;
 }
 
 void ChatScreen::pickProfilePhoto()
