@@ -175,10 +175,11 @@ QMessageBox *ChatScreen::confirmClearFavourites()
          QStringLiteral("Limpiar"), QStringLiteral("clearFavouritesQuestion"),
          QStringLiteral("color: #F44336; font-weight: bold;")},
         [this] {
-            m_state->clearFavourites();
-            showNotice(QStringLiteral("Todos los favoritos han sido eliminados. Reinicia la "
-                                      "aplicación para aplicar los cambios completamente."),
-                       4000, 1);
+            if (const std::optional<QString> error =
+                    PrivateHousekeeping::clearFavoriteChannels(*m_state, m_app.preferences()))
+                showNotice(QStringLiteral("Error al limpiar favoritos: ") + *error, 3000, 2);
+            else
+                showNotice(PrivateHousekeeping::favouritesClearedText(), 4000, 1);
         });
     box->open();
     return box;

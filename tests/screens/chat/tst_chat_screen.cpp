@@ -30,6 +30,7 @@
 #include "support/widget_test_kit.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -209,6 +210,31 @@ private Q_SLOTS:
         QCOMPARE(label->accessibleName(), QStringLiteral("Latencia: ") + text);
         QVERIFY2(label->text().contains(QStringLiteral("color:") + dot), qPrintable(label->text()));
         QVERIFY(label->text().contains(QStringLiteral("<b>") + text + QStringLiteral("</b>")));
+    }
+
+    // "Limpiar favoritos" when the settings file cannot be written: said as a failure, not
+    // as done.
+    void clearingFavouritesThatCannotBeSaved()
+    {
+        QFile blocker(m_home.configPath() + QStringLiteral("/blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        AppStateOptions o;
+        o.preferencesPath = blocker.fileName() + QStringLiteral("/prefs.json");
+        AppState app(std::move(o));
+        ChatScreen screen(app);
+        screen.show();
+        screen.screenState().toggleFavourite(QStringLiteral("#parlanet"));
+        QMessageBox *box = screen.confirmClearFavourites();
+        QAbstractButton *clear = nullptr;
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == QStringLiteral("Limpiar"))
+                clear = b;
+        QVERIFY(clear);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(screen.screenState().favourites.value().isEmpty());
+        QVERIFY2(screen.noticeText().startsWith(QStringLiteral("Error al limpiar favoritos: ")),
+                 qPrintable(screen.noticeText()));
     }
 
     void framesAConversation()
