@@ -189,6 +189,25 @@ private Q_SLOTS:
         visibleDialog<OwnProfileSheet>()->close();
     }
 
+    // Another user's profile from the member list: since when they are connected, in days
+    // once it is more than a day ago.
+    void profileSaysSinceWhenConnected()
+    {
+        const qint64 signon = QDateTime::currentSecsSinceEpoch() - 3 * 86400 - 600;
+        peer->replyTo(QRegularExpression(QStringLiteral("^WHOIS (\\S+)")),
+                      {QStringLiteral(":peer.test 311 {nick} \\1 ana host.test * :Ana"),
+                       QStringLiteral(":peer.test 317 {nick} \\1 5 %1 :seconds idle, signon time")
+                           .arg(signon),
+                       QStringLiteral(":peer.test 318 {nick} \\1 :End of /WHOIS list.")});
+        start();
+        QTest::mouseClick(openFor(QStringLiteral("Ana"))->entryButton(QStringLiteral("profile")),
+                          Qt::LeftButton);
+        ProfileScreen *profile = nullptr;
+        QTRY_VERIFY((profile = visibleDialog<ProfileScreen>()));
+        QTRY_VERIFY2(profile->shownTexts().contains(QStringLiteral("Conectado desde: Hace 3 días")),
+                     qPrintable(profile->shownTexts().join(u'|')));
+    }
+
     // The own profile's personal section runs the own sheet's avatar actions: the generator
     // page with every avatar looked up afresh, and the removal after its question.
     void ownProfileAvatarActions()
