@@ -38,7 +38,7 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
     , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("appRoot"));
-    setWindowTitle(QStringLiteral("Tertulix"));
+    setWindowTitle(QStringLiteral("Vexaria Radio"));
     // Open menus are part of what a screen reader can walk.
     AccessiblePopups::install();
     // The look follows the theme notifier from the first frame on.

@@ -79,6 +79,15 @@ const TextKey kTextKeys[] = {
     {"operWebPanelHost", &NetworkConfig::operWebPanelHost},
     {"conferenceHost", &NetworkConfig::conferenceHost},
     {"mediaHostingHost", &NetworkConfig::mediaHostingHost},
+    {"radioStreamingBase", &NetworkConfig::radioStreamingBase},
+    {"radioMediaServerBase", &NetworkConfig::radioMediaServerBase},
+    {"radioLogoUrl", &NetworkConfig::radioLogoUrl},
+    {"privateDjStationKey", &NetworkConfig::privateDjStationKey},
+    {"privateDjStationName", &NetworkConfig::privateDjStationName},
+    {"privateDjStationDescription", &NetworkConfig::privateDjStationDescription},
+    {"privateDjShowsTooltip", &NetworkConfig::privateDjShowsTooltip},
+    {"radioBotNick", &NetworkConfig::radioBotNick},
+    {"radioSongBotNick", &NetworkConfig::radioSongBotNick},
 };
 const PortKey kPortKeys[] = {
     {"tlsPort", &NetworkConfig::tlsPort},

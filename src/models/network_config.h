@@ -83,6 +83,21 @@ struct NetworkConfig
     QString conferenceHost = QStringLiteral("meet.parlanet.es");
     QString mediaHostingHost = QStringLiteral("media.parlanet.es");
 
+    // The radio: the streaming provider of Vexaria Radio (its stream, public page and
+    // now-playing API) and the network's own media server, which carries the DJ's private
+    // sessions under their key; the station logo; the bots that speak in the radio channel.
+    QString radioStreamingBase = QStringLiteral("https://radio.parlanet.es");
+    QString radioMediaServerBase = QStringLiteral("https://stream.parlanet.es");
+    QString radioLogoUrl = QStringLiteral("https://parlanet.es/branding/vexaria_radio_logo.png");
+    QString privateDjStationKey = QStringLiteral("sesiones_dj");
+    QString privateDjStationName = QStringLiteral("Sesiones_DJ");
+    QString privateDjStationDescription =
+        QStringLiteral("Shows privados en directo del DJ residente de Parlanet");
+    QString privateDjShowsTooltip =
+        QStringLiteral("Abre en el navegador los shows privados del DJ residente");
+    QString radioBotNick = QStringLiteral("lucero");
+    QString radioSongBotNick = QStringLiteral("vexariasong");
+
     // Replaces the fields named in obj; unknown keys and mistyped values are ignored.
     void apply(const QJsonObject &obj);
     // Every field under its key.

@@ -71,7 +71,11 @@ private Q_SLOTS:
                               "roleIconImageBase", "translationApiBase", "emojiAnimatedImageBase",
                               "emojiStillImageBase", "updateApiBase", "updateRepoOwner",
                               "supportTicketsUrl", "remoteSupportUrl", "operWebPanelHost",
-                              "conferenceHost", "mediaHostingHost", "tlsPort", "plainPort",
+                              "conferenceHost", "mediaHostingHost",
+                              "radioStreamingBase", "radioMediaServerBase", "radioLogoUrl",
+                              "privateDjStationKey", "privateDjStationName",
+                              "privateDjStationDescription", "privateDjShowsTooltip",
+                              "radioBotNick", "radioSongBotNick", "tlsPort", "plainPort",
                               "zncPort", "zncTls",
                               "festiveAdminNicks"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
@@ -80,7 +84,8 @@ private Q_SLOTS:
                               "avatarHostBase", "avatarHubBase", "roleIconImageBase",
                               "translationApiBase", "emojiAnimatedImageBase",
                               "emojiStillImageBase", "updateApiBase", "supportTicketsUrl",
-                              "remoteSupportUrl"}));
+                              "remoteSupportUrl", "radioStreamingBase", "radioMediaServerBase",
+                              "radioLogoUrl"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 

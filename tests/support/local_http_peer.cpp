@@ -8,7 +8,9 @@
 #include <QHttpServerResponder>
 #include <QMutexLocker>
 #include <QTest>
+#include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -28,6 +30,38 @@ QByteArray methodName(QHttpServerRequest::Method method)
     default:
         return "OTHER";
     }
+}
+
+// Writes the answer's head and then its body piece by piece on the peer's own thread; the
+// socket, and with it the timer, goes when the connection closes or the peer stops.
+template<typename Shared>
+void streamBody(QTcpSocket *socket, const LocalHttpPeer::Response &answer,
+                const std::shared_ptr<Shared> &shared)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + answer.contentType +
+                  "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n");
+    const qint64 limit = answer.stream.sendBytes < 0
+                             ? answer.body.size()
+                             : std::min<qint64>(answer.stream.sendBytes, answer.body.size());
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<qint64>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [=] {
+        {
+            QMutexLocker lock(&shared->mutex);
+            if (shared->stopped)
+                return;
+        }
+        if (*sent >= limit) {
+            timer->stop();
+            if (!answer.stream.stall)
+                socket->disconnectFromHost();
+            return;
+        }
+        const qint64 n = std::min<qint64>(answer.stream.chunkBytes, limit - *sent);
+        socket->write(answer.body.constData() + *sent, n);
+        *sent += n;
+    });
+    timer->start(answer.stream.intervalMs);
 }
 
 } // namespace
@@ -134,6 +168,10 @@ bool LocalHttpPeer::listen()
                     }
                     if (shared->stopped)
                         return;
+                }
+                if (answer.stream.chunkBytes > 0 && answer.status == 200) {
+                    streamBody(responder.socket(), answer, shared);
+                    return;
                 }
                 const bool head = record.method == "HEAD";
                 responder.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));

@@ -28,6 +28,18 @@ public:
         // Extra response headers (name, value), e.g. {"x-avatar-exists", "true"}.
         QList<QPair<QByteArray, QByteArray>> headers;
 
+        // A body streamed as a live radio sends it: no length, chunkBytes every intervalMs.
+        // After sendBytes (the whole body when -1) the peer closes the connection (the
+        // stream ends), or with stall keeps it open and sends nothing more.
+        struct Stream
+        {
+            int chunkBytes = 0; // 0: the whole body at once, with its length
+            int intervalMs = 50;
+            qint64 sendBytes = -1;
+            bool stall = false;
+        };
+        Stream stream;
+
         // The body with its status, held back delayMs.
         static Response of(QByteArray body, int status = 200, int delayMs = 0)
         {

@@ -58,6 +58,7 @@
 #include "state/settings/default_away.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/theme_menu.h"
+#include "screens/radio/radio_controls_bar.h"
 #include "ui/channel_loading_view.h"
 #include "ui/festive_overlay.h"
 #include "ui/toast_notice.h"
@@ -311,8 +312,20 @@ void ChatScreen::wireSidebar()
     connect(m_sidebar, &SidebarPanel::songRequestsRequested, this, [this] {
         showNotice(QStringLiteral("Las peticiones de la radio aún no están disponibles"), 3000);
     });
-    connect(m_sidebar, &SidebarPanel::djShowsRequested, this,
-            [] { QDesktopServices::openUrl(QUrl(NetworkConfig::current().webApiBase)); });
+    // The radio bar under the conversations; it follows the open conversation.
+    m_radioBar = new RadioControlsBar(m_app, m_sidebar);
+    m_sidebar->setRadioBar(m_radioBar);
+    m_sidebar->setDjShowsTooltip(m_app.irc().network().privateDjShowsTooltip);
+    connect(m_radioBar, &RadioControlsBar::notice, this,
+            [this](const QString &text, int ms, int kind) { showNotice(text, ms, kind); });
+    connect(m_radioBar, &RadioControlsBar::channelRequested, this,
+            [this](const QString &channel) { m_state->openChannel(channel); });
+    auto followRadio = [this] { m_radioBar->setOpenConversation(m_state->openKey()); };
+    connect(&m_state->currentTarget, &StateNotifier::changed, this, followRadio);
+    followRadio();
+    // "Shows privados del DJ" opens the DJ station's page.
+    connect(m_sidebar, &SidebarPanel::djShowsRequested, m_radioBar,
+            [this] { m_radioBar->liveButton()->click(); });
     connect(m_sidebarDivider, &ColumnDivider::dragged, this, [this](double dx) {
         m_sidebarWidthByHand = true;
         m_sidebarWidth = sidebarWidthAfterDrag(m_sidebarWidth, dx);
@@ -864,6 +877,8 @@ void ChatScreen::applyColours()
     m_topBar->setColours(c);
     m_topBar->setThemeName(m_app.theme().value().name);
     m_sidebar->setColours(c);
+    if (m_radioBar)
+        m_radioBar->setColours(c);
     m_members->setColours(c);
     m_area->setColours(c);
     m_channelTools->setColours(c);

@@ -62,6 +62,7 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class SidebarPanel;
+class RadioControlsBar;
 class SpinnerWidget;
 
 // The main window after login: the top bar, the conversations on the left, the open
@@ -92,6 +93,7 @@ public:
     // Parts, for tests and the app's own wiring.
     ChatTopBar *topBar() const { return m_topBar; }
     SidebarPanel *sidebar() const { return m_sidebar; }
+    RadioControlsBar *radioBar() const { return m_radioBar; }
     MemberPanel *memberPanel() const { return m_members; }
     ChatAreaView *chatArea() const { return m_area; }
     ChannelToolsController *channelTools() const { return m_channelTools; }
@@ -328,6 +330,7 @@ private:
     bool m_sidebarVisible = true;
     bool m_userListVisible = true;
     double m_sidebarWidth = 220;
+    RadioControlsBar *m_radioBar = nullptr;
     bool m_sidebarWidthByHand = false;
     double m_userListWidth = 290;
     bool m_userListWidthByHand = false;

@@ -13,6 +13,7 @@
 #include "state/login/login_identify.h"
 #include "state/login/login_session.h"
 #include "ui/message/message_link_opener.h"
+#include "ui/toast_notice.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -76,7 +77,8 @@ NickRegisterDialog *ChatScreen::showNickRegistration()
             [this, dialog](const QString &nick, const QString &password, const QString &email) {
                 // Nothing went out: the dialog stays with what was typed.
                 if (!sendNickRegistration(m_app.irc(), password, email)) {
-                    showNotice(notConnectedText(), 3000, int(ChatNoticeKind::error));
+                    ToastNotice::show(dialog, notConnectedText(), 3000,
+                                      ToastNotice::Placement::bottom);
                     return;
                 }
                 dialog->accept();
@@ -141,11 +143,11 @@ void ChatScreen::openVirtualHostForm(const QString &nick)
     connect(dialog, &VirtualHostDialog::submitted, this, [this, dialog](const QString &vhost) {
         if (!requestVirtualHost(m_app.irc(), vhost, m_serviceTimings)) {
             dialog->setBusy(false);
-            showNotice(notConnectedText(), 3000, int(ChatNoticeKind::error));
+            ToastNotice::show(dialog, notConnectedText(), 3000, ToastNotice::Placement::bottom);
             return;
         }
         dialog->accept();
-        showNotice(QStringLiteral("ℹ️ ") + requestingVirtualHostText(vhost), 4000);
+        showNotice(requestingVirtualHostText(vhost), 4000);
     });
     dialog->open();
 }
@@ -158,7 +160,8 @@ void ChatScreen::openChannelRegistrationForm(const QString &nick)
         // The page opens empty: nothing typed in the form goes with it.
         if (!openMessageLink(m_app.irc().network().channelRegistrationPageUrl)) {
             dialog->setSubmitting(false);
-            showNotice(formNotOpenedText(), 2000, int(ChatNoticeKind::error));
+            // Said over the form, which stays open with what was typed.
+            ToastNotice::show(dialog, formNotOpenedText(), 2000, ToastNotice::Placement::bottom);
             return;
         }
         dialog->accept();

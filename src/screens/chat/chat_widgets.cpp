@@ -30,44 +30,6 @@ void GradientHeader::paintEvent(QPaintEvent *)
     p.fillRect(rect(), g);
 }
 
-SpinnerWidget::SpinnerWidget(int size, QWidget *parent)
-    : QWidget(parent)
-{
-    setFixedSize(size, size);
-    m_timer.setInterval(50);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 30) % 360;
-        update();
-    });
-}
-
-void SpinnerWidget::setColour(const QColor &colour)
-{
-    m_colour = colour;
-    update();
-}
-
-void SpinnerWidget::showEvent(QShowEvent *)
-{
-    m_timer.start();
-}
-
-void SpinnerWidget::hideEvent(QHideEvent *)
-{
-    m_timer.stop();
-}
-
-void SpinnerWidget::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int stroke = std::max(2, width() / 8);
-    QPen pen(m_colour, stroke, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(pen);
-    const QRectF r = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    p.drawArc(r, -m_angle * 16, 270 * 16);
-}
-
 ChatAreaStrip::ChatAreaStrip(Look look, int fadeMs, QWidget *parent)
     : QWidget(parent)
     , m_look(look)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/chat/chat_colours.h"
+#include "ui/motion/spinner.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -23,26 +24,6 @@ protected:
 
 private:
     ChatColours m_colours;
-};
-
-// A small turning ring.
-class SpinnerWidget : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit SpinnerWidget(int size, QWidget *parent = nullptr);
-    void setColour(const QColor &colour);
-    QColor colour() const { return m_colour; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QColor m_colour = Qt::white;
-    QTimer m_timer;
-    int m_angle = 0;
 };
 
 // A strip of the chat area, 24 high whether it shows something or not: a small turning ring

@@ -179,7 +179,8 @@ bool MessageActionController::eventFilter(QObject *watched, QEvent *event)
 {
     // Only pointer moves matter; the list is not touched for the events of its own teardown.
     const QEvent::Type type = event->type();
-    if (!m_list)
+    // isNull() reads no pointer: during the list's teardown it is no longer a list.
+    if (m_list.isNull())
         return false;
     if (watched == m_bar && type == QEvent::Wheel) {
         // The bar floats over the rows: turning the wheel on it scrolls them.

@@ -208,6 +208,7 @@ NickNotRegisteredDialog::NickNotRegisteredDialog(const QString &text, QWidget *p
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     UiTheme::setButtonRole(m_register, "primary");
+    m_register->setDefault(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(12);
@@ -273,8 +274,9 @@ VirtualHostDialog::VirtualHostDialog(const QString &nick, const QString &example
     column->addWidget(m_nick);
     column->addLayout(actionRow(m_cancel, m_submit));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter in the field presses it.
+    m_submit->setDefault(true);
     connect(m_submit, &QPushButton::clicked, this, &VirtualHostDialog::submit);
-    connect(m_host->edit(), &QLineEdit::returnPressed, this, &VirtualHostDialog::submit);
     m_host->edit()->setFocus();
 }
 
@@ -357,6 +359,7 @@ ChannelRegistrationDialog::ChannelRegistrationDialog(const QString &nick, QWidge
     column->addWidget(scroll, 1);
     column->addLayout(actionRow(m_cancel, m_submit));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_submit->setDefault(true);
     connect(m_submit, &QPushButton::clicked, this, &ChannelRegistrationDialog::submit);
     resize(560, 720);
     m_name->edit()->setFocus();

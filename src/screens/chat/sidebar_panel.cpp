@@ -590,6 +590,17 @@ void SidebarPanel::setColours(const ChatColours &c)
     update();
 }
 
+void SidebarPanel::setRadioBar(QWidget *bar)
+{
+    auto *v = static_cast<QVBoxLayout *>(layout());
+    v->insertWidget(v->indexOf(m_list) + 1, bar);
+}
+
+void SidebarPanel::setDjShowsTooltip(const QString &tip)
+{
+    m_dj->setToolTip(tip);
+}
+
 void SidebarPanel::setEntries(const QList<SidebarEntry> &entries)
 {
     m_list->sidebarModel()->setEntries(entries);

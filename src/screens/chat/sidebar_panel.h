@@ -77,6 +77,11 @@ public:
     void setColours(const ChatColours &colours);
     void setEntries(const QList<SidebarEntry> &entries);
     SidebarListView *list() const { return m_list; }
+    // The radio bar, under the conversations and above the buttons.
+    void setRadioBar(QWidget *bar);
+    QPushButton *songRequestsButton() const { return m_requests; }
+    QPushButton *djShowsButton() const { return m_dj; }
+    void setDjShowsTooltip(const QString &tip);
 
 Q_SIGNALS:
     void hideRequested();

@@ -36,6 +36,7 @@
 #include "state/avatars/avatar_state.h"
 #include "state/avatars/nick_style_notifier.h"
 #include "ui/emoji/emoji_picker_panel.h"
+#include "ui/emoji/gif_picker.h"
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
@@ -43,6 +44,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -200,7 +202,13 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     // The focus goes back to the field once the toolbar's click is over; not after the
     // composer is gone.
     connect(m_panels, &ComposerPanels::focusWanted, this, [this] {
-        QTimer::singleShot(100, this, [this] { m_input->setFocus(Qt::OtherFocusReason); });
+        QTimer::singleShot(100, this, [this] {
+            // The GIF panel is typed into; everything else gives the field back.
+            if (m_panels->gifPanelOpen() && m_gifPanel)
+                m_gifPanel->searchField()->setFocus(Qt::OtherFocusReason);
+            else
+                m_input->setFocus(Qt::OtherFocusReason);
+        });
     });
     connect(m_toolbar, &ComposerToolbar::nickFormatRequested, this,
             &ComposerArea::nickFormatRequested);
@@ -211,9 +219,6 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     connect(m_toolbar, &ComposerToolbar::gifPanelRequested, m_panels,
             &ComposerPanels::toggleGifPanel);
     connect(m_toolbar, &ComposerToolbar::gifPanelRequested, this, &ComposerArea::gifPanelRequested);
-    // Its panel is not built yet.
-    ComposerToolbar::setUnavailable(m_toolbar->gifButton(),
-                                    QStringLiteral("El panel de GIFs aún no está disponible"));
     ComposerToolbar::setUnavailable(
         m_toolbar->gamesButton(), QStringLiteral("Los juegos del canal aún no están disponibles"));
     connect(m_toolbar, &ComposerToolbar::gamesMenuRequested, this,
@@ -379,12 +384,45 @@ EmojiPickerPanel *ComposerArea::emojiPanel()
     return m_emojiPanel;
 }
 
+GifPicker *ComposerArea::gifPanel()
+{
+    if (m_gifPanel)
+        return m_gifPanel;
+    QNetworkAccessManager &network = m_state.network();
+    const IRCService &irc = m_state.irc();
+    m_gifPanel = new GifPicker(
+        [&network, &irc](QString query) {
+            return GifSearch(network, irc.network().webApiBase).search(std::move(query));
+        },
+        &m_state.guardedFetcher(), this);
+    m_gifPanel->setTheme(m_state.theme().value());
+    m_gifPanel->hide();
+    m_panelSlot->addWidget(m_gifPanel);
+    // The picture goes to the open conversation as its address, and the panel closes.
+    connect(m_gifPanel, &GifPicker::selected, this, [this](const QString &address) {
+        const QString name = m_key.toLower();
+        if (!name.isEmpty()) {
+            if (name.startsWith(u'#'))
+                m_actions.sendChannelMessage(name, address);
+            else
+                m_actions.sendPrivateMessage(name, address);
+        }
+        m_panels->closeGifPanel();
+        m_input->setFocus(Qt::OtherFocusReason);
+    });
+    return m_gifPanel;
+}
+
 void ComposerArea::showPanels()
 {
     if (m_panels->emojiPanelOpen())
         emojiPanel()->show();
     else if (m_emojiPanel)
         m_emojiPanel->hide();
+    if (m_panels->gifPanelOpen())
+        gifPanel()->show();
+    else if (m_gifPanel)
+        m_gifPanel->hide();
 }
 
 void ComposerArea::applyTheme()
@@ -392,6 +430,8 @@ void ComposerArea::applyTheme()
     const ColorTheme &t = m_state.theme().value();
     if (m_emojiPanel)
         m_emojiPanel->setTheme(t);
+    if (m_gifPanel)
+        m_gifPanel->setTheme(t);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, UiTheme::color(t.background));
     setPalette(pal);

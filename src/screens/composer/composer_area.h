@@ -21,6 +21,7 @@ class AppState;
 class ComposerColorDialog;
 class ComposerFormatBar;
 class EmojiPickerPanel;
+class GifPicker;
 class QVBoxLayout;
 class ComposerInputField;
 class ComposerPanels;
@@ -68,6 +69,9 @@ public:
     ComposerPanels &panels() { return *m_panels; }
     // The emoji panel (made on its first opening) shows while the panels say so.
     EmojiPickerPanel *emojiPanel();
+    // The GIF panel (made on its first opening); a picked picture is sent to the open
+    // conversation and closes it.
+    GifPicker *gifPanel();
     void setFormattingBarOpen(bool open);
     bool formattingBarOpen() const { return m_formattingBarOpen; }
     const ComposerFormatting &formatting() const { return m_formatting; }
@@ -198,6 +202,7 @@ private:
     ComposerPanels *m_panels = nullptr;
     QVBoxLayout *m_panelSlot = nullptr;
     EmojiPickerPanel *m_emojiPanel = nullptr;
+    GifPicker *m_gifPanel = nullptr;
     ComposerToolbar *m_toolbar = nullptr;
     ComposerFormatBar *m_formatBar = nullptr;
     QPointer<ComposerSuggestionList> m_suggestions;

@@ -158,6 +158,8 @@ NickIdentifyDialog::NickIdentifyDialog(NickIdentifyFlow &flow, QWidget *parent)
     m_pages->addWidget(failed);
 
     UiTheme::setButtonRole(m_identify, "primary");
+    // Enter identifies, never cancels.
+    m_identify->setDefault(true);
     UiTheme::setButtonRole(m_cancel, "flat");
     m_continue->setStyleSheet(QStringLiteral("QPushButton { background: #2E7D32; color: white;"
                                              " border: none; font-weight: 600;"
@@ -197,14 +199,12 @@ void NickIdentifyDialog::submit()
 {
     if (!m_flowAlive)
         return;
-    // In the failed phase the password typed before is still here: «Identificar» tries again
-    // with it.
+    // After a refusal the field keeps what was typed, selected: «Identificar» (or Enter) tries
+    // again with it or with what replaces it.
     if (const std::optional<QString> problem =
             NickIdentifyFlow::validatePassword(m_password->text())) {
         m_fieldError->setText(*problem);
         m_fieldError->show();
-        if (m_flow.phase() == NickIdentifyFlow::Failed)
-            m_pages->setCurrentIndex(0);
         return;
     }
     m_fieldError->hide();
@@ -229,7 +229,9 @@ QString NickIdentifyDialog::bodyText() const
 void NickIdentifyDialog::sync()
 {
     const NickIdentifyFlow::Phase phase = m_flow.phase();
-    m_pages->setCurrentIndex(int(phase));
+    // A refusal shows over the field, so another password can be typed at once.
+    const bool failed = phase == NickIdentifyFlow::Failed;
+    m_pages->setCurrentIndex(failed ? 0 : int(phase));
     m_icon->setText(phase == NickIdentifyFlow::Identified ? QStringLiteral("🛡️")
                                                           : QStringLiteral("🔓"));
     m_formText->setText(m_flow.formText());
@@ -240,7 +242,12 @@ void NickIdentifyDialog::sync()
     m_identify->setVisible(form);
     m_continue->setVisible(phase == NickIdentifyFlow::Identified);
     m_waitingFoot->setVisible(phase == NickIdentifyFlow::Waiting);
-    if (phase == NickIdentifyFlow::Form)
+    if (failed) {
+        m_fieldError->setText(m_flow.failedText());
+        m_fieldError->show();
+        m_password->selectAll();
+    }
+    if (phase == NickIdentifyFlow::Form || failed)
         m_password->setFocus();
     adjustSize();
 }

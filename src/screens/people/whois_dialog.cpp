@@ -126,7 +126,8 @@ void WhoisDialog::setContent(const WhoisView::Content &c)
     QWidget *page = buildPage(c);
     auto *v = static_cast<QVBoxLayout *>(layout());
     if (m_page) {
-        v->replaceWidget(m_page, page);
+        // The layout hands back the old page's item: ours to free.
+        delete v->replaceWidget(m_page, page);
         delete m_page;
     } else {
         v->insertWidget(0, page, 1);

@@ -257,9 +257,48 @@ ReduceMotionNotifier &AppState::reduceMotion()
     });
 }
 
+RadioService &AppState::radioService()
+{
+    return lazy(m_radioService,
+                [this] { return std::make_unique<RadioService>(m_options.radioPlayback); });
+}
+
 RadioStatusNotifier &AppState::radioStatus()
 {
-    return lazy(m_radioStatus, [] { return std::make_unique<RadioStatusNotifier>(); });
+    return lazy(m_radioStatus, [this] {
+        auto status = std::make_unique<RadioStatusNotifier>(&network(), irc().network().webApiBase,
+                                                            m_options.radioStatus);
+        // A successful status names the live DJ, or says there is none.
+        connect(status.get(), &StateNotifier::changed, this, [this, s = status.get()] {
+            const std::optional<RadioStatus> &st = s->value().status;
+            if (st && !s->value().loading)
+                liveDj().setFromStatus(st->isLive ? std::optional<QString>(st->streamerName)
+                                                  : std::nullopt);
+        });
+        return status;
+    });
+}
+
+LiveDjNotifier &AppState::liveDj()
+{
+    return lazy(m_liveDj, [this] {
+        auto dj = std::make_unique<LiveDjNotifier>();
+        const RadioBotLines::BotNicks nicks{irc().network().radioBotNick,
+                                            irc().network().radioSongBotNick};
+        irc().messageListeners.add(dj.get(), [d = dj.get(), nicks](const ChatMessage &m) {
+            if (const auto event = RadioBotLines::classifyDjPresence(m, nicks))
+                d->onBotEvent(*event);
+        });
+        return dj;
+    });
+}
+
+RadioProvider &AppState::radio()
+{
+    return lazy(m_radio, [this] {
+        return std::make_unique<RadioProvider>(preferences(), network(), irc().network(),
+                                               radioService(), radioStatus(), m_options.radio);
+    });
 }
 
 ThemeNotifier &AppState::theme()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/irc/irc_service.h"
+#include "services/radio/radio_service.h"
 #include "services/web/guarded_fetcher.h"
 #include "services/web/message_translator.h"
 #include "services/web/video_preview_client.h"
@@ -10,6 +11,8 @@
 #include "state/app/preference_store.h"
 #include "state/chat/chat_view_state.h"
 #include "state/history/message_history_store.h"
+#include "state/radio/radio_notifiers.h"
+#include "state/radio/radio_provider.h"
 #include "state/settings/theme_notifier.h"
 
 #include <QList>
@@ -65,6 +68,9 @@ struct AppStateOptions
     bool systemReducesMotion = false;
     PresenceTimings presence;
     VoiceRoomTimings voiceRooms;
+    RadioServiceTimings radioPlayback;
+    RadioTimings radio;
+    RadioStatusTimings radioStatus;
     VideoPreviewTimings videoPreviews;
     // What links in messages may make us load (previews wait 5 s at most).
     GuardedFetchLimits fetchLimits = [] {
@@ -138,7 +144,11 @@ public:
     ChatTextScaleSetting &chatTextScale();
     BackupService &backup();
     CacheService &cache();
+    // ---- The radio ----
+    RadioService &radioService();
     RadioStatusNotifier &radioStatus();
+    LiveDjNotifier &liveDj();
+    RadioProvider &radio();
     ThemeNotifier &theme();
     SongSocialNotifier &songSocial();
 
@@ -192,7 +202,10 @@ private:
     std::unique_ptr<ChatTextScaleSetting> m_chatTextScale;
     std::unique_ptr<BackupService> m_backup;
     std::unique_ptr<CacheService> m_cache;
+    std::unique_ptr<RadioService> m_radioService;
     std::unique_ptr<RadioStatusNotifier> m_radioStatus;
+    std::unique_ptr<LiveDjNotifier> m_liveDj;
+    std::unique_ptr<RadioProvider> m_radio;
     std::unique_ptr<ThemeNotifier> m_theme;
     std::unique_ptr<SongSocialNotifier> m_songSocial;
     std::unique_ptr<SystemNotifier> m_systemNotifier;

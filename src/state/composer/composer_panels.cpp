@@ -44,6 +44,11 @@ void ComposerPanels::closeEmojiPanel()
     apply(m_formatting, false, m_gif, m_gift);
 }
 
+void ComposerPanels::closeGifPanel()
+{
+    apply(m_formatting, m_emoji, false, m_gift);
+}
+
 void ComposerPanels::openGiftPanel()
 {
     apply(m_formatting, false, false, true);

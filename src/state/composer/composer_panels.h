@@ -22,6 +22,7 @@ public:
     void toggleEmojiPanel();
     void toggleGifPanel();
     void closeEmojiPanel();
+    void closeGifPanel();
     void openGiftPanel();
     void closeGiftPanel();
     // The back action: everything closes at once.

@@ -2,7 +2,9 @@
 
 #include "base/listener_list.h"
 #include "base/timestamp.h"
+#include "services/radio/radio_web.h"
 #include "state/app/state_notifier.h"
+#include "state/radio/radio_bot_lines.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -10,26 +12,10 @@
 #include <QString>
 #include <QTimer>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class IRCService;
-
-// The radio station's status as its web endpoint reports it.
-struct RadioStatus
-{
-    bool ok = false;
-    qint64 fetchedAt = 0;
-    std::optional<QString> error;
-    QString channel = QStringLiteral("#VexariaRadio");
-    bool isLive = false;
-    QString streamerName;
-    QString nowPlaying;
-    QString artist;
-    QString title;
-    bool isRequest = false;
-    std::optional<QString> playingNext;
-
-    bool operator==(const RadioStatus &) const = default;
-};
+class QNetworkAccessManager;
 
 struct RadioStatusState
 {
@@ -39,17 +25,59 @@ struct RadioStatusState
     std::optional<Timestamp> lastUpdated;
 };
 
-// The radio's current status; the radio feature refreshes it on its timer.
+struct RadioStatusTimings
+{
+    int pollMs = 30000;
+    int timeoutMs = 12000;
+};
+
+// The radio's live state from the network's status endpoint. Polled every 30 s while a radio
+// channel is open; a failed poll keeps the last status.
 class RadioStatusNotifier : public ValueNotifier<RadioStatusState>
 {
 public:
-    explicit RadioStatusNotifier(QObject *parent = nullptr);
+    explicit RadioStatusNotifier(QNetworkAccessManager *network = nullptr, QString webApiBase = {},
+                                 RadioStatusTimings timings = {}, QObject *parent = nullptr);
     ~RadioStatusNotifier() override;
+
+    QCoro::Task<> refresh(bool showLoading = true);
+    // Refreshes at once and then every 30 s (quietly), unless polling already.
+    void startPolling();
+    void stopPolling();
+    bool polling() const { return m_refreshTimer.isActive(); }
 
     QTimer &refreshTimer() { return m_refreshTimer; }
 
 private:
+    QNetworkAccessManager *m_network;
+    QString m_base;
+    RadioStatusTimings m_timings;
     QTimer m_refreshTimer;
+    bool m_inFlight = false;
+};
+
+// The DJ on the air: the status's live streamer when it names one, else the one the radio bot
+// announced in the radio channel. Other features read it through isLiveDj (who may launch song
+// polls, who wears the "DJ" badge).
+class LiveDjNotifier : public ValueNotifier<std::optional<QString>>
+{
+public:
+    explicit LiveDjNotifier(QObject *parent = nullptr);
+
+    // The status's name, trimmed; empty counts as none.
+    void setFromStatus(const std::optional<QString> &name);
+    // What a bot line said (none: no event).
+    void onBotEvent(const RadioBotLines::DjPresenceEvent &event);
+    // The nick is the live DJ's (trimmed, any letter case).
+    bool isLiveDj(const QString &nick) const;
+    std::optional<QString> statusName() const { return m_statusName; }
+    std::optional<QString> botName() const { return m_botName; }
+
+private:
+    void recompute();
+
+    std::optional<QString> m_statusName;
+    std::optional<QString> m_botName;
 };
 
 // emoji -> nicks that chose it
@@ -76,7 +104,8 @@ public:
 
     // The song's display text: now-playing, else artist and title joined by " - ".
     static QString songTitleOf(const RadioStatus &status);
-    // Lower-cased, trimmed, white space runs as one blank, SHA-1, the first 10 hex digits (what other clients accept).
+    // Lower-cased, trimmed, white space runs as one blank, SHA-1, the first 10 hex digits (what
+    // other clients accept).
     static QString songKeyOf(const QString &title);
     static constexpr int kSongKeyLength = 10;
     // "🎵 Fin de «<title>» — 🔥 3 · ❤️ 1 (3 oyentes reaccionaron)"; empty without

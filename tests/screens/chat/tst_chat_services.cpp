@@ -22,6 +22,7 @@
 #include "support/test_kit.h"
 #include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
+#include "ui/toast_notice.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
@@ -129,6 +130,7 @@ class TestChatServices : public QObject
         entry->trigger();
         ServicesDialog *services = nullptr;
         QTRY_VERIFY((services = visibleDialog<ServicesDialog>()));
+        QVERIFY(unnamedControls(services).isEmpty());
         QTest::mouseClick(services->row(choice), Qt::LeftButton);
         QTRY_VERIFY(!visibleDialog<ServicesDialog>());
     }
@@ -243,6 +245,7 @@ private Q_SLOTS:
         QTRY_VERIFY((d = visibleDialog<NickRegisterDialog>()));
         QCOMPARE(d->nickField()->text(), QStringLiteral("Ana"));
         QCOMPARE(d->passwordField()->edit()->echoMode(), QLineEdit::Password);
+        QVERIFY(unnamedControls(d).isEmpty());
 
         typeInto(d->passwordField()->edit(), QStringLiteral("mi clave"));
         typeInto(d->emailField()->edit(), QStringLiteral("ana@ejemplo.es "));
@@ -310,6 +313,7 @@ private Q_SLOTS:
         QTRY_VERIFY((d = visibleDialog<VirtualHostDialog>()));
         QCOMPARE(d->nickField()->text(), QStringLiteral("Ana"));
         QCOMPARE(d->hostField()->edit()->placeholderText(), QStringLiteral("minick.parlanet.es"));
+        QVERIFY(unnamedControls(d).isEmpty());
         typeInto(d->hostField()->edit(), QStringLiteral("ab"));
         QTest::mouseClick(d->submitButton(), Qt::LeftButton);
         QCOMPARE(d->hostField()->errorText(),
@@ -326,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(s->irc.waitForLine(QStringLiteral("PRIVMSG ipvirtual :REQUEST ana.parlanet.es")));
         QCOMPARE(
             s->chat()->noticeText(),
-            QStringLiteral("ℹ️ Solicitando IP virtual \"ana.parlanet.es\" a IpVirtual..."));
+            QStringLiteral("Solicitando IP virtual \"ana.parlanet.es\" a IpVirtual..."));
     }
 
     // Any other status, or none in time: "Nick no registrado" with the number or
@@ -355,6 +359,7 @@ private Q_SLOTS:
         NickNotRegisteredDialog *d = nullptr;
         QTRY_VERIFY((d = visibleDialog<NickNotRegisteredDialog>()));
         waitForProgressToEnd();
+        QVERIFY(unnamedControls(d).isEmpty());
         const QString goal = channel ? QStringLiteral("registrar un canal")
                                      : QStringLiteral("solicitar una IP virtual");
         QCOMPARE(d->text(), QStringLiteral("Tu nick \"Ana\" no está registrado (status: %1). Debes "
@@ -381,6 +386,7 @@ private Q_SLOTS:
         QTRY_VERIFY((d = visibleDialog<ChannelRegistrationDialog>()));
         QCOMPARE(d->nickField()->text(), QStringLiteral("Ana"));
         QVERIFY(d->nickField()->edit()->isReadOnly());
+        QVERIFY(unnamedControls(d).isEmpty());
         QTest::mouseClick(d->submitButton(), Qt::LeftButton);
         QCOMPARE(d->nameField()->errorText(), QStringLiteral("El nombre del canal es requerido"));
         QCOMPARE(d->descriptionField()->errorText(), QStringLiteral("La descripción es requerida"));
@@ -435,7 +441,9 @@ private Q_SLOTS:
         typeInto(d->passwordField()->edit(), QStringLiteral("x"));
         typeInto(d->answerField()->edit(), QStringLiteral("7"));
         QTest::mouseClick(d->submitButton(), Qt::LeftButton);
-        QCOMPARE(s->chat()->noticeText(), QStringLiteral("No se pudo abrir el formulario web"));
+        // Said over the form, which stays.
+        QVERIFY(ToastNotice::current(d));
+        QCOMPARE(ToastNotice::current(d)->text(), QStringLiteral("No se pudo abrir el formulario web"));
         QVERIFY(d->isVisible());
         QVERIFY(!d->submitting() && d->submitButton()->isEnabled());
         QCOMPARE(d->nameField()->text(), QStringLiteral("#sala"));

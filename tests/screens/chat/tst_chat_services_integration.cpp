@@ -143,7 +143,11 @@ private Q_SLOTS:
             this, [this](const ChatMessage &m) { m_secondGot.append(m.nick + u' ' + m.message); });
         m_network.vhostServiceNick = second;
     }
-    void cleanupTestCase() { run(m_second->disconnect(QStringLiteral("fin"))); }
+    void cleanupTestCase()
+    {
+        if (m_second) // absent when the network was not running
+            run(m_second->disconnect(QStringLiteral("fin")));
+    }
 
     void init() { m_home = std::make_unique<TempHome>(); }
     void cleanup()

@@ -8,6 +8,7 @@
 #include "ui/emoji/emoji_picker_panel.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/composer_toolbar.h"
+#include "ui/emoji/gif_picker.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -255,8 +256,8 @@ private Q_SLOTS:
         ComposerToolbar *bar = composer->toolbar();
         QVERIFY(bar->emojiButton()->isEnabled());
         QVERIFY(bar->nickFormatButton()->isEnabled());
+        QVERIFY(bar->gifButton()->isEnabled());
         const QList<std::pair<QToolButton *, QString>> unavailable{
-            {bar->gifButton(), QStringLiteral("GIFs")},
             {bar->gamesButton(), QStringLiteral("Juegos del canal")}};
         for (const auto &[button, name] : unavailable) {
             // The games button shows in channels only.
@@ -282,6 +283,12 @@ private Q_SLOTS:
         QVERIFY(!composer->formattingBarOpen());
         QVERIFY(!composer->panels().anyOpen());
         QVERIFY(!composer->emojiPanel()->isVisible());
+        // So does the GIF panel.
+        QTest::mouseClick(bar->gifButton(), Qt::LeftButton);
+        QTRY_VERIFY(composer->gifPanel()->isVisible());
+        QTest::mouseClick(&screen, Qt::BackButton);
+        QVERIFY(!composer->panels().anyOpen());
+        QVERIFY(!composer->gifPanel()->isVisible());
         QCOMPARE(screen.noticeText(), QString());
         QVERIFY(!screen.findChild<QMessageBox *>());
 

@@ -1,6 +1,7 @@
 // The named sounds played for real into a PulseAudio null sink of the test's own: the
 // desktop theme's alert and click and the app's own MP3s.
 #include "screens/chat/sound_service.h"
+#include "support/audio_test_kit.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -16,34 +17,14 @@ class TestSoundService : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QProcess m_pulse;
+    PrivatePulseAudio m_pulse;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QString socket = m_dir.path() + QStringLiteral("/native");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_dir.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        m_pulse.setProcessEnvironment(env);
-        m_pulse.start(QStringLiteral("pulseaudio"),
-                      {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                       QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-F"),
-                       QStringLiteral("/dev/null"),
-                       QStringLiteral("--load=module-native-protocol-unix socket=") + socket +
-                           QStringLiteral(" auth-anonymous=1"),
-                       QStringLiteral("--load=module-null-sink sink_name=nula")});
-        QVERIFY2(m_pulse.waitForStarted(5000), "pulseaudio (Debian's pulseaudio) is needed");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
-        qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+        QVERIFY2(m_pulse.start(m_dir.path()), "pulseaudio (Debian's pulseaudio) is needed");
         QVERIFY(QFile::exists(SoundService::defaultSounds().value("alert").source.toLocalFile()));
-    }
-
-    void cleanupTestCase()
-    {
-        m_pulse.kill();
-        m_pulse.waitForFinished(3000);
     }
 
     void everySoundPlaysToTheEnd_data()

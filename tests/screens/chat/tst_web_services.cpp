@@ -8,6 +8,8 @@
 #include "screens/chat/top_bar.h"
 #include "screens/chat/update_banner.h"
 #include "screens/composer/composer_area.h"
+#include "screens/composer/composer_toolbar.h"
+#include "state/composer/composer_panels.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/translator_status_dialog.h"
 #include "screens/help/error_report_dialog.h"
@@ -23,6 +25,7 @@
 #include "state/chat/chat_view_state.h"
 #include "state/chat/messages_notifier.h"
 #include "state/web/web_services_state.h"
+#include "support/gif_maker.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
@@ -31,6 +34,8 @@
 #include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
 #include "ui/effects/chat_effect_overlay.h"
+#include "ui/emoji/gif_picker.h"
+#include "ui/gif/animated_gif_player.h"
 #include "ui/message/message_list_view.h"
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
@@ -309,6 +314,51 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(stored.toUtf8()).array().last().toObject(),
                  (QJsonObject{{"emoji", "🎉"}, {"label", "Fiesta"}}));
         QTRY_COMPARE(chat()->noticeText(), QStringLiteral("Fiesta enviado a Ana 🎉"));
+    }
+
+    // The composer's "GIFs": the panel opens with the focus in its search field; the words
+    // typed go to the network's GIF search once; a click on a found picture sends its
+    // original address to the open channel and closes the panel.
+    void gifFromTheComposer()
+    {
+        const QString base = m_web.baseUrl().toString();
+        m_web.setResponse(QStringLiteral("/gif/small.gif"),
+                          Reply::of(makeGif({Qt::red, Qt::green}, 10), 200));
+        const QJsonObject found{
+            {"id", "g1"},
+            {"images", QJsonObject{{"fixed_height", QJsonObject{{"url", base + "/gif/small.gif"}}},
+                                   {"original", QJsonObject{{"url", base + "/gif/big.gif"}}}}}};
+        m_web.setResponse(QStringLiteral("/api/giphy_search.php"),
+                          Reply::of(QJsonDocument(QJsonObject{{"data", QJsonArray{found}}})
+                                        .toJson(QJsonDocument::Compact)));
+        startChat();
+        QToolButton *gifs = composer()->toolbar()->gifButton();
+        QVERIFY(gifs->isEnabled());
+        QCOMPARE(gifs->accessibleName(), QStringLiteral("GIFs"));
+        QTest::mouseClick(gifs, Qt::LeftButton);
+        GifPicker *panel = composer()->gifPanel();
+        QTRY_VERIFY(panel->isVisible());
+        QTRY_VERIFY(panel->searchField()->hasFocus());
+        QVERIFY(panel->hint()->isVisible());
+
+        QTest::keyClicks(panel->searchField(), QStringLiteral("gato negro"));
+        QTRY_COMPARE(panel->cells().size(), 1);
+        const QList<LocalHttpPeer::Request> asked = requestsTo("/api/giphy_search.php");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().query.queryItemValue("q", QUrl::FullyDecoded),
+                 QStringLiteral("gato negro"));
+        GifCell *cell = panel->cells().first();
+        QTRY_VERIFY(!cell->player().frame().isNull());
+        QTRY_VERIFY(cell->isVisible());
+        QTest::mouseClick(cell, Qt::LeftButton);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :") + base + "/gif/big.gif"));
+        QTRY_VERIFY(!panel->isVisible());
+        QVERIFY(!composer()->panels().gifPanelOpen());
+        // Opening the emoji panel closes the GIF one and back.
+        QTest::mouseClick(gifs, Qt::LeftButton);
+        QTRY_VERIFY(panel->isVisible());
+        QTest::mouseClick(composer()->toolbar()->emojiButton(), Qt::LeftButton);
+        QTRY_VERIFY(!panel->isVisible());
     }
 
     void translateAndSendFromTheComposer()

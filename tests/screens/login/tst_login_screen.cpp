@@ -518,6 +518,12 @@ private Q_SLOTS:
         QCOMPARE(dialog->bodyText(),
                  QStringLiteral("No se recibió confirmación del servidor. Inténtalo de nuevo."));
         saveSnapshot(dialog, QStringLiteral("identify_failed"));
+        // The refusal shows over the field: another password, Enter, and it waits again.
+        QVERIFY(dialog->passwordField()->isVisible());
+        QCOMPARE(dialog->fieldError()->text(), dialog->bodyText());
+        QTest::keyClicks(dialog->passwordField(), QStringLiteral("otra"));
+        QTest::keyClick(dialog->passwordField(), Qt::Key_Return);
+        QCOMPARE(flow.phase(), NickIdentifyFlow::Waiting);
         flow.handleMessage(ChatMessage(
             QStringLiteral("nick"), QStringLiteral("nick"),
             QStringLiteral("Password accepted - you are now recognized."), Timestamp::now()));

@@ -93,6 +93,7 @@ private Q_SLOTS:
         RegisterNickDialog *d = openDialog();
         QPointer<RegisterNickDialog> alive(d);
         QCOMPARE(login()->state().mode(), before); // not a mode
+        QVERIFY(unnamedControls(d).isEmpty());
         QCOMPARE(d->passwordField()->edit()->echoMode(), QLineEdit::Password);
         d->passwordField()->revealAction()->trigger();
         QCOMPARE(d->passwordField()->edit()->echoMode(), QLineEdit::Normal);

@@ -1,0 +1,274 @@
+// The radio bar of the wired chat screen: play, pause and stop against a local stream, a
+// failed start, the volume and favourites across a restart, the stations dialog and the
+// status poll that runs only while a radio channel is open.
+#include "app/app_root.h"
+#include "platform/credential_contract.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/sidebar_panel.h"
+#include "screens/radio/radio_controls_bar.h"
+#include "screens/radio/radio_stations_dialog.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/app/preference_store.h"
+#include "state/chat/chat_screen_state.h"
+#include "support/audio_test_kit.h"
+#include "support/irc_test_kit.h"
+#include "support/local_http_peer.h"
+#include "support/scripted_irc_peer.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "support/url_recorder.h"
+#include "support/widget_test_kit.h"
+#include "ui/motion/indicators.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+class TestRadioBar : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_audioDir;
+    PrivatePulseAudio m_pulse;
+    QByteArray m_mp3;
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<ScriptedIrcPeer> m_peer;
+    std::unique_ptr<LocalHttpPeer> m_web;
+    std::unique_ptr<AppState> m_app;
+    std::unique_ptr<AppRoot> m_root;
+
+    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    RadioControlsBar *bar() const { return chat()->radioBar(); }
+    const QString streamPath = QStringLiteral("/listen/vexaria_radio/radio.mp3");
+
+    void start()
+    {
+        AppStateOptions o;
+        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
+        o.history.chatHistoryDirectory = m_home->dataPath() + QStringLiteral("/chat_history");
+        NetworkConfig network = peerNetwork(m_peer->port());
+        network.pointWebEndpointsAt(m_web->baseUrl().toString());
+        o.irc.network = network;
+        o.irc.timings.throttleIntervalMs = 20;
+        o.platform.credentials = new MemoryCredentialStore;
+        o.radioPlayback.startCheckMs = 800;
+        o.radioPlayback.confirmMs = 400;
+        o.radioPlayback.secondAttemptMs = 100;
+        o.radioPlayback.releaseSettleMs = 50;
+        o.radioPlayback.stopSettleMs = 50;
+        o.radio.playSettleMs = 10;
+        o.radioStatus.pollMs = 300;
+        m_app = std::make_unique<AppState>(std::move(o));
+        m_app->irc().autoJoinDefaultChannel = false;
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        m_root = std::make_unique<AppRoot>(*m_app, ro);
+        m_root->resize(1280, 800);
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        QCOMPARE(connectRegistered(m_app->irc(), *m_peer, QStringLiteral("Ana")), QString());
+        m_root->showChat();
+        QVERIFY(chat());
+        QTRY_VERIFY(bar()->isVisible());
+        QTRY_VERIFY(!m_app->radio().value().stations.isEmpty());
+    }
+    void stop()
+    {
+        m_app->preferences().flush();
+        m_root.reset();
+        m_app.reset();
+    }
+    int requestsFor(const QString &path) const
+    {
+        int n = 0;
+        for (const auto &r : m_web->requests())
+            n += r.path == path ? 1 : 0;
+        return n;
+    }
+    void serveStream()
+    {
+        LocalHttpPeer::Response r;
+        r.contentType = "audio/mpeg";
+        r.body = m_mp3;
+        r.stream.chunkBytes = 3200;
+        r.stream.intervalMs = 100;
+        m_web->setResponse(streamPath, r);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_audioDir.isValid());
+        QVERIFY2(m_pulse.start(m_audioDir.path()), "pulseaudio (Debian's pulseaudio) is needed");
+        m_mp3 = makeMp3(20);
+        QVERIFY(!m_mp3.isEmpty());
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        m_peer = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(m_peer->listen());
+        m_peer->autoRegister();
+        m_peer->onLine(QStringLiteral("JOIN "), [](ScriptedIrcPeer &peer, const QString &line) {
+            peer.send(QStringLiteral(":%1!u@peer.test %2").arg(peer.lastNick(), line));
+        });
+        m_web = std::make_unique<LocalHttpPeer>();
+        QVERIFY(m_web->listen());
+    }
+    void cleanup()
+    {
+        closeOpenDialogs();
+        stop();
+        m_web.reset();
+        m_peer.reset();
+    }
+
+    void windowReadsVexariaRadio()
+    {
+        start();
+        QCOMPARE(m_root->windowTitle(), QStringLiteral("Vexaria Radio"));
+        QVERIFY(unnamedControls(bar()).isEmpty());
+    }
+
+    void playPauseAndStop()
+    {
+        serveStream();
+        start();
+        QToolButton *play = bar()->playButton();
+        QCOMPARE(play->toolTip(), QStringLiteral("Reproducir"));
+        QTest::mouseClick(play, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->radioService().isPlaying(), 15000);
+        QCOMPARE(requestsFor(streamPath), 1);
+        QTRY_COMPARE(play->toolTip(), QStringLiteral("Pausa"));
+        QCOMPARE(play->accessibleName(), QStringLiteral("Pausa"));
+        saveSnapshot(m_root.get(), QStringLiteral("radio_bar_playing"));
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(!m_app->radioService().isPlaying());
+        QCOMPARE(play->toolTip(), QStringLiteral("Reproducir"));
+        QTest::mouseClick(play, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->radioService().isPlaying(), 15000);
+        QVERIFY(bar()->stopButton()->isEnabled());
+        QTest::mouseClick(bar()->stopButton(), Qt::LeftButton);
+        QVERIFY(!m_app->radioService().isPlaying());
+        QVERIFY(!m_app->radioService().currentStation());
+        QCOMPARE(play->toolTip(), QStringLiteral("Reproducir"));
+    }
+
+    void aFailedStartIsShown()
+    {
+        start(); // no stream served: 404
+        QTest::mouseClick(bar()->playButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->radio().value().playbackError, 15000);
+        QCOMPARE(requestsFor(streamPath), 2);
+        QVERIFY(
+            chat()->noticeText().startsWith(QStringLiteral("No se pudo reproducir Vexaria_Radio")));
+        QCOMPARE(bar()->title()->text(), QStringLiteral("Vexaria_Radio — sin conexión"));
+        QCOMPARE(bar()->playButton()->toolTip(), QStringLiteral("Reproducir"));
+        saveSnapshot(m_root.get(), QStringLiteral("radio_bar_failed"));
+    }
+
+    void volumeAndFavouritesSurviveARestart()
+    {
+        start();
+        QSlider *slider = bar()->volumeSlider();
+        QCOMPARE(slider->value(), 34); // 0.85 of 40 steps
+        slider->setFocus();
+        for (int i = 0; i < 14; ++i)
+            QTest::keyClick(slider, Qt::Key_Left);
+        QCOMPARE(bar()->volumeLabel()->text(), QStringLiteral("50%"));
+        QTest::mouseClick(bar()->muteButton(), Qt::LeftButton);
+        QCOMPARE(bar()->muteButton()->toolTip(), QStringLiteral("Activar sonido"));
+        QTest::mouseClick(bar()->muteButton(), Qt::LeftButton);
+        QCOMPARE(bar()->volumeLabel()->text(), QStringLiteral("85%"));
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(slider, Qt::Key_Left);
+        QCOMPARE(bar()->volumeLabel()->text(), QStringLiteral("70%"));
+
+        QTest::mouseClick(bar()->stationsButton(), Qt::LeftButton);
+        auto *dialog = visibleDialog<RadioStationsDialog>();
+        QVERIFY(dialog);
+        QWidget *card = dialog->cardOf(QStringLiteral("Vexaria_Radio"));
+        QVERIFY(card);
+        QVERIFY(card->property("current").toBool());
+        auto *star = card->findChild<QToolButton *>(QStringLiteral("favouriteButton"));
+        QCOMPARE(star->toolTip(), QStringLiteral("Añadir a favoritos"));
+        QTest::mouseClick(star, Qt::LeftButton);
+        QTRY_COMPARE(dialog->cardOf(QStringLiteral("Vexaria_Radio"))
+                         ->findChild<QToolButton *>(QStringLiteral("favouriteButton"))
+                         ->toolTip(),
+                     QStringLiteral("Quitar de favoritos"));
+        saveSnapshot(dialog, QStringLiteral("radio_stations_dialog"));
+        dialog->close();
+
+        stop();
+        m_peer = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(m_peer->listen());
+        m_peer->autoRegister();
+        start();
+        QTRY_COMPARE(bar()->volumeSlider()->value(), 28);
+        QCOMPARE(bar()->volumeLabel()->text(), QStringLiteral("70%"));
+        QVERIFY(m_app->radio().isFavourite(m_app->radio().value().stations.first()));
+    }
+
+    void stationsDialogJoinsTheChannelAndOpensThePages()
+    {
+        UrlRecorder urls;
+        start();
+        QTest::mouseClick(bar()->stationsButton(), Qt::LeftButton);
+        auto *dialog = visibleDialog<RadioStationsDialog>();
+        QVERIFY(dialog);
+        QWidget *session = dialog->cardOf(m_app->irc().network().privateDjStationName);
+        QVERIFY(session);
+        QVERIFY(!session->findChild<QWidget *>(QStringLiteral("channelLink")));
+        QTest::mouseClick(session->findChild<QPushButton *>(QStringLiteral("pageLink")),
+                          Qt::LeftButton);
+        QCOMPARE(urls.opened.size(), 1);
+        QCOMPARE(urls.opened.first().path(),
+                 QStringLiteral("/public/") + m_app->irc().network().privateDjStationKey);
+        auto *channel = dialog->cardOf(QStringLiteral("Vexaria_Radio"))
+                            ->findChild<QPushButton *>(QStringLiteral("channelLink"));
+        QCOMPARE(channel->text(), QStringLiteral("Canal: #VexariaRadio"));
+        chat()->screenState().openChannel(QStringLiteral("#sala"));
+        QTRY_COMPARE(chat()->screenState().openKey(), QStringLiteral("#sala"));
+        QTest::mouseClick(channel, Qt::LeftButton);
+        QTRY_VERIFY(!dialog->isVisible());
+        QTRY_COMPARE(chat()->screenState().openKey().toLower(), QStringLiteral("#vexariaradio"));
+        // "Shows privados del DJ" opens the same page.
+        QTest::mouseClick(chat()->sidebar()->djShowsButton(), Qt::LeftButton);
+        QCOMPARE(urls.opened.size(), 2);
+        QCOMPARE(urls.opened.last(), urls.opened.first());
+    }
+
+    void statusPollRunsInRadioChannels()
+    {
+        m_web->setResponse(QStringLiteral("/api/vexaria_radio_status.php"),
+                           {200,
+                            R"({"ok":true,"now_playing":{"display":"Nacha Pop - Chica de ayer",)"
+                            R"("is_request":true},"live":{"is_live":false}})"});
+        start();
+        QCOMPARE(requestsFor(QStringLiteral("/api/vexaria_radio_status.php")), 0);
+        chat()->screenState().openChannel(QStringLiteral("#VexariaRadio"));
+        QTRY_VERIFY(m_app->radioStatus().polling());
+        QTRY_VERIFY(requestsFor(QStringLiteral("/api/vexaria_radio_status.php")) >= 2);
+        QTRY_VERIFY(requestsFor(QStringLiteral("/static/plugins/stations.json")) >= 1);
+        QTRY_COMPARE(bar()->title()->text(),
+                     QStringLiteral("Vexaria_Radio · ♪ Nacha Pop - Chica de ayer   ·   Petición"));
+        QCOMPARE(bar()->badge()->accessibleName(), QStringLiteral("AUTO DJ"));
+        saveSnapshot(m_root.get(), QStringLiteral("radio_bar_status"));
+        chat()->screenState().openChannel(QStringLiteral("#sala"));
+        QTRY_VERIFY(!m_app->radioStatus().polling());
+        const int n = requestsFor(QStringLiteral("/api/vexaria_radio_status.php"));
+        QTest::qWait(800);
+        QVERIFY(requestsFor(QStringLiteral("/api/vexaria_radio_status.php")) <= n + 1);
+        chat()->screenState().openChannel(QStringLiteral("#parlanet"));
+        QTRY_VERIFY(m_app->radioStatus().polling());
+    }
+};
+
+QTEST_MAIN(TestRadioBar)
+#include "tst_radio_bar.moc"
