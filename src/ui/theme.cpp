@@ -136,6 +136,15 @@ QString styleSheetFor(const ColorTheme &t)
                "QPushButton:hover { background: %6; }"
                "QPushButton:pressed { background: %7; }"
                "QPushButton:disabled { color: %8; }"
+               // A checkable button shows which one is chosen.
+               "QPushButton:checked { background: %16; border: 2px solid %4; padding: 6px 13px;"
+               " font-weight: 600; }"
+               // Check boxes draw their box in the secondary ink, whatever the fill around
+               // them; a checked one is filled with the primary colour.
+               "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid %17;"
+               " border-radius: 3px; background: %1; }"
+               "QCheckBox::indicator:checked { background: %4; border-color: %4; }"
+               "QCheckBox::indicator:disabled { border-color: %8; }"
                "QPushButton[uiRole=\"primary\"] { background: %4; color: %9; border: none;"
                " font-weight: 600; padding: 10px 20px; }"
                "QPushButton[uiRole=\"primary\"]:hover { background: %10; }"
@@ -161,7 +170,9 @@ QString styleSheetFor(const ColorTheme &t)
         .arg(css(mix(prim, onPrimary, 0.10)), css(mix(prim, onPrimary, 0.15)),
              css(mix(prim, color(t.background), 0.5)), css(withAlpha(prim, 0.10)),
              css(withAlpha(text, 0.25)))
-        .arg(css(linkText(t)));
+        .arg(css(linkText(t)), css(mix(surf, prim, 0.18)),
+             css(QColor::fromRgba(AppThemeData::build(t).ink(ThemeInk::secondaryText,
+                                                             ThemeFill::surface))));
 }
 
 } // namespace

@@ -1,14 +1,29 @@
 // Every preset theme keeps its texts readable: the application palette, links, errors, the
-// text on primary buttons, and the message rows' system lines and timestamps.
+// text on primary buttons, the message rows' system lines and timestamps, and the chat
+// screen's own surfaces: the signs beside members' nicks, the panel and dialog headers with
+// their buttons, and the chat style chips of the settings.
 #include "models/chat_message.h"
+#include "screens/chat/chat_colours.h"
+#include "screens/people/channel_list_dialogs.h"
+#include "screens/settings/settings_widgets.h"
+#include "screens/settings/settings_window.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/member_list.h"
 #include "state/messages/message_row_values.h"
+#include "state/settings/chat_style_presets.h"
+#include "support/temp_home.h"
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -23,6 +38,21 @@ QString describe(const char *what, double r, double needed)
 {
     return QStringLiteral("%1: %2 < %3")
         .arg(QString::fromUtf8(what), QString::number(r, 'f', 2), QString::number(needed));
+}
+
+// The text colour a widget's style sheet gives it ("#rrggbb" or "rgba(r,g,b,a)").
+QColor sheetColour(const QWidget *w)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "(?:^|[ ;{])color: *(?:(#[0-9a-fA-F]{6,8})|rgba\\((\\d+),(\\d+),(\\d+),([0-9.]+)\\))"));
+    const QRegularExpressionMatch m = re.match(w->styleSheet());
+    if (!m.hasMatch())
+        return {};
+    if (!m.captured(1).isEmpty())
+        return QColor(m.captured(1));
+    QColor c(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    c.setAlphaF(m.captured(5).toFloat());
+    return c;
 }
 
 } // namespace
@@ -126,6 +156,89 @@ private Q_SLOTS:
                 QVERIFY2(r >= normal, qPrintable(describe(own ? "own bubble time"
                                                               : "bubble time",
                                                           r, normal)));
+            }
+        }
+    }
+
+    void chatSurfaces_data() { themes_data(); }
+    void chatSurfaces()
+    {
+        QFETCH(QString, name);
+        const ColorTheme theme = *UiTheme::themeNamed(name);
+        UiTheme::apply(theme);
+        const ChatColours c = ChatColours::from(theme);
+        const double normal = MessageRows::kTextContrast;
+
+        // The signs beside a member's nick, on the member panel.
+        for (const char *sign : {"~", "&", "@", "%", "+"}) {
+            const QColor fg = QColor::fromRgba(
+                roleSignColour(QString::fromLatin1(sign), c.textSecondary.rgba(), c.panel().rgba()));
+            const double r = ratio(fg, c.panel());
+            QVERIFY2(r >= normal, qPrintable(describe(sign, r, normal)));
+        }
+
+        // Headers are a gradient from primary to secondary: their ink reads at both ends.
+        auto acrossHeader = [&](const char *what, const QColor &ink) {
+            QVERIFY2(ink.isValid(), what);
+            for (const QColor &end : {c.headerFrom(), c.headerTo()}) {
+                const double r = ratio(ink, end);
+                QVERIFY2(r >= normal, qPrintable(describe(what, r, normal)));
+            }
+        };
+        acrossHeader("panel header", c.headerText());
+        // The channel list's header: title, count and its close button.
+        IRCService::Options o;
+        IRCService irc(o);
+        ChannelListBrowser browser(irc, c);
+        int checked = 0;
+        for (QLabel *l : browser.findChildren<QLabel *>()) {
+            if (l->text() == QLatin1String("Lista de Canales")) {
+                acrossHeader("channel list title", sheetColour(l));
+                ++checked;
+            }
+        }
+        for (QToolButton *b : browser.findChildren<QToolButton *>()) {
+            if (b->accessibleName() == QLatin1String("Cerrar")) {
+                acrossHeader("channel list close button", sheetColour(b));
+                QVERIFY2(b->styleSheet().contains(QLatin1String("background: transparent")),
+                         "the close button draws no fill of its own over the header");
+                ++checked;
+            }
+        }
+        QCOMPARE(checked, 2);
+    }
+
+    // "Estilo del chat": every chip's label reads on the chip in every theme, and fits it.
+    void chatStyleChips()
+    {
+        TempHome home;
+        AppStateOptions o;
+        o.preferencesPath = home.configPath() + QStringLiteral("/chips.json");
+        o.themes = UiTheme::themeList();
+        AppState app(std::move(o));
+        UiTheme::follow(app.theme(), &app);
+        UiTheme::apply(app.theme().value());
+        SettingsWindow w(app);
+        w.resize(520, 2400);
+        w.show();
+        w.findChild<SettingsNavRow *>("home_appearance")->click();
+        QWidget *page = w.page(QStringLiteral("appearance"));
+        for (const UiTheme::CatalogueTheme &t : UiTheme::catalogue()) {
+            app.theme().settle(t.colors);
+            const QColor surface = UiTheme::surface();
+            for (const ChatStylePreset &preset : ChatStylePresets::all()) {
+                auto *tile = page->findChild<QPushButton *>(QStringLiteral("preset_") + preset.id);
+                QVERIFY(tile);
+                const double r = ratio(sheetColour(tile), surface);
+                QVERIFY2(r >= MessageRows::kTextContrast,
+                         qPrintable(t.colors.name + u' ' +
+                                    describe(preset.label.toUtf8().constData(), r,
+                                             MessageRows::kTextContrast)));
+                QFont bold = tile->font();
+                bold.setPointSizeF(9);
+                bold.setBold(true);
+                QVERIFY2(QFontMetrics(bold).horizontalAdvance(preset.label) + 16 <= tile->width(),
+                         qPrintable(preset.label));
             }
         }
     }

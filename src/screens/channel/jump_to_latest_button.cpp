@@ -1,5 +1,6 @@
 #include "screens/channel/jump_to_latest_button.h"
 
+#include "ui/message/message_list_view.h"
 #include "ui/motion.h"
 #include "ui/motion/indicators.h"
 
@@ -65,6 +66,9 @@ void JumpToLatestButton::setCount(int count)
         place();
         raise();
     }
+    // While it floats there, the rows end above it: it covers no line nor quote.
+    if (auto *rows = m_list ? m_list->findChild<MessageRowsView *>() : nullptr)
+        rows->setBottomReserve(isVisible() ? height() + 8 : 0);
     update();
 }
 

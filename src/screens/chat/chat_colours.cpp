@@ -28,6 +28,21 @@ QColor ChatColours::contrastText(const QColor &background)
     return QColor::fromRgba(ThemeColours::contrastColour(background.rgba()));
 }
 
+QColor ChatColours::headerText() const
+{
+    return QColor::fromRgba(ThemeColours::contrastColourOver(primary.rgba(), secondary.rgba()));
+}
+
+QColor ChatColours::headerFrom() const
+{
+    return QColor::fromRgba(ThemeColours::fillUnder(primary.rgba(), headerText().rgba()));
+}
+
+QColor ChatColours::headerTo() const
+{
+    return QColor::fromRgba(ThemeColours::fillUnder(secondary.rgba(), headerText().rgba()));
+}
+
 QColor ChatColours::withAlpha(QColor c, double alpha)
 {
     c.setAlphaF(float(alpha));

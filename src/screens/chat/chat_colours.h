@@ -23,6 +23,11 @@ struct ChatColours
     QColor divider() const;
     // Readable text on the colour: #111111 or white, whichever contrasts more.
     static QColor contrastText(const QColor &background);
+    // A GradientHeader runs from headerFrom() to headerTo() (primary to secondary, deepened
+    // where needed) so that headerText() reads at both of its ends.
+    QColor headerText() const;
+    QColor headerFrom() const;
+    QColor headerTo() const;
     static double luminance(const QColor &c);
     static QColor withAlpha(QColor c, double alpha);
     static QColor mix(const QColor &a, const QColor &b, double t);

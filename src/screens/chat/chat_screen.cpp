@@ -385,8 +385,10 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     QFont f = menu->font();
     f.setPointSize(narrow ? 15 : 13);
     menu->setFont(f);
-    menu->setStyleSheet(
-        QStringLiteral("QMenu::item { min-height: %1px; padding: 0 18px; }").arg(narrow ? 48 : 40));
+    // The icons keep a margin from the menu's border, as the texts do.
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding: 0 18px 0 8px; }"
+                                       "QMenu::icon { padding-left: 14px; }")
+                            .arg(narrow ? 48 : 40));
     const QColor ink = menu->palette().color(QPalette::Text);
     using ComposerIcons::Glyph;
     auto add = [menu, ink](const QString &value, Glyph glyph, const QString &label) {
@@ -1062,9 +1064,7 @@ void ChatScreen::rebuild()
     };
     const ColumnWidth sw = sidebarColumnWidth(screenWidth, m_sidebarWidthByHand, m_sidebarWidth,
                                               names, measureFn, in.officialChannel);
-    if (sw.computed)
-        m_sidebarWidth = sw.width;
-    m_sidebar->setFixedWidth(int(sw.width));
+    std::optional<double> membersWanted;
     m_sidebar->setVisible(m_sidebarVisible);
     m_sidebarDivider->setVisible(m_sidebarVisible);
 
@@ -1151,9 +1151,21 @@ void ChatScreen::rebuild()
         m_members->setMembers(cache.entries, channel ? int(channel->users.size()) : 0, context);
         const ColumnWidth uw = userListColumnWidth(screenWidth, m_userListWidthByHand,
                                                    m_userListWidth, cache.widest, measureFn);
-        if (uw.computed)
-            m_userListWidth = uw.width;
-        m_members->setFixedWidth(int(uw.width));
+        membersWanted = uw.width;
+    }
+    // On a narrow window the side columns give way first.
+    const SideColumnWidths fitted = fitSideColumns(
+        screenWidth,
+        {m_sidebarVisible ? std::optional<double>(sw.width) : std::nullopt, membersWanted},
+        m_sidebarDivider->width() + m_membersDivider->width());
+    const double sidebarShown = fitted.sidebar.value_or(sw.width);
+    m_sidebar->setFixedWidth(int(sidebarShown));
+    if (sw.computed)
+        m_sidebarWidth = sidebarShown;
+    if (fitted.members) {
+        m_members->setFixedWidth(int(*fitted.members));
+        if (!m_userListWidthByHand)
+            m_userListWidth = *fitted.members;
     }
 
     m_showSidebar->setVisible(!m_sidebarVisible && body == ChatScreenBody::normal);

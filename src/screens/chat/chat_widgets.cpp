@@ -25,8 +25,8 @@ void GradientHeader::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QLinearGradient g(rect().topLeft(), rect().topRight());
-    g.setColorAt(0, m_colours.primary);
-    g.setColorAt(1, m_colours.secondary);
+    g.setColorAt(0, m_colours.headerFrom());
+    g.setColorAt(1, m_colours.headerTo());
     p.fillRect(rect(), g);
 }
 

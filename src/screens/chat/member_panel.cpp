@@ -246,8 +246,8 @@ public:
             sf.setPointSizeF(8);
             sf.setBold(true);
             p->setFont(sf);
-            const std::optional<quint32> role = roleColour(e->roleSign);
-            p->setPen(role ? QColor::fromRgba(*role) : colours.textSecondary);
+            p->setPen(QColor::fromRgba(roleSignColour(e->roleSign, colours.textSecondary.rgba(),
+                                                      colours.panel().rgba())));
             p->drawText(QRect(x, r.top(), 30, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
                         e->allSigns);
         }
@@ -385,7 +385,7 @@ void MemberPanel::setColours(const ChatColours &c)
     m_colours = c;
     static_cast<GradientHeader *>(m_header)->setColours(c);
     m_delegate->colours = c;
-    const QColor onHeader = ChatColours::contrastText(c.primary);
+    const QColor onHeader = c.headerText();
     m_title->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(onHeader.name()));
     m_count->setStyleSheet(

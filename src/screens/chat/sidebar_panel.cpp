@@ -556,7 +556,7 @@ void SidebarPanel::setColours(const ChatColours &c)
 {
     m_colours = c;
     static_cast<GradientHeader *>(m_header)->setColours(c);
-    const QColor onHeader = ChatColours::contrastText(c.primary);
+    const QColor onHeader = c.headerText();
     m_title->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(onHeader.name()));
     m_hide->setStyleSheet(

@@ -48,6 +48,14 @@ SoundService::~SoundService()
     }
 }
 
+bool SoundService::silentForTests()
+{
+    // Wired-screen tests run many windows at once under sanitizers; the media backend can
+    // deadlock the GUI thread there, so only the sound tests themselves reach it.
+    static const bool silent = qEnvironmentVariable("TERTULIX_TEST_SILENT_SOUNDS") == u"1";
+    return silent;
+}
+
 QString SoundService::ownSoundsDirectory()
 {
     const QString installed =
@@ -124,6 +132,10 @@ void SoundService::startNext(Chain &chain)
         return;
     }
     chain.playing = true;
+    if (silentForTests()) {
+        QTimer::singleShot(0, this, [this, &chain] { finish(chain, true); });
+        return;
+    }
     // A fresh player per turn: nothing a finished one still reports can end the next turn.
     auto *player = new QMediaPlayer(this);
     auto *output = new QAudioOutput(player);

@@ -35,6 +35,8 @@ public:
     static QHash<QString, Sound> defaultSounds();
     // Beside the installed program, else the build tree's.
     static QString ownSoundsDirectory();
+    // Tests only: with TERTULIX_TEST_SILENT_SOUNDS=1 every turn ends at once as played.
+    static bool silentForTests();
     void setSound(const QString &name, Sound sound);
     bool hasSound(const QString &name) const { return m_sounds.contains(name); }
 

@@ -277,12 +277,35 @@ QDialog *StaffAdminPanel::openHistory()
         list->setMaximumHeight(400);
         list->setMinimumWidth(420);
         for (const StaffActionRecord &r : m_panel->history()) {
-            auto *item =
-                new QListWidgetItem(kindIcon(r.action) + QStringLiteral("  ") + r.action + u' ' +
-                                        r.target + QStringLiteral("\n") + r.reason +
-                                        QStringLiteral(" • ") + StaffPanel::timeText(r.time),
-                                    list);
-            item->setForeground(OperatorColours::of(kindColour(r.action), m_colours));
+            const QString title = r.action + u' ' + r.target;
+            const QString subtitle =
+                r.reason + QStringLiteral(" • ") + StaffPanel::timeText(r.time);
+            // The item's text is what screen readers read; the row widget is what is seen.
+            auto *item = new QListWidgetItem(title + u'\n' + subtitle, list);
+            item->setForeground(Qt::transparent);
+            auto *row = new QWidget(list);
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(8, 4, 8, 4);
+            auto *icon = new QLabel(kindIcon(r.action), row);
+            QPalette ip = icon->palette();
+            ip.setColor(QPalette::WindowText, OperatorColours::of(kindColour(r.action), m_colours));
+            icon->setPalette(ip);
+            line->addWidget(icon, 0, Qt::AlignTop);
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(0);
+            // Typed text: shown as it is, never read as markup.
+            auto *bold = new QLabel(title, row);
+            bold->setTextFormat(Qt::PlainText);
+            QFont bf = bold->font();
+            bf.setBold(true);
+            bold->setFont(bf);
+            auto *small = new QLabel(subtitle, row);
+            small->setTextFormat(Qt::PlainText);
+            texts->addWidget(bold);
+            texts->addWidget(small);
+            line->addLayout(texts, 1);
+            item->setSizeHint(row->sizeHint());
+            list->setItemWidget(item, row);
         }
         column->addWidget(list);
     }

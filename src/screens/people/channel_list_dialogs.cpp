@@ -112,8 +112,8 @@ public:
 
         const QRect square(card.left() + 12, card.top() + 12, 48, 48);
         QLinearGradient g(square.topLeft(), square.bottomRight());
-        g.setColorAt(0, m_colours.primary);
-        g.setColorAt(1, m_colours.secondary);
+        g.setColorAt(0, m_colours.headerFrom());
+        g.setColorAt(1, m_colours.headerTo());
         QPainterPath sq;
         sq.addRoundedRect(square, 10, 10);
         p->fillPath(sq, g);
@@ -121,7 +121,7 @@ public:
         f.setBold(true);
         f.setPointSizeF(f.pointSizeF() * 1.5);
         p->setFont(f);
-        p->setPen(Qt::white);
+        p->setPen(m_colours.headerText());
         p->drawText(square, Qt::AlignCenter, QStringLiteral("#"));
 
         // The "Unirse" button at the right end.
@@ -385,23 +385,30 @@ ChannelListBrowser::ChannelListBrowser(IRCService &service, const ChatColours &c
     header->setColours(colours);
     auto *hh = new QHBoxLayout(header);
     hh->setContentsMargins(16, 12, 12, 12);
+    // One ink that reads across the whole gradient, for the texts and the close button alike.
+    const QString ink = colours.headerText().name();
     QLabel *icon = plainLabel(QStringLiteral("☰"), header, 16);
-    icon->setStyleSheet(QStringLiteral("color: white; background: rgba(255,255,255,50);"
-                                       " border-radius: 8px; padding: 4px 10px;"));
+    icon->setStyleSheet(QStringLiteral("color: %1; background: rgba(255,255,255,50);"
+                                       " border-radius: 8px; padding: 4px 10px;")
+                            .arg(ink));
     hh->addWidget(icon);
     auto *titles = new QVBoxLayout;
     QLabel *title = plainLabel(QStringLiteral("Lista de Canales"), header, 15, true);
-    title->setStyleSheet(QStringLiteral("color: white;"));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(ink));
     titles->addWidget(title);
     m_count = plainLabel(QString(), header);
-    m_count->setStyleSheet(QStringLiteral("color: white;"));
+    m_count->setStyleSheet(QStringLiteral("color: %1;").arg(ink));
     titles->addWidget(m_count);
     hh->addLayout(titles, 1);
     auto *close = new QToolButton(header);
     close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("Cerrar"));
     close->setAccessibleName(QStringLiteral("Cerrar"));
-    close->setStyleSheet(QStringLiteral("color: white;"));
+    close->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent;"
+                                        " border: none; font-size: 16px; padding: 2px 6px; }"
+                                        "QToolButton:hover { background: rgba(255,255,255,40);"
+                                        " border-radius: 6px; }")
+                             .arg(ink));
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     hh->addWidget(close, 0, Qt::AlignTop);
     v->addWidget(header);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,6 +120,10 @@ UserOptionsSheet::UserOptionsSheet(const QString &nick, bool inChannel,
     }
     v->addStretch(1);
     scroll->setWidget(body);
+    // The rows never scroll sideways: the view is as wide as the widest of them, and a scroll
+    // bar beside it takes none of that room.
+    scroll->setMinimumWidth(body->sizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width());
     outer->addWidget(scroll, 1);
     auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
     close->setAccessibleName(QStringLiteral("Cerrar"));

@@ -386,7 +386,7 @@ void ProfileScreen::rebuild()
     content->setObjectName(QStringLiteral("profileContent"));
     content->setStyleSheet(
         QStringLiteral("QWidget#profileContent { background: %1; } "
-                       "QLabel, QCheckBox { color: %2; background: transparent; }")
+                       "QLabel { color: %2; background: transparent; }")
             .arg(css(m_colours.background), css(m_colours.text)));
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 16, 16, 16);

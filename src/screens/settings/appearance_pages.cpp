@@ -4,6 +4,7 @@
 #include "screens/settings/theme_editor_dialog.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
+#include "state/messages/message_row_values.h"
 #include "state/settings/appearance_state.h"
 #include "state/settings/chat_style_presets.h"
 #include "state/settings/display_settings_notifier.h"
@@ -13,6 +14,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -22,6 +24,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -151,7 +154,12 @@ QWidget *presetStrip(AppState &app, QWidget *parent)
     for (const ChatStylePreset &preset : ChatStylePresets::all()) {
         auto *tile = new QPushButton(preset.emoji + u'\n' + preset.label, strip);
         tile->setObjectName(QStringLiteral("preset_") + preset.id);
-        tile->setFixedSize(80, 80);
+        // Wide enough for its label in bold (as when chosen), padding and border included.
+        QFont bold = tile->font();
+        bold.setPointSizeF(9);
+        bold.setBold(true);
+        tile->setFixedSize(std::max(80, QFontMetrics(bold).horizontalAdvance(preset.label) + 24),
+                           80);
         tile->setAccessibleName(QStringLiteral("Estilo del chat: ") + preset.label);
         const QString id = preset.id;
         QObject::connect(tile, &QPushButton::clicked, tile, [&notif, id] {
@@ -168,9 +176,10 @@ QWidget *presetStrip(AppState &app, QWidget *parent)
         const QList<ChatStylePreset> &all = ChatStylePresets::all();
         for (int i = 0; i < tiles.size(); ++i) {
             const bool on = all.at(i).id == notif.value().chatStylePreset;
-            // The label keeps the preset's colour where it reads on the surface.
+            // The label keeps the preset's colour where it reads on the surface as text does.
             const QColor label = UiTheme::readableOn(QColor::fromRgba(all.at(i).labelColour),
-                                                     UiTheme::surface(), 3.0);
+                                                     UiTheme::surface(),
+                                                     MessageRows::kTextContrast);
             tiles.at(i)->setStyleSheet(
                 QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 12px;"
                                " border: %3px solid %4; font-size: 9pt; font-weight: %5;"

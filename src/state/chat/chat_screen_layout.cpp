@@ -58,6 +58,29 @@ ColumnWidth userListColumnWidth(double screenWidth, bool setByHand, double handW
     return {clampWidth(widest + 209, 230, upper), true};
 }
 
+SideColumnWidths fitSideColumns(double screenWidth, const SideColumnWidths &wanted,
+                                double dividers)
+{
+    const double sidebar = wanted.sidebar.value_or(0);
+    const double members = wanted.members.value_or(0);
+    const double room = screenWidth - kMinConversationWidth - dividers;
+    if (sidebar + members <= room)
+        return wanted;
+    // What each column has above the floor, and how much of that they may keep together.
+    const double aboveSidebar = wanted.sidebar ? std::max(0.0, sidebar - kMinSideColumnWidth) : 0;
+    const double aboveMembers = wanted.members ? std::max(0.0, members - kMinSideColumnWidth) : 0;
+    const double floors = (wanted.sidebar ? std::min(sidebar, kMinSideColumnWidth) : 0) +
+                          (wanted.members ? std::min(members, kMinSideColumnWidth) : 0);
+    const double above = aboveSidebar + aboveMembers;
+    const double keep = above > 0 ? std::clamp((room - floors) / above, 0.0, 1.0) : 0.0;
+    SideColumnWidths fitted;
+    if (wanted.sidebar)
+        fitted.sidebar = std::min(sidebar, kMinSideColumnWidth) + aboveSidebar * keep;
+    if (wanted.members)
+        fitted.members = std::min(members, kMinSideColumnWidth) + aboveMembers * keep;
+    return fitted;
+}
+
 double sidebarWidthAfterDrag(double width, double dx)
 {
     return std::clamp(width + dx, 150.0, 400.0);

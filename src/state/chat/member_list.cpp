@@ -1,6 +1,7 @@
 #include "state/chat/member_list.h"
 
 #include "models/chat_channel.h"
+#include "state/messages/message_row_values.h"
 #include "state/messages/nick_color.h"
 #include "state/profile/nick_aura_look.h"
 
@@ -53,6 +54,12 @@ std::optional<quint32> roleColour(const QString &roleSign)
     if (roleSign == QLatin1String("%"))
         return 0xFFFFA500u;
     return std::nullopt;
+}
+
+quint32 roleSignColour(const QString &roleSign, quint32 plain, quint32 background)
+{
+    return MessageRows::readableOn(roleColour(roleSign).value_or(plain), background | 0xFF000000u,
+                                   MessageRows::kTextContrast);
 }
 
 QList<MemberListEntry> buildMemberList(const MemberListInput &in)

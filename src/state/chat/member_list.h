@@ -18,6 +18,9 @@ QString roleGroupLabel(bool hasChannelRecord, const QString &roleSign, bool isRo
 // The colour (0xAARRGGBB) that marks a role ("&" and "@" gold, "+" sky blue, "%" orange); none for
 // others.
 std::optional<quint32> roleColour(const QString &roleSign);
+// The colour the signs beside a member's nick are drawn in on the panel's `background`: the
+// role's colour (else `plain`), darkened or lightened until it reads there as text does.
+quint32 roleSignColour(const QString &roleSign, quint32 plain, quint32 background);
 
 struct MemberListEntry
 {

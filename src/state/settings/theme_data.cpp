@@ -2,6 +2,7 @@
 
 #include "state/messages/message_row_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ThemeColours {
@@ -12,6 +13,21 @@ quint32 contrastColour(quint32 fill)
 {
     const quint32 f = fill | 0xFF000000u;
     return contrastRatio(kDarkInk, f) >= contrastRatio(kWhite, f) ? kDarkInk : kWhite;
+}
+
+quint32 contrastColourOver(quint32 from, quint32 to)
+{
+    const quint32 a = from | 0xFF000000u;
+    const quint32 b = to | 0xFF000000u;
+    const double dark = std::min(contrastRatio(kDarkInk, a), contrastRatio(kDarkInk, b));
+    const double white = std::min(contrastRatio(kWhite, a), contrastRatio(kWhite, b));
+    return dark >= white ? kDarkInk : kWhite;
+}
+
+quint32 fillUnder(quint32 end, quint32 ink)
+{
+    return MessageRows::readableOn(end | 0xFF000000u, ink | 0xFF000000u,
+                                   MessageRows::kTextContrast);
 }
 
 quint32 mix(quint32 a, quint32 b, double t)

@@ -38,6 +38,12 @@ inline constexpr quint32 kWhite = 0xFFFFFFFFu;
 
 // #111111 or white, whichever contrasts more with the (opaque) fill.
 quint32 contrastColour(quint32 fill);
+// The same for text drawn across a gradient from `from` to `to`: the one whose poorer
+// contrast over the two ends is the better.
+quint32 contrastColourOver(quint32 from, quint32 to);
+// A gradient end under text of colour `ink`: itself, or moved away from the ink (same hue)
+// until the text reads on it.
+quint32 fillUnder(quint32 end, quint32 ink);
 // The background 8 % of the way toward black when it is light (luminance 0.5 or more), toward
 // white otherwise: the sidebar and member list fill.
 quint32 sidePanelBackground(quint32 background);

@@ -218,15 +218,25 @@ void MessageRowsView::resizeEvent(QResizeEvent *event)
     updateBottomAnchor();
 }
 
+void MessageRowsView::setBottomReserve(int pixels)
+{
+    if (pixels == m_bottomReserve)
+        return;
+    m_bottomReserve = pixels;
+    m_gap = -1;
+    updateBottomAnchor();
+}
+
 void MessageRowsView::updateBottomAnchor()
 {
-    const int available = height() - 2 * frameWidth() - 2 * kContentPadding;
+    const int available =
+        height() - 2 * frameWidth() - 2 * kContentPadding - m_bottomReserve;
     const int content = contentsSize().height();
     const int gap = std::max(0, available - content);
     if (gap == m_gap)
         return;
     m_gap = gap;
-    setViewportMargins(0, kContentPadding + gap, 0, kContentPadding);
+    setViewportMargins(0, kContentPadding + gap, 0, kContentPadding + m_bottomReserve);
 }
 
 // ---- MessageListView ----

@@ -34,6 +34,8 @@ public:
     // The row and the point in its own coordinates under a viewport position.
     QModelIndex rowAt(const QPoint &viewportPos, QPointF *inRow = nullptr) const;
     void stickToBottom();
+    // Room kept free under the rows for a button floating over their bottom end.
+    void setBottomReserve(int pixels);
     // Lays the rows out again (a style or size change).
     void relayout();
     // Places the rows: the ones on screen (and a screen's worth around them) are laid out at
@@ -60,6 +62,7 @@ private:
     void rememberTopRow();
     bool m_stick = true;
     int m_gap = -1;
+    int m_bottomReserve = 0;
     bool m_inLayout = false;
     QPersistentModelIndex m_topRow; // the row at the top of the viewport, and where it was
     int m_topRowY = 0;

@@ -275,7 +275,12 @@ private Q_SLOTS:
         screen.resize(800, 500);
         screen.rebuildNow();
         QApplication::processEvents();
-        QVERIFY(screen.chatArea()->width() >= 250);
+        // On a small window the side columns give way first, down to their floor.
+        QCOMPARE(screen.sidebar()->width(), int(kMinSideColumnWidth));
+        QCOMPARE(screen.memberPanel()->width(), int(kMinSideColumnWidth));
+        QVERIFY(screen.memberPanel()->isVisible());
+        QVERIFY2(screen.chatArea()->width() >= 800 - 2 * int(kMinSideColumnWidth) - 12,
+                 qPrintable(QString::number(screen.chatArea()->width())));
         saveSnapshot(&screen, QStringLiteral("chat_screen_800x500"));
         screen.resize(1920, 1080);
         screen.rebuildNow();
@@ -498,6 +503,22 @@ private Q_SLOTS:
             if (!a->isSeparator())
                 QVERIFY(!a->icon().isNull());
         }
+        // Its icons keep off the menu's left border: nothing but the fill in the first 6 px.
+        main->popup(screen.mapToGlobal(QPoint(width / 2, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        const QImage shot = main->grab().toImage();
+        for (QAction *a : main->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QRect row = main->actionGeometry(a);
+            const QRgb fill = shot.pixel(row.right() - 4, row.center().y());
+            for (int x = 2; x < 6; ++x) {
+                for (int y = row.top() + 2; y < row.bottom() - 2; ++y)
+                    QVERIFY2(qGray(shot.pixel(x, y)) >= qGray(fill) - 40,
+                             qPrintable(a->text() + QStringLiteral(" at x=%1").arg(x)));
+            }
+        }
+        main->hide();
     }
 
     void sidebarActions()

@@ -2,6 +2,7 @@
 // sends.
 #include "app/app_root.h"
 #include "screens/chat/chat_area_view.h"
+#include "screens/channel/jump_to_latest_button.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/composer/composer_area.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -213,6 +215,39 @@ private Q_SLOTS:
         QVERIFY2(back, qPrintable(walk.join(u'|')));
         QVERIFY2(walk.size() > 10, qPrintable(walk.join(u'|')));
         qInfo().noquote() << walk.join(u'|');
+    }
+
+    // Scrolled away on a small window, new lines bring the jump button: the rows end above it,
+    // so it covers no line nor quote.
+    void jumpButtonCoversNoRow()
+    {
+        startApp();
+        root->resize(800, 500);
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        for (int i = 0; i < 60; ++i)
+            peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #sala :línea %1").arg(i));
+        QTRY_VERIFY(listTexts().contains(QStringLiteral("línea 59")));
+        auto *rows = root->findChild<MessageRowsView *>();
+        QVERIFY(rows);
+        QTRY_VERIFY(rows->verticalScrollBar()->maximum() > 0);
+        rows->verticalScrollBar()->setValue(0);
+        peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #sala :nueva"));
+        JumpToLatestButton *jump = root->findChild<JumpToLatestButton *>();
+        QVERIFY(jump);
+        QTRY_VERIFY(jump->isVisible());
+        const QRect button(jump->mapTo(root.get(), QPoint(0, 0)), jump->size());
+        const QRect view(rows->viewport()->mapTo(root.get(), QPoint(0, 0)),
+                         rows->viewport()->size());
+        QVERIFY2(view.bottom() < button.top(),
+                 qPrintable(QStringLiteral("rows end at %1, the button starts at %2")
+                                .arg(view.bottom())
+                                .arg(button.top())));
+        jump->click();
+        QTRY_VERIFY(!jump->isVisible());
+        QTRY_VERIFY(rows->viewport()->mapTo(root.get(), QPoint(0, rows->viewport()->height())).y() >
+                    button.top());
     }
 
     // Mode changes leave a line in the channel; a topic change is news, not a departure.

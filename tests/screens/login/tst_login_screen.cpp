@@ -195,8 +195,8 @@ private Q_SLOTS:
         QVERIFY(screen->connectButton()->isVisible());
         QTest::qWait(50);
         // The whole message shows: the box grows with its lines.
-        QVERIFY(screen->errorLabel()->height() >=
-                screen->errorLabel()->heightForWidth(screen->errorLabel()->width()));
+        QTRY_VERIFY(screen->errorLabel()->height() >=
+                    screen->errorLabel()->heightForWidth(screen->errorLabel()->width()));
         saveSnapshot(screen.get(), QStringLiteral("login_error"));
     }
 

@@ -28,6 +28,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -148,6 +150,20 @@ private Q_SLOTS:
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, memberRow(QStringLiteral("Ana")));
         QTRY_VERIFY(visibleDialog<UserOptionsSheet>());
         QCOMPARE(visibleDialog<UserOptionsSheet>()->nick(), QStringLiteral("Ana"));
+        // Every row fits the sheet's view whole, however narrow the sheet is made: no text runs
+        // under its right edge.
+        {
+            auto *sheet = visibleDialog<UserOptionsSheet>();
+            sheet->resize(280, sheet->height());
+            QApplication::processEvents();
+            auto *scroll = sheet->findChild<QScrollArea *>();
+            QVERIFY(scroll);
+            for (QPushButton *row : scroll->widget()->findChildren<QPushButton *>()) {
+                if (row->isVisible())
+                    QVERIFY2(row->sizeHint().width() <= scroll->viewport()->width(),
+                             qPrintable(row->accessibleName()));
+            }
+        }
         visibleDialog<UserOptionsSheet>()->close();
         QTRY_VERIFY(!visibleDialog<UserOptionsSheet>());
         for (int i = 0; i < 2; ++i) {

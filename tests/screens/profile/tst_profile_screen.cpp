@@ -10,6 +10,7 @@
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
 #include "support/widget_test_kit.h"
+#include "ui/theme.h"
 #include "ui/toast_notice.h"
 
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -273,6 +276,58 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.at(0).at(0).toString(), QStringLiteral("Bob"));
         QTRY_VERIFY(!s);
+    }
+
+    // The profile's check boxes draw their box, and the gender chosen stands out from the
+    // others, in a light and a dark theme.
+    void checkBoxesAndChosenGenderShow_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("Claro") << QStringLiteral("Claro");
+        QTest::newRow("Oscuro") << QStringLiteral("Oscuro");
+    }
+    void checkBoxesAndChosenGenderShow()
+    {
+        QFETCH(QString, theme);
+        UiTheme::apply(*UiTheme::themeNamed(theme));
+        connectWith();
+        QPointer<ProfileScreen> s = open(QStringLiteral("Ana"));
+        s->resize(480, 900);
+        QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Ana")));
+        peer->send(QStringLiteral(":peer.test 311 Ana Ana anau ana.example * :Ana"));
+        peer->send(QStringLiteral(":peer.test 318 Ana Ana :End of /WHOIS list."));
+        QTRY_COMPARE(s->shownState(), QStringLiteral("content"));
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        // Pixels of the box that differ clearly from what is around it.
+        auto boxInk = [](QCheckBox *box) {
+            QStyleOptionButton o;
+            o.initFrom(box);
+            const QRect r = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, box);
+            const QImage shot = box->grab().toImage();
+            const int around = qGray(shot.pixel(shot.width() - 2, shot.height() / 2));
+            int ink = 0;
+            for (int x = r.left(); x <= r.right(); ++x)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    ink += std::abs(qGray(shot.pixel(x, y)) - around) > 40;
+            return ink;
+        };
+        const QList<QCheckBox *> boxes = s->findChildren<QCheckBox *>();
+        QVERIFY(!boxes.isEmpty());
+        for (QCheckBox *box : boxes) {
+            if (box->isVisible())
+                QVERIFY2(boxInk(box) >= 8, qPrintable(box->text()));
+        }
+        ProfileEditor *e = s->editor();
+        QVERIFY(e);
+        QTest::mouseClick(e->genderButton(QStringLiteral("F")), Qt::LeftButton);
+        QVERIFY(e->genderButton(QStringLiteral("F"))->isChecked());
+        auto fill = [](QPushButton *b) {
+            return b->grab().toImage().pixel(6, b->height() / 2);
+        };
+        QVERIFY(fill(e->genderButton(QStringLiteral("F"))) !=
+                fill(e->genderButton(QStringLiteral("M"))));
+        QCOMPARE(fill(e->genderButton(QStringLiteral("O"))),
+                 fill(e->genderButton(QStringLiteral("M"))));
     }
 
     // The own profile: the virtual-IP help, and neither a mute nor a private chat with oneself.

@@ -19,8 +19,6 @@
 
 namespace {
 
-// Generous for a loaded machine; a flood that blocks the loop takes many times longer.
-constexpr int kPingBoundMs = 3000;
 // What the process may grow by during one flood, peer included. Under AddressSanitizer freed
 // memory waits in its quarantine (256 MB by default) and every byte has shadow memory.
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,10 +28,14 @@ constexpr int kPingBoundMs = 3000;
 #define TERTULIX_ASAN 1
 #endif
 #endif
+// The PING bound is generous for a loaded machine; a flood that blocks the loop takes many
+// times longer. Sanitized code runs several times slower.
 #ifdef TERTULIX_ASAN
 constexpr qint64 kRssBoundBytes = 512LL * 1024 * 1024;
+constexpr int kPingBoundMs = 12000;
 #else
 constexpr qint64 kRssBoundBytes = 96LL * 1024 * 1024;
+constexpr int kPingBoundMs = 3000;
 #endif
 
 IRCTimings fastTimings()
