@@ -216,11 +216,8 @@ private Q_SLOTS:
     // as done.
     void clearingFavouritesThatCannotBeSaved()
     {
-        QFile blocker(m_home.configPath() + QStringLiteral("/blocker"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
         AppStateOptions o;
-        o.preferencesPath = blocker.fileName() + QStringLiteral("/prefs.json");
+        o.preferencesPath = m_home.unwritablePreferencesPath();
         AppState app(std::move(o));
         ChatScreen screen(app);
         screen.show();

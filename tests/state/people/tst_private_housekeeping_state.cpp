@@ -62,11 +62,8 @@ private Q_SLOTS:
     void clearingFavouritesUnwritable()
     {
         // The settings file cannot be written (its folder is a file): the wipe says so.
-        QFile blocker(m_home.configPath() + QStringLiteral("/blocker"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
         AppStateOptions o;
-        o.preferencesPath = blocker.fileName() + QStringLiteral("/prefs.json");
+        o.preferencesPath = m_home.unwritablePreferencesPath();
         AppState app(std::move(o));
         ChatScreenState s(app);
         s.toggleFavourite(QStringLiteral("#a"));
