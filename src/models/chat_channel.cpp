@@ -1,5 +1,6 @@
 #include "chat_channel.h"
 
+#include <algorithm>
 #include <atomic>
 
 const ChannelModeTable &ChannelModeTable::defaults()
@@ -96,10 +97,49 @@ ChatChannel::ChatChannel(QString name)
     markMembersChanged();
 }
 
-void ChatChannel::markMembersChanged()
+namespace {
+
+quint64 nextMemberRevision()
 {
     static std::atomic<quint64> next{0};
-    memberRevision.value = ++next;
+    return ++next;
+}
+
+} // namespace
+
+void ChatChannel::markMembersChanged()
+{
+    memberRevision.value = nextMemberRevision();
+    memberChanges.complete = memberRevision.value;
+    memberChanges.changes.clear();
+}
+
+void ChatChannel::markMemberChanged(const QString &nick)
+{
+    memberRevision.value = nextMemberRevision();
+    QList<std::pair<quint64, QString>> &log = memberChanges.changes;
+    log.append({memberRevision.value, nick});
+    // Past the member count the older half goes: reading everything costs no more then.
+    constexpr qsizetype kMinKept = 256;
+    if (log.size() > std::max(kMinKept, 2 * users.size())) {
+        const qsizetype dropped = log.size() / 2;
+        memberChanges.complete = log.at(dropped - 1).first;
+        log.remove(0, dropped);
+    }
+}
+
+std::optional<QStringList> ChatChannel::membersChangedSince(quint64 seen) const
+{
+    if (seen < memberChanges.complete || seen > memberRevision.value)
+        return std::nullopt;
+    const QList<std::pair<quint64, QString>> &log = memberChanges.changes;
+    auto it = std::upper_bound(log.cbegin(), log.cend(), seen,
+                               [](quint64 r, const auto &change) { return r < change.first; });
+    QStringList nicks;
+    nicks.reserve(log.cend() - it);
+    for (; it != log.cend(); ++it)
+        nicks.append(it->second);
+    return nicks;
 }
 
 void ChatChannel::addMessage(const ChatMessage &message)
@@ -119,10 +159,10 @@ void ChatChannel::addMessage(const ChatMessage &message)
 void ChatChannel::addUser(const QString &nick, std::optional<QString> host,
                           std::optional<QString> prefix)
 {
-    markMembersChanged();
     const QString listed = users.listed(nick).value_or(nick);
     if (listed == nick)
         users.append(nick);
+    markMemberChanged(listed);
     if (host)
         userHosts.insert(listed, std::move(*host));
     if (prefix)
@@ -150,7 +190,7 @@ bool ChatChannel::removeUser(const QString &nick)
     const std::optional<QString> listed = users.remove(nick);
     if (!listed)
         return false;
-    markMembersChanged();
+    markMemberChanged(*listed);
     userHosts.remove(*listed);
     userPrefixes.remove(*listed);
     return true;
@@ -161,7 +201,7 @@ bool ChatChannel::renameUser(const QString &from, const QString &to)
     const std::optional<QString> old = users.listed(from);
     if (!old)
         return false;
-    markMembersChanged();
+    markMemberChanged(*old);
     const std::optional<QString> host =
         userHosts.contains(*old) ? std::optional<QString>(userHosts.take(*old)) : std::nullopt;
     const std::optional<QString> prefix = userPrefixes.contains(*old)
@@ -170,9 +210,11 @@ bool ChatChannel::renameUser(const QString &from, const QString &to)
     std::optional<QString> displaced;
     users.rename(*old, to, &displaced);
     if (displaced) {
+        markMemberChanged(*displaced);
         userHosts.remove(*displaced);
         userPrefixes.remove(*displaced);
     }
+    markMemberChanged(to);
     if (host)
         userHosts.insert(to, *host);
     if (prefix)
@@ -191,10 +233,10 @@ bool ChatChannel::applyModes(const QString &modeText, const QStringList &paramet
                              std::optional<Timestamp> at)
 {
     bool bansChanged = false;
+    bool prefixesChanged = false;
     const QSet<QString> modesBefore = modes;
     const std::optional<QString> keyBefore = key;
     const std::optional<int> limitBefore = limit;
-    const QMap<QString, QString> prefixesBefore = userPrefixes;
 
     bool adding = true;
     qsizetype next = 0;
@@ -216,15 +258,20 @@ bool ChatChannel::applyModes(const QString &modeText, const QStringList &paramet
             const std::optional<QString> listed = listedNick(*target);
             if (!listed)
                 continue;
-            QString held = userPrefixes.value(*listed);
+            const QString before = userPrefixes.value(*listed);
+            QString held = before;
             if (adding)
                 held = table.ordered(held + *sign);
             else
                 held.remove(*sign);
+            if (held == before)
+                continue;
             if (held.isEmpty())
                 userPrefixes.remove(*listed);
             else
                 userPrefixes.insert(*listed, held);
+            markMemberChanged(*listed);
+            prefixesChanged = true;
             continue;
         }
         const QString name(letter);
@@ -269,10 +316,8 @@ bool ChatChannel::applyModes(const QString &modeText, const QStringList &paramet
         else
             modes.remove(name);
     }
-    if (userPrefixes != prefixesBefore)
-        markMembersChanged();
     return bansChanged || modes != modesBefore || key != keyBefore || limit != limitBefore ||
-           userPrefixes != prefixesBefore;
+           prefixesChanged;
 }
 
 std::optional<QString> ChatChannel::userPrefix(const QString &nick) const

@@ -54,6 +54,16 @@ struct MemberRevision
     bool operator==(const MemberRevision &) const { return true; }
 };
 
+// The members changed since a revision, newest last. It keeps at most about as many entries
+// as the channel has members: a reader further behind reads the whole list, which costs no
+// more. Like the revision, it never makes two channels differ.
+struct MemberChangeLog
+{
+    quint64 complete = 0; // every change after this revision is listed
+    QList<std::pair<quint64, QString>> changes; // (revision, nick as listed)
+    bool operator==(const MemberChangeLog &) const { return true; }
+};
+
 // The state of one channel or private conversation, owned by the IRC service's chat map.
 struct ChatChannel
 {
@@ -74,10 +84,20 @@ struct ChatChannel
     // Taken anew by every change of users, userHosts or userPrefixes (markMembersChanged), so
     // a member panel of a big channel sees at once whether it must be built again.
     MemberRevision memberRevision;
+    // Which members the latest changes were about, so that a reader of a big channel updates
+    // only their rows.
+    MemberChangeLog memberChanges;
 
     explicit ChatChannel(QString name);
 
+    // The whole member list changed: a reader reads it all again.
     void markMembersChanged();
+    // One member changed (added, removed, renamed, or its host or signs); `nick` as listed.
+    void markMemberChanged(const QString &nick);
+    // The nicks of the changes after revision `seen` (as listed when they changed, oldest
+    // first, repeats kept), or none when the log no longer reaches back there or `seen` is of
+    // another record: then the whole list is to be read.
+    std::optional<QStringList> membersChangedSince(quint64 seen) const;
 
     // Ignores a message whose id is already held; otherwise appends it, dropping the oldest
     // messages beyond kMaxMessages.

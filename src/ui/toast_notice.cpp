@@ -3,6 +3,7 @@
 #include "ui/motion.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -174,7 +175,16 @@ void ToastNotice::place()
     if (!window)
         return;
     const int maxW = std::min(kMaxWidth + 2 * kShadow, window->width() - 16);
-    m_label->setMaximumWidth(maxW - 2 * (kShadow + 18));
+    const int labelMax = maxW - 2 * (kShadow + 18);
+    m_label->setMaximumWidth(labelMax);
+    // A word-wrapped label settles on a narrow box of its own: a text that fits stays on one line.
+    QFont bold = m_label->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (const QString &line : m_text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    m_label->setMinimumWidth(std::min(labelMax, widest + 2));
     adjustSize();
     const QSize hint = sizeHint().boundedTo(QSize(maxW, window->height()));
     resize(hint);

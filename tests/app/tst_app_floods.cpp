@@ -1,7 +1,8 @@
 // Floods against the whole client: the app state and the chat screen showing the channel, fed by
 // the scripted peer. After each flood the client answers PING within a generous bound, its
 // memory grows within a bound, and the window did bounded work for it (no model resets of the
-// message list, member panel updates paced, not one per line).
+// message list or the member panel, member panel updates paced, not one per line, and never a
+// read of the whole member list).
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/member_panel.h"
@@ -66,11 +67,12 @@ IRCTimings quietTimings()
     return t;
 }
 
-// Counts what a list model was told: resets, and rows inserted and changed.
+// Counts what a list model was told: resets, and rows inserted, removed and changed.
 struct ModelCounts
 {
     int resets = 0;
     int insertions = 0;
+    int removals = 0;
     int changes = 0;
 
     void watch(QAbstractItemModel *model, QObject *context)
@@ -78,9 +80,10 @@ struct ModelCounts
         QObject::connect(model, &QAbstractItemModel::modelReset, context, [this] { ++resets; });
         QObject::connect(model, &QAbstractItemModel::rowsInserted, context,
                          [this] { ++insertions; });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, [this] { ++removals; });
         QObject::connect(model, &QAbstractItemModel::dataChanged, context, [this] { ++changes; });
     }
-    int updates() const { return resets + insertions + changes; }
+    int updates() const { return resets + insertions + removals + changes; }
 };
 
 } // namespace
@@ -217,7 +220,7 @@ private Q_SLOTS:
     }
 
     // Joins, a huge NAMES and a huge WHO for the open channel: the member panel follows with
-    // few updates, and the client stays free.
+    // few updates, never reading or sorting the whole list again, and the client stays free.
     void memberFloodsTheOpenChannel_data()
     {
         QTest::addColumn<QString>("kind");
@@ -235,6 +238,7 @@ private Q_SLOTS:
         memberRows.watch(chat()->memberPanel()->model(), this);
         ModelCounts messageRows;
         messageRows.watch(list()->model(), this);
+        const int builds = chat()->memberIndex().fullBuilds();
         const qint64 rss = residentBytes();
         QByteArray flood;
         if (kind == QLatin1String("join")) {
@@ -264,11 +268,16 @@ private Q_SLOTS:
         const ChatChannel *c = m_app->irc().chat(kChannel);
         QTRY_VERIFY_WITH_TIMEOUT(chat()->memberPanel()->model()->rowCount() > members / 2,
                                  kPingBoundMs);
-        qInfo("%s: PING after %lld ms, member panel: %d resets %d inserts %d changes; rows %d, "
-              "RSS +%lld MB",
-              qPrintable(kind), ms, memberRows.resets, memberRows.insertions, memberRows.changes,
-              chat()->memberPanel()->model()->rowCount(), (residentBytes() - rss) >> 20);
+        const int fullBuilds = chat()->memberIndex().fullBuilds() - builds;
+        qInfo("%s: PING after %lld ms, member panel: %d full builds, %d resets %d inserts "
+              "%d removals %d changes; rows %d, RSS +%lld MB",
+              qPrintable(kind), ms, fullBuilds, memberRows.resets, memberRows.insertions,
+              memberRows.removals, memberRows.changes, chat()->memberPanel()->model()->rowCount(),
+              (residentBytes() - rss) >> 20);
         QVERIFY2(ms >= 0, "no PONG within the bound");
+        QCOMPARE(fullBuilds, 0);
+        QCOMPARE(memberRows.resets, 0);
+        QVERIFY2(memberRows.updates() < members / 10, "member panel updated per member");
         QVERIFY(c);
         if (kind != QLatin1String("who"))
             QVERIFY(c->users.size() >= qsizetype(members));
@@ -284,6 +293,7 @@ private Q_SLOTS:
         qInfo("then 5,000 lines: PING after %lld ms", chatMs);
         QVERIFY2(chatMs >= 0, "no PONG within the bound");
         QCOMPARE(messageRows.resets, 0);
+        QCOMPARE(chat()->memberIndex().fullBuilds() - builds, 0);
     }
 };
 

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void applyModes_data();
     void applyModes();
     void bansFollowModes();
+    void memberChangesSinceARevision();
 };
 
 void TestChatChannel::addMessageCap_data()
@@ -502,6 +503,45 @@ void TestChatChannel::bansFollowModes()
     for (qsizetype i = 0; i < ChatChannel::kMaxBans + 5; ++i)
         c.addBan(BanEntry::fromServer(QStringLiteral("n%1!*@*").arg(i)));
     QCOMPARE(c.bans.size(), ChatChannel::kMaxBans);
+}
+
+// A reader learns which members changed since the revision it saw; a reader the log no longer
+// reaches, or one of another record, reads the whole list.
+void TestChatChannel::memberChangesSinceARevision()
+{
+    ChatChannel c(QStringLiteral("#c"));
+    const quint64 fresh = c.memberRevision.value;
+    QCOMPARE(c.membersChangedSince(fresh), std::optional<QStringList>(QStringList{}));
+    c.addUser(QStringLiteral("Ana"));
+    c.addUser(QStringLiteral("bob"), QStringLiteral("h"));
+    const quint64 seen = c.memberRevision.value;
+    c.renameUser(QStringLiteral("ANA"), QStringLiteral("Eva"));
+    QVERIFY(c.applyModes(QStringLiteral("+o"), {QStringLiteral("BOB")}));
+    // A mode that changes no sign is no change of a member.
+    QVERIFY(!c.applyModes(QStringLiteral("+o"), {QStringLiteral("bob")}));
+    c.removeUser(QStringLiteral("eva"));
+    QCOMPARE(c.membersChangedSince(fresh),
+             std::optional<QStringList>({"Ana", "bob", "Ana", "Eva", "bob", "Eva"}));
+    QCOMPARE(c.membersChangedSince(seen), std::optional<QStringList>({"Ana", "Eva", "bob", "Eva"}));
+    QCOMPARE(c.membersChangedSince(c.memberRevision.value), std::optional(QStringList()));
+
+    // Of another record, older than this one, or newer than its latest change.
+    const ChatChannel other(QStringLiteral("#otro"));
+    QCOMPARE(c.membersChangedSince(other.memberRevision.value), std::nullopt);
+    QCOMPARE(ChatChannel(QStringLiteral("#nuevo")).membersChangedSince(seen), std::nullopt);
+
+    // The whole list changed.
+    c.markMembersChanged();
+    QCOMPARE(c.membersChangedSince(seen), std::nullopt);
+
+    // A log longer than twice the members drops its older half.
+    const quint64 before = c.memberRevision.value;
+    for (int i = 0; i < 300; ++i)
+        c.addUser(QStringLiteral("n%1").arg(i % 3));
+    QCOMPARE(c.membersChangedSince(before), std::nullopt);
+    const std::optional<QStringList> recent = c.membersChangedSince(c.memberChanges.complete);
+    QVERIFY(recent && recent->size() <= 256 && recent->size() >= 128);
+    QCOMPARE(recent->last(), QStringLiteral("n2"));
 }
 
 QTEST_GUILESS_MAIN(TestChatChannel)

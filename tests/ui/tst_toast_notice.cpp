@@ -2,6 +2,7 @@
 // pointer passes through it.
 #include "ui/toast_notice.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -79,6 +80,27 @@ private Q_SLOTS:
                                                1000, ToastNotice::Placement::bottom);
         QVERIFY(toast->geometry().bottom() > window.height() - 48);
         QCOMPARE(toast->durationMs(), 1000);
+    }
+
+    // A text that fits stays on one line; a longer one wraps inside the window.
+    void textsFitTheirLines()
+    {
+        QWidget window;
+        window.resize(560, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ToastNotice *toast = ToastNotice::show(
+            &window, QStringLiteral("No se pudo abrir el formulario web"), 5000);
+        auto *label = toast->findChild<QLabel *>();
+        QVERIFY(label);
+        const int line = label->fontMetrics().lineSpacing();
+        QVERIFY2(label->height() < 2 * line, qPrintable(QString::number(label->height())));
+
+        toast = ToastNotice::show(&window, QString(40, u'a') + QStringLiteral(" palabra").repeated(30),
+                                  5000);
+        label = toast->findChild<QLabel *>();
+        QVERIFY(label->height() >= 2 * line);
+        QVERIFY(toast->geometry().left() >= 0 && toast->geometry().right() < window.width());
     }
 };
 

@@ -580,8 +580,12 @@ void ChatScreen::wireMembers()
     // Published colours tint the private tiles of the sidebar.
     connect(&m_app.avatars().styles(), &StateNotifier::changed, this, [this] {
         m_privateAvatarsDirty = true;
+        m_members->repaintRows();
         scheduleRebuild();
     });
+    // Others' published looks and genders are read as the rows paint.
+    connect(&m_app.avatars().metadata(), &MetadataNotifier::keyChanged, m_members,
+            &MemberPanel::repaintRows);
     connect(m_members, &MemberPanel::kissRequested, this, &ChatScreen::sendKissTo);
     connect(m_members, &MemberPanel::buzzRequested, this, &ChatScreen::sendBuzzTo);
     connect(m_members, &MemberPanel::filterChanged, this, [this](const QString &text) {
@@ -954,12 +958,8 @@ void ChatScreen::onScroll(double offset, double range)
         m_app.messages().requestOlderHistory(*open, &m_app.historyLoadingTargets());
 }
 
-double ChatScreen::measure(const QString &text, int style) const
+QFont ChatScreen::widthFont(int style) const
 {
-    const QString key = QString::number(style) + u'|' + text;
-    const auto it = m_widthCache.constFind(key);
-    if (it != m_widthCache.cend())
-        return *it;
     QFont f = font();
     f.setBold(true);
     switch (WidthStyle(style)) {
@@ -974,7 +974,16 @@ double ChatScreen::measure(const QString &text, int style) const
         f.setPixelSize(12);
         break;
     }
-    const double w = QFontMetricsF(f).horizontalAdvance(text);
+    return f;
+}
+
+double ChatScreen::measure(const QString &text, int style) const
+{
+    const QString key = QString::number(style) + u'|' + text;
+    const auto it = m_widthCache.constFind(key);
+    if (it != m_widthCache.cend())
+        return *it;
+    const double w = QFontMetricsF(widthFont(style)).horizontalAdvance(text);
     m_widthCache.insert(key, w);
     return w;
 }
@@ -1074,45 +1083,28 @@ void ChatScreen::rebuild()
     if (membersShown) {
         const std::optional<QString> key = recordKeyFor(open, names);
         const ChatChannel *channel = key ? irc.chat(*key) : nullptr;
-        // A big channel's members are gathered, sorted and measured again only when they
-        // changed, not with every line or frame.
-        MemberListCache &cache = m_memberCache;
+        // A big channel's members are read, sorted and measured once; after that only the
+        // members it logged as changed are.
         const QList<RobotEntry> &robotList = PeopleState::of(m_app).robots().value();
-        const quint64 revision = channel ? channel->memberRevision.value : 0;
-        if (!cache.valid || cache.conversation != *open || cache.channel != channel ||
-            cache.revision != revision || cache.filter != m_memberFilter ||
-            cache.robots != robotList) {
-            MemberListInput mi;
-            mi.channel = channel;
-            mi.conversation = *open;
-            const RobotRules::ChannelRobotMatcher robots(robotList, irc.network());
-            mi.isRobot = [&robots, channel](const QString &nick, const std::optional<QString> &) {
-                // Service nicks (ChanServ, ...) list with the robots too.
-                return IRCService::isServiceOrBotNick(nick) || robots.isRobot(channel, nick);
-            };
-            mi.filter = m_memberFilter;
-            cache.entries = buildMemberList(mi);
-            // The widest row sets the column's width.
-            cache.widest.clear();
-            double widest = -1;
-            if (channel) {
-                for (const QString &nick : channel->users) {
-                    const QString signs = channel->userPrefix(nick).value_or(QString());
-                    const double w = measureFn(nick, WidthStyle::member) +
-                                     (signs.isEmpty() ? 0 : measureFn(signs, WidthStyle::badge) + 8);
-                    if (w > widest) {
-                        widest = w;
-                        cache.widest = {{nick, signs}};
-                    }
-                }
-            }
-            cache.valid = true;
-            cache.conversation = *open;
-            cache.channel = channel;
-            cache.revision = revision;
-            cache.filter = m_memberFilter;
-            cache.robots = robotList;
+        if (robotList != m_memberRobots) {
+            m_memberRobots = robotList;
+            m_memberIndex.invalidate();
         }
+        MemberListInput mi;
+        mi.channel = channel;
+        mi.conversation = *open;
+        const RobotRules::ChannelRobotMatcher robots(robotList, irc.network());
+        mi.isRobot = [&robots, channel](const QString &nick, const std::optional<QString> &) {
+            // Service nicks (ChanServ, ...) list with the robots too.
+            return IRCService::isServiceOrBotNick(nick) || robots.isRobot(channel, nick);
+        };
+        mi.filter = m_memberFilter;
+        // Nick widths are kept by the list, so they are not cached here as well.
+        const QFontMetricsF memberMetrics(widthFont(int(WidthStyle::member)));
+        m_memberIndex.sync(mi, [&](const QString &nick, const QString &signs) {
+            return memberMetrics.horizontalAdvance(nick) +
+                   (signs.isEmpty() ? 0 : measureFn(signs, WidthStyle::badge) + 8);
+        });
         MemberRowContext context;
         context.ownNick = ownNick;
         PreferenceStore &prefs = m_app.preferences();
@@ -1148,9 +1140,11 @@ void ChatScreen::rebuild()
         context.roleIcons = PeopleState::of(m_app).roleIcons().value();
         if (prefs.contains(QStringLiteral("notification_gender_v1")))
             context.ownGender = prefs.getString(QStringLiteral("notification_gender_v1"));
-        m_members->setMembers(cache.entries, channel ? int(channel->users.size()) : 0, context);
+        m_members->setMembers(m_memberIndex.entries(), channel ? int(channel->users.size()) : 0,
+                              context);
         const ColumnWidth uw = userListColumnWidth(screenWidth, m_userListWidthByHand,
-                                                   m_userListWidth, cache.widest, measureFn);
+                                                   m_userListWidth, m_memberIndex.widest(),
+                                                   measureFn);
         membersWanted = uw.width;
     }
     // On a narrow window the side columns give way first.

@@ -95,6 +95,8 @@ public:
     SidebarPanel *sidebar() const { return m_sidebar; }
     RadioControlsBar *radioBar() const { return m_radioBar; }
     MemberPanel *memberPanel() const { return m_members; }
+    // The member panel's list: how often it was read whole, for tests of big channels.
+    const MemberListIndex &memberIndex() const { return m_memberIndex; }
     ChatAreaView *chatArea() const { return m_area; }
     ChannelToolsController *channelTools() const { return m_channelTools; }
     JumpToLatestButton *jumpToLatest() const { return m_jump; }
@@ -280,6 +282,7 @@ private:
     void showOperatorNoticeOver(QWidget *window, const OperatorNotice &notice);
     bool mayUseOperatorTools();
     double measure(const QString &text, int style) const;
+    QFont widthFont(int style) const;
     // The status check before a vhost or a channel: the form's opener runs at status 3.
     QCoro::Task<> checkNickStatusThen(ServiceRequests::Purpose purpose);
     void openVirtualHostForm(const QString &nick);
@@ -354,19 +357,10 @@ private:
         QSet<QString> keys;
     };
     ShownSource m_shownSource;
-    // The member panel's rows and its widest row, with what they were built from.
-    struct MemberListCache
-    {
-        bool valid = false;
-        QString conversation;
-        const ChatChannel *channel = nullptr;
-        quint64 revision = 0;
-        QString filter;
-        QList<RobotEntry> robots;
-        QList<MemberListEntry> entries;
-        QList<std::pair<QString, QString>> widest;
-    };
-    MemberListCache m_memberCache;
+    // The member panel's rows and its widest row, kept across the channel's changes; read
+    // anew when the robot list changes.
+    MemberListIndex m_memberIndex;
+    QList<RobotEntry> m_memberRobots;
     // What became of m_shown: the same, grown at the end from `from`, or assembled anew.
     struct ShownUpdate
     {

@@ -147,7 +147,7 @@ void ChatScreen::openVirtualHostForm(const QString &nick)
             return;
         }
         dialog->accept();
-        showNotice(requestingVirtualHostText(vhost), 4000);
+        showNotice(QStringLiteral("ℹ️ ") + requestingVirtualHostText(vhost), 4000);
     });
     dialog->open();
 }

@@ -422,14 +422,22 @@ void MemberPanel::setColours(const ChatColours &c)
 void MemberPanel::setMembers(const QList<MemberListEntry> &entries, int memberCount,
                              const MemberRowContext &context)
 {
+    const bool sameLook = m_delegate->context.sameOwnLook(context);
     m_delegate->context = context;
     m_count->setText(QStringLiteral("👥 %1").arg(memberCount));
     const bool any = memberCount > 0;
     m_searchRow->setVisible(any);
     m_stack->setCurrentWidget(any ? static_cast<QWidget *>(m_list) : m_empty);
+    if (sameLook && m_model->isHeld(entries))
+        return;
     const int scroll = m_list->verticalScrollBar()->value();
     m_model->setEntries(entries);
     m_list->verticalScrollBar()->setValue(scroll);
+    repaintRows();
+}
+
+void MemberPanel::repaintRows()
+{
     m_list->viewport()->update();
 }
 

@@ -20,6 +20,12 @@ public:
     using EntryListModel::EntryListModel;
 
     QVariant data(const QModelIndex &index, int role) const override;
+
+protected:
+    bool sameSize(const MemberListEntry &a, const MemberListEntry &b) const override
+    {
+        return a.kind == b.kind;
+    }
 };
 
 // What the member rows need besides the entry.
@@ -35,6 +41,14 @@ struct MemberRowContext
     // The stored profile gender of another member, by lower-cased nick; unset: none known.
     std::function<std::optional<QString>(const QString &)> profileGender;
     RoleBadges roleIcons;
+
+    // The same own look and badges (the look functions read live data and are not compared).
+    bool sameOwnLook(const MemberRowContext &o) const
+    {
+        return ownNick == o.ownNick && ownColourIndex == o.ownColourIndex && ownAura == o.ownAura &&
+               ownLetterColours == o.ownLetterColours && ownGender == o.ownGender &&
+               roleIcons == o.roleIcons;
+    }
 };
 
 // The right panel: header with the member count, the search field and the members by role.
@@ -45,11 +59,13 @@ public:
     explicit MemberPanel(QWidget *parent = nullptr);
 
     void setColours(const ChatColours &colours);
-    // memberCount: the channel's members, whatever the filter.
+    // memberCount: the channel's members, whatever the filter. Rows are painted again only
+    // when they or the own look changed; repaintRows() for a change of others' looks.
     void setMembers(const QList<MemberListEntry> &entries, int memberCount,
                     const MemberRowContext &context);
     // Where role images for the rows come from; none: they show as "?".
     void setRoleImages(class RoleImageCache *images);
+    void repaintRows();
     QString filter() const;
     void clearFilter();
     MemberListModel *model() const { return m_model; }

@@ -351,9 +351,9 @@ char16_t foldedLetter(QChar c)
 bool mayHoldSecret(QStringView line)
 {
     static constexpr std::u16string_view words[] = {
-        u"PASS",     u"PASSWORD", u"SETPASS", u"AUTHENTICATE", u"OPER",    u"JOIN",
-        u"IDENTIFY", u"ID",       u"LOGIN",   u"REGISTER",     u"RECOVER", u"GHOST",
-        u"RELEASE",  u"GROUP",    u"DROP",    u"REGAIN"};
+        u"PASS",     u"PASSWORD", u"SETPASS", u"AUTHENTICATE", u"OPER",     u"JOIN",
+        u"IDENTIFY", u"ID",       u"LOGIN",   u"REGISTER",     u"RECOVER",  u"GHOST",
+        u"RELEASE",  u"GROUP",    u"DROP",    u"REGAIN",       u"MKPASSWD", u"CONNECT"};
     const qsizetype n = line.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (i > 0) {
@@ -409,6 +409,12 @@ qsizetype secretStart(const QString &line)
                 QStringLiteral(")(?![ \\t]*(?:PLAIN|EXTERNAL|SCRAM-\\S+|\\+|\\*)[ \\t]*$)\\S"),
             ci));
         add(lead + QStringLiteral("OPER") + sp + QStringLiteral("\\S+") + sp);
+        // The word to hash (after the hash's name when one is given), and a server link's
+        // password after its port.
+        add(lead + QStringLiteral("MKPASSWD") + sp + QStringLiteral("(?:\\S+") + sp +
+            QStringLiteral(")?"));
+        add(lead + QStringLiteral("CONNECT") + sp + QStringLiteral("\\S+") + sp +
+            QStringLiteral("\\S+") + sp);
         // A channel key is the channel's password.
         add(lead + QStringLiteral("JOIN") + sp + QStringLiteral("\\S+") + sp);
         for (const QString &to : {toService, alias}) {

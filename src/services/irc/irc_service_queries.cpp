@@ -219,7 +219,7 @@ void IRCService::on311(const IrcLine &l)
     for (ChatChannel &c : m_channels) {
         if (const std::optional<QString> member = c.listedNick(nick)) {
             c.userHosts.insert(*member, *u.host);
-            c.markMembersChanged();
+            c.markMemberChanged(*member);
         }
     }
 }
@@ -437,7 +437,6 @@ void IRCService::on352(const IrcLine &l)
             c->userPrefixes.remove(listed);
         else
             c->userPrefixes.insert(listed, signs);
-        c->markMembersChanged();
     }
 }
 

@@ -8,37 +8,38 @@
 #include <utility>
 
 ChannelsNotifier::ChannelsNotifier(IRCService &service, QObject *parent)
-    : ValueNotifier({}, parent)
+    : StateNotifier(parent)
     , m_service(service)
 {
-    QMap<QString, ChatChannel> initial;
-    for (auto it = service.channels().cbegin(); it != service.channels().cend(); ++it)
-        initial.insert(it.key(), it.value().copy());
-    set(std::move(initial));
     service.channelListeners.add(this, [this](const QString &) { onChannelChanged(); });
 }
 
 void ChannelsNotifier::onChannelChanged()
 {
+    m_stale = true;
+    m_value.clear();
     if (m_settleQueued) {
         m_changedSince = true;
         return;
     }
-    rebuild();
+    Q_EMIT changed();
     m_settleQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_settleQueued = false;
         if (std::exchange(m_changedSince, false))
-            rebuild();
+            Q_EMIT changed();
     });
 }
 
-void ChannelsNotifier::rebuild()
+const QMap<QString, ChatChannel> &ChannelsNotifier::value() const
 {
-    QMap<QString, ChatChannel> fresh;
-    for (auto it = m_service.channels().cbegin(); it != m_service.channels().cend(); ++it)
-        fresh.insert(it.key(), it.value().copy());
-    set(std::move(fresh));
+    if (m_stale) {
+        m_value.clear();
+        for (auto it = m_service.channels().cbegin(); it != m_service.channels().cend(); ++it)
+            m_value.insert(it.key(), it.value().copy());
+        m_stale = false;
+    }
+    return m_value;
 }
 
 const ChatChannel *ChannelsNotifier::chat(const QString &key) const

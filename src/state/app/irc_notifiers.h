@@ -17,23 +17,24 @@ class IRCService;
 // Each notifier here registers on the service's listener lists when it is built, tied to
 // itself, so no callback outlives it.
 
-// Chat name -> a copy of the service's chat; rebuilt from the service on every channel event.
-class ChannelsNotifier : public ValueNotifier<QMap<QString, ChatChannel>>
+// Chat name -> a copy of the service's chat, taken when read after a channel event.
+class ChannelsNotifier : public StateNotifier
 {
 public:
     explicit ChannelsNotifier(IRCService &service, QObject *parent = nullptr);
 
+    const QMap<QString, ChatChannel> &value() const;
     // The chat under its key, or null.
     const ChatChannel *chat(const QString &key) const;
 
 private:
     void onChannelChanged();
-    void rebuild();
     IRCService &m_service;
-    // A burst of changes in one turn of the event loop (a long NAMES reply, a flood of joins)
-    // is taken once at once and once more at the end of the turn: every copy taken here makes
-    // the service's next change copy the channel, so one per change would cost the member
-    // count each time.
+    // A copy held makes the service's next change copy the channel, so one taken per event
+    // would cost the member count each time: it is taken only when read, and `changed` is
+    // told at once and once more at the end of a turn of the event loop, not once per line.
+    mutable QMap<QString, ChatChannel> m_value;
+    mutable bool m_stale = true;
     bool m_settleQueued = false;
     bool m_changedSince = false;
 };

@@ -5,6 +5,8 @@
 #include "state/messages/nick_color.h"
 #include "state/profile/nick_aura_look.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 int roleRank(const QString &roleSign, bool isRobot, bool isDj)
@@ -64,50 +66,164 @@ quint32 roleSignColour(const QString &roleSign, quint32 plain, quint32 backgroun
 
 QList<MemberListEntry> buildMemberList(const MemberListInput &in)
 {
-    struct Member
-    {
-        QString nick;
-        QString sign;
-        QString signs;
-        bool robot;
-        bool dj;
-        int rank;
-        QString key;
-    };
-    QList<Member> members;
-    const bool hasRecord = in.channel != nullptr;
-    const bool radio = in.conversation.toLower() == in.radioChannel.toLower();
-    if (hasRecord) {
+    MemberListIndex index;
+    index.sync(in);
+    return index.entries();
+}
+
+bool MemberListIndex::before(const Member &a, const Member &b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    if (a.key != b.key)
+        return a.key < b.key;
+    return a.nick < b.nick;
+}
+
+MemberListIndex::Member MemberListIndex::read(const MemberListInput &in, const QString &nick,
+                                              const Measure &measure) const
+{
+    Member m;
+    m.nick = nick;
+    m.signs = in.channel->userPrefix(nick).value_or(QString());
+    m.sign = m.signs.left(1);
+    const auto hostIt = in.channel->userHosts.constFind(nick);
+    const std::optional<QString> host =
+        hostIt == in.channel->userHosts.cend() ? std::nullopt : std::optional<QString>(*hostIt);
+    m.robot = in.isRobot ? in.isRobot(nick, host) : false;
+    m.dj = m_radio && !m.robot && !m_djNick.isEmpty() &&
+           nick.compare(m_djNick, Qt::CaseInsensitive) == 0;
+    m.rank = roleRank(m.sign, m.robot, m.dj);
+    m.key = nick.toLower();
+    m.matches = m_filter.isEmpty() || m.key.contains(m_filter);
+    if (measure)
+        m.width = measure(m.nick, m.signs);
+    return m;
+}
+
+void MemberListIndex::readAll(const MemberListInput &in, const Measure &measure)
+{
+    ++m_fullBuilds;
+    m_members.clear();
+    m_placeOf.clear();
+    if (in.channel) {
+        m_members.reserve(in.channel->users.size());
+        m_placeOf.reserve(in.channel->users.size());
         for (const QString &nick : in.channel->users) {
-            Member m;
-            m.nick = nick;
-            m.signs = in.channel->userPrefix(nick).value_or(QString());
-            m.sign = in.channel->userRole(nick);
-            const auto hostIt = in.channel->userHosts.constFind(nick);
-            const std::optional<QString> host = hostIt == in.channel->userHosts.cend()
-                                                    ? std::nullopt
-                                                    : std::optional<QString>(*hostIt);
-            m.robot = in.isRobot ? in.isRobot(nick, host) : false;
-            m.dj = radio && !m.robot && !in.radioDjNick.isEmpty() &&
-                   nick.compare(in.radioDjNick, Qt::CaseInsensitive) == 0;
-            m.rank = roleRank(m.sign, m.robot, m.dj);
-            m.key = nick.toLower();
-            members.append(m);
+            m_members.append(read(in, nick, measure));
+            const Member &m = m_members.last();
+            m_placeOf.insert(ChannelUsers::fold(nick), {m.rank, m.key, m.nick});
         }
     }
-    std::stable_sort(members.begin(), members.end(), [](const Member &a, const Member &b) {
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        return a.key < b.key;
-    });
-    const QString filter = in.filter.toLower();
+    std::sort(m_members.begin(), m_members.end(), before);
+    findWidest();
+}
+
+void MemberListIndex::applyChanges(const MemberListInput &in, const QStringList &nicks,
+                                   const Measure &measure)
+{
+    // Each member changed once, whatever the number of its changes: where it was, and what it
+    // is now if it is still listed.
+    QSet<QString> done;
+    QList<Member> gone;
+    QList<Member> added;
+    for (const QString &nick : nicks) {
+        const QString id = ChannelUsers::fold(nick);
+        if (done.contains(id))
+            continue;
+        done.insert(id);
+        if (const auto held = m_placeOf.constFind(id); held != m_placeOf.cend()) {
+            Member was;
+            was.rank = held->rank;
+            was.key = held->key;
+            was.nick = held->nick;
+            gone.append(was);
+            m_placeOf.erase(held);
+        }
+        if (const std::optional<QString> listed = in.channel->listedNick(nick)) {
+            added.append(read(in, *listed, measure));
+            const Member &m = added.last();
+            m_placeOf.insert(id, {m.rank, m.key, m.nick});
+        }
+    }
+    if (gone.isEmpty() && added.isEmpty())
+        return;
+    std::sort(added.begin(), added.end(), before);
+    std::sort(gone.begin(), gone.end(), before);
+    // One pass merges them: the held members keep their order. The widest is the widest held
+    // or a wider one come now, unless it went.
+    QList<Member> merged;
+    merged.reserve(m_members.size() - gone.size() + added.size());
+    const double widestWidth = m_widest >= 0 ? m_members.at(m_widest).width : -1;
+    const qsizetype widestWas = m_widest;
+    bool widestGone = false;
+    m_widest = -1;
+    auto take = [&](Member &&m, bool isNew, bool wasWidest) {
+        if (wasWidest || (isNew && m.width > widestWidth &&
+                          (m_widest < 0 || m.width > merged.at(m_widest).width)))
+            m_widest = merged.size();
+        merged.append(std::move(m));
+    };
+    auto nextGone = gone.cbegin();
+    auto nextAdded = added.begin();
+    for (qsizetype i = 0; i < m_members.size(); ++i) {
+        Member &m = m_members[i];
+        while (nextGone != gone.cend() && before(*nextGone, m))
+            ++nextGone;
+        if (nextGone != gone.cend() && nextGone->rank == m.rank && nextGone->nick == m.nick) {
+            ++nextGone;
+            widestGone = widestGone || i == widestWas;
+            continue;
+        }
+        while (nextAdded != added.end() && before(*nextAdded, m))
+            take(std::move(*nextAdded++), true, false);
+        take(std::move(m), false, i == widestWas && m_widest < 0);
+    }
+    while (nextAdded != added.end())
+        take(std::move(*nextAdded++), true, false);
+    m_members = std::move(merged);
+    if (widestGone)
+        findWidest();
+}
+
+void MemberListIndex::refilter(const QString &filter)
+{
+    // A longer search text can only drop members that matched the shorter one.
+    const bool narrows = !m_filter.isEmpty() && filter.contains(m_filter);
+    for (Member &m : m_members) {
+        if (!narrows || m.matches)
+            m.matches = filter.isEmpty() || m.key.contains(filter);
+    }
+    m_filter = filter;
+}
+
+void MemberListIndex::findWidest()
+{
+    m_widest = -1;
+    for (qsizetype i = 0; i < m_members.size(); ++i) {
+        if (m_widest < 0 || m_members.at(i).width > m_members.at(m_widest).width)
+            m_widest = i;
+    }
+}
+
+QList<std::pair<QString, QString>> MemberListIndex::widest() const
+{
+    if (m_widest < 0)
+        return {};
+    const Member &m = m_members.at(m_widest);
+    return {{m.nick, m.signs}};
+}
+
+void MemberListIndex::buildEntries()
+{
     QList<MemberListEntry> out;
+    out.reserve(m_members.size() + 8);
     QString lastLabel;
     bool anyHeader = false;
-    for (const Member &m : members) {
-        if (!filter.isEmpty() && !m.key.contains(filter))
+    for (const Member &m : std::as_const(m_members)) {
+        if (!m.matches)
             continue;
-        const QString label = roleGroupLabel(hasRecord, m.sign, m.robot);
+        const QString label = roleGroupLabel(m_hasRecord, m.sign, m.robot);
         if (!anyHeader || label != lastLabel) {
             MemberListEntry h;
             h.kind = MemberListEntry::Kind::header;
@@ -122,9 +238,47 @@ QList<MemberListEntry> buildMemberList(const MemberListInput &in)
         e.allSigns = m.signs;
         e.isRobot = m.robot;
         e.isDj = m.dj;
-        out.append(e);
+        out.append(std::move(e));
     }
-    return out;
+    m_entries = std::move(out);
+}
+
+bool MemberListIndex::sync(const MemberListInput &in, const Measure &measure)
+{
+    const QString conversation = in.conversation.toLower();
+    const bool radio = conversation == in.radioChannel.toLower();
+    const bool hasRecord = in.channel != nullptr;
+    const QString filter = in.filter.toLower();
+    bool full = !m_valid || conversation != m_conversation || hasRecord != m_hasRecord ||
+                radio != m_radio || (radio && in.radioDjNick != m_djNick);
+    std::optional<QStringList> changed;
+    if (!full && hasRecord && in.channel->memberRevision.value != m_revision) {
+        changed = in.channel->membersChangedSince(m_revision);
+        full = !changed;
+    }
+    if (full) {
+        m_valid = true;
+        m_conversation = conversation;
+        m_hasRecord = hasRecord;
+        m_radio = radio;
+        m_djNick = in.radioDjNick;
+        m_filter = filter;
+        m_revision = hasRecord ? in.channel->memberRevision.value : 0;
+        readAll(in, measure);
+        buildEntries();
+        return true;
+    }
+    const bool refiltered = filter != m_filter;
+    if (refiltered)
+        refilter(filter);
+    if (changed) {
+        m_revision = in.channel->memberRevision.value;
+        applyChanges(in, *changed, measure);
+    }
+    if (!refiltered && !changed)
+        return false;
+    buildEntries();
+    return true;
 }
 
 const QList<quint32> &nickPalette()

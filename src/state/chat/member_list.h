@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -46,6 +47,70 @@ struct MemberListInput
 };
 
 QList<MemberListEntry> buildMemberList(const MemberListInput &input);
+
+// The member list of the open conversation kept from one sync to the next. The first sync reads
+// and sorts every member; after it, a sync reads only the members the channel record logged as
+// changed and merges them into their places, and a new search text tests each member once
+// (a longer one only the members that matched): a big channel's changes never sort it again.
+class MemberListIndex
+{
+public:
+    // The width a member's row needs (nick and signs); unset: widths are not kept.
+    using Measure = std::function<double(const QString &nick, const QString &signs)>;
+
+    // Brings entries() up to `input`. True when they may have changed.
+    bool sync(const MemberListInput &input, const Measure &measure = {});
+    // The next sync reads every member again (the robot list changed, the widths' font).
+    void invalidate() { m_valid = false; }
+
+    const QList<MemberListEntry> &entries() const { return m_entries; }
+    // The widest member as (nick, signs), none in an empty list.
+    QList<std::pair<QString, QString>> widest() const;
+    // How many syncs read and sorted every member.
+    int fullBuilds() const { return m_fullBuilds; }
+
+private:
+    struct Member
+    {
+        QString nick;
+        QString key; // lower case; the order within a rank
+        QString sign;
+        QString signs;
+        int rank = 7;
+        bool robot = false;
+        bool dj = false;
+        bool matches = true;
+        double width = 0;
+    };
+    static bool before(const Member &a, const Member &b);
+    Member read(const MemberListInput &input, const QString &nick, const Measure &measure) const;
+    void readAll(const MemberListInput &input, const Measure &measure);
+    void applyChanges(const MemberListInput &input, const QStringList &nicks,
+                      const Measure &measure);
+    void refilter(const QString &filter);
+    void findWidest();
+    void buildEntries();
+
+    bool m_valid = false;
+    QString m_conversation;
+    bool m_hasRecord = false;
+    bool m_radio = false;
+    QString m_djNick;
+    quint64 m_revision = 0;
+    QString m_filter;
+    QList<Member> m_members; // sorted by before()
+    // Where a member is held: its place in m_members' order.
+    struct Place
+    {
+        int rank = 7;
+        QString key;
+        QString nick;
+    };
+    QHash<QString, Place> m_placeOf; // by folded nick
+    qsizetype m_widest = -1;
+    QList<MemberListEntry> m_entries;
+    int m_fullBuilds = 0;
+};
 
 // How a member's name is drawn: colour (none: the list's text colour), bold, and the aura.
 struct MemberNameStyle

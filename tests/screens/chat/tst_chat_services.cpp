@@ -330,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(s->irc.waitForLine(QStringLiteral("PRIVMSG ipvirtual :REQUEST ana.parlanet.es")));
         QCOMPARE(
             s->chat()->noticeText(),
-            QStringLiteral("Solicitando IP virtual \"ana.parlanet.es\" a IpVirtual..."));
+            QStringLiteral("ℹ️ Solicitando IP virtual \"ana.parlanet.es\" a IpVirtual..."));
     }
 
     // Any other status, or none in time: "Nick no registrado" with the number or

@@ -192,6 +192,14 @@ private Q_SLOTS:
         QTest::newRow("join without key") << "JOIN #abierto" << "JOIN #abierto";
         QTest::newRow("oper") << "OPER admin s3cret"
                               << "OPER admin ***";
+        QTest::newRow("mkpasswd") << "MKPASSWD s3cret"
+                                  << "MKPASSWD ***";
+        QTest::newRow("raw mkpasswd with hash type") << "RAW MKPASSWD sha256 s3cret"
+                                                     << "RAW MKPASSWD sha256 ***";
+        QTest::newRow("connect password") << "CONNECT hub.example 7000 l1nk"
+                                          << "CONNECT hub.example 7000 ***";
+        QTest::newRow("connect without password") << "CONNECT hub.example 7000"
+                                                  << "CONNECT hub.example 7000";
         QTest::newRow("identify") << "PRIVMSG nick :identify s3cret"
                                   << "PRIVMSG nick :identify ***";
         QTest::newRow("register") << "PRIVMSG NickServ :REGISTER s3cret a@b.c"

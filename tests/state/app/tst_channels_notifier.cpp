@@ -1,6 +1,6 @@
 // The channel notifier against the scripted peer: it follows the service at once for a change
-// on its own, and a burst of membership changes in one read costs it a copy per turn of the
-// event loop, not one per line (the rest of a burst is seen at the end of the turn).
+// on its own, and a burst of membership changes in one read is told at most twice per turn of
+// the event loop, not once per line (the rest of a burst is told at the end of the turn).
 #include "services/irc/irc_service.h"
 #include "state/app/irc_notifiers.h"
 #include "support/irc_test_kit.h"

@@ -3,6 +3,7 @@
 #include "state/chat/member_list.h"
 #include "state/messages/nick_color.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -92,6 +93,74 @@ private Q_SLOTS:
         QCOMPARE(shown(build(c, QStringLiteral("AN"))),
                  (QStringList{"[⚡ Ops]", "Ana", "[👤 Usuarios]", "Juan"}));
         QCOMPARE(shown(build(c, QStringLiteral("pe"))), (QStringList{"[👤 Usuarios]", "pepe"}));
+    }
+
+    // Kept across changes, the list is the one read whole from the record after each of them:
+    // joins, parts, renames (also of the letter case only), signs, a host that makes a robot,
+    // and search texts that narrow and widen; the widest row follows. Only the first sync, and
+    // one after more changes than the record logs, read every member.
+    void indexFollowsChanges()
+    {
+        ChatChannel c(QStringLiteral("#sala"));
+        MemberListInput in;
+        in.channel = &c;
+        in.conversation = QStringLiteral("#sala");
+        in.isRobot = [](const QString &nick, const std::optional<QString> &host) {
+            return nick.endsWith(QLatin1String("bot")) || host == QLatin1String("bots.net");
+        };
+        const MemberListIndex::Measure width = [](const QString &nick, const QString &signs) {
+            return double(nick.size() * 7 + signs.size() * 5);
+        };
+        MemberListIndex index;
+        QRandomGenerator random(30);
+        const QStringList signs{"", "", "", "@", "+", "%", "~@", "@+", "!"};
+        const QStringList filters{"", "", "", "a", "an", "ana", "1", "x"};
+        auto nick = [&random] {
+            const QString n = QStringLiteral("u%1").arg(random.bounded(60));
+            return random.bounded(4) ? n : n.toUpper();
+        };
+        for (int step = 0; step < 400; ++step) {
+            switch (random.bounded(7)) {
+            case 0:
+            case 1:
+                c.addOrUpdateUser(nick(), std::nullopt, signs.at(random.bounded(signs.size())));
+                break;
+            case 2:
+                c.removeUser(nick());
+                break;
+            case 3:
+                c.renameUser(nick(), random.bounded(2) ? nick() : QStringLiteral("ana%1bot").arg(step));
+                break;
+            case 4:
+                c.applyModes(random.bounded(2) ? QStringLiteral("+ov") : QStringLiteral("-o+v"),
+                             {nick(), nick()});
+                break;
+            case 5:
+                c.addUser(nick(), random.bounded(2) ? QStringLiteral("bots.net") : QStringLiteral("h"));
+                break;
+            default:
+                in.filter = filters.at(random.bounded(filters.size()));
+            }
+            if (step % 3)
+                continue;
+            index.sync(in, width);
+            QCOMPARE(shown(index.entries()), shown(buildMemberList(in)));
+            QCOMPARE(index.entries(), buildMemberList(in));
+            double widest = -1;
+            for (const QString &n : c.users)
+                widest = std::max(widest, width(n, c.userPrefix(n).value_or(QString())));
+            const auto held = index.widest();
+            QCOMPARE(held.isEmpty(), c.users.isEmpty());
+            if (!held.isEmpty())
+                QCOMPARE(width(held.first().first, held.first().second), widest);
+        }
+        QCOMPARE(index.fullBuilds(), 1);
+        for (int i = 0; i < 1000; ++i)
+            c.addUser(QStringLiteral("n%1").arg(i % 5));
+        index.sync(in, width);
+        QCOMPARE(index.entries(), buildMemberList(in));
+        QCOMPARE(index.fullBuilds(), 2);
+        QVERIFY(!index.sync(in, width));
     }
 
     void noRecordListsNothing()

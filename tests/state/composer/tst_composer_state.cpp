@@ -93,6 +93,14 @@ private Q_SLOTS:
             << QStringLiteral("/msg NickServ IDENTIFY secreto") << false;
         QTest::newRow("oper") << QStringLiteral("/oper admin secreto") << false << command
                               << QStringLiteral("/oper admin secreto") << false;
+        QTest::newRow("mkpasswd") << QStringLiteral("/mkpasswd sha256 secreto") << false
+                                  << command << QStringLiteral("/mkpasswd sha256 secreto") << false;
+        QTest::newRow("connect with a password")
+            << QStringLiteral("/connect hub.test 7000 enlace") << false << command
+            << QStringLiteral("/connect hub.test 7000 enlace") << false;
+        QTest::newRow("connect without a password")
+            << QStringLiteral("/connect hub.test 7000") << false << command
+            << QStringLiteral("/connect hub.test 7000") << true;
         QTest::newRow("pass") << QStringLiteral("/pass secreto") << false << command
                               << QStringLiteral("/pass secreto") << false;
         QTest::newRow("register") << QStringLiteral("/register secreto a@b.es") << false << command
