@@ -1151,7 +1151,9 @@ void ChatScreen::rebuild()
     const SideColumnWidths fitted = fitSideColumns(
         screenWidth,
         {m_sidebarVisible ? std::optional<double>(sw.width) : std::nullopt, membersWanted},
-        m_sidebarDivider->width() + m_membersDivider->width());
+        m_sidebarDivider->width() + m_membersDivider->width(),
+        {std::max(kMinSideColumnWidth, double(m_sidebar->fittingWidth())),
+         std::max(kMinSideColumnWidth, double(m_members->fittingWidth()))});
     const double sidebarShown = fitted.sidebar.value_or(sw.width);
     m_sidebar->setFixedWidth(int(sidebarShown));
     if (sw.computed)

@@ -82,6 +82,9 @@ public:
     QPushButton *songRequestsButton() const { return m_requests; }
     QPushButton *djShowsButton() const { return m_dj; }
     void setDjShowsTooltip(const QString &tip);
+    // The narrowest width at which its header, its buttons and its "close all" rows keep their
+    // whole texts.
+    int fittingWidth() const;
 
 Q_SIGNALS:
     void hideRequested();

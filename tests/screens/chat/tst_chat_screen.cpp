@@ -30,7 +30,6 @@
 #include "support/widget_test_kit.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -272,12 +271,36 @@ private Q_SLOTS:
         screen.resize(800, 500);
         screen.rebuildNow();
         QApplication::processEvents();
-        // On a small window the side columns give way first, down to their floor.
-        QCOMPARE(screen.sidebar()->width(), int(kMinSideColumnWidth));
-        QCOMPARE(screen.memberPanel()->width(), int(kMinSideColumnWidth));
+        // On a small window the side columns give way first, each down to its floor: no
+        // narrower than its own texts need.
+        const int sidebarFloor =
+            std::max(int(kMinSideColumnWidth), screen.sidebar()->fittingWidth());
+        const int membersFloor =
+            std::max(int(kMinSideColumnWidth), screen.memberPanel()->fittingWidth());
+        QCOMPARE(screen.sidebar()->width(), sidebarFloor);
+        QCOMPARE(screen.memberPanel()->width(), membersFloor);
         QVERIFY(screen.memberPanel()->isVisible());
-        QVERIFY2(screen.chatArea()->width() >= 800 - 2 * int(kMinSideColumnWidth) - 12,
+        QVERIFY2(screen.chatArea()->width() >= 800 - sidebarFloor - membersFloor - 12,
                  qPrintable(QString::number(screen.chatArea()->width())));
+        // Their titles, counts and buttons keep their whole texts.
+        QList<QWidget *> whole;
+        for (QPushButton *b : screen.sidebar()->findChildren<QPushButton *>())
+            whole.append(b);
+        for (QWidget *panel : {static_cast<QWidget *>(screen.sidebar()),
+                               static_cast<QWidget *>(screen.memberPanel())}) {
+            for (QLabel *l : panel->findChildren<QLabel *>())
+                whole.append(l);
+        }
+        for (QWidget *w : whole) {
+            if (!w->isVisibleTo(screen.window()))
+                continue;
+            const QString name = w->property("text").toString();
+            QVERIFY2(w->sizeHint().width() <= w->width(),
+                     qPrintable(QStringLiteral("%1: %2 > %3")
+                                    .arg(name)
+                                    .arg(w->sizeHint().width())
+                                    .arg(w->width())));
+        }
         saveSnapshot(&screen, QStringLiteral("chat_screen_800x500"));
         screen.resize(1920, 1080);
         screen.rebuildNow();
