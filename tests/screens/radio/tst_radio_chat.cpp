@@ -372,20 +372,22 @@ private Q_SLOTS:
             QVERIFY(!saveSnapshot(profile, QStringLiteral("profile_radio_section")).isEmpty());
         m_peer->takeNewLines();
         QTest::mouseClick(send, Qt::LeftButton);
-        QString sent;
+        // The card's three lines arrive as three messages, in order.
+        const QString privmsg = QStringLiteral("PRIVMSG ") + open.toLower() + QStringLiteral(" :");
+        QStringList sent;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
+                sent.clear();
                 for (const QString &l : m_peer->received()) {
-                    if (l.startsWith(QStringLiteral("PRIVMSG ") + open.toLower()
-                                     + QStringLiteral(" :🎵")))
-                        sent = l.mid(l.indexOf(u':') + 1);
+                    if (l.startsWith(privmsg))
+                        sent.append(l.mid(privmsg.size()));
                 }
-                return !sent.isEmpty();
+                return sent.size() >= 3;
             }(),
             10000);
-        QCOMPARE(IrcCodec::unfoldLineBreaks(sent),
-                 QStringLiteral("🎵 🎶 ¡Escuchando ahora en Vexaria_Radio! 🎶 🎵\n"
-                                "▶️ Sin información\n📻 ¡Únete a escuchar en #VexariaRadio! 🎧"));
+        QCOMPARE(sent, QStringList({QStringLiteral("🎵 🎶 ¡Escuchando ahora en Vexaria_Radio! 🎶 🎵"),
+                                    QStringLiteral("▶️ Sin información"),
+                                    QStringLiteral("📻 ¡Únete a escuchar en #VexariaRadio! 🎧")}));
         QTRY_VERIFY(!visibleDialog<ProfileScreen>());
         QTRY_VERIFY(noticeText(QStringLiteral("Canción enviada a")).endsWith(
             QStringLiteral("Canción enviada a ") + open.toLower()));
