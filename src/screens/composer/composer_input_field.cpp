@@ -50,9 +50,6 @@ void ComposerInputField::keyPressEvent(QKeyEvent *event)
 void ComposerInputField::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
-    // A wrapped hint would be cut by the one-line field on a narrow window: shorten it instead.
-    const int room = viewport()->width() - 2 * int(document()->documentMargin()) - 4;
-    setPlaceholderText(fontMetrics().elidedText(kHint, Qt::ElideRight, std::max(room, 0)));
     updateHeight();
 }
 
@@ -67,6 +64,17 @@ void ComposerInputField::updateHeight()
         for (int i = 0; i < n && lines < kMaxVisibleLines; ++i, ++lines)
             height += layout && i < layout->lineCount() ? layout->lineAt(i).height()
                                                         : fontMetrics().height();
+    }
+    if (document()->isEmpty()) {
+        // On a narrow window the hint wraps as it is drawn: the field makes room for it whole.
+        const int room = std::max(1, viewport()->width() - int(document()->documentMargin()));
+        const QRect hint = fontMetrics().boundingRect(QRect(0, 0, room, 1 << 20),
+                                                      Qt::AlignTop | Qt::TextWordWrap, kHint);
+        const int hintLines = std::max(1, hint.height() / std::max(1, fontMetrics().lineSpacing()));
+        if (hintLines > lines && hintLines <= kMaxVisibleLines) {
+            lines = hintLines;
+            height = hint.height();
+        }
     }
     lines = std::clamp(lines, 1, kMaxVisibleLines);
     const int contentHeight = int(std::ceil(std::max<qreal>(height, fontMetrics().height())));
