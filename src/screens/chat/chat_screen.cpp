@@ -301,6 +301,19 @@ void ChatScreen::wireSidebar()
                 }
                 m_state->dropInSection(names, dragged, target);
             });
+    // Rows stay where they are while the pointer is over them; new activity re-sorts them once
+    // it has left.
+    connect(m_sidebar->list(), &SidebarListView::pointerOverChanged, this, [this](bool over) {
+        m_sidebarHeld.clear();
+        if (over) {
+            for (const SidebarEntry &e : m_sidebar->list()->sidebarModel()->entries()) {
+                if (e.kind == SidebarEntry::Kind::row)
+                    m_sidebarHeld.append(e.name.toLower());
+            }
+        } else {
+            scheduleRebuild();
+        }
+    });
     connect(m_sidebar, &SidebarPanel::hideRequested, this, [this] { setSidebarVisible(false); });
     connect(m_sidebar, &SidebarPanel::joinChannelRequested, this, &ChatScreen::openChannelBrowser);
     connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, [this] {
@@ -1028,6 +1041,7 @@ void ChatScreen::rebuild()
     in.archived = m_state->archived.value();
     in.recents = m_state->recents.value();
     in.order = m_state->sidebarOrder.value();
+    in.held = m_sidebarHeld;
     in.officialChannel = irc.network().defaultChannel;
     m_sidebar->setEntries(buildSidebar(in));
     m_sidebar->list()->setMutePrivates(irc.ignoreAllPrivateMessages);
@@ -1070,6 +1084,8 @@ void ChatScreen::rebuild()
     };
     const ColumnWidth sw = sidebarColumnWidth(screenWidth, m_sidebarWidthByHand, m_sidebarWidth,
                                               names, measureFn, in.officialChannel);
+    // Computed widths keep still at one window width (see SteadyColumnWidth).
+    const double sidebarWanted = m_sidebarSteady.settle(sw, screenWidth);
     std::optional<double> membersWanted;
     m_sidebar->setVisible(m_sidebarVisible);
     m_sidebarDivider->setVisible(m_sidebarVisible);
@@ -1142,16 +1158,16 @@ void ChatScreen::rebuild()
         const ColumnWidth uw = userListColumnWidth(screenWidth, m_userListWidthByHand,
                                                    m_userListWidth, m_memberIndex.widest(),
                                                    measureFn);
-        membersWanted = uw.width;
+        membersWanted = m_userListSteady.settle(uw, screenWidth);
     }
     // On a narrow window the side columns give way first.
     const SideColumnWidths fitted = fitSideColumns(
         screenWidth,
-        {m_sidebarVisible ? std::optional<double>(sw.width) : std::nullopt, membersWanted},
+        {m_sidebarVisible ? std::optional<double>(sidebarWanted) : std::nullopt, membersWanted},
         m_sidebarDivider->width() + m_membersDivider->width(),
         {std::max(kMinSideColumnWidth, double(m_sidebar->fittingWidth())),
          std::max(kMinSideColumnWidth, double(m_members->fittingWidth()))});
-    const double sidebarShown = fitted.sidebar.value_or(sw.width);
+    const double sidebarShown = fitted.sidebar.value_or(sidebarWanted);
     m_sidebar->setFixedWidth(int(sidebarShown));
     if (sw.computed)
         m_sidebarWidth = sidebarShown;

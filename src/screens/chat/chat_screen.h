@@ -332,6 +332,11 @@ private:
     RadioControlsBar *m_radioBar = nullptr;
     bool m_sidebarWidthByHand = false;
     double m_userListWidth = 290;
+    // The computed widths keep still across conversations and nicks.
+    SteadyColumnWidth m_sidebarSteady;
+    SteadyColumnWidth m_userListSteady;
+    // The sidebar's row order while the pointer is over it (lower-cased names).
+    QStringList m_sidebarHeld;
     bool m_userListWidthByHand = false;
     QString m_memberFilter;
     QString m_versionLabel;

@@ -500,6 +500,8 @@ bool SidebarListView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::HoverMove || event->type() == QEvent::HoverLeave)
         viewport()->update();
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave)
+        Q_EMIT pointerOverChanged(event->type() == QEvent::Enter);
     return QListView::viewportEvent(event);
 }
 

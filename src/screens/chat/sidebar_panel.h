@@ -48,6 +48,8 @@ Q_SIGNALS:
     void closeAllPrivates();
     void mutePrivatesToggled(bool on);
     void rowDropped(SidebarSection section, const QString &dragged, const QString &target);
+    // The pointer came over the rows (true) or left them (false).
+    void pointerOverChanged(bool over);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -58,6 +58,19 @@ ColumnWidth userListColumnWidth(double screenWidth, bool setByHand, double handW
     return {clampWidth(widest + 209, 230, upper), true};
 }
 
+double SteadyColumnWidth::settle(const ColumnWidth &computed, double screenWidth)
+{
+    if (!computed.computed)
+        return computed.width;
+    if (screenWidth != m_screenWidth) {
+        m_screenWidth = screenWidth;
+        m_widest = computed.width;
+    } else {
+        m_widest = std::max(m_widest, computed.width);
+    }
+    return m_widest;
+}
+
 SideColumnWidths fitSideColumns(double screenWidth, const SideColumnWidths &wanted, double dividers,
                                 const SideColumnWidths &floors)
 {

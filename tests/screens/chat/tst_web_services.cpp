@@ -8,9 +8,8 @@
 #include "screens/chat/top_bar.h"
 #include "screens/chat/update_banner.h"
 #include "screens/composer/composer_area.h"
-#include "screens/composer/composer_toolbar.h"
-#include "state/composer/composer_panels.h"
 #include "screens/composer/composer_input_field.h"
+#include "screens/composer/composer_toolbar.h"
 #include "screens/composer/translator_status_dialog.h"
 #include "screens/help/error_report_dialog.h"
 #include "screens/help/help_center_sheet.h"
@@ -24,6 +23,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_view_state.h"
 #include "state/chat/messages_notifier.h"
+#include "state/composer/composer_panels.h"
 #include "state/web/web_services_state.h"
 #include "support/gif_maker.h"
 #include "support/irc_test_kit.h"
@@ -56,7 +56,6 @@
 #include <memory>
 
 using Reply = LocalHttpPeer::Response;
-
 
 class TestWebServices : public QObject
 {
@@ -321,16 +320,7 @@ private Q_SLOTS:
     // original address to the open channel and closes the panel.
     void gifFromTheComposer()
     {
-        const QString base = m_web.baseUrl().toString();
-        m_web.setResponse(QStringLiteral("/gif/small.gif"),
-                          Reply::of(makeGif({Qt::red, Qt::green}, 10), 200));
-        const QJsonObject found{
-            {"id", "g1"},
-            {"images", QJsonObject{{"fixed_height", QJsonObject{{"url", base + "/gif/small.gif"}}},
-                                   {"original", QJsonObject{{"url", base + "/gif/big.gif"}}}}}};
-        m_web.setResponse(QStringLiteral("/api/giphy_search.php"),
-                          Reply::of(QJsonDocument(QJsonObject{{"data", QJsonArray{found}}})
-                                        .toJson(QJsonDocument::Compact)));
+        const QString original = serveOneGifResult(m_web);
         startChat();
         QToolButton *gifs = composer()->toolbar()->gifButton();
         QVERIFY(gifs->isEnabled());
@@ -351,7 +341,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!cell->player().frame().isNull());
         QTRY_VERIFY(cell->isVisible());
         QTest::mouseClick(cell, Qt::LeftButton);
-        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :") + base + "/gif/big.gif"));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :") + original));
         QTRY_VERIFY(!panel->isVisible());
         QVERIFY(!composer()->panels().gifPanelOpen());
         // Opening the emoji panel closes the GIF one and back.

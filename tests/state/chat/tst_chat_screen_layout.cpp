@@ -78,6 +78,18 @@ private Q_SLOTS:
         QCOMPARE(userListWidthAfterDrag(290, -1000), 520.0);
     }
 
+    // Switching conversations or nicks does not move a computed column; a new window width or
+    // a width set by hand does.
+    void steadyColumnWidths()
+    {
+        SteadyColumnWidth steady;
+        QCOMPARE(steady.settle({300, true}, 1280), 300.0);
+        QCOMPARE(steady.settle({260, true}, 1280), 300.0);  // narrower content: stays
+        QCOMPARE(steady.settle({320, true}, 1280), 320.0);  // wider content: grows once
+        QCOMPARE(steady.settle({260, true}, 1000), 260.0);  // another window width
+        QCOMPARE(steady.settle({200, false}, 1000), 200.0); // by hand
+    }
+
     // On a narrow window the side columns give way first, down to their floor.
     void sideColumnsYield_data()
     {
