@@ -58,6 +58,7 @@
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/theme_menu.h"
 #include "screens/radio/radio_controls_bar.h"
+#include "screens/radio/song_request_dialog.h"
 #include "ui/channel_loading_view.h"
 #include "ui/festive_overlay.h"
 #include "ui/toast_notice.h"
@@ -319,9 +320,9 @@ void ChatScreen::wireSidebar()
     connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, [this] {
         showNotice(QStringLiteral("Las multisalas privadas aún no están disponibles"), 3000);
     });
-    connect(m_sidebar, &SidebarPanel::songRequestsRequested, this, [this] {
-        showNotice(QStringLiteral("Las peticiones de la radio aún no están disponibles"), 3000);
-    });
+    // The sidebar's requests go to the radio channel whatever conversation is open.
+    connect(m_sidebar, &SidebarPanel::songRequestsRequested, this,
+            [this] { requestSong(QString::fromLatin1(SongRequestDialog::kDefaultChannel)); });
     // The radio bar under the conversations; it follows the open conversation.
     m_radioBar = new RadioControlsBar(m_app, m_sidebar);
     m_sidebar->setRadioBar(m_radioBar);
@@ -841,14 +842,22 @@ void ChatScreen::offerCallInvitation(const QString &nick, const QString &link, b
     box->open();
 }
 
+void ChatScreen::requestSong(const std::optional<QString> &channel)
+{
+    const QString target = SongRequestDialog::targetFor(channel, m_state->openTarget());
+    openSongRequestDialog(m_app, this, target, [this] {
+        showNotice(QStringLiteral("🎶  ¡Petición enviada al DJ!"), 2000, 6);
+    });
+}
+
 void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
 {
-    static const char *colours[] = {"#323232", "#2E7D32", "#C62828",
-                                    "#EF6C00", "#EF6C00", "#1976D2"};
-    // Kind 4 is the operator's own: orange and bold; kind 5 is blue.
+    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00",
+                                    "#EF6C00", "#1976D2", "#8E44AD"};
+    // Kind 4 is the operator's own: orange and bold; kind 5 is blue; kind 6 the radio's purple.
     m_notice->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
                                            " border-radius: 8px; padding: 9px 16px; %2}")
-                                .arg(QLatin1String(colours[std::clamp(kind, 0, 5)]),
+                                .arg(QLatin1String(colours[std::clamp(kind, 0, 6)]),
                                      kind == 4 ? QStringLiteral("font-weight: bold; ")
                                                : QString()));
     // One notice at a time on the window: this one is newer than any toast ("Nick cambiado a

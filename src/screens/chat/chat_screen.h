@@ -120,7 +120,11 @@ public:
     void handleBackPress();
     // Ctrl+J / Ctrl+Shift+K (and Cmd): jump to a conversation by a few of its letters.
     QuickSwitcherDialog *openQuickSwitcher();
-    // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold, 5 blue.
+    // The song request dialog for `channel`, else the open conversation; the confirmation once
+    // the request went out.
+    void requestSong(const std::optional<QString> &channel);
+    // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold, 5 blue,
+    // 6 the radio's purple.
     void showNotice(const QString &text, int durationMs, int kind = 0);
     // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
     // dialog or a notice.

@@ -7,6 +7,7 @@
 #include "screens/profile/nick_format_sheet.h"
 #include "screens/profile/own_profile_sheet.h"
 #include "screens/profile/profile_screen.h"
+#include "screens/radio/song_request_dialog.h"
 #include "screens/settings/appearance_pages.h"
 #include "services/irc/irc_service.h"
 #include "services/web/nick_style_api.h"
@@ -35,6 +36,13 @@ void ChatScreen::openProfile(const QString &nick)
     ProfileScreen::Deps deps{
         m_app.irc(), m_app.avatars().metadata(), m_app.notificationSettings(), &m_app.awayState(),
         [this] { return m_app.preferences().getBool(QStringLiteral("message_show_idle"), false); }};
+    deps.radio = &m_app.radio();
+    deps.radioBotNick = m_app.irc().network().radioBotNick;
+    deps.currentTarget = [this] { return m_state->openTarget().value_or(QString()); };
+    deps.requestSong = [this] { requestSong(QString::fromLatin1(SongRequestDialog::kDefaultChannel)); };
+    deps.openerNotice = [this](const QString &text, int ms, int kind) {
+        showNotice(text, ms, kind);
+    };
     auto *screen = new ProfileScreen(nick, std::move(deps), m_colours, this);
     screen->setObjectName(QStringLiteral("profileScreen"));
     connect(screen, &ProfileScreen::privateMessageRequested, this,
