@@ -2,6 +2,8 @@
 // sends.
 #include "app/app_root.h"
 #include "screens/chat/chat_area_view.h"
+#include "screens/channel/channel_header_bar.h"
+#include "screens/channel/channel_tools_controller.h"
 #include "screens/channel/jump_to_latest_button.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/sidebar_panel.h"
@@ -14,6 +16,7 @@
 #include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
+#include "state/history/chat_history.h"
 #include "state/history/message_history_store.h"
 #include "state/messages/message_row_values.h"
 #include "support/irc_test_kit.h"
@@ -25,6 +28,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -307,6 +315,67 @@ private Q_SLOTS:
         QTRY_VERIFY((away = awaySwitch()));
         QTest::mouseClick(away, Qt::LeftButton, {}, QPoint(8, away->height() / 2));
         QVERIFY(peer->waitForLine(QStringLiteral("AWAY :Vuelvo en cinco")));
+    }
+
+    // The channel bar's sweep button, then "Borrar": the stored lines go and the notice says
+    // so; a file that cannot be removed is said as a failure, not as done.
+    void clearingChannelHistorySaysHowItWent_data()
+    {
+        QTest::addColumn<bool>("fileStays");
+        QTest::newRow("removed") << false;
+        QTest::newRow("file cannot be removed") << true;
+    }
+    void clearingChannelHistorySaysHowItWent()
+    {
+        QFETCH(bool, fileStays);
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #sala :hola a todos"));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("hola a todos")));
+        ChatHistory &files = app->chatHistory();
+        files.flush();
+        const QString path =
+            files.directory() + u'/' +
+            ChatHistory::fileNameFor(ChatHistory::chatKey(QStringLiteral("127.0.0.1"),
+                                                          QStringLiteral("#sala")));
+        QTRY_VERIFY(QFile::exists(path));
+        if (fileStays) {
+            // A folder with something in it where the file was: removing it fails.
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
+            QFile inside(path + QStringLiteral("/keep"));
+            QVERIFY(inside.open(QIODevice::WriteOnly));
+        }
+        QToolButton *sweep = nullptr;
+        for (QToolButton *b : screen->channelTools()->headerBar()->findChildren<QToolButton *>())
+            if (b->isVisible() && b->toolTip() == QStringLiteral("Borrar historial del canal"))
+                sweep = b;
+        QVERIFY(sweep);
+        QTest::mouseClick(sweep, Qt::LeftButton);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = screen->findChild<QMessageBox *>()) && box->isVisible());
+        QAbstractButton *erase = nullptr;
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == QStringLiteral("Borrar"))
+                erase = b;
+        QVERIFY(erase);
+        QTest::mouseClick(erase, Qt::LeftButton);
+        const QString said = fileStays
+                                 ? QStringLiteral("Error al borrar historial: ")
+                                 : QStringLiteral("Historial del canal #sala eliminado correctamente");
+        auto notice = [this, &said]() -> QLabel * {
+            for (QLabel *l : screen->findChildren<QLabel *>())
+                if (l->isVisible() && l->text().startsWith(said))
+                    return l;
+            return nullptr;
+        };
+        QTRY_VERIFY(notice());
+        QVERIFY(notice()->styleSheet().contains(fileStays ? QStringLiteral("#C62828")
+                                                          : QStringLiteral("#2E7D32")));
+        QVERIFY(!shownTexts().contains(QStringLiteral("hola a todos")));
+        QCOMPARE(QFileInfo::exists(path), fileStays);
     }
 
     void nickServiceAnswersAreShown()
