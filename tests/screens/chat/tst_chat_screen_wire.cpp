@@ -10,16 +10,23 @@
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/profile/own_profile_sheet.h"
+#include "screens/settings/settings_widgets.h"
+#include "screens/settings/settings_window.h"
 #include "screens/profile/profile_screen.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
+#include "state/avatars/avatar_state.h"
+#include "state/avatars/nick_style_notifier.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
 #include "state/history/chat_history.h"
 #include "state/history/message_history_store.h"
 #include "state/messages/message_row_values.h"
 #include "support/irc_test_kit.h"
+#include "support/local_http_peer.h"
+#include "support/main_menu.h"
+#include "support/web_endpoints_at.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "ui/message/message_list_view.h"
@@ -29,6 +36,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -376,6 +385,55 @@ private Q_SLOTS:
                                                           : QStringLiteral("#2E7D32")));
         QVERIFY(!shownTexts().contains(QStringLiteral("hola a todos")));
         QCOMPARE(QFileInfo::exists(path), fileStays);
+    }
+
+    // "Ocultar Estado de Presencia" in Ajustes › Privacidad: "offline" goes once, then no
+    // presence at all while it is on; turned off, the presence is published again.
+    void hiddenPresenceIsNotPublished()
+    {
+        LocalHttpPeer web;
+        QVERIFY(web.listen());
+        WebEndpointsAt endpoints(web);
+        startApp();
+        auto presences = [&web] {
+            QStringList out;
+            for (const LocalHttpPeer::Request &r : web.requests()) {
+                const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+                if (r.method == "POST" && r.path == QStringLiteral("/api/nick_style.php"))
+                    out.append(body.value(QStringLiteral("presence")).toString(QStringLiteral("-")));
+            }
+            return out;
+        };
+        NickStyleNotifier &styles = app->avatars().styles();
+        styles.periodicTick();
+        QTRY_COMPARE(presences(), QStringList{QStringLiteral("online")});
+
+        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
+        SettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        auto *row = settings->findChild<QPushButton *>(QStringLiteral("home_privacy"));
+        QVERIFY(row && row->isEnabled());
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_COMPARE(settings->currentPage(), QStringLiteral("privacy"));
+        SettingsSwitchRow *hide = nullptr;
+        for (auto *r : settings->page(QStringLiteral("privacy"))->findChildren<SettingsSwitchRow *>())
+            if (r->toggle()->accessibleName() == QStringLiteral("Ocultar Estado de Presencia"))
+                hide = r;
+        QVERIFY(hide && !hide->isChecked());
+        hide->toggle()->click();
+        QVERIFY(hide->isChecked());
+
+        styles.periodicTick();
+        QTRY_COMPARE(presences(), (QStringList{"online", "offline"}));
+        styles.periodicTick();
+        styles.periodicTick();
+        QVERIFY(pingThrough(*peer));
+        QTest::qWait(100);
+        QCOMPARE(presences(), (QStringList{"online", "offline"}));
+
+        hide->toggle()->click();
+        styles.periodicTick();
+        QTRY_COMPARE(presences(), (QStringList{"online", "offline", "online"}));
     }
 
     void nickServiceAnswersAreShown()
