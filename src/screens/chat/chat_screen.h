@@ -99,6 +99,7 @@ public:
     const MemberListIndex &memberIndex() const { return m_memberIndex; }
     ChatAreaView *chatArea() const { return m_area; }
     ChannelToolsController *channelTools() const { return m_channelTools; }
+    class GamePanel *gamePanel() const { return m_gamePanel; }
     JumpToLatestButton *jumpToLatest() const { return m_jump; }
     QWidget *reconnectStrip() const { return m_reconnect; }
     ChatScreenBody body() const { return m_body; }
@@ -186,6 +187,7 @@ public:
     CreditsDialog *openCredits();
     // "Notificaciones para <chat>", from the chat's row in the sidebar.
     void openChatNotifications(const QString &chat, bool isPrivate);
+    void openGamesMenu(const QString &channel);
     // Once after each registration, when the notification settings allow it.
     void playConnectionMusic();
     void showServerSwitch();
@@ -318,6 +320,7 @@ private:
     ColumnDivider *m_sidebarDivider;
     ChatAreaView *m_area;
     ChannelToolsController *m_channelTools = nullptr;
+    class GamePanel *m_gamePanel = nullptr;
     JumpToLatestButton *m_jump = nullptr;
     ChannelLoadingView *m_channelLoading = nullptr;
     ColumnDivider *m_membersDivider;

@@ -1,6 +1,7 @@
 #include "screens/composer/composer_area.h"
 
 #include "base/log.h"
+#include "screens/chat/chat_colours.h"
 #include "screens/composer/alias_list_dialog.h"
 #include "screens/composer/composer_format_bar.h"
 #include "screens/composer/composer_icons.h"
@@ -14,11 +15,14 @@
 #include "screens/composer/schedule_message_dialog.h"
 #include "screens/composer/scheduled_list_dialog.h"
 #include "screens/composer/translator_status_dialog.h"
+#include "screens/profile/aura_panel.h"
 #include "screens/settings/appearance_pages.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/irc_notifiers.h"
 #include "state/app/preference_store.h"
+#include "state/avatars/avatar_state.h"
+#include "state/avatars/nick_style_notifier.h"
 #include "state/composer/command_alias_store.h"
 #include "state/composer/command_table.h"
 #include "state/composer/composer_panels.h"
@@ -26,15 +30,12 @@
 #include "state/composer/schedule_format.h"
 #include "state/composer/scheduled_messages_service.h"
 #include "state/composer/scheduled_recheck.h"
+#include "state/games/game_service.h"
 #include "state/messages/emoji_text.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/message_row_values.h"
 #include "state/people/people_state.h"
 #include "state/people/robot_list_notifier.h"
-#include "screens/chat/chat_colours.h"
-#include "screens/profile/aura_panel.h"
-#include "state/avatars/avatar_state.h"
-#include "state/avatars/nick_style_notifier.h"
 #include "ui/emoji/emoji_picker_panel.h"
 #include "ui/emoji/gif_picker.h"
 #include "ui/theme.h"
@@ -97,6 +98,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_staffCheck = [this] { return m_state.irc().isOperator(); };
     m_dispatcher->setAliasStore(&m_state.commandAliases());
     m_dispatcher->setKnownRobots([this] { return PeopleState::of(m_state).robots().value(); });
+    m_dispatcher->setGames(&GameService::of(m_state));
     m_dispatcher->setTranslationTools(
         {&m_state.translator(), &m_state.autoTranslateChannels(), &m_state.autoTranslation()});
     m_scheduled = std::make_unique<ScheduledMessagesService>(
@@ -219,8 +221,6 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     connect(m_toolbar, &ComposerToolbar::gifPanelRequested, m_panels,
             &ComposerPanels::toggleGifPanel);
     connect(m_toolbar, &ComposerToolbar::gifPanelRequested, this, &ComposerArea::gifPanelRequested);
-    ComposerToolbar::setUnavailable(
-        m_toolbar->gamesButton(), QStringLiteral("Los juegos del canal aún no están disponibles"));
     connect(m_toolbar, &ComposerToolbar::gamesMenuRequested, this,
             [this] { Q_EMIT gamesMenuRequested(m_key); });
     connect(m_toolbar, &ComposerToolbar::callRequested, this,
@@ -375,8 +375,9 @@ EmojiPickerPanel *ComposerArea::emojiPanel()
         const ChatColours colours = ChatColours::from(m_state.theme().value());
         AppState &app = m_state;
         auto *auras = new AuraPanel(
-            m_state.notificationSettings(), [&app] { app.avatars().styles().publishOwnNickStyle(); },
-            colours.text, colours.surface, parent);
+            m_state.notificationSettings(),
+            [&app] { app.avatars().styles().publishOwnNickStyle(); }, colours.text, colours.surface,
+            parent);
         connect(auras, &AuraPanel::backRequested, m_emojiPanel, &EmojiPickerPanel::showCategories);
         connect(auras, &AuraPanel::closeRequested, m_panels, &ComposerPanels::closeEmojiPanel);
         return auras;
@@ -959,6 +960,11 @@ void ComposerArea::sendText(const QString &text)
 }
 
 // ---- CommandHost ----
+
+void ComposerArea::openGamesMenu(const QString &channel)
+{
+    Q_EMIT gamesMenuRequested(channel);
+}
 
 void ComposerArea::showAliasList(const QMap<QString, QString> &aliases)
 {

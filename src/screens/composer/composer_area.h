@@ -168,6 +168,7 @@ private:
     void requestChannelSummary() override;
     void sendText(const QString &text) override;
     void showAliasList(const QMap<QString, QString> &aliases) override;
+    void openGamesMenu(const QString &channel) override;
 
     bool handleKey(QKeyEvent *event);
     void onTextChanged();

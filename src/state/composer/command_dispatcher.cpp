@@ -6,6 +6,7 @@
 #include "state/composer/command_table.h"
 #include "state/composer/composer_actions.h"
 #include "state/composer/composer_state.h"
+#include "state/games/game_service.h"
 #include "state/history/stored_message.h"
 #include "state/messages/message_row_values.h"
 #include "state/messages/text_cleanup.h"
@@ -77,7 +78,8 @@ const QStringList &CommandDispatcher::handledWords()
         QStringLiteral("tradtest"), QStringLiteral("tradeclear"), QStringLiteral("t"),
         QStringLiteral("invite"),   QStringLiteral("quit"),       QStringLiteral("raw"),
         QStringLiteral("resumen"),  QStringLiteral("help"),       QStringLiteral("ayuda"),
-        QStringLiteral("comandos")};
+        QStringLiteral("comandos"), QStringLiteral("juego"),      QStringLiteral("juegos"),
+        QStringLiteral("trivial"),  QStringLiteral("ahorcado"),   QStringLiteral("dados")};
     return words;
 }
 
@@ -147,6 +149,10 @@ void CommandDispatcher::handleSlashCommand(const QString &text, int depth)
         return m_host.requestChannelSummary();
     if (w == QLatin1String("help") || w == QLatin1String("ayuda") || w == QLatin1String("comandos"))
         return m_host.showCommandHelp();
+    if (m_games && (w == QLatin1String("juego") || w == QLatin1String("juegos") ||
+                    w == QLatin1String("trivial") || w == QLatin1String("ahorcado") ||
+                    w == QLatin1String("dados")))
+        return games(w, a);
     unknownCommand(w);
 }
 
@@ -155,6 +161,19 @@ void CommandDispatcher::unknownCommand(const QString &word)
     if (CommandTable::isOperatorCommand(word) && !m_host.isIrcOperator())
         return m_host.showNoOperatorRights();
     toast(QStringLiteral("Comando desconocido: /") + word);
+}
+
+void CommandDispatcher::games(const QString &word, QStringList a)
+{
+    const std::optional<QString> target = m_host.currentTarget();
+    if (!target || !target->startsWith(u'#'))
+        return toast(QStringLiteral("Los juegos se lanzan desde un canal"));
+    if (word != QLatin1String("juego") && word != QLatin1String("juegos"))
+        a.prepend(word);
+    const QString channel = *target;
+    m_games->handleGamesCommand(
+        channel, a, [this](const QString &text) { toast(text, 2000); },
+        [this, channel] { m_host.openGamesMenu(channel); });
 }
 
 // ---- Aliases ----

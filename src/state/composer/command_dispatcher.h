@@ -14,6 +14,7 @@
 #include <utility>
 
 class CommandAliasStore;
+class GameService;
 class ComposerActions;
 
 // The command word (lower-cased) and the arguments: the text after "/" split on every single
@@ -71,11 +72,13 @@ public:
     virtual void sendText(const QString &text) = 0;
     // The "/alias" list dialog over the aliases as they are now (never empty).
     virtual void showAliasList(const QMap<QString, QString> &aliases) = 0;
+    // The games menu of the channel.
+    virtual void openGamesMenu(const QString &) {}
 };
 
 // The slash-command dispatcher: parses the command word, walks the built-in chain and runs the
 // handler, answering through the host's notices. Commands whose handlers are not here yet
-// (moderation, operator, whisper, games) answer as an unknown command does.
+// (moderation, operator, whisper) answer as an unknown command does.
 // Result listeners (WHO, LIST) are tied to this object and end with it.
 class CommandDispatcher : public QObject
 {
@@ -93,6 +96,7 @@ public:
     void setKnownRobots(std::function<QList<RobotEntry>()> robots) { m_robots = std::move(robots); }
     // The translator of /t, /traducir, /tradstatus, /tradtest and /tradeclear.
     void setTranslationTools(TranslationTools tools) { m_translation = tools; }
+    void setGames(GameService *games) { m_games = games; }
 
     static constexpr int kMaxAliasDepth = 10;
 
@@ -110,6 +114,7 @@ private:
     void openPrivate(const QString &nick);
     void leaveChannel(const QString &name);
     void unknownCommand(const QString &word);
+    void games(const QString &word, QStringList args);
     void handleAliasCommand(const QString &word, const QStringList &a);
     void expandAlias(const QString &templ, const QStringList &a, int depth);
 
@@ -147,6 +152,7 @@ private:
     ComposerActions &m_actions;
     CommandHost &m_host;
     CommandAliasStore *m_aliases = nullptr;
+    GameService *m_games = nullptr;
     std::function<QList<RobotEntry>()> m_robots;
     TranslationTools m_translation;
 };
