@@ -372,18 +372,19 @@ private Q_SLOTS:
             QVERIFY(!saveSnapshot(profile, QStringLiteral("profile_radio_section")).isEmpty());
         m_peer->takeNewLines();
         QTest::mouseClick(send, Qt::LeftButton);
-        QString sent;
+        // Three lines, one PRIVMSG each.
+        QStringList sent;
+        const QString prefix = QStringLiteral("PRIVMSG ") + open.toLower() + QStringLiteral(" :");
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                for (const QString &l : m_peer->received()) {
-                    if (l.startsWith(QStringLiteral("PRIVMSG ") + open.toLower()
-                                     + QStringLiteral(" :🎵")))
-                        sent = l.mid(l.indexOf(u':') + 1);
+                for (const QString &l : m_peer->takeNewLines()) {
+                    if (l.startsWith(prefix))
+                        sent.append(IrcCodec::unfoldLineBreaks(l.mid(prefix.size())));
                 }
-                return !sent.isEmpty();
+                return sent.size() >= 3;
             }(),
             10000);
-        QCOMPARE(IrcCodec::unfoldLineBreaks(sent),
+        QCOMPARE(sent.join(u'\n'),
                  QStringLiteral("🎵 🎶 ¡Escuchando ahora en Vexaria_Radio! 🎶 🎵\n"
                                 "▶️ Sin información\n📻 ¡Únete a escuchar en #VexariaRadio! 🎧"));
         QTRY_VERIFY(!visibleDialog<ProfileScreen>());
