@@ -15,7 +15,9 @@
 #include "state/history/message_history_store.h"
 #include "state/login/login_state.h"
 #include "support/irc_test_kit.h"
+#include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
+#include "support/web_endpoints_at.h"
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
 #include "ui/message/message_delegate.h"
@@ -144,6 +146,48 @@ private Q_SLOTS:
         m_app.reset();
         m_peer.reset();
         m_home.reset();
+    }
+
+    // A GIF avatar kept only here (its upload failed in an earlier run) goes up with the first
+    // login of a fresh start, as it does with every later login.
+    void keptGifGoesUpOnTheFirstLoginOfARun()
+    {
+        LocalHttpPeer web;
+        QVERIFY(web.listen());
+        LocalHttpPeer::Response ok;
+        ok.status = 200;
+        ok.body = R"({"success":true})";
+        ok.contentType = "application/json";
+        const QString upload = QStringLiteral("/api/avatar_upload_proxy.php");
+        web.setResponse(upload, ok);
+        const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                             "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
+                             "\x00\x02\x02D\x01\x00;",
+                             43);
+        {
+            PreferenceStore earlier(m_home->configPath() +
+                                    QStringLiteral("/tertulix/preferences.json"));
+            earlier.load();
+            earlier.setString(QStringLiteral("global_avatar_gif"),
+                              QStringLiteral("data:image/gif;base64,") +
+                                  QString::fromLatin1(gif.toBase64()));
+            QVERIFY(earlier.flush());
+        }
+        const WebEndpointsAt endpoints(web);
+        start(QStringLiteral("Lola"));
+        auto uploaded = [&]() -> std::optional<LocalHttpPeer::Request> {
+            for (const LocalHttpPeer::Request &r : web.requests()) {
+                if (r.path == upload)
+                    return r;
+            }
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(uploaded(), 10000);
+        QCOMPARE(uploaded()->part("username").data, QByteArray("Lola"));
+        QCOMPARE(uploaded()->part("avatar").data, gif);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_app->preferences().getString(QStringLiteral("global_avatar_gif")).startsWith("http"),
+            10000);
     }
 
     // A line typed while the connection is away says it waits, until the server has it.

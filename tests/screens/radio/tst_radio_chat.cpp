@@ -372,21 +372,22 @@ private Q_SLOTS:
             QVERIFY(!saveSnapshot(profile, QStringLiteral("profile_radio_section")).isEmpty());
         m_peer->takeNewLines();
         QTest::mouseClick(send, Qt::LeftButton);
-        // Three lines, one PRIVMSG each.
+        // The card's three lines arrive as three messages, in order.
+        const QString privmsg = QStringLiteral("PRIVMSG ") + open.toLower() + QStringLiteral(" :");
         QStringList sent;
-        const QString prefix = QStringLiteral("PRIVMSG ") + open.toLower() + QStringLiteral(" :");
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                for (const QString &l : m_peer->takeNewLines()) {
-                    if (l.startsWith(prefix))
-                        sent.append(IrcCodec::unfoldLineBreaks(l.mid(prefix.size())));
+                sent.clear();
+                for (const QString &l : m_peer->received()) {
+                    if (l.startsWith(privmsg))
+                        sent.append(l.mid(privmsg.size()));
                 }
                 return sent.size() >= 3;
             }(),
             10000);
-        QCOMPARE(sent.join(u'\n'),
-                 QStringLiteral("🎵 🎶 ¡Escuchando ahora en Vexaria_Radio! 🎶 🎵\n"
-                                "▶️ Sin información\n📻 ¡Únete a escuchar en #VexariaRadio! 🎧"));
+        QCOMPARE(sent, QStringList({QStringLiteral("🎵 🎶 ¡Escuchando ahora en Vexaria_Radio! 🎶 🎵"),
+                                    QStringLiteral("▶️ Sin información"),
+                                    QStringLiteral("📻 ¡Únete a escuchar en #VexariaRadio! 🎧")}));
         QTRY_VERIFY(!visibleDialog<ProfileScreen>());
         QTRY_VERIFY(noticeText(QStringLiteral("Canción enviada a")).endsWith(
             QStringLiteral("Canción enviada a ") + open.toLower()));
