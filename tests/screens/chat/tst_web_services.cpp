@@ -41,6 +41,7 @@
 #include "ui/toast_notice.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -502,6 +503,52 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.totalText(), QStringLiteral("Total: 0 mensajes"));
         QVERIFY(!window.list()->isVisible());
+    }
+
+    void rowsFollowTheListsWidth()
+    {
+        IRCService irc;
+        ConnectionLog log(irc);
+        QWidget screen;
+        screen.resize(1100, 750);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        // The rows' width while no scroll bar shows.
+        const QString head = QStringLiteral(":irc.test 372 Ana :");
+        irc.rawDataListeners.notify(head + QStringLiteral("corta"));
+        auto *first = new ConnectionDebugWindow(log, &screen);
+        first->open();
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QVERIFY(!first->list()->verticalScrollBar()->isVisible());
+        const int wide = first->list()->viewport()->width();
+        delete first;
+
+        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        mono.setFamily(QStringLiteral("monospace"));
+        mono.setPixelSize(12);
+        const QFontMetrics fm(mono);
+        // Lines around the length that just fills such a row, then enough for a scroll bar,
+        // which narrows the rows: all there before the window opens.
+        const int fits = (wide - 16) / fm.horizontalAdvance(u'w');
+        const int stamp = QStringLiteral("[00:00:00] ").size();
+        for (int n = fits - 3; n <= fits + 3; ++n)
+            irc.rawDataListeners.notify(head + QString(n - stamp - head.size(), u'w'));
+        for (int i = 0; i < 60; ++i)
+            irc.rawDataListeners.notify(head + QStringLiteral("corta"));
+        auto *window = new ConnectionDebugWindow(log, &screen);
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QListView *list = window->list();
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QVERIFY(list->viewport()->width() < wide);
+        for (int row = 1; row <= 7; ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QRect rect = list->visualRect(index);
+            const QRect text = fm.boundingRect(QRect(0, 0, rect.width() - 16, 100000),
+                                               Qt::TextWrapAnywhere, index.data().toString());
+            QVERIFY2(rect.height() >= text.height() + 16, qPrintable(QString::number(row)));
+        }
+        delete window;
     }
 
     void summaryOnRequest()
