@@ -151,8 +151,12 @@ void SongPollCard::refresh(const SongPoll &poll)
                         : open   ? QStringLiteral("Votar necesita etiquetas IRCv3 en esta "
                                                   "conexión")
                                  : QStringLiteral("La votación ha terminado"));
+        // Queued: the vote redraws this card, and with it the row's own callback.
         if (tappable)
-            row->setOnTap([this, i] { m_social.vote(i); });
+            row->setOnTap([this, i] {
+                QMetaObject::invokeMethod(this, [this, i] { m_social.vote(i); },
+                                          Qt::QueuedConnection);
+            });
         else
             row->setOnTap({});
     }
