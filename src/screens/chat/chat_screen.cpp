@@ -55,6 +55,7 @@
 #include "state/composer/quick_switch.h"
 #include "state/login/login_session.h"
 #include "state/moderation/staff_status.h"
+#include "state/settings/default_away.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/theme_menu.h"
 #include "screens/radio/radio_controls_bar.h"
@@ -148,6 +149,8 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
     m_joinPart->setShownTest([this] { return isVisible(); });
     AvatarTile::install(m_app, this);
+    // A bare away after a restart takes the stored default text.
+    DefaultAway::load(m_app.preferences(), m_app.irc());
     m_app.scoreSync();
     // The staff answer for the own nick, asked at each registration and nick change.
     StaffStatus::of(m_app);

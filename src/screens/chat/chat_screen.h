@@ -223,6 +223,10 @@ public:
     }
     // "Limpiar favoritos"' question; "Limpiar" empties the favourite channels.
     QMessageBox *confirmClearFavourites();
+    // The avatar generator page in the browser, every avatar looked up afresh.
+    void openAvatarGenerator(const QString &nick);
+    // "Quitar Avatar" asks, then goes back to the default avatar.
+    QMessageBox *askToRemoveOwnAvatar(const QString &nick);
     // Who asks before erasing every private conversation's history (the message actions).
     void setAllPrivatesClearer(std::function<void()> clearer)
     {

@@ -1,5 +1,7 @@
 #include "screens/settings/avatar_status_section.h"
 
+#include "state/settings/default_away.h"
+
 #include "base/log.h"
 #include "base/owned_wait.h"
 #include "services/irc/irc_service.h"
@@ -36,7 +38,6 @@
 
 namespace {
 
-constexpr const char *kDefaultAwayKey = "default_away_message";
 
 QLabel *heading(const QString &title, const QString &text, QWidget *parent)
 {
@@ -141,7 +142,7 @@ AvatarStatusSection::AvatarStatusSection(AppState &app, QWidget *parent)
                          this));
     m_away->setPlaceholderText(QStringLiteral("Ej: Estoy ocupado, volveré pronto"));
     m_away->setAccessibleName(QStringLiteral("Mensaje de Ausencia por Defecto"));
-    m_away->setText(m_app.preferences().getString(QLatin1String(kDefaultAwayKey)));
+    m_away->setText(m_app.preferences().getString(QLatin1String(DefaultAway::kKey)));
     v->addWidget(m_away);
     v->addStretch(1);
 
@@ -155,14 +156,7 @@ AvatarStatusSection::AvatarStatusSection(AppState &app, QWidget *parent)
     connect(m_regenerate, &QPushButton::clicked, this, &AvatarStatusSection::regenerate);
     connect(m_removeAvatar, &QPushButton::clicked, this, &AvatarStatusSection::removeAvatar);
     connect(m_away, &QLineEdit::textChanged, this, [this](const QString &text) {
-        const QString trimmed = text.trimmed();
-        if (trimmed.isEmpty()) {
-            m_app.preferences().remove(QLatin1String(kDefaultAwayKey));
-            m_app.irc().defaultAwayMessage.reset();
-        } else {
-            m_app.preferences().setString(QLatin1String(kDefaultAwayKey), trimmed);
-            m_app.irc().defaultAwayMessage = trimmed;
-        }
+        DefaultAway::set(m_app.preferences(), m_app.irc(), text);
     });
     connect(&m_app.avatars().ownGif(), &StateNotifier::changed, this, &AvatarStatusSection::refresh);
     m_app.irc().ownNickListeners.add(this, [this](const QString &) { refresh(); });
