@@ -183,7 +183,6 @@ void ChatTopBar::refresh(const QString &ownNick, const std::optional<QString> &o
     m_latency->setText(QStringLiteral("<span style='color:%1'>●</span> %2 · %3")
                            .arg(dot.name(), ping, versionLabel));
     layoutTitle();
-    update();
 }
 
 QString ChatTopBar::titleText() const
