@@ -3,6 +3,8 @@
 #include "app/app_root.h"
 #include "platform/credential_contract.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/member_panel.h"
+#include "screens/chat/sidebar_panel.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/login/login_screen.h"
@@ -13,7 +15,9 @@
 #include "state/history/message_history_store.h"
 #include "state/login/login_state.h"
 #include "support/irc_test_kit.h"
+#include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
+#include "support/web_endpoints_at.h"
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
 #include "ui/message/message_delegate.h"
@@ -22,6 +26,7 @@
 #include "ui/message/message_row_layout.h"
 #include "ui/toast_notice.h"
 
+#include <QEnterEvent>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
@@ -143,6 +148,48 @@ private Q_SLOTS:
         m_home.reset();
     }
 
+    // A GIF avatar kept only here (its upload failed in an earlier run) goes up with the first
+    // login of a fresh start, as it does with every later login.
+    void keptGifGoesUpOnTheFirstLoginOfARun()
+    {
+        LocalHttpPeer web;
+        QVERIFY(web.listen());
+        LocalHttpPeer::Response ok;
+        ok.status = 200;
+        ok.body = R"({"success":true})";
+        ok.contentType = "application/json";
+        const QString upload = QStringLiteral("/api/avatar_upload_proxy.php");
+        web.setResponse(upload, ok);
+        const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                             "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
+                             "\x00\x02\x02D\x01\x00;",
+                             43);
+        {
+            PreferenceStore earlier(m_home->configPath() +
+                                    QStringLiteral("/tertulix/preferences.json"));
+            earlier.load();
+            earlier.setString(QStringLiteral("global_avatar_gif"),
+                              QStringLiteral("data:image/gif;base64,") +
+                                  QString::fromLatin1(gif.toBase64()));
+            QVERIFY(earlier.flush());
+        }
+        const WebEndpointsAt endpoints(web);
+        start(QStringLiteral("Lola"));
+        auto uploaded = [&]() -> std::optional<LocalHttpPeer::Request> {
+            for (const LocalHttpPeer::Request &r : web.requests()) {
+                if (r.path == upload)
+                    return r;
+            }
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(uploaded(), 10000);
+        QCOMPARE(uploaded()->part("username").data, QByteArray("Lola"));
+        QCOMPARE(uploaded()->part("avatar").data, gif);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_app->preferences().getString(QStringLiteral("global_avatar_gif")).startsWith("http"),
+            10000);
+    }
+
     // A line typed while the connection is away says it waits, until the server has it.
     void offlineLineShowsItWaits()
     {
@@ -208,6 +255,57 @@ private Q_SLOTS:
         QTRY_COMPARE(login->nickField()->text(), QStringLiteral("Rosalba"));
         QCOMPARE(login->state().channel(), QStringLiteral("#otra"));
         QCOMPARE(login->state().mode(), LoginMode::Guest);
+    }
+
+    QStringList sidebarRows() const
+    {
+        chat()->rebuildNow();
+        QStringList out;
+        for (const SidebarEntry &e : chat()->sidebar()->list()->sidebarModel()->entries()) {
+            if (e.kind == SidebarEntry::Kind::row)
+                out.append(e.name);
+        }
+        return out;
+    }
+
+    // The side columns keep still when the conversation or the own nick changes, and the
+    // conversations do not re-sort under the pointer.
+    void panelsKeepStill()
+    {
+        start(QStringLiteral("Lola"));
+        m_peer->send(QStringLiteral(":Bartolomeo_el_Magnifico!u@peer.test JOIN #sala"));
+        QTRY_VERIFY(m_app->irc().chat(QStringLiteral("#sala"))->users.size() == 2);
+        chat()->rebuildNow();
+        const int members = chat()->memberPanel()->width();
+        chat()->screenState().openChannel(QStringLiteral("#otra"));
+        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#otra")));
+        chat()->rebuildNow();
+        QCOMPARE(chat()->memberPanel()->width(), members);
+        const int sidebar = chat()->sidebar()->width();
+        chat()->screenState().showConversation(QStringLiteral("#sala"));
+        chat()->rebuildNow();
+        QCOMPARE(chat()->memberPanel()->width(), members);
+        m_peer->send(QStringLiteral(":Lola!u@peer.test NICK :Lu"));
+        QTRY_COMPARE(m_app->irc().nick(), QStringLiteral("Lu"));
+        chat()->rebuildNow();
+        QCOMPARE(chat()->memberPanel()->width(), members);
+        QCOMPARE(chat()->sidebar()->width(), sidebar);
+
+        // The pointer over the list: a line in the lower conversation does not lift it yet.
+        m_peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #otra :primera"));
+        QTRY_COMPARE(sidebarRows().first(), QStringLiteral("#otra"));
+        QWidget *rows = chat()->sidebar()->list()->viewport();
+        QEnterEvent enter(QPointF(20, 20), rows->mapToGlobal(QPointF(20, 20)),
+                          rows->mapToGlobal(QPointF(20, 20)));
+        QApplication::sendEvent(rows, &enter);
+        m_peer->send(QStringLiteral(":Bartolomeo_el_Magnifico!u@peer.test PRIVMSG #sala :hola"));
+        QVERIFY(pingThrough(*m_peer));
+        QCOMPARE(sidebarRows(), (QStringList{QStringLiteral("#otra"), QStringLiteral("#sala")}));
+        // Once it leaves, the newest activity comes first again.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(rows, &leave);
+        QTRY_COMPARE(sidebarRows(),
+                     (QStringList{QStringLiteral("#sala"), QStringLiteral("#otra")}));
     }
 
     // After a restart under another nick, the lines of the earlier guest nick are still drawn

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "support/local_http_peer.h"
+
 #include <QByteArray>
 #include <QColor>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <gif_lib.h>
 
@@ -48,4 +53,23 @@ inline QByteArray makeGif(const QList<QColor> &frames, int delayCs, int width = 
     GifFreeMapObject(map);
     EGifCloseFile(gif, &error);
     return out;
+}
+
+// Makes `web` answer every GIF search with one picture: a small GIF served as its preview and
+// an original address it does not serve. Returns that original address, the one a pick sends.
+inline QString serveOneGifResult(LocalHttpPeer &web)
+{
+    const QString base = web.baseUrl().toString();
+    web.setResponse(QStringLiteral("/gif/small.gif"),
+                    LocalHttpPeer::Response::of(makeGif({Qt::red, Qt::blue}, 10), 200));
+    const QString original = base + QStringLiteral("/gif/big.gif");
+    const QJsonObject found{
+        {"id", "g1"},
+        {"images", QJsonObject{{"fixed_height", QJsonObject{{"url", base + "/gif/small.gif"}}},
+                               {"original", QJsonObject{{"url", original}}}}}};
+    web.setResponse(
+        QStringLiteral("/api/giphy_search.php"),
+        LocalHttpPeer::Response::of(QJsonDocument(QJsonObject{{"data", QJsonArray{found}}})
+                                        .toJson(QJsonDocument::Compact)));
+    return original;
 }

@@ -40,6 +40,8 @@ void streamBody(QTcpSocket *socket, const LocalHttpPeer::Response &answer,
 {
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + answer.contentType +
                   "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n");
+    // On its way at once: a client that sees the close before the head sends its request again.
+    socket->flush();
     const qint64 limit = answer.stream.sendBytes < 0
                              ? answer.body.size()
                              : std::min<qint64>(answer.stream.sendBytes, answer.body.size());

@@ -55,9 +55,11 @@
 #include "state/composer/quick_switch.h"
 #include "state/login/login_session.h"
 #include "state/moderation/staff_status.h"
+#include "state/settings/default_away.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/theme_menu.h"
 #include "screens/radio/radio_controls_bar.h"
+#include "screens/radio/song_request_dialog.h"
 #include "ui/channel_loading_view.h"
 #include "ui/festive_overlay.h"
 #include "ui/toast_notice.h"
@@ -147,6 +149,8 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
     m_joinPart->setShownTest([this] { return isVisible(); });
     AvatarTile::install(m_app, this);
+    // A bare away after a restart takes the stored default text.
+    DefaultAway::load(m_app.preferences(), m_app.irc());
     m_app.scoreSync();
     // The staff answer for the own nick, asked at each registration and nick change.
     StaffStatus::of(m_app);
@@ -301,14 +305,27 @@ void ChatScreen::wireSidebar()
                 }
                 m_state->dropInSection(names, dragged, target);
             });
+    // Rows stay where they are while the pointer is over them; new activity re-sorts them once
+    // it has left.
+    connect(m_sidebar->list(), &SidebarListView::pointerOverChanged, this, [this](bool over) {
+        m_sidebarHeld.clear();
+        if (over) {
+            for (const SidebarEntry &e : m_sidebar->list()->sidebarModel()->entries()) {
+                if (e.kind == SidebarEntry::Kind::row)
+                    m_sidebarHeld.append(e.name.toLower());
+            }
+        } else {
+            scheduleRebuild();
+        }
+    });
     connect(m_sidebar, &SidebarPanel::hideRequested, this, [this] { setSidebarVisible(false); });
     connect(m_sidebar, &SidebarPanel::joinChannelRequested, this, &ChatScreen::openChannelBrowser);
     connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, [this] {
         showNotice(QStringLiteral("Las multisalas privadas aún no están disponibles"), 3000);
     });
-    connect(m_sidebar, &SidebarPanel::songRequestsRequested, this, [this] {
-        showNotice(QStringLiteral("Las peticiones de la radio aún no están disponibles"), 3000);
-    });
+    // The sidebar's requests go to the radio channel whatever conversation is open.
+    connect(m_sidebar, &SidebarPanel::songRequestsRequested, this,
+            [this] { requestSong(QString::fromLatin1(SongRequestDialog::kDefaultChannel)); });
     // The radio bar under the conversations; it follows the open conversation.
     m_radioBar = new RadioControlsBar(m_app, m_sidebar);
     m_sidebar->setRadioBar(m_radioBar);
@@ -828,14 +845,22 @@ void ChatScreen::offerCallInvitation(const QString &nick, const QString &link, b
     box->open();
 }
 
+void ChatScreen::requestSong(const std::optional<QString> &channel)
+{
+    const QString target = SongRequestDialog::targetFor(channel, m_state->openTarget());
+    openSongRequestDialog(m_app, this, target, [this] {
+        showNotice(QStringLiteral("🎶  ¡Petición enviada al DJ!"), 2000, 6);
+    });
+}
+
 void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
 {
-    static const char *colours[] = {"#323232", "#2E7D32", "#C62828",
-                                    "#EF6C00", "#EF6C00", "#1976D2"};
-    // Kind 4 is the operator's own: orange and bold; kind 5 is blue.
+    static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00",
+                                    "#EF6C00", "#1976D2", "#8E44AD"};
+    // Kind 4 is the operator's own: orange and bold; kind 5 is blue; kind 6 the radio's purple.
     m_notice->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
                                            " border-radius: 8px; padding: 9px 16px; %2}")
-                                .arg(QLatin1String(colours[std::clamp(kind, 0, 5)]),
+                                .arg(QLatin1String(colours[std::clamp(kind, 0, 6)]),
                                      kind == 4 ? QStringLiteral("font-weight: bold; ")
                                                : QString()));
     // One notice at a time on the window: this one is newer than any toast ("Nick cambiado a
@@ -1028,6 +1053,7 @@ void ChatScreen::rebuild()
     in.archived = m_state->archived.value();
     in.recents = m_state->recents.value();
     in.order = m_state->sidebarOrder.value();
+    in.held = m_sidebarHeld;
     in.officialChannel = irc.network().defaultChannel;
     m_sidebar->setEntries(buildSidebar(in));
     m_sidebar->list()->setMutePrivates(irc.ignoreAllPrivateMessages);
@@ -1070,6 +1096,8 @@ void ChatScreen::rebuild()
     };
     const ColumnWidth sw = sidebarColumnWidth(screenWidth, m_sidebarWidthByHand, m_sidebarWidth,
                                               names, measureFn, in.officialChannel);
+    // Computed widths keep still at one window width (see SteadyColumnWidth).
+    const double sidebarWanted = m_sidebarSteady.settle(sw, screenWidth);
     std::optional<double> membersWanted;
     m_sidebar->setVisible(m_sidebarVisible);
     m_sidebarDivider->setVisible(m_sidebarVisible);
@@ -1142,14 +1170,16 @@ void ChatScreen::rebuild()
         const ColumnWidth uw = userListColumnWidth(screenWidth, m_userListWidthByHand,
                                                    m_userListWidth, m_memberIndex.widest(),
                                                    measureFn);
-        membersWanted = uw.width;
+        membersWanted = m_userListSteady.settle(uw, screenWidth);
     }
     // On a narrow window the side columns give way first.
     const SideColumnWidths fitted = fitSideColumns(
         screenWidth,
-        {m_sidebarVisible ? std::optional<double>(sw.width) : std::nullopt, membersWanted},
-        m_sidebarDivider->width() + m_membersDivider->width());
-    const double sidebarShown = fitted.sidebar.value_or(sw.width);
+        {m_sidebarVisible ? std::optional<double>(sidebarWanted) : std::nullopt, membersWanted},
+        m_sidebarDivider->width() + m_membersDivider->width(),
+        {std::max(kMinSideColumnWidth, double(m_sidebar->fittingWidth())),
+         std::max(kMinSideColumnWidth, double(m_members->fittingWidth()))});
+    const double sidebarShown = fitted.sidebar.value_or(sidebarWanted);
     m_sidebar->setFixedWidth(int(sidebarShown));
     if (sw.computed)
         m_sidebarWidth = sidebarShown;

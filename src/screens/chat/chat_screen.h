@@ -120,7 +120,11 @@ public:
     void handleBackPress();
     // Ctrl+J / Ctrl+Shift+K (and Cmd): jump to a conversation by a few of its letters.
     QuickSwitcherDialog *openQuickSwitcher();
-    // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold, 5 blue.
+    // The song request dialog for `channel`, else the open conversation; the confirmation once
+    // the request went out.
+    void requestSong(const std::optional<QString> &channel);
+    // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold, 5 blue,
+    // 6 the radio's purple.
     void showNotice(const QString &text, int durationMs, int kind = 0);
     // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
     // dialog or a notice.
@@ -219,6 +223,10 @@ public:
     }
     // "Limpiar favoritos"' question; "Limpiar" empties the favourite channels.
     QMessageBox *confirmClearFavourites();
+    // The avatar generator page in the browser, every avatar looked up afresh.
+    void openAvatarGenerator(const QString &nick);
+    // "Quitar Avatar" asks, then goes back to the default avatar.
+    QMessageBox *askToRemoveOwnAvatar(const QString &nick);
     // Who asks before erasing every private conversation's history (the message actions).
     void setAllPrivatesClearer(std::function<void()> clearer)
     {
@@ -332,6 +340,11 @@ private:
     RadioControlsBar *m_radioBar = nullptr;
     bool m_sidebarWidthByHand = false;
     double m_userListWidth = 290;
+    // The computed widths keep still across conversations and nicks.
+    SteadyColumnWidth m_sidebarSteady;
+    SteadyColumnWidth m_userListSteady;
+    // The sidebar's row order while the pointer is over it (lower-cased names).
+    QStringList m_sidebarHeld;
     bool m_userListWidthByHand = false;
     QString m_memberFilter;
     QString m_versionLabel;

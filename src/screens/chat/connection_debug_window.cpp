@@ -262,6 +262,8 @@ ConnectionDebugWindow::ConnectionDebugWindow(ConnectionLog &log, QWidget *parent
     m_list->setItemDelegate(new LineDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setResizeMode(QListView::Adjust);
+    // Rows are as tall as their wrapped text: a change of width alone lays them out again.
+    m_list->setWordWrap(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFrameShape(QFrame::NoFrame);

@@ -380,6 +380,11 @@ MemberPanel::MemberPanel(QWidget *parent)
     v->addWidget(m_stack, 1);
 }
 
+int MemberPanel::fittingWidth() const
+{
+    return m_header->sizeHint().width();
+}
+
 void MemberPanel::setColours(const ChatColours &c)
 {
     m_colours = c;

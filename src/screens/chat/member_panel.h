@@ -70,6 +70,8 @@ public:
     void clearFilter();
     MemberListModel *model() const { return m_model; }
     QListView *list() const { return m_list; }
+    // The narrowest width at which its header keeps its title, count and buttons whole.
+    int fittingWidth() const;
     // Where a member row's kiss and buzz buttons are, in the list's viewport; empty when the
     // row has none.
     QRect kissButtonRect(const QString &nick) const;

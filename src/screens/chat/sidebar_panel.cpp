@@ -1,9 +1,9 @@
 #include "sidebar_panel.h"
 
-#include "ui/motion/indicators.h"
-#include "ui/avatar_tile.h"
 #include "screens/chat/chat_widgets.h"
 #include "state/chat/member_list.h"
+#include "ui/avatar_tile.h"
+#include "ui/motion/indicators.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -502,6 +502,8 @@ bool SidebarListView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::HoverMove || event->type() == QEvent::HoverLeave)
         viewport()->update();
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave)
+        Q_EMIT pointerOverChanged(event->type() == QEvent::Enter);
     return QListView::viewportEvent(event);
 }
 
@@ -590,6 +592,23 @@ void SidebarPanel::setColours(const ChatColours &c)
                        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
             .arg(ChatColours::withAlpha(c.text, 0.25).name(QColor::HexArgb)));
     update();
+}
+
+int SidebarPanel::fittingWidth() const
+{
+    int w = m_header->sizeHint().width();
+    for (QPushButton *b : {m_requests, m_dj, m_join, m_multi})
+        w = std::max(w, b->sizeHint().width() + 20);
+    // A "close all" row: its box's margins, the icon, the label, the scroll bar.
+    QFont f = m_list->font();
+    f.setPointSizeF(9.5);
+    const QFontMetrics fm(f);
+    for (const SidebarEntry &e : m_list->sidebarModel()->entries()) {
+        if (e.kind == SidebarEntry::Kind::closeAllChannels ||
+            e.kind == SidebarEntry::Kind::closeAllPrivates)
+            w = std::max(w, 8 + 34 + fm.horizontalAdvance(e.label) + 8 + 8 + 4);
+    }
+    return w;
 }
 
 void SidebarPanel::setRadioBar(QWidget *bar)

@@ -48,6 +48,8 @@ Q_SIGNALS:
     void closeAllPrivates();
     void mutePrivatesToggled(bool on);
     void rowDropped(SidebarSection section, const QString &dragged, const QString &target);
+    // The pointer came over the rows (true) or left them (false).
+    void pointerOverChanged(bool over);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -82,6 +84,9 @@ public:
     QPushButton *songRequestsButton() const { return m_requests; }
     QPushButton *djShowsButton() const { return m_dj; }
     void setDjShowsTooltip(const QString &tip);
+    // The narrowest width at which its header, its buttons and its "close all" rows keep their
+    // whole texts.
+    int fittingWidth() const;
 
 Q_SIGNALS:
     void hideRequested();

@@ -85,7 +85,10 @@ AuraPanel::AuraPanel(NotificationSettingsNotifier &settings, NickFormat::Publish
         const NickAuraLook look = nickAuraLook(aura);
         auto *t = new QToolButton(body);
         t->setCheckable(true);
-        t->setFixedWidth(72);
+        // 72 px wide where there is room; narrower, down to 60, beside the composer.
+        t->setMinimumWidth(60);
+        t->setMaximumWidth(72);
+        t->setSizePolicy(QSizePolicy::Expanding, t->sizePolicy().verticalPolicy());
         t->setMinimumHeight(72);
         // The emoji at 24 pt over the label at 10 pt: two labels inside the tile.
         auto *inside = new QVBoxLayout(t);

@@ -1,14 +1,20 @@
 #include "profile_screen.h"
 
+#include "base/app_error.h"
 #include "base/log.h"
 #include "screens/people/flow_layout.h"
 #include "screens/people/own_account_widgets.h"
 #include "screens/profile/profile_editor.h"
 #include "screens/profile/profile_settings_sheet.h"
+#include "screens/radio/now_playing_share_card.h"
+#include "screens/radio/song_request_dialog.h"
 #include "services/irc/irc_service.h"
+#include "state/app/app_start.h"
 #include "state/avatars/metadata_notifier.h"
 #include "state/messages/nick_color.h"
 #include "state/profile/profile_values.h"
+#include "state/radio/radio_provider.h"
+#include "state/radio/radio_share.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "ui/accessibility.h"
 #include "ui/avatar_tile.h"
@@ -336,13 +342,18 @@ QWidget *ProfileScreen::personalSection()
     l->addWidget(m_editor);
     const QString elsewhere = QStringLiteral("Disponible en Configuración › Avatares y Estado");
     auto *generate = new QPushButton(QStringLiteral("✨  Generar Avatar SVG"), card);
+    generate->setObjectName(QStringLiteral("generateAvatar"));
     generate->setAccessibleName(QStringLiteral("Generar Avatar SVG"));
-    generate->setToolTip(elsewhere);
-    generate->setEnabled(false);
     auto *remove = new QPushButton(QStringLiteral("⊖  Quitar Avatar"), card);
+    remove->setObjectName(QStringLiteral("removeAvatar"));
     remove->setAccessibleName(QStringLiteral("Quitar Avatar"));
-    remove->setToolTip(elsewhere);
-    remove->setEnabled(false);
+    for (auto [button, action] : {std::pair{generate, m_deps.openAvatarGenerator},
+                                  std::pair{remove, m_deps.removeOwnAvatar}}) {
+        button->setEnabled(bool(action));
+        button->setToolTip(action ? QString() : elsewhere);
+        if (action)
+            connect(button, &QPushButton::clicked, this, action);
+    }
     l->addWidget(generate);
     l->addWidget(remove);
     m_personal = card;
@@ -396,7 +407,12 @@ void ProfileScreen::rebuild()
     buildContent(layout);
     layout->addStretch();
     const int keep = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
-    delete m_scroll->takeWidget();
+    // The old content goes once control is back in the event loop: a rebuild can come from
+    // inside one of its own controls' handlers (the away switch redraws the own record).
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_scroll->setWidget(content);
     m_scroll->verticalScrollBar()->setValue(keep);
     m_stack->setCurrentIndex(2);
@@ -519,6 +535,36 @@ void ProfileScreen::buildContent(QVBoxLayout *out)
         s->addWidget(tile);
     }
 
+    // 3 and 4. The radio: what plays (own profile), song requests (own and the radio bot's).
+    if (m_deps.radio) {
+        const bool radioSection = RadioShare::showsRadioSection(m_nick, m_deps.irc.nick());
+        TLOG(QStringLiteral("🎵 [PERFIL] Verificando sección Radio - isOwnProfile: %1")
+                 .arg(radioSection ? QStringLiteral("true") : QStringLiteral("false")));
+        if (radioSection) {
+            const RadioState &rs = m_deps.radio->value();
+            TLOG(QStringLiteral("🎵 [PERFIL] Radio state - isPlaying: %1, activeStation: %2")
+                     .arg(rs.isPlaying ? QStringLiteral("true") : QStringLiteral("false"),
+                          rs.activeStation ? rs.activeStation->name : QStringLiteral("null")));
+            QVBoxLayout *s = section(QStringLiteral("Radio"));
+            auto *card = new NowPlayingShareCard(
+                *m_deps.radio, m_deps.currentTarget,
+                [this](const QString &target, const QString &station, const QString &song) {
+                    shareSong(target, station, song);
+                },
+                parent);
+            s->addWidget(card);
+        }
+        if (RadioShare::showsRequestSection(m_nick, m_deps.irc.nick(), m_deps.radioBotNick)) {
+            QVBoxLayout *s = section(QStringLiteral("Vexaria Radio"));
+            s->addWidget(new SongRequestPromoCard(
+                [this] {
+                    if (m_deps.requestSong)
+                        m_deps.requestSong();
+                },
+                parent));
+        }
+    }
+
     // 5. Basic information.
     {
         QVBoxLayout *s = section(QStringLiteral("Información Básica"));
@@ -606,6 +652,38 @@ void ProfileScreen::buildContent(QVBoxLayout *out)
         connect(vip, &QPushButton::clicked, this, &ProfileScreen::requestVirtualIpHelp);
         out->addWidget(vip, 0, Qt::AlignHCenter);
     }
+}
+
+void ProfileScreen::shareSong(const QString &target, const QString &station,
+                              const QString &song)
+{
+    auto run = [](QPointer<ProfileScreen> self, RadioProvider *radio, IRCService *irc,
+                  QString target, QString station, QString song,
+                  std::function<void(const QString &, int, int)> openerNotice) -> QCoro::Task<> {
+        QString error;
+        try {
+            co_await RadioShare::shareNowPlaying(*radio, *irc, target, station, song);
+        } catch (const AppError &e) {
+            error = e.message();
+        } catch (const std::exception &) {
+            co_return; // the radio went away with the app
+        }
+        if (!self || !self->isVisible())
+            co_return;
+        if (!error.isNull()) {
+            self->notice(QStringLiteral("Error al enviar canción: ") + error, 3000);
+            co_return;
+        }
+        const QString done = QStringLiteral("✅  Canción enviada a ") + target;
+        if (openerNotice)
+            openerNotice(done, 3000, 1);
+        else
+            self->notice(done, 3000);
+        self->accept();
+    };
+    StartUp::runDetached(
+        run(this, m_deps.radio, &m_deps.irc, target, station, song, m_deps.openerNotice),
+        QStringLiteral("PERFIL"));
 }
 
 ProfileEditor *ProfileScreen::editor() const

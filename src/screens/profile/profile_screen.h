@@ -14,6 +14,7 @@ class IRCService;
 class MetadataNotifier;
 class NotificationSettingsNotifier;
 class ProfileEditor;
+class RadioProvider;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -43,6 +44,17 @@ public:
         AwayStateNotifier *away = nullptr; // the own away card; none leaves it out
         std::function<bool()> showIdle = [] { return false; };
         std::function<void()> publishOwnStyle = [] {}; // after the own gender changed
+        // The own personal section's "Generar Avatar SVG" and "Quitar Avatar"; none leaves
+        // the buttons disabled.
+        std::function<void()> openAvatarGenerator;
+        std::function<void()> removeOwnAvatar;
+        // The radio sections; left out without a provider.
+        RadioProvider *radio = nullptr;
+        QString radioBotNick;
+        std::function<QString()> currentTarget = [] { return QString(); };
+        std::function<void()> requestSong = [] {};
+        // A notice that outlives the profile (shown by its opener).
+        std::function<void(const QString &, int, int)> openerNotice;
     };
     using Timings = ProfileScreenTimings;
 
@@ -79,6 +91,7 @@ private:
     void buildContent(QVBoxLayout *out);
     void notice(const QString &text, int ms);
     QWidget *personalSection();
+    void shareSong(const QString &target, const QString &station, const QString &song);
     void onProfileSaved(const UserProfile &record);
 
     QString m_nick;

@@ -1,6 +1,7 @@
 #include "screens/settings/settings_window.h"
 
 #include "screens/composer/quick_reply_settings_page.h"
+#include "screens/settings/app_share_dialog.h"
 #include "screens/settings/avatar_status_section.h"
 #include "screens/settings/channel_backgrounds_page.h"
 #include "screens/settings/appearance_pages.h"
@@ -75,6 +76,12 @@ void SettingsWindow::showHome()
 
 bool SettingsWindow::openPage(const QString &key)
 {
+    if (key == QLatin1String("share")) {
+        auto *dialog = new AppShareDialog(m_app.irc().network().webChatBaseUrl, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+        return true;
+    }
     if (key == QLatin1String("contacts") || key == QLatin1String("robots") ||
         key == QLatin1String("role_icons")) {
         Q_EMIT screenRequested(key);

@@ -615,6 +615,7 @@ public:
     ListenerList<> operUpListeners{true};
     // The server's reason when it refused our OPER (491, or 464 while an OPER waits).
     ListenerList<QString> operRefusedListeners{true};
+    // The round trip of our last PING in ms; -1 when the link went and there is none.
     ListenerList<int> latencyListeners{true};
     ListenerList<QString> rawDataListeners{true};
     ListenerList<QString> helpChannelListeners{
@@ -681,12 +682,14 @@ private:
     QString ownEchoNick() const;
     bool isOwnNick(const QString &nick) const;
     // awaitEcho: with echo-message the local copy stays pending until the server's echo;
-    // *echoId then names it.
+    // *echoIds then names them.
+    // The non-blank lines of a text, as typed.
+    static QStringList chatLines(const QString &text);
     bool sendChannelText(const QString &target, const QString &text,
                          const std::optional<QString> &replyTo, bool awaitEcho,
-                         QString *echoId = nullptr);
+                         QStringList *echoIds = nullptr);
     bool sendPrivateText(const QString &nick, const QString &text, bool awaitEcho,
-                         QString *echoId = nullptr);
+                         QStringList *echoIds = nullptr);
     // Room the server takes on every line it relays for us (":nick!user@host "): a line that
     // fills our own 510 bytes would reach the others cut short.
     int relayPrefixReserve() const;

@@ -5,6 +5,7 @@
 #include "services/irc/irc_socket.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
@@ -135,8 +136,11 @@ bool IRCService::sendText(const QString &target, const QString &text,
                      ? QStringLiteral("@+draft/reply-msgid=") + escapeTagValue(*replyTo)
                      : QStringLiteral(" [reply:%1]").arg(replyTo->trimmed());
     const int reserve = relayPrefixReserve();
-    const QStringList pieces = splitAtWords(
-        foldLineBreaks(text), privmsgBudget(t, marker) - reserve, privmsgBudget(t, {}) - reserve);
+    // One message per typed line, as every client shows them; a long line is cut at words.
+    QStringList pieces;
+    for (const QString &line : chatLines(text))
+        pieces += splitAtWords(line, privmsgBudget(t, pieces.isEmpty() ? marker : QString()) - reserve,
+                               privmsgBudget(t, {}) - reserve);
     bool ok = true;
     bool firstLine = true;
     for (const QString &piece : pieces) {
@@ -192,12 +196,33 @@ bool IRCService::sendMessage(const QString &target, const QString &text,
     return sendChannelText(target, text, replyTo, false);
 }
 
+QStringList IRCService::chatLines(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|\\r|\\n"));
+    QStringList lines;
+    for (const QString &line : text.split(breaks)) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+    }
+    return lines;
+}
+
 bool IRCService::sendChannelText(const QString &target, const QString &text,
                                  const std::optional<QString> &replyTo, bool awaitEcho,
-                                 QString *echoId)
+                                 QStringList *echoIds)
 {
     if (text.trimmed().isEmpty())
         return false;
+    // Every client shows one message per line, and so does our own view: text of several
+    // lines goes as one message per line (the reply mark on the first).
+    if (const QStringList lines = chatLines(text); lines.size() > 1) {
+        bool ok = true;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            ok = sendChannelText(target, lines[i], i == 0 ? replyTo : std::nullopt, awaitEcho,
+                                 echoIds) &&
+                 ok;
+        return ok;
+    }
     const QString ch = normalizeChannel(target);
     if (ch.size() < 2 || !isSingleToken(ch)) {
         TLOG(QStringLiteral("⚠️ [IRCService] Canal no válido: \"%1\"").arg(target.trimmed()));
@@ -249,8 +274,8 @@ bool IRCService::sendChannelText(const QString &target, const QString &text,
         echo.isPending = true;
         echo.pendingId = echo.messageId;
         m_awaitingEcho.insert(*echo.pendingId);
-        if (echoId)
-            *echoId = *echo.pendingId;
+        if (echoIds)
+            echoIds->append(*echo.pendingId);
     }
     c->addMessage(echo);
     messageListeners.notify(echo);
@@ -263,11 +288,17 @@ bool IRCService::sendPrivateMessage(const QString &nick, const QString &text)
 }
 
 bool IRCService::sendPrivateText(const QString &nick, const QString &text, bool awaitEcho,
-                                 QString *echoId)
+                                 QStringList *echoIds)
 {
     const QString n = nick.trimmed();
     if (!isSingleToken(n) || text.trimmed().isEmpty())
         return false;
+    if (const QStringList lines = chatLines(text); lines.size() > 1) {
+        bool ok = true;
+        for (const QString &line : lines)
+            ok = sendPrivateText(n, line, awaitEcho, echoIds) && ok;
+        return ok;
+    }
     if (!isOnlineForSend()) {
         queueOfflineMessage(false, text, n);
         return true;
@@ -292,8 +323,8 @@ bool IRCService::sendPrivateText(const QString &nick, const QString &text, bool 
         echo.isPending = true;
         echo.pendingId = echo.messageId;
         m_awaitingEcho.insert(*echo.pendingId);
-        if (echoId)
-            *echoId = *echo.pendingId;
+        if (echoIds)
+            echoIds->append(*echo.pendingId);
     }
     if (ChatChannel *c = chat(key))
         c->addMessage(echo);
@@ -473,8 +504,8 @@ QCoro::Task<bool> IRCService::sendMessageConfirmed(QString channel, QString text
              .arg(QString::number(elapsed.elapsed()), boolText(joined)));
     if (!joined)
         co_return false;
-    QString echoId;
-    const bool sent = sendChannelText(ch, text, std::nullopt, true, &echoId);
+    QStringList echoIds;
+    const bool sent = sendChannelText(ch, text, std::nullopt, true, &echoIds);
     TLOG(QStringLiteral("[SEND] sendMessage %1ms (sent=%2)")
              .arg(QString::number(elapsed.elapsed()), boolText(sent)));
     if (!sent)
@@ -484,7 +515,8 @@ QCoro::Task<bool> IRCService::sendMessageConfirmed(QString channel, QString text
              .arg(QString::number(elapsed.elapsed()), boolText(ok)));
     if (!ok)
         dropUnconfirmedMessage(ch, text);
-    m_awaitingEcho.remove(echoId);
+    for (const QString &id : std::as_const(echoIds))
+        m_awaitingEcho.remove(id);
     co_return ok;
 }
 
@@ -498,8 +530,8 @@ QCoro::Task<bool> IRCService::sendPrivateMessageConfirmed(QString nick, QString 
     // Sent now or not at all: a queued line would go out after this reported failure.
     if (!co_await waitForConnectionReady())
         co_return false;
-    QString echoId;
-    const bool sent = sendPrivateText(n, text, true, &echoId);
+    QStringList echoIds;
+    const bool sent = sendPrivateText(n, text, true, &echoIds);
     TLOG(QStringLiteral("[SEND] sendPrivateMessage %1ms (sent=%2)")
              .arg(QString::number(elapsed.elapsed()), boolText(sent)));
     if (!sent)
@@ -510,7 +542,8 @@ QCoro::Task<bool> IRCService::sendPrivateMessageConfirmed(QString nick, QString 
              .arg(QString::number(elapsed.elapsed()), boolText(ok)));
     if (!ok)
         dropUnconfirmedMessage(key, text);
-    m_awaitingEcho.remove(echoId);
+    for (const QString &id : std::as_const(echoIds))
+        m_awaitingEcho.remove(id);
     co_return ok;
 }
 

@@ -9,6 +9,8 @@
 
 class QAudioOutput;
 class QMediaPlayer;
+class QNetworkAccessManager;
+class QNetworkReply;
 
 // One audio player of the radio over QtMultimedia, with the states the radio service works
 // with: a stream that ran to its end is "completed", not "stopped", and a released player is
@@ -34,6 +36,11 @@ public:
     std::optional<qint64> positionMs() const;
     QString lastError() const { return m_lastError; }
 
+    // Tests only: with TERTULIX_TEST_SILENT_SOUNDS=1 the stream is read over HTTP without the
+    // media backend, which can deadlock the GUI thread under load. Playing, a stall (the
+    // position stops with the data), an end and an HTTP failure behave as with real audio.
+    static bool silentForTests();
+
 Q_SIGNALS:
     void stateChanged(RadioService::PlayerState state);
     // The stream ended by itself.
@@ -42,6 +49,18 @@ Q_SIGNALS:
 
 private:
     void onStatus();
+    void readSilently();
+    void silentFinished(QNetworkReply *reply);
+    void dropReply();
+
+    // Silent reading, used instead of the media player.
+    bool m_silent = false;
+    bool m_released = false;
+    QNetworkAccessManager *m_network = nullptr;
+    QNetworkReply *m_reply = nullptr;
+    QUrl m_source;
+    State m_silentState = State::stopped;
+    qint64 m_bytesPlayed = 0;
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_output = nullptr;

@@ -107,12 +107,15 @@ AvatarState::AvatarState(AppState &app, QObject *parent)
     });
     connect(m_styles.get(), &NickStyleNotifier::changed, this, &AvatarState::followStyleHashes);
 
-    // The own GIF shows at once; one kept only here goes up after each login.
+    // The own GIF shows at once; one kept only here goes up after each login, also the login
+    // that came before this state was first needed (the first one of a run).
     connect(m_ownGif.get(), &StateNotifier::changed, this, &AvatarState::showOwnGif);
     irc.ownNickListeners.add(this, [this](const QString &) { showOwnGif(); });
     irc.connectedListeners.add(this, [this] {
         m_ownGif->reuploadAfterLogin(m_lookups->network(), m_app.irc().nick());
     });
+    if (irc.isConnected())
+        m_ownGif->reuploadAfterLogin(m_lookups->network(), irc.nick());
     showOwnGif();
 }
 

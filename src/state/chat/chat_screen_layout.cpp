@@ -58,26 +58,41 @@ ColumnWidth userListColumnWidth(double screenWidth, bool setByHand, double handW
     return {clampWidth(widest + 209, 230, upper), true};
 }
 
-SideColumnWidths fitSideColumns(double screenWidth, const SideColumnWidths &wanted,
-                                double dividers)
+double SteadyColumnWidth::settle(const ColumnWidth &computed, double screenWidth)
 {
-    const double sidebar = wanted.sidebar.value_or(0);
-    const double members = wanted.members.value_or(0);
+    if (!computed.computed)
+        return computed.width;
+    if (screenWidth != m_screenWidth) {
+        m_screenWidth = screenWidth;
+        m_widest = computed.width;
+    } else {
+        m_widest = std::max(m_widest, computed.width);
+    }
+    return m_widest;
+}
+
+SideColumnWidths fitSideColumns(double screenWidth, const SideColumnWidths &wanted, double dividers,
+                                const SideColumnWidths &floors)
+{
     const double room = screenWidth - kMinConversationWidth - dividers;
-    if (sidebar + members <= room)
+    if (wanted.sidebar.value_or(0) + wanted.members.value_or(0) <= room)
         return wanted;
-    // What each column has above the floor, and how much of that they may keep together.
-    const double aboveSidebar = wanted.sidebar ? std::max(0.0, sidebar - kMinSideColumnWidth) : 0;
-    const double aboveMembers = wanted.members ? std::max(0.0, members - kMinSideColumnWidth) : 0;
-    const double floors = (wanted.sidebar ? std::min(sidebar, kMinSideColumnWidth) : 0) +
-                          (wanted.members ? std::min(members, kMinSideColumnWidth) : 0);
+    // Each column's floor (never above what it wants), and what it has above that.
+    auto floorOf = [](const std::optional<double> &w, const std::optional<double> &f) {
+        return w ? std::min(*w, f.value_or(kMinSideColumnWidth)) : 0.0;
+    };
+    const double sidebarFloor = floorOf(wanted.sidebar, floors.sidebar);
+    const double membersFloor = floorOf(wanted.members, floors.members);
+    const double aboveSidebar = wanted.sidebar.value_or(0) - sidebarFloor;
+    const double aboveMembers = wanted.members.value_or(0) - membersFloor;
     const double above = aboveSidebar + aboveMembers;
-    const double keep = above > 0 ? std::clamp((room - floors) / above, 0.0, 1.0) : 0.0;
+    const double keep =
+        above > 0 ? std::clamp((room - sidebarFloor - membersFloor) / above, 0.0, 1.0) : 0.0;
     SideColumnWidths fitted;
     if (wanted.sidebar)
-        fitted.sidebar = std::min(sidebar, kMinSideColumnWidth) + aboveSidebar * keep;
+        fitted.sidebar = sidebarFloor + aboveSidebar * keep;
     if (wanted.members)
-        fitted.members = std::min(members, kMinSideColumnWidth) + aboveMembers * keep;
+        fitted.members = membersFloor + aboveMembers * keep;
     return fitted;
 }
 

@@ -45,11 +45,23 @@ ColumnWidth sidebarColumnWidth(double screenWidth, bool setByHand, double handWi
 ColumnWidth userListColumnWidth(double screenWidth, bool setByHand, double handWidth,
                                 const QList<std::pair<QString, QString>> &membersWithSigns,
                                 const MeasureText &measure);
+// A computed column width that does not jump: for one window width it keeps the widest the
+// content has asked for (switching conversations or nicks leaves the column where it is); a
+// new window width starts again from the content. A width set by hand passes through.
+class SteadyColumnWidth
+{
+public:
+    double settle(const ColumnWidth &computed, double screenWidth);
+
+private:
+    double m_widest = 0;
+    double m_screenWidth = -1;
+};
 // The side columns give way before the conversation does: when the conversation would get
-// less than kMinConversationWidth, both shrink toward kMinSideColumnWidth, each by its share of
-// the room it has above that; below that they stay at it. A hidden column is none.
+// less than kMinConversationWidth, both shrink toward their floor (kMinSideColumnWidth where
+// `floors` names none), each by its share of the room it has above it; below that they stay
+// at it. A hidden column is none.
 inline constexpr double kMinConversationWidth = 440;
-// Narrower, their headers and buttons would no longer hold their texts.
 inline constexpr double kMinSideColumnWidth = 200;
 struct SideColumnWidths
 {
@@ -57,7 +69,7 @@ struct SideColumnWidths
     std::optional<double> members;
 };
 SideColumnWidths fitSideColumns(double screenWidth, const SideColumnWidths &wanted,
-                                double dividers = 12);
+                                double dividers = 12, const SideColumnWidths &floors = {});
 
 // A drag of a divider: the sidebar grows with dx (150..400), the member column with -dx
 // (150..520).

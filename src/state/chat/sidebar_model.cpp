@@ -12,9 +12,10 @@ bool isOwnNickPseudoChannel(const QString &name, const QString &ownNick)
 }
 
 QStringList sidebarSorted(QStringList names, const QStringList &order,
-                          const QHash<QString, Timestamp> &lastActivity)
+                          const QHash<QString, Timestamp> &lastActivity, const QStringList &held)
 {
     auto position = [&](const QString &n) { return order.indexOf(n.toLower()); };
+    auto heldAt = [&](const QString &n) { return held.indexOf(n.toLower()); };
     std::stable_sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
         const qsizetype pa = position(a);
         const qsizetype pb = position(b);
@@ -22,6 +23,12 @@ QStringList sidebarSorted(QStringList names, const QStringList &order,
             return pa < pb;
         if (pa >= 0 || pb >= 0)
             return pa >= 0;
+        const qsizetype ha = heldAt(a);
+        const qsizetype hb = heldAt(b);
+        if (ha >= 0 && hb >= 0)
+            return ha < hb;
+        if (ha >= 0 || hb >= 0)
+            return ha >= 0;
         const auto ta = lastActivity.constFind(a.toLower());
         const auto tb = lastActivity.constFind(b.toLower());
         const bool hasA = ta != lastActivity.cend();
@@ -71,8 +78,8 @@ QList<SidebarEntry> buildSidebar(const SidebarInput &in)
             privates.append(n);
         }
     }
-    channels = sidebarSorted(channels, in.order, in.lastActivity);
-    privates = sidebarSorted(privates, in.order, in.lastActivity);
+    channels = sidebarSorted(channels, in.order, in.lastActivity, in.held);
+    privates = sidebarSorted(privates, in.order, in.lastActivity, in.held);
 
     QStringList archivedPrivates, activePrivates;
     for (const QString &p : privates)

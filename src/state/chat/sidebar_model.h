@@ -55,6 +55,9 @@ struct SidebarInput
     QSet<QString> archived;    // lower-cased
     QStringList recents;       // newest first
     QStringList order;         // lower-cased, the user's drag order
+    // Lower-cased names in the order shown while the pointer is over the list: rows do not move
+    // under the pointer (new activity re-sorts them once it leaves); empty when not held.
+    QStringList held;
     QString officialChannel = QStringLiteral("#parlanet");
 };
 
@@ -76,10 +79,11 @@ template<typename Messages> QHash<QString, Timestamp> lastActivityOf(const Messa
 // Whether a "#name" conversation is the pseudo-channel of the own nick ("#lola" for Lola).
 bool isOwnNickPseudoChannel(const QString &name, const QString &ownNick);
 
-// Names in the drag order first (by position), then by newest activity; a name without
-// messages sorts below any with messages.
+// Names in the drag order first (by position), then as held (by position, lower-cased), then
+// by newest activity; a name without messages sorts below any with messages.
 QStringList sidebarSorted(QStringList names, const QStringList &order,
-                          const QHash<QString, Timestamp> &lastActivity);
+                          const QHash<QString, Timestamp> &lastActivity,
+                          const QStringList &held = {});
 
 QList<SidebarEntry> buildSidebar(const SidebarInput &input);
 

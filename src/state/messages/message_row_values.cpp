@@ -127,6 +127,8 @@ MessageRowValues computeValues(const ChatMessage &message, const MessageRowConte
     v.timeText = message.timestamp.localTimeText();
     if (v.isOwn && message.isPending && !message.isSystem)
         v.sendStatus = QStringLiteral("Enviando...");
+    // The channel and the sender are compared first: other lines never reach the text tests.
+    v.radioCard = RadioBotLines::cardKind(message, context.radioBots);
     return v;
 }
 

@@ -5,6 +5,7 @@
 #include "models/chat_message.h"
 #include "state/messages/message_list_settings.h"
 #include "state/messages/role_badges.h"
+#include "state/radio/radio_bot_lines.h"
 #include "state/settings/theme_notifier.h"
 
 #include <QHash>
@@ -82,6 +83,8 @@ struct MessageRowContext
     QString webHost;
     QString mediaHost;
     QString conferenceHost;
+    // The radio bots whose lines in the radio channel are drawn as cards.
+    RadioBotLines::BotNicks radioBots;
 };
 
 // What a row takes from the conversation's record about its sender.
@@ -104,6 +107,8 @@ struct MessageRowValues
     // The mark of an own line the server has not taken yet ("Enviando..."), empty once it has:
     // a line typed offline must not look sent.
     QString sendStatus;
+    // A radio bot's line drawn as its card instead of a message.
+    RadioBotLines::CardKind radioCard = RadioBotLines::CardKind::none;
     // A robot or a sender with a prefix: bigger, bolder name and the badge before it.
     bool prominent() const { return isRobot || !rolePrefix.isEmpty(); }
 };

@@ -40,7 +40,7 @@ QList<SettingsHomeRow> settingsHomeRows()
                                    "sounds",   "accessibility", "simple",  "quick_replies",
                                    "history",  "contacts",      "privacy", "robots",
                                    "role_icons", "backup",  "cache",         "avatars",
-                                   "backgrounds"};
+                                   "backgrounds", "share"};
     for (SettingsHomeRow &r : rows) {
         if (!built.contains(r.key))
             r.disabledReason = later;

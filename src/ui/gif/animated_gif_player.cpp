@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -60,6 +61,8 @@ AnimatedGifPlayer::AnimatedGifPlayer(GuardedFetcher *fetcher, QObject *parent)
 
 AnimatedGifPlayer::~AnimatedGifPlayer()
 {
+    // Listeners are often the parent, already half destroyed: tell nobody.
+    const QSignalBlocker quiet(this);
     dispose();
 }
 

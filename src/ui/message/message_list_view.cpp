@@ -525,6 +525,8 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     context.nickServiceNick = m_state.irc().network().nickServNick;
     context.formerOwnNicks = m_state.ownNicks().former();
     context.networkDomain = m_state.irc().network().networkDomain;
+    context.radioBots = {m_state.irc().network().radioBotNick,
+                         m_state.irc().network().radioSongBotNick};
     for (const RobotEntry &r : PeopleState::of(m_state).robots().value())
         context.robots.append({r.nick, r.icon, r.host});
     context.badges = PeopleState::of(m_state).roleIcons().value();

@@ -609,6 +609,11 @@ private:
     qreal daySeparator(qreal y);
     qreal systemLine(qreal y);
     qreal nickServiceCard(qreal y);
+    // A radio bot's line as its card: now playing, DJ live, automated music, welcome.
+    qreal radioCard(qreal y);
+    // The text wrapped at width, cut with "…" to at most maxLines lines.
+    L::Text clampedText(const QString &content, const QFont &fnt, const QColor &colour,
+                        qreal width, int maxLines) const;
     qreal compactRow(qreal y);
     qreal plainRow(qreal y);
     qreal bubbleRow(qreal y);
@@ -1481,6 +1486,8 @@ void Builder::build()
     const qreal rowTop = y;
     if (it.card) {
         y += nickServiceCard(y);
+    } else if (it.values.radioCard != RadioBotLines::CardKind::none) {
+        y += radioCard(y);
     } else if (it.message.isSystem) {
         y += systemLine(y);
     } else {
@@ -1510,6 +1517,174 @@ void Builder::build()
         out.boxes.insert(out.boxes.begin(), {tint, bar});
     }
     out.m_height = int(std::ceil(y));
+}
+
+MessageRowLayout::Text Builder::clampedText(const QString &content, const QFont &fnt,
+                                            const QColor &colour, qreal width,
+                                            int maxLines) const
+{
+    L::Text t = text(content, fnt, colour, width);
+    if (t.layout->lineCount() <= maxLines)
+        return t;
+    // The longest start that still fits, found by halving.
+    qsizetype lo = 0;
+    qsizetype hi = content.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (text(content.left(mid) + QStringLiteral("…"), fnt, colour, width).layout->lineCount() <=
+            maxLines)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return text(content.left(lo).trimmed() + QStringLiteral("…"), fnt, colour, width);
+}
+
+qreal Builder::radioCard(qreal y0)
+{
+    using K = RadioBotLines::CardKind;
+    const K kind = it.values.radioCard;
+    const RadioBotLines::CardTexts texts = RadioBotLines::cardTexts(kind, it.message.message);
+    const QColor white(Qt::white);
+    const qreal margin = 6;
+    const qreal pad = 12;
+    const qreal cardX = 12;
+    const qreal cardW = std::max<qreal>(160, std::min<qreal>(W - 24, 620));
+    const qreal badge = 40;
+    const qreal top = y0 + margin;
+    const qreal textX = cardX + pad + badge + 12;
+    std::optional<L::Text> time;
+    if (st.context.settings.showTimestamp && !it.values.timeText.isEmpty()) {
+        QFont tf = font(11);
+        time = label(it.values.timeText, tf, withAlpha(white, 0.6));
+    }
+    const qreal textW =
+        std::max<qreal>(60, cardX + cardW - pad - textX - (time ? time->size.width() + 10 : 0));
+
+    // The heading: an optional red "EN VIVO" tag, then the small letter-spaced title.
+    const auto firstBox = qsizetype(out.boxes.size());
+    qreal y = top + pad;
+    qreal headX = textX;
+    auto heading = [&](const QString &title, std::optional<double> liveTagOpacity) {
+        qreal h = 0;
+        if (liveTagOpacity) {
+            L::Text tag = label(QStringLiteral("EN VIVO"), font(9, QFont::Bold), white);
+            L::Box b;
+            b.rect = QRectF(headX, y, tag.size.width() + 10, tag.size.height() + 2);
+            b.radius = 4;
+            b.fill = withAlpha(QColor(0xF4, 0x43, 0x36), *liveTagOpacity);
+            out.boxes.push_back(b);
+            h = b.rect.height();
+            place(std::move(tag), headX + 5, y + 1);
+            headX += b.rect.width() + 8;
+        }
+        QFont hf = font(10, QFont::Bold);
+        hf.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+        L::Text t = label(title, hf, withAlpha(white, 0.8), textX + textW - headX);
+        h = std::max(h, t.size.height());
+        const qreal ty = y + (h - t.size.height()) / 2;
+        place(std::move(t), headX, ty);
+        y += h + 4;
+    };
+    auto line = [&](L::Text t) {
+        const qreal h = t.size.height();
+        place(std::move(t), textX, y);
+        y += h + 2;
+    };
+
+    QColor badgeFill = withAlpha(white, 0.12);
+    QString badgeGlyph = QStringLiteral("🎧");
+    bool roundBadge = true;
+    bool ring = false;
+    QList<std::pair<qreal, QColor>> stops;
+    QColor glow;
+    switch (kind) {
+    case K::nowPlaying: {
+        heading(QStringLiteral("AHORA SONANDO"), 0.85);
+        const QFont bold = font(15, QFont::Bold);
+        if (texts.lead.isEmpty()) {
+            line(clampedText(texts.rest, bold, white, textW, 4));
+        } else {
+            line(clampedText(texts.lead, bold, white, textW, 4));
+            line(clampedText(texts.rest, font(13), withAlpha(white, 0.85), textW, 4));
+        }
+        badgeGlyph = QStringLiteral("📻");
+        roundBadge = false;
+        stops = {{0, QColor(0x1A, 0x1A, 0x1A)}, {1, QColor(0x33, 0x33, 0x33)}};
+        break;
+    }
+    case K::djLive:
+        heading(QStringLiteral("DJ AL AIRE"), 0.9);
+        line(clampedText(texts.djName, font(18, QFont::Bold), white, textW, 4));
+        line(text(QStringLiteral("¡Está en directo en Vexaria Radio!"), font(13),
+                  withAlpha(white, 0.85), textW));
+        ring = true;
+        stops = {{0, QColor(0x1A, 0x0A, 0x2E)},
+                 {0.5, QColor(0x4A, 0x14, 0x8C)},
+                 {1, QColor(0x7B, 0x1F, 0xA2)}};
+        glow = QColor(0x7B, 0x1F, 0xA2, 110);
+        break;
+    case K::automated: {
+        heading(QStringLiteral("VEXARIA RADIO"), std::nullopt);
+        const QString content = texts.djName + QStringLiteral(" se desconectó");
+        QTextLayout::FormatRange name;
+        name.start = 0;
+        name.length = int(texts.djName.size());
+        name.format.setFontWeight(QFont::Bold);
+        name.format.setForeground(white);
+        QTextLayout::FormatRange rest;
+        rest.start = name.length;
+        rest.length = int(content.size()) - name.length;
+        rest.format.setForeground(white);
+        line(text(content, font(14), white, textW, 0, {name, rest}));
+        line(text(QStringLiteral("Ahora suena música automatizada."), font(13, QFont::Normal, true),
+                  withAlpha(white, 0.8), textW));
+        stops = {{0, QColor(0x1A, 0x1A, 0x1A)},
+                 {0.5, QColor(0x37, 0x47, 0x4F)},
+                 {1, QColor(0x54, 0x6E, 0x7A)}};
+        break;
+    }
+    case K::welcome:
+        heading(QStringLiteral("📻 VEXARIA RADIO"), std::nullopt);
+        line(text(texts.welcome, font(14), white, textW));
+        badgeGlyph = QStringLiteral("🪐");
+        stops = {{0, QColor(0x2C, 0x1A, 0x4D)},
+                 {0.5, QColor(0x5B, 0x2A, 0x86)},
+                 {1, QColor(0x8E, 0x44, 0xAD)}};
+        glow = QColor(0x8E, 0x44, 0xAD, 110);
+        break;
+    case K::none:
+        return 0;
+    }
+    const qreal cardH = std::max(y - 2 + pad, badge + 2 * pad) - top;
+
+    L::Box card;
+    card.rect = QRectF(cardX, top, cardW, cardH);
+    card.radius = 14;
+    QLinearGradient g(card.rect.topLeft(), card.rect.bottomRight());
+    for (const auto &[at, colour] : stops)
+        g.setColorAt(at, colour);
+    card.fill = g;
+    card.shadow = glow.isValid() ? glow : QColor(0, 0, 0, 60);
+    // Under the tags and texts placed above.
+    out.boxes.insert(out.boxes.begin() + firstBox, card);
+
+    L::Box b;
+    b.rect = QRectF(cardX + pad, top + pad, badge, badge);
+    b.radius = roundBadge ? badge / 2 : 10;
+    b.fill = badgeFill;
+    if (ring)
+        b.border = QPen(QColor(0xF4, 0x43, 0x36), 2);
+    out.boxes.push_back(b);
+    L::Text glyph = label(badgeGlyph, font(20), white);
+    const QPointF glyphAt(b.rect.center().x() - glyph.size.width() / 2,
+                          b.rect.center().y() - glyph.size.height() / 2);
+    place(std::move(glyph), glyphAt.x(), glyphAt.y());
+    if (time) {
+        const qreal tx = cardX + cardW - pad - time->size.width();
+        place(std::move(*time), tx, top + pad);
+    }
+    return cardH + margin * 2;
 }
 
 // ---- Painting ----

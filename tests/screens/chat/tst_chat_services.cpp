@@ -73,6 +73,8 @@ class TestChatServices : public QObject
         ChatScreen *chat() const { return qobject_cast<ChatScreen *>(root->currentScreen()); }
         // The nick service answers STATUS with this number (none: silence).
         std::optional<int> status = 3;
+        // The answer comes from the service's nick on another host.
+        bool spoofStatus = false;
     };
 
     std::unique_ptr<Scene>
@@ -87,10 +89,12 @@ class TestChatServices : public QObject
         s->irc.onLine(QStringLiteral("PRIVMSG NickServ :STATUS "), [scene](ScriptedIrcPeer &peer,
                                                                            const QString &line) {
             const QString nick = line.section(u' ', 3, 3);
+            const QString sender = scene->spoofStatus
+                                       ? QStringLiteral(":NickServ!evil@elsewhere.test")
+                                       : kService;
             if (scene->status)
-                peer.send(
-                    kService +
-                    QStringLiteral(" NOTICE %1 :STATUS %1 %2 %1").arg(nick).arg(*scene->status));
+                peer.send(sender +
+                          QStringLiteral(" NOTICE %1 :STATUS %1 %2 %1").arg(nick).arg(*scene->status));
         });
         AppStateOptions o;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/p%1.json").arg(++m_n);
@@ -333,26 +337,31 @@ private Q_SLOTS:
             QStringLiteral("ℹ️ Solicitando IP virtual \"ana.parlanet.es\" a IpVirtual..."));
     }
 
-    // Any other status, or none in time: "Nick no registrado" with the number or
-    // "desconocido"; its «Registrar Nick» opens the registration with the own nick.
+    // Any other status, or none in time (a 3 from another host is none): "Nick no registrado"
+    // with the number or "desconocido"; its «Registrar Nick» opens the registration with the own nick.
     void otherStatusesAreNotRegistered_data()
     {
         QTest::addColumn<int>("status"); // -1: silence
+        QTest::addColumn<bool>("spoofed");
         QTest::addColumn<bool>("channel");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("vhost, 1") << 1 << false << "1";
-        QTest::newRow("vhost, silence") << -1 << false << "desconocido";
-        QTest::newRow("channel, 0") << 0 << true << "0";
-        QTest::newRow("channel, silence") << -1 << true << "desconocido";
+        QTest::newRow("vhost, 1") << 1 << false << false << "1";
+        QTest::newRow("vhost, silence") << -1 << false << false << "desconocido";
+        QTest::newRow("vhost, 3 from another host") << 3 << true << false << "desconocido";
+        QTest::newRow("channel, 0") << 0 << false << true << "0";
+        QTest::newRow("channel, silence") << -1 << false << true << "desconocido";
+        QTest::newRow("channel, 3 from another host") << 3 << true << true << "desconocido";
     }
     void otherStatusesAreNotRegistered()
     {
         QFETCH(int, status);
+        QFETCH(bool, spoofed);
         QFETCH(bool, channel);
         QFETCH(QString, shown);
         auto s = start(300);
         QVERIFY(s);
         s->status = status < 0 ? std::nullopt : std::optional<int>(status);
+        s->spoofStatus = spoofed;
         chooseService(*s, channel ? ServicesDialog::Choice::registerChannel
                                   : ServicesDialog::Choice::virtualHost);
         QTRY_VERIFY(visibleDialog<ServiceProgressDialog>());

@@ -8,9 +8,8 @@
 #include "screens/chat/top_bar.h"
 #include "screens/chat/update_banner.h"
 #include "screens/composer/composer_area.h"
-#include "screens/composer/composer_toolbar.h"
-#include "state/composer/composer_panels.h"
 #include "screens/composer/composer_input_field.h"
+#include "screens/composer/composer_toolbar.h"
 #include "screens/composer/translator_status_dialog.h"
 #include "screens/help/error_report_dialog.h"
 #include "screens/help/help_center_sheet.h"
@@ -24,6 +23,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_view_state.h"
 #include "state/chat/messages_notifier.h"
+#include "state/composer/composer_panels.h"
 #include "state/web/web_services_state.h"
 #include "support/gif_maker.h"
 #include "support/irc_test_kit.h"
@@ -41,6 +41,7 @@
 #include "ui/toast_notice.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,7 +57,6 @@
 #include <memory>
 
 using Reply = LocalHttpPeer::Response;
-
 
 class TestWebServices : public QObject
 {
@@ -321,16 +321,7 @@ private Q_SLOTS:
     // original address to the open channel and closes the panel.
     void gifFromTheComposer()
     {
-        const QString base = m_web.baseUrl().toString();
-        m_web.setResponse(QStringLiteral("/gif/small.gif"),
-                          Reply::of(makeGif({Qt::red, Qt::green}, 10), 200));
-        const QJsonObject found{
-            {"id", "g1"},
-            {"images", QJsonObject{{"fixed_height", QJsonObject{{"url", base + "/gif/small.gif"}}},
-                                   {"original", QJsonObject{{"url", base + "/gif/big.gif"}}}}}};
-        m_web.setResponse(QStringLiteral("/api/giphy_search.php"),
-                          Reply::of(QJsonDocument(QJsonObject{{"data", QJsonArray{found}}})
-                                        .toJson(QJsonDocument::Compact)));
+        const QString original = serveOneGifResult(m_web);
         startChat();
         QToolButton *gifs = composer()->toolbar()->gifButton();
         QVERIFY(gifs->isEnabled());
@@ -351,7 +342,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!cell->player().frame().isNull());
         QTRY_VERIFY(cell->isVisible());
         QTest::mouseClick(cell, Qt::LeftButton);
-        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :") + base + "/gif/big.gif"));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :") + original));
         QTRY_VERIFY(!panel->isVisible());
         QVERIFY(!composer()->panels().gifPanelOpen());
         // Opening the emoji panel closes the GIF one and back.
@@ -512,6 +503,52 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.totalText(), QStringLiteral("Total: 0 mensajes"));
         QVERIFY(!window.list()->isVisible());
+    }
+
+    void rowsFollowTheListsWidth()
+    {
+        IRCService irc;
+        ConnectionLog log(irc);
+        QWidget screen;
+        screen.resize(1100, 750);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        // The rows' width while no scroll bar shows.
+        const QString head = QStringLiteral(":irc.test 372 Ana :");
+        irc.rawDataListeners.notify(head + QStringLiteral("corta"));
+        auto *first = new ConnectionDebugWindow(log, &screen);
+        first->open();
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QVERIFY(!first->list()->verticalScrollBar()->isVisible());
+        const int wide = first->list()->viewport()->width();
+        delete first;
+
+        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        mono.setFamily(QStringLiteral("monospace"));
+        mono.setPixelSize(12);
+        const QFontMetrics fm(mono);
+        // Lines around the length that just fills such a row, then enough for a scroll bar,
+        // which narrows the rows: all there before the window opens.
+        const int fits = (wide - 16) / fm.horizontalAdvance(u'w');
+        const int stamp = QStringLiteral("[00:00:00] ").size();
+        for (int n = fits - 3; n <= fits + 3; ++n)
+            irc.rawDataListeners.notify(head + QString(n - stamp - head.size(), u'w'));
+        for (int i = 0; i < 60; ++i)
+            irc.rawDataListeners.notify(head + QStringLiteral("corta"));
+        auto *window = new ConnectionDebugWindow(log, &screen);
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QListView *list = window->list();
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QVERIFY(list->viewport()->width() < wide);
+        for (int row = 1; row <= 7; ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QRect rect = list->visualRect(index);
+            const QRect text = fm.boundingRect(QRect(0, 0, rect.width() - 16, 100000),
+                                               Qt::TextWrapAnywhere, index.data().toString());
+            QVERIFY2(rect.height() >= text.height() + 16, qPrintable(QString::number(row)));
+        }
+        delete window;
     }
 
     void summaryOnRequest()

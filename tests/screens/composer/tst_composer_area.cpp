@@ -188,7 +188,9 @@ private Q_SLOTS:
         QVERIFY(m_composer->formatBar()->isVisible());
     }
 
-    void shiftEnterMakesOneMessageOfSeveralLines()
+    // Lines typed with Shift+Enter go out one message per line, as every client shows them, and
+    // the own view shows them so too.
+    void shiftEnterSendsEachLineAsShown()
     {
         type(QStringLiteral("primera línea"));
         enter(Qt::ShiftModifier);
@@ -196,9 +198,16 @@ private Q_SLOTS:
         QCOMPARE(m_composer->input()->text(), QStringLiteral("primera línea\nsegunda línea"));
         QCOMPARE(m_composer->input()->visibleLines(), 2);
         enter();
-        const QString line = QStringLiteral("PRIVMSG #sala :primera línea") + QChar(0xE000) +
-                             QStringLiteral("segunda línea");
-        QCOMPARE(waitLine(line), line);
+        QCOMPARE(waitLine(QStringLiteral("PRIVMSG #sala :primera línea")),
+                 QStringLiteral("PRIVMSG #sala :primera línea"));
+        QCOMPARE(waitLine(QStringLiteral("PRIVMSG #sala :segunda línea")),
+                 QStringLiteral("PRIVMSG #sala :segunda línea"));
+        QStringList own;
+        for (const ChatMessage &m : m_state->irc().chat(QStringLiteral("#sala"))->messages) {
+            if (!m.isSystem)
+                own.append(m.message);
+        }
+        QCOMPARE(own, (QStringList{QStringLiteral("primera línea"), QStringLiteral("segunda línea")}));
         // Enter on blanks sends nothing.
         type(QStringLiteral("   "));
         enter();

@@ -99,12 +99,12 @@ class TestComposerIntegration : public QObject
 
     void enter() { QTest::keyClick(m_composer->input(), Qt::Key_Return); }
 
-    // What the other user received from us in the channel, joined in arrival order.
+    // What the other user received from us in the channel, one message a line, in arrival order.
     QString receivedText(qsizetype from) const
     {
         QString text;
         for (qsizetype i = from; i < m_theyGot.size(); ++i)
-            text += m_theyGot[i].message;
+            text += (i > from ? QStringLiteral("\n") : QString()) + m_theyGot[i].message;
         return text;
     }
 
@@ -228,7 +228,7 @@ private Q_SLOTS:
         } else {
             // A text beyond one IRC line arrives in pieces, and a blank where it was cut is not
             // kept by the receiving side: every other character arrives, in order.
-            auto compact = [](QString t) { return t.remove(u' '); };
+            auto compact = [](QString t) { return t.remove(u' ').remove(u'\n'); };
             QTRY_COMPARE_WITH_TIMEOUT(compact(receivedText(from)), compact(received), 10000);
             QVERIFY(m_theyGot.size() - from > 1);
         }

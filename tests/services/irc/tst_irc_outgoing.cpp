@@ -257,20 +257,24 @@ private Q_SLOTS:
         QCOMPARE(ownLines(QStringLiteral("#sala")).size(), stored ? 1 : 0);
     }
 
+    // Text of several lines goes one message per line (the reply mark on the first), each shown
+    // as its own line; a long line is still cut where a space was.
     void longMultiLineTextIsSplitInOrder()
     {
         start();
         joined(QStringLiteral("#sala"));
-        QString text;
-        for (int i = 0; i < 40; ++i)
-            text += QStringLiteral("línea %1 con ñ y 🌹 para llenar el mensaje\n").arg(i);
-        text += QStringLiteral("y una última línea muy larga sin saltos: ");
+        QStringList typedLines;
+        for (int i = 0; i < 12; ++i)
+            typedLines.append(QStringLiteral("línea %1 con ñ y 🌹 para llenar el mensaje").arg(i));
+        QString last = QStringLiteral("y una última línea muy larga sin saltos: ");
         for (int i = 0; i < 120; ++i)
-            text += QStringLiteral("palabra%1 ").arg(i);
-        text += QStringLiteral("fin");
+            last += QStringLiteral("palabra%1 ").arg(i);
+        last += QStringLiteral("fin");
+        typedLines.append(last);
+        const QString text = typedLines.join(QStringLiteral("\n")) + QStringLiteral("\r\n\n");
         QVERIFY(svc->sendMessage(QStringLiteral("#sala"), text, QStringLiteral("r1")));
         const QStringList lines = sent();
-        QVERIFY(lines.size() >= 6);
+        QVERIFY(lines.size() >= typedLines.size() + 2);
         QStringList pieces;
         for (const QString &l : lines) {
             const QString head =
@@ -279,23 +283,19 @@ private Q_SLOTS:
             const QString relayed = l.mid(head.size());
             // Whole once the server puts our prefix in front.
             QVERIFY((QStringLiteral(":Ana!~ana@h ") + relayed).toUtf8().size() <= 510);
-            pieces.append(relayed.mid(QStringLiteral("PRIVMSG #sala :").size()));
+            const QString piece = relayed.mid(QStringLiteral("PRIVMSG #sala :").size());
+            QVERIFY(!piece.contains(QChar(0xE000)));
+            pieces.append(piece);
         }
-        // In order, nothing lost, and cut only where a line break or a space was.
-        const QString folded = IRCService::foldLineBreaks(text);
-        qsizetype pos = 0;
-        for (const QString &piece : pieces) {
-            QVERIFY(!piece.startsWith(u' ') && !piece.endsWith(u' '));
-            QCOMPARE(folded.mid(pos, piece.size()), piece);
-            pos += piece.size();
-            if (pos < folded.size()) {
-                QVERIFY(folded[pos] == u' ' || folded[pos] == QChar(0xE000));
-                ++pos;
-            }
-        }
-        QCOMPARE(pos, folded.size());
-        QCOMPARE(ownLines(QStringLiteral("#sala")).size(), 1);
-        QCOMPARE(ownLines(QStringLiteral("#sala"))[0].message, text);
+        // The short lines one each, in order; the long one cut only where a space was.
+        QCOMPARE(pieces.mid(0, typedLines.size() - 1), typedLines.mid(0, typedLines.size() - 1));
+        QCOMPARE(pieces.mid(typedLines.size() - 1).join(u' '), last);
+        const QList<ChatMessage> own = ownLines(QStringLiteral("#sala"));
+        QCOMPARE(own.size(), typedLines.size());
+        for (qsizetype i = 0; i < own.size(); ++i)
+            QCOMPARE(own[i].message, typedLines[i]);
+        QCOMPARE(own[0].replyToMessageId, QStringLiteral("r1"));
+        QVERIFY(!own[1].replyToMessageId);
     }
 
     void offlineAndUnjoinedLinesAreQueued()
@@ -685,10 +685,11 @@ private Q_SLOTS:
     void waitingMessagesSentAtOnceOrRemoved()
     {
         start();
-        QVERIFY(svc->scheduleDelayedSend(QStringLiteral("Bob"), QStringLiteral("ya"), 3));
+        // A waiting text of two lines goes as two messages, as it is shown.
+        QVERIFY(svc->scheduleDelayedSend(QStringLiteral("Bob"), QStringLiteral("ya\nvoy"), 3));
         QVERIFY(svc->scheduleDelayedSend(QStringLiteral("Bob"), QStringLiteral("nunca"), 3));
         QVERIFY(svc->sendPendingNow(QStringLiteral("BOB")));
-        QCOMPARE(sent(), QStringList{"PRIVMSG bob :ya"});
+        QCOMPARE(sent(), (QStringList{"PRIVMSG bob :ya", "PRIVMSG bob :voy"}));
         QList<ChatMessage> own = ownLines(QStringLiteral("bob"));
         QCOMPARE(own.size(), 2);
         QVERIFY(!own[0].isPending);

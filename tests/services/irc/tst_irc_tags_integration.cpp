@@ -278,6 +278,7 @@ private Q_SLOTS:
         for (int i = 0; i < 150; ++i)
             text += QStringLiteral(" palabra%1").arg(i);
         const qsizetype before = linesOf(*b, key, nickA).size();
+        const qsizetype ownBefore = linesOf(*a, key, nickA).size();
         QVERIFY(a->sendMessage(key, text));
         // The other side gets it as several lines; rebuilt, they are the text, nothing cut off.
         QString rebuilt;
@@ -296,8 +297,14 @@ private Q_SLOTS:
             kWait);
         QCOMPARE(rebuilt, text);
         QVERIFY(linesOf(*b, key, nickA).size() - before >= 6);
-        // The sender shows it once, whole.
-        QVERIFY(find(*a, key, nickA, text));
+        // The sender shows each typed line once, as the other side got it.
+        auto ownTexts = [&] {
+            QStringList texts;
+            for (const ChatMessage &m : linesOf(*a, key, nickA).mid(ownBefore))
+                texts.append(m.message);
+            return texts;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(ownTexts(), text.split(u'\n'), kWait);
     }
 
     void actionsWhispersPokesAndKisses()

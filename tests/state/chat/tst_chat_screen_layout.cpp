@@ -78,31 +78,49 @@ private Q_SLOTS:
         QCOMPARE(userListWidthAfterDrag(290, -1000), 520.0);
     }
 
+    // Switching conversations or nicks does not move a computed column; a new window width or
+    // a width set by hand does.
+    void steadyColumnWidths()
+    {
+        SteadyColumnWidth steady;
+        QCOMPARE(steady.settle({300, true}, 1280), 300.0);
+        QCOMPARE(steady.settle({260, true}, 1280), 300.0);  // narrower content: stays
+        QCOMPARE(steady.settle({320, true}, 1280), 320.0);  // wider content: grows once
+        QCOMPARE(steady.settle({260, true}, 1000), 260.0);  // another window width
+        QCOMPARE(steady.settle({200, false}, 1000), 200.0); // by hand
+    }
+
     // On a narrow window the side columns give way first, down to their floor.
     void sideColumnsYield_data()
     {
         QTest::addColumn<double>("screen");
-        QTest::addColumn<double>("sidebar"); // 0: hidden
-        QTest::addColumn<double>("members"); // 0: hidden
+        QTest::addColumn<double>("sidebar");      // 0: hidden
+        QTest::addColumn<double>("members");      // 0: hidden
+        QTest::addColumn<double>("sidebarFloor"); // 0: the default one
         QTest::addColumn<double>("sidebarShown");
         QTest::addColumn<double>("membersShown");
-        QTest::newRow("room enough") << 1280.0 << 267.0 << 300.0 << 267.0 << 300.0;
+        QTest::newRow("room enough") << 1280.0 << 267.0 << 300.0 << 0.0 << 267.0 << 300.0;
         // 900 - 440 - 12 = 448 for both: 48 over the two floors of 200, shared 24:40.
-        QTest::newRow("900 wide") << 900.0 << 224.0 << 240.0 << 200.0 + 24 * 48.0 / 64
+        QTest::newRow("900 wide") << 900.0 << 224.0 << 240.0 << 0.0 << 200.0 + 24 * 48.0 / 64
                                   << 200.0 + 40 * 48.0 / 64;
-        QTest::newRow("800 wide: the floors") << 800.0 << 224.0 << 240.0 << 200.0 << 200.0;
-        QTest::newRow("members hidden") << 800.0 << 380.0 << 0.0 << 348.0 << 0.0;
-        QTest::newRow("a hand-set narrow sidebar") << 800.0 << 120.0 << 300.0 << 120.0 << 228.0;
+        QTest::newRow("800 wide: the floors") << 800.0 << 224.0 << 240.0 << 0.0 << 200.0 << 200.0;
+        QTest::newRow("members hidden") << 800.0 << 380.0 << 0.0 << 0.0 << 348.0 << 0.0;
+        // The sidebar's texts need 230: it stops there, the member column gives the rest.
+        QTest::newRow("a sidebar floor") << 800.0 << 260.0 << 300.0 << 230.0 << 230.0 << 200.0;
+        QTest::newRow("a hand-set narrow sidebar")
+            << 800.0 << 120.0 << 300.0 << 0.0 << 120.0 << 228.0;
     }
     void sideColumnsYield()
     {
         QFETCH(double, screen);
         QFETCH(double, sidebar);
         QFETCH(double, members);
+        QFETCH(double, sidebarFloor);
         QFETCH(double, sidebarShown);
         QFETCH(double, membersShown);
         auto given = [](double w) { return w > 0 ? std::optional<double>(w) : std::nullopt; };
-        const SideColumnWidths fitted = fitSideColumns(screen, {given(sidebar), given(members)});
+        const SideColumnWidths fitted = fitSideColumns(screen, {given(sidebar), given(members)}, 12,
+                                                       {given(sidebarFloor), std::nullopt});
         QCOMPARE(fitted.sidebar.value_or(0), sidebarShown);
         QCOMPARE(fitted.members.value_or(0), membersShown);
     }

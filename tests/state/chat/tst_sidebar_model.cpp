@@ -130,6 +130,14 @@ private Q_SLOTS:
         QCOMPARE(sidebarSorted({"#a", "#b", "#c"}, {}, activity), (QStringList{"#b", "#a", "#c"}));
         QCOMPARE(sidebarSorted({"#a", "#b", "#c", "#d"}, {"#c", "#a"}, activity),
                  (QStringList{"#c", "#a", "#b", "#d"}));
+        // Held under the pointer: the shown order stays though "#b" is newer; a name that was
+        // not shown goes after the held ones; the drag order still comes first.
+        QCOMPARE(sidebarSorted({"#a", "#b", "#c"}, {}, activity, {"#a", "#c", "#b"}),
+                 (QStringList{"#a", "#c", "#b"}));
+        QCOMPARE(sidebarSorted({"#a", "#b", "#c", "#d"}, {}, activity, {"#c", "#a"}),
+                 (QStringList{"#c", "#a", "#b", "#d"}));
+        QCOMPARE(sidebarSorted({"#a", "#b", "#c"}, {"#b"}, activity, {"#c", "#a"}),
+                 (QStringList{"#b", "#c", "#a"}));
     }
 
     void ownNickPseudoChannel()
