@@ -1171,11 +1171,17 @@ void ChatScreen::rebuild()
                                                    m_userListWidth, m_memberIndex.widest(),
                                                    measureFn);
         membersWanted = m_userListSteady.settle(uw, screenWidth);
+        m_membersBeside = {screenWidth, *membersWanted};
     }
+    // Switching to a private conversation leaves the sidebar where it was.
+    std::optional<double> membersForFit = membersWanted;
+    if (!membersShown && m_userListVisible && m_membersBeside &&
+        m_membersBeside->first == screenWidth)
+        membersForFit = m_membersBeside->second;
     // On a narrow window the side columns give way first.
     const SideColumnWidths fitted = fitSideColumns(
         screenWidth,
-        {m_sidebarVisible ? std::optional<double>(sidebarWanted) : std::nullopt, membersWanted},
+        {m_sidebarVisible ? std::optional<double>(sidebarWanted) : std::nullopt, membersForFit},
         m_sidebarDivider->width() + m_membersDivider->width(),
         {std::max(kMinSideColumnWidth, double(m_sidebar->fittingWidth())),
          std::max(kMinSideColumnWidth, double(m_members->fittingWidth()))});
@@ -1183,7 +1189,7 @@ void ChatScreen::rebuild()
     m_sidebar->setFixedWidth(int(sidebarShown));
     if (sw.computed)
         m_sidebarWidth = sidebarShown;
-    if (fitted.members) {
+    if (membersShown && fitted.members) {
         m_members->setFixedWidth(int(*fitted.members));
         if (!m_userListWidthByHand)
             m_userListWidth = *fitted.members;

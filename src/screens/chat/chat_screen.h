@@ -343,6 +343,9 @@ private:
     // The computed widths keep still across conversations and nicks.
     SteadyColumnWidth m_sidebarSteady;
     SteadyColumnWidth m_userListSteady;
+    // The member column's last width and the window width it had then: a private conversation
+    // has no member column, yet the sidebar keeps the share it had beside one.
+    std::optional<std::pair<double, double>> m_membersBeside;
     // The sidebar's row order while the pointer is over it (lower-cased names).
     QStringList m_sidebarHeld;
     bool m_userListWidthByHand = false;
