@@ -257,16 +257,9 @@ private Q_SLOTS:
         QVERIFY(bar->emojiButton()->isEnabled());
         QVERIFY(bar->nickFormatButton()->isEnabled());
         QVERIFY(bar->gifButton()->isEnabled());
-        const QList<std::pair<QToolButton *, QString>> unavailable{
-            {bar->gamesButton(), QStringLiteral("Juegos del canal")}};
-        for (const auto &[button, name] : unavailable) {
-            // The games button shows in channels only.
-            QVERIFY(!button->isHidden() || button == bar->gamesButton());
-            QVERIFY(!button->isEnabled());
-            QCOMPARE(button->accessibleName(), name);
-            QVERIFY2(button->toolTip().contains(QStringLiteral("aún no")),
-                     qPrintable(button->toolTip()));
-        }
+        // The games button shows in channels only.
+        QVERIFY(bar->gamesButton()->isEnabled());
+        QCOMPARE(bar->gamesButton()->accessibleName(), QStringLiteral("Juegos del canal"));
 
         screen.sidebar()->list()->setFocus();
         QTest::mouseClick(bar->formattingButton(), Qt::LeftButton);
