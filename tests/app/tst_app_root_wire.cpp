@@ -257,22 +257,35 @@ private Q_SLOTS:
         QCOMPARE(login->state().mode(), LoginMode::Guest);
     }
 
+    // The channel rows of the sidebar, in their shown order.
     QStringList sidebarRows() const
     {
         chat()->rebuildNow();
         QStringList out;
         for (const SidebarEntry &e : chat()->sidebar()->list()->sidebarModel()->entries()) {
-            if (e.kind == SidebarEntry::Kind::row)
+            if (e.kind == SidebarEntry::Kind::row && e.name.startsWith(u'#'))
                 out.append(e.name);
         }
         return out;
     }
 
     // The side columns keep still when the conversation or the own nick changes, and the
-    // conversations do not re-sort under the pointer.
+    // conversations do not re-sort under the pointer; also on a window narrow enough that the
+    // columns give way to the conversation.
+    void panelsKeepStill_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 860;
+    }
     void panelsKeepStill()
     {
+        QFETCH(int, windowWidth);
         start(QStringLiteral("Lola"));
+        m_root->resize(windowWidth, 700);
+        QTRY_COMPARE(chat()->width(), windowWidth);
+        m_peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG Lola :hola Lola"));
+        QTRY_VERIFY(m_app->irc().chat(QStringLiteral("bea")));
         m_peer->send(QStringLiteral(":Bartolomeo_el_Magnifico!u@peer.test JOIN #sala"));
         QTRY_VERIFY(m_app->irc().chat(QStringLiteral("#sala"))->users.size() == 2);
         chat()->rebuildNow();
@@ -290,6 +303,15 @@ private Q_SLOTS:
         chat()->rebuildNow();
         QCOMPARE(chat()->memberPanel()->width(), members);
         QCOMPARE(chat()->sidebar()->width(), sidebar);
+        // A private conversation shows no member column; the sidebar stays as it was.
+        chat()->screenState().showConversation(QStringLiteral("bea"));
+        chat()->rebuildNow();
+        QVERIFY(!chat()->memberPanel()->isVisible());
+        QCOMPARE(chat()->sidebar()->width(), sidebar);
+        chat()->screenState().showConversation(QStringLiteral("#sala"));
+        chat()->rebuildNow();
+        QCOMPARE(chat()->sidebar()->width(), sidebar);
+        QCOMPARE(chat()->memberPanel()->width(), members);
 
         // The pointer over the list: a line in the lower conversation does not lift it yet.
         m_peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #otra :primera"));

@@ -51,3 +51,11 @@ void TempHome::set(const char *name, const QString &value)
     m_saved.append({name, old});
     qputenv(name, QFile::encodeName(value));
 }
+
+QString TempHome::unwritablePreferencesPath() const
+{
+    QFile blocker(configPath() + QStringLiteral("/blocker"));
+    if (blocker.open(QIODevice::WriteOnly))
+        blocker.close();
+    return blocker.fileName() + QStringLiteral("/prefs.json");
+}

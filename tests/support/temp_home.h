@@ -24,6 +24,8 @@ public:
     QString configPath() const;
     QString dataPath() const;
     QString cachePath() const;
+    // A preferences path that cannot be written: its folder is a plain file.
+    QString unwritablePreferencesPath() const;
 
 private:
     struct SavedVariable

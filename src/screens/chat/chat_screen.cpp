@@ -55,6 +55,7 @@
 #include "state/composer/quick_switch.h"
 #include "state/login/login_session.h"
 #include "state/moderation/staff_status.h"
+#include "state/settings/default_away.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/theme_menu.h"
 #include "screens/radio/radio_controls_bar.h"
@@ -148,6 +149,8 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
     m_joinPart->setShownTest([this] { return isVisible(); });
     AvatarTile::install(m_app, this);
+    // A bare away after a restart takes the stored default text.
+    DefaultAway::load(m_app.preferences(), m_app.irc());
     m_app.scoreSync();
     // The staff answer for the own nick, asked at each registration and nick change.
     StaffStatus::of(m_app);
@@ -1168,11 +1171,17 @@ void ChatScreen::rebuild()
                                                    m_userListWidth, m_memberIndex.widest(),
                                                    measureFn);
         membersWanted = m_userListSteady.settle(uw, screenWidth);
+        m_membersBeside = {screenWidth, *membersWanted};
     }
+    // Switching to a private conversation leaves the sidebar where it was.
+    std::optional<double> membersForFit = membersWanted;
+    if (!membersShown && m_userListVisible && m_membersBeside &&
+        m_membersBeside->first == screenWidth)
+        membersForFit = m_membersBeside->second;
     // On a narrow window the side columns give way first.
     const SideColumnWidths fitted = fitSideColumns(
         screenWidth,
-        {m_sidebarVisible ? std::optional<double>(sidebarWanted) : std::nullopt, membersWanted},
+        {m_sidebarVisible ? std::optional<double>(sidebarWanted) : std::nullopt, membersForFit},
         m_sidebarDivider->width() + m_membersDivider->width(),
         {std::max(kMinSideColumnWidth, double(m_sidebar->fittingWidth())),
          std::max(kMinSideColumnWidth, double(m_members->fittingWidth()))});
@@ -1180,7 +1189,7 @@ void ChatScreen::rebuild()
     m_sidebar->setFixedWidth(int(sidebarShown));
     if (sw.computed)
         m_sidebarWidth = sidebarShown;
-    if (fitted.members) {
+    if (membersShown && fitted.members) {
         m_members->setFixedWidth(int(*fitted.members));
         if (!m_userListWidthByHand)
             m_userListWidth = *fitted.members;

@@ -226,6 +226,10 @@ public:
     }
     // "Limpiar favoritos"' question; "Limpiar" empties the favourite channels.
     QMessageBox *confirmClearFavourites();
+    // The avatar generator page in the browser, every avatar looked up afresh.
+    void openAvatarGenerator(const QString &nick);
+    // "Quitar Avatar" asks, then goes back to the default avatar.
+    QMessageBox *askToRemoveOwnAvatar(const QString &nick);
     // Who asks before erasing every private conversation's history (the message actions).
     void setAllPrivatesClearer(std::function<void()> clearer)
     {
@@ -342,6 +346,9 @@ private:
     // The computed widths keep still across conversations and nicks.
     SteadyColumnWidth m_sidebarSteady;
     SteadyColumnWidth m_userListSteady;
+    // The member column's last width and the window width it had then: a private conversation
+    // has no member column, yet the sidebar keeps the share it had beside one.
+    std::optional<std::pair<double, double>> m_membersBeside;
     // The sidebar's row order while the pointer is over it (lower-cased names).
     QStringList m_sidebarHeld;
     bool m_userListWidthByHand = false;

@@ -23,6 +23,9 @@
 #include "state/messages/nick_color.h"
 #include "ui/question_box.h"
 
+#include "state/avatars/avatar_lookup_cache.h"
+#include "state/people/private_housekeeping.h"
+
 #include <QDesktopServices>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -36,6 +39,9 @@ void ChatScreen::openProfile(const QString &nick)
     ProfileScreen::Deps deps{
         m_app.irc(), m_app.avatars().metadata(), m_app.notificationSettings(), &m_app.awayState(),
         [this] { return m_app.preferences().getBool(QStringLiteral("message_show_idle"), false); }};
+    // The own profile's avatar actions are the own sheet's.
+    deps.openAvatarGenerator = [this, nick] { openAvatarGenerator(nick); };
+    deps.removeOwnAvatar = [this, nick] { askToRemoveOwnAvatar(nick); };
     deps.radio = &m_app.radio();
     deps.radioBotNick = m_app.irc().network().radioBotNick;
     deps.currentTarget = [this] { return m_state->openTarget().value_or(QString()); };
@@ -106,16 +112,9 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
             // The sheet is gone first; the picker comes a moment later.
             QTimer::singleShot(300, this, [this] { pickProfilePhoto(); });
         } else if (key == QLatin1String("avatarEditor")) {
-            QDesktopServices::openUrl(AvatarEndpoints::avatarEditorUrl(nick));
+            openAvatarGenerator(nick);
         } else if (key == QLatin1String("removeAvatar")) {
-            AvatarStatusSection::removalQuestion(this, [this, nick] {
-                const bool removed = m_app.avatars().removeOwnAvatar(nick);
-                showNotice(removed
-                               ? QStringLiteral(
-                                     "Avatar eliminado. Se ha restaurado el avatar por defecto.")
-                               : QStringLiteral("No se pudo eliminar el avatar. Inténtalo de nuevo."),
-                           3000, removed ? 1 : 2);
-            })->open();
+            askToRemoveOwnAvatar(nick);
         } else if (key == QLatin1String("clearPrivates")) {
             if (m_allPrivatesClearer)
                 m_allPrivatesClearer();
@@ -138,6 +137,26 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
     });
     sheet->open();
     return sheet;
+}
+
+void ChatScreen::openAvatarGenerator(const QString &nick)
+{
+    // Every avatar is looked up afresh when next shown, the new one included.
+    m_app.avatars().lookups().invalidate(nick);
+    m_app.avatars().lookups().invalidateAll();
+    QDesktopServices::openUrl(AvatarEndpoints::avatarEditorUrl(nick));
+}
+
+QMessageBox *ChatScreen::askToRemoveOwnAvatar(const QString &nick)
+{
+    QMessageBox *box = AvatarStatusSection::removalQuestion(this, [this, nick] {
+        const bool removed = m_app.avatars().removeOwnAvatar(nick);
+        showNotice(removed ? QStringLiteral("Avatar eliminado. Se ha restaurado el avatar por defecto.")
+                           : QStringLiteral("No se pudo eliminar el avatar. Inténtalo de nuevo."),
+                   3000, removed ? 1 : 2);
+    });
+    box->open();
+    return box;
 }
 
 void ChatScreen::pickProfilePhoto()
@@ -164,10 +183,11 @@ QMessageBox *ChatScreen::confirmClearFavourites()
          QStringLiteral("Limpiar"), QStringLiteral("clearFavouritesQuestion"),
          QStringLiteral("color: #F44336; font-weight: bold;")},
         [this] {
-            m_state->clearFavourites();
-            showNotice(QStringLiteral("Todos los favoritos han sido eliminados. Reinicia la "
-                                      "aplicación para aplicar los cambios completamente."),
-                       4000, 1);
+            if (const std::optional<QString> error =
+                    PrivateHousekeeping::clearFavoriteChannels(*m_state, m_app.preferences()))
+                showNotice(QStringLiteral("Error al limpiar favoritos: ") + *error, 3000, 2);
+            else
+                showNotice(PrivateHousekeeping::favouritesClearedText(), 4000, 1);
         });
     box->open();
     return box;

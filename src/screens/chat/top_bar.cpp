@@ -1,5 +1,7 @@
 #include "top_bar.h"
 
+#include "state/chat/latency_badge.h"
+
 #include "state/chat/chat_screen_layout.h"
 #include "state/chat/member_list.h"
 #include "state/chat/sidebar_model.h"
@@ -175,13 +177,15 @@ void ChatTopBar::refresh(const QString &ownNick, const std::optional<QString> &o
     m_closePrivate->setVisible(showsPrivateCloseButton(open));
     m_nickLine->setVisible(!ownNick.isEmpty());
     m_nickLine->setText(ownNick);
-    const QColor dot = !latencyMs          ? QColor(0x9E, 0x9E, 0x9E)
-                       : *latencyMs < 300  ? QColor(0x4C, 0xAF, 0x50)
-                       : *latencyMs < 1000 ? QColor(0xFF, 0xA7, 0x26)
-                                           : QColor(0xE5, 0x39, 0x35);
-    const QString ping = latencyMs ? QStringLiteral("%1 ms").arg(*latencyMs) : QStringLiteral("—");
-    m_latency->setText(QStringLiteral("<span style='color:%1'>●</span> %2 · %3")
-                           .arg(dot.name(), ping, versionLabel));
+    const QColor dot = QColor::fromRgba(LatencyBadge::colour(latencyMs));
+    m_latency->setText(QStringLiteral("<span style='color:rgba(%1,%2,%3,%4)'>●</span>&nbsp;"
+                                      "<b>%5</b> · %6")
+                           .arg(dot.red())
+                           .arg(dot.green())
+                           .arg(dot.blue())
+                           .arg(dot.alphaF(), 0, 'f', 2)
+                           .arg(LatencyBadge::text(latencyMs), versionLabel.toHtmlEscaped()));
+    m_latency->setAccessibleName(QStringLiteral("Latencia: ") + LatencyBadge::text(latencyMs));
     layoutTitle();
     update();
 }

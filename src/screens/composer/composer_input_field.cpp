@@ -10,6 +10,7 @@ namespace {
 constexpr int kPadH = 14;
 constexpr int kPadV = 12;
 const QString kHint = QStringLiteral("Mensaje... (Shift+Enter: nueva línea)");
+constexpr int kMaxHintLines = 2;
 
 } // namespace
 
@@ -50,9 +51,14 @@ void ComposerInputField::keyPressEvent(QKeyEvent *event)
 void ComposerInputField::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
-    // A wrapped hint would be cut by the one-line field on a narrow window: shorten it instead.
-    const int room = viewport()->width() - 2 * int(document()->documentMargin()) - 4;
-    setPlaceholderText(fontMetrics().elidedText(kHint, Qt::ElideRight, std::max(room, 0)));
+    // After this resize is through: a height set inside it would leave the viewport as it was.
+    if (event->size().width() != event->oldSize().width())
+        QMetaObject::invokeMethod(this, &ComposerInputField::updateHeight, Qt::QueuedConnection);
+}
+
+void ComposerInputField::showEvent(QShowEvent *event)
+{
+    QPlainTextEdit::showEvent(event);
     updateHeight();
 }
 
@@ -67,6 +73,27 @@ void ComposerInputField::updateHeight()
         for (int i = 0; i < n && lines < kMaxVisibleLines; ++i, ++lines)
             height += layout && i < layout->lineCount() ? layout->lineAt(i).height()
                                                         : fontMetrics().height();
+    }
+    if (document()->isEmpty() && isVisible()) {
+        // On a narrow window the hint wraps as it is drawn: the field grows a line to show it
+        // whole. Narrower still, it is shortened to one line.
+        const int room = std::max(1, viewport()->width() - int(document()->documentMargin()));
+        const QRect hint = fontMetrics().boundingRect(QRect(0, 0, room, 1 << 20),
+                                                      Qt::AlignTop | Qt::TextWordWrap, kHint);
+        const int hintLines = std::max(1, hint.height() / std::max(1, fontMetrics().lineSpacing()));
+        if (hintLines <= kMaxHintLines) {
+            if (placeholderText() != kHint)
+                setPlaceholderText(kHint);
+            if (hintLines > lines) {
+                lines = hintLines;
+                height = hint.height();
+            }
+        } else {
+            const QString shortened =
+                fontMetrics().elidedText(kHint, Qt::ElideRight, std::max(room - 4, 0));
+            if (placeholderText() != shortened)
+                setPlaceholderText(shortened);
+        }
     }
     lines = std::clamp(lines, 1, kMaxVisibleLines);
     const int contentHeight = int(std::ceil(std::max<qreal>(height, fontMetrics().height())));

@@ -286,7 +286,7 @@ void RobotsScreen::rebuild()
         m_shown.append(e.nick);
         auto *row = new QWidget(m_list);
         row->setObjectName(QStringLiteral("robotRow"));
-        row->setMinimumHeight(e.host ? 62 : 54);
+        row->setMinimumHeight(62);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(8, 6, 4, 6);
         h->setSpacing(12);
@@ -299,12 +299,13 @@ void RobotsScreen::rebuild()
         nf.setBold(true);
         nick->setFont(nf);
         text->addWidget(nick);
-        if (e.host) {
-            auto *host = new QLabel(row);
-            host->setTextFormat(Qt::PlainText);
-            host->setText(QStringLiteral("Host: ") + *e.host);
-            text->addWidget(host);
-        }
+        // Recognised by its host, or (without one) by its nick.
+        auto *host = new QLabel(row);
+        host->setObjectName(QStringLiteral("robotDetection"));
+        host->setTextFormat(Qt::PlainText);
+        host->setText(e.host ? QStringLiteral("Host: ") + *e.host
+                             : QStringLiteral("Detección por nick"));
+        text->addWidget(host);
         h->addLayout(text, 1);
         auto *edit = new QToolButton(row);
         edit->setText(QStringLiteral("✏️"));

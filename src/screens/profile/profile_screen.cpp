@@ -342,13 +342,18 @@ QWidget *ProfileScreen::personalSection()
     l->addWidget(m_editor);
     const QString elsewhere = QStringLiteral("Disponible en Configuración › Avatares y Estado");
     auto *generate = new QPushButton(QStringLiteral("✨  Generar Avatar SVG"), card);
+    generate->setObjectName(QStringLiteral("generateAvatar"));
     generate->setAccessibleName(QStringLiteral("Generar Avatar SVG"));
-    generate->setToolTip(elsewhere);
-    generate->setEnabled(false);
     auto *remove = new QPushButton(QStringLiteral("⊖  Quitar Avatar"), card);
+    remove->setObjectName(QStringLiteral("removeAvatar"));
     remove->setAccessibleName(QStringLiteral("Quitar Avatar"));
-    remove->setToolTip(elsewhere);
-    remove->setEnabled(false);
+    for (auto [button, action] : {std::pair{generate, m_deps.openAvatarGenerator},
+                                  std::pair{remove, m_deps.removeOwnAvatar}}) {
+        button->setEnabled(bool(action));
+        button->setToolTip(action ? QString() : elsewhere);
+        if (action)
+            connect(button, &QPushButton::clicked, this, action);
+    }
     l->addWidget(generate);
     l->addWidget(remove);
     m_personal = card;
@@ -402,7 +407,12 @@ void ProfileScreen::rebuild()
     buildContent(layout);
     layout->addStretch();
     const int keep = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
-    delete m_scroll->takeWidget();
+    // The old content goes once control is back in the event loop: a rebuild can come from
+    // inside one of its own controls' handlers (the away switch redraws the own record).
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_scroll->setWidget(content);
     m_scroll->verticalScrollBar()->setValue(keep);
     m_stack->setCurrentIndex(2);

@@ -44,6 +44,10 @@ public:
         AwayStateNotifier *away = nullptr; // the own away card; none leaves it out
         std::function<bool()> showIdle = [] { return false; };
         std::function<void()> publishOwnStyle = [] {}; // after the own gender changed
+        // The own personal section's "Generar Avatar SVG" and "Quitar Avatar"; none leaves
+        // the buttons disabled.
+        std::function<void()> openAvatarGenerator;
+        std::function<void()> removeOwnAvatar;
         // The radio sections; left out without a provider.
         RadioProvider *radio = nullptr;
         QString radioBotNick;

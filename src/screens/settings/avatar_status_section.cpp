@@ -1,18 +1,23 @@
 #include "screens/settings/avatar_status_section.h"
 
+#include "state/settings/default_away.h"
+
 #include "base/log.h"
 #include "base/owned_wait.h"
 #include "services/irc/irc_service.h"
 #include "services/web/avatar_endpoints.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
-#include "state/avatars/avatar_lookup_cache.h"
 #include "state/avatars/avatar_image_decoder.h"
+#include "state/avatars/avatar_lookup_cache.h"
 #include "state/avatars/avatar_state.h"
 #include "state/avatars/avatar_upload.h"
 #include "state/avatars/avatar_version_notifier.h"
 #include "ui/avatar_tile.h"
+#include "ui/gif/animated_frame_view.h"
+#include "ui/gif/animated_gif_player.h"
 #include "ui/question_box.h"
+#include "ui/theme.h"
 #include "ui/toast_notice.h"
 
 #include <QDesktopServices>
@@ -24,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -32,7 +38,6 @@
 
 namespace {
 
-constexpr const char *kDefaultAwayKey = "default_away_message";
 
 QLabel *heading(const QString &title, const QString &text, QWidget *parent)
 {
@@ -67,12 +72,26 @@ QCoro::Task<AvatarUploadResult> uploadWithRetry(QPointer<QObject> guard,
     co_return co_await AvatarUpload::uploadAvatarGif(network, nick, gif);
 }
 
+constexpr int kPreviewSide = 56;
+
+// What the preview shows when its GIF cannot be loaded or decoded.
+QImage brokenPicture()
+{
+    QImage out(kPreviewSide, kPreviewSide, QImage::Format_ARGB32_Premultiplied);
+    out.fill(UiTheme::withAlpha(UiTheme::textPrimary(), 0.08));
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    AnimatedFrameView::paintBrokenPicture(p, QRectF(out.rect()),
+                                          UiTheme::withAlpha(UiTheme::textPrimary(), 0.6));
+    return out;
+}
+
 } // namespace
 
 AvatarStatusSection::AvatarStatusSection(AppState &app, QWidget *parent)
     : QWidget(parent)
     , m_app(app)
-    , m_tile(new AvatarTileWidget(this))
+    , m_preview(new AnimatedFrameView(kPreviewSide, &app.guardedFetcher(), this))
     , m_upload(button(QStringLiteral("Subir GIF o foto"), this))
     , m_removeGif(button(QStringLiteral("Quitar"), this))
     , m_generator(button(QStringLiteral("✨ Generar Avatar SVG"), this))
@@ -87,6 +106,9 @@ AvatarStatusSection::AvatarStatusSection(AppState &app, QWidget *parent)
     m_regenerate->setAccessibleName(QStringLiteral("Regenerar avatar (limpia GIF subido)"));
     m_removeAvatar->setAccessibleName(QStringLiteral("Quitar Avatar"));
     m_removeAvatar->setStyleSheet(QStringLiteral("color: #F44336;"));
+    m_preview->setAccessibleName(QStringLiteral("Tu avatar GIF"));
+    m_preview->setCornerRadius(8);
+    m_preview->setFallback(brokenPicture());
     m_picker = [](QWidget *parent) {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Elegir imagen"), QString(),
                                             QStringLiteral("Imágenes (*.gif *.jpg *.jpeg *.png *.webp *.bmp)"));
@@ -105,7 +127,7 @@ AvatarStatusSection::AvatarStatusSection(AppState &app, QWidget *parent)
                                         "los demás lo verán sin entrar en ninguna web."),
                          this));
     auto *gifRow = new QHBoxLayout;
-    gifRow->addWidget(m_tile);
+    gifRow->addWidget(m_preview);
     gifRow->addWidget(m_upload);
     gifRow->addWidget(m_removeGif);
     gifRow->addStretch(1);
@@ -120,7 +142,7 @@ AvatarStatusSection::AvatarStatusSection(AppState &app, QWidget *parent)
                          this));
     m_away->setPlaceholderText(QStringLiteral("Ej: Estoy ocupado, volveré pronto"));
     m_away->setAccessibleName(QStringLiteral("Mensaje de Ausencia por Defecto"));
-    m_away->setText(m_app.preferences().getString(QLatin1String(kDefaultAwayKey)));
+    m_away->setText(m_app.preferences().getString(QLatin1String(DefaultAway::kKey)));
     v->addWidget(m_away);
     v->addStretch(1);
 
@@ -134,14 +156,7 @@ AvatarStatusSection::AvatarStatusSection(AppState &app, QWidget *parent)
     connect(m_regenerate, &QPushButton::clicked, this, &AvatarStatusSection::regenerate);
     connect(m_removeAvatar, &QPushButton::clicked, this, &AvatarStatusSection::removeAvatar);
     connect(m_away, &QLineEdit::textChanged, this, [this](const QString &text) {
-        const QString trimmed = text.trimmed();
-        if (trimmed.isEmpty()) {
-            m_app.preferences().remove(QLatin1String(kDefaultAwayKey));
-            m_app.irc().defaultAwayMessage.reset();
-        } else {
-            m_app.preferences().setString(QLatin1String(kDefaultAwayKey), trimmed);
-            m_app.irc().defaultAwayMessage = trimmed;
-        }
+        DefaultAway::set(m_app.preferences(), m_app.irc(), text);
     });
     connect(&m_app.avatars().ownGif(), &StateNotifier::changed, this, &AvatarStatusSection::refresh);
     m_app.irc().ownNickListeners.add(this, [this](const QString &) { refresh(); });
@@ -161,16 +176,11 @@ void AvatarStatusSection::refresh()
         b->setEnabled(hasNick);
         b->setToolTip(hasNick ? QString() : why);
     }
-    const QByteArray gif = m_app.avatars().ownGif().gifBytes();
-    const bool hasGif = m_app.avatars().ownGif().value().has_value();
-    m_removeGif->setVisible(hasGif);
-    m_tile->setVisible(hasGif);
-    AvatarTileInputs in;
-    in.nick = ownNick();
-    in.size = 48;
-    m_tile->setInputs(in);
-    if (!gif.isEmpty())
-        m_tile->setPicture(AvatarImages::decodeSquare(gif, 96).value_or(QImage()));
+    const std::optional<QString> &gif = m_app.avatars().ownGif().value();
+    m_removeGif->setVisible(gif.has_value());
+    m_preview->setVisible(gif.has_value());
+    // A data address plays its own bytes; any other is fetched.
+    m_preview->player().setSource(gif.value_or(QString()));
 }
 
 void AvatarStatusSection::say(const QString &text, int ms)

@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
-class AvatarTileWidget;
+class AnimatedFrameView;
 
 // "Avatares y Estado": the own GIF avatar (pick, preview, upload, remove), the avatar
 // generator page, regenerating or removing the own avatar, and the default away message.
@@ -58,6 +58,8 @@ public:
     QPushButton *generatorButton() const { return m_generator; }
     QPushButton *regenerateButton() const { return m_regenerate; }
     QPushButton *removeAvatarButton() const { return m_removeAvatar; }
+    // The own GIF avatar as it plays; shown while there is one.
+    AnimatedFrameView *gifPreview() const { return m_preview; }
     QLineEdit *awayField() const { return m_away; }
     // The last message shown to the user.
     QString lastMessage() const { return m_lastMessage; }
@@ -77,7 +79,7 @@ private:
     std::function<bool(const QString &)> m_previewAnswer;
     std::function<void(const QString &, int)> m_noticeSink;
     int m_retryDelayMs = 2000;
-    AvatarTileWidget *m_tile;
+    AnimatedFrameView *m_preview;
     QPushButton *m_upload;
     QPushButton *m_removeGif;
     QPushButton *m_generator;

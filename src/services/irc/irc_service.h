@@ -619,6 +619,7 @@ public:
     ListenerList<> operUpListeners{true};
     // The server's reason when it refused our OPER (491, or 464 while an OPER waits).
     ListenerList<QString> operRefusedListeners{true};
+    // The round trip of our last PING in ms; -1 when the link went and there is none.
     ListenerList<int> latencyListeners{true};
     ListenerList<QString> rawDataListeners{true};
     ListenerList<QString> helpChannelListeners{

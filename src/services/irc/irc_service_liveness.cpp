@@ -82,7 +82,8 @@ void IRCService::handleDisconnect(const QString &reason)
     if (m_registrationCompleter && !m_registrationCompleter->isFinished() && !m_manualDisconnect)
         m_registrationCompleter->fail(
             QStringLiteral("Conexión cerrada antes del registro IRC (%1)").arg(reason));
-    latencyListeners.notify(0);
+    // No measurement any more (a real round trip may well take 0 ms).
+    latencyListeners.notify(-1);
     for (auto it = m_channels.constBegin(); it != m_channels.constEnd(); ++it) {
         if (it->key && !it->key->isEmpty() && m_restoreChannels.contains(it.key()))
             m_restoreKeys.insert(it.key(), *it->key);

@@ -60,6 +60,11 @@ bool isRegistrationNotice(const ChatMessage &m, const QString &serviceNick)
 {
     if (!isFromNickService(m, serviceNick))
         return false;
+    // A refusal ("Nick Ana is already registered.") is a plain answer: as a card the nick in
+    // it would read as the service's "registrado", a success.
+    const QString lower = m.message.toLower();
+    if (lower.contains(QLatin1String("already")))
+        return false;
     static const QStringList phrases{
         QStringLiteral("no está registrado"), QStringLiteral("no esta registrado"),
         QStringLiteral("registrar"),          QStringLiteral("register"),
@@ -69,7 +74,7 @@ bool isRegistrationNotice(const ChatMessage &m, const QString &serviceNick)
         QStringLiteral("expirará"),           QStringLiteral("dirección de email"),
         QStringLiteral("instrucciones"),      QStringLiteral("not confirmed"),
         QStringLiteral("will expire")};
-    return holdsAny(m.message.toLower(), phrases);
+    return holdsAny(lower, phrases);
 }
 
 bool saysNickIsNotRegistered(const QString &text)

@@ -132,7 +132,7 @@ void ChatScreenState::registerServiceListeners()
 {
     IRCService &s = irc();
     s.latencyListeners.add(
-        this, [this](int ms) { latency.set(ms == 0 ? std::nullopt : std::optional<int>(ms)); });
+        this, [this](int ms) { latency.set(ms < 0 ? std::nullopt : std::optional<int>(ms)); });
     s.joinRefusedListeners.add(
         this, [this](const QString &channel, const QString &text, const QString &numeric) {
             leaveUnusableChannel(channel);

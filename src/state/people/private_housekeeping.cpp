@@ -19,9 +19,12 @@ QString favouritesClearedText()
                           "aplicar los cambios completamente.");
 }
 
-void clearFavoriteChannels(ChatScreenState &screen)
+std::optional<QString> clearFavoriteChannels(ChatScreenState &screen, PreferenceStore &preferences)
 {
     screen.clearFavourites();
+    if (!preferences.flush())
+        return QStringLiteral("no se pudieron guardar los ajustes");
+    return std::nullopt;
 }
 
 QStringList exitPurgeHosts(const NetworkConfig &network)

@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class AppState;
 class ChatScreenState;
+class PreferenceStore;
 struct NetworkConfig;
 
 // Wipes the user confirmed, and the private history that goes when the app ends.
@@ -13,7 +15,9 @@ namespace PrivateHousekeeping {
 
 // "Todos los favoritos han sido eliminados. ..." (the notice after clearing).
 QString favouritesClearedText();
-void clearFavoriteChannels(ChatScreenState &screen);
+// The favourite channels and the ones kept out of them go, and the store is written at once;
+// the reason when it could not be written.
+std::optional<QString> clearFavoriteChannels(ChatScreenState &screen, PreferenceStore &preferences);
 
 // The server keys whose stored private chats go at exit: "default", the third server, the
 // primary server and the main host (blank and repeated ones left out).

@@ -1,5 +1,7 @@
 #include "whois_view.h"
 
+#include "state/messages/relative_date_text.h"
+
 #include "models/network_config.h"
 #include "services/irc/irc_service.h"
 
@@ -71,22 +73,7 @@ QString formatIdle(qint64 s)
 
 QString formatSignon(const Timestamp &signon, const Timestamp &now)
 {
-    const QDateTime t = signon.toLocalDateTime();
-    // Whole periods of 24 hours; a clock a little ahead of the server's counts as today.
-    const qint64 days = std::max<qint64>(0, signon.millisTo(now) / 86'400'000);
-    const QLocale es(QLocale::Spanish, QLocale::Spain);
-    QString out;
-    if (days == 0)
-        out = QStringLiteral("Hoy a las ") + es.toString(t, QStringLiteral("HH:mm"));
-    else if (days == 1)
-        out = QStringLiteral("Ayer a las ") + es.toString(t, QStringLiteral("HH:mm"));
-    else if (days < 7)
-        out = es.toString(t, QStringLiteral("dddd d 'de' MMMM 'a las' HH:mm"));
-    else
-        out = es.toString(t, QStringLiteral("d 'de' MMMM 'de' yyyy 'a las' HH:mm"));
-    if (out.trimmed().isEmpty() || !t.isValid())
-        out = t.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-    return out;
+    return relativeDateTimeText(signon.toLocalDateTime(), now.toLocalDateTime());
 }
 
 bool isRobotWhoisRecord(const IRCUser &record, const NetworkConfig &network)

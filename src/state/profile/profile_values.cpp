@@ -2,6 +2,7 @@
 
 #include "models/network_config.h"
 #include "services/irc/irc_service.h"
+#include "state/people/user_search.h"
 #include "state/people/whois_view.h"
 
 namespace ProfileValues {
@@ -133,7 +134,8 @@ QList<InfoRow> statusRows(const IRCUser &record, bool showIdle, const Timestamp 
                      formatIdleTime(*record.idleSeconds)});
     if (record.signonTime)
         rows.append({QStringLiteral("🕐"), QStringLiteral("Conectado desde"),
-                     WhoisView::formatSignon(*record.signonTime, now)});
+                     connectedSinceText(record.signonTime->toLocalDateTime(),
+                                        now.toLocalDateTime())});
     return rows;
 }
 

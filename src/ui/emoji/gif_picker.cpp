@@ -76,25 +76,6 @@ protected:
     void resizeEvent(QResizeEvent *) override { place(); }
 };
 
-// A framed picture crossed out: the picture could not be loaded.
-void paintBrokenPicture(QPainter &p, const QRectF &cell, const QColor &mark)
-{
-    const qreal s = std::min<qreal>(24, std::min(cell.width(), cell.height()) / 2);
-    const QRectF box(cell.center().x() - s / 2, cell.center().y() - s * 0.4, s, s * 0.8);
-    p.save();
-    p.setPen(QPen(mark, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box, 2, 2);
-    QPainterPath hills;
-    hills.moveTo(box.left() + 2, box.bottom() - 2);
-    hills.lineTo(box.left() + s * 0.35, box.top() + s * 0.4);
-    hills.lineTo(box.left() + s * 0.6, box.bottom() - s * 0.2);
-    hills.lineTo(box.right() - 2, box.top() + s * 0.3);
-    p.drawPath(hills);
-    p.drawLine(QPointF(box.left() - 2, box.bottom() + 2), QPointF(box.right() + 2, box.top() - 2));
-    p.restore();
-}
-
 } // namespace
 
 // ---- GifCell ----
@@ -169,7 +150,7 @@ void GifCell::paintEvent(QPaintEvent *)
         shape.addRoundedRect(box, kCellRadius, kCellRadius);
         p.fillPath(shape, m_fill);
         if (m_player->failed())
-            paintBrokenPicture(p, box, m_mark);
+            AnimatedFrameView::paintBrokenPicture(p, box, m_mark);
     }
     if (hasFocus()) {
         p.setPen(QPen(m_mark, 2));

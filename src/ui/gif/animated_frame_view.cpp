@@ -60,6 +60,24 @@ void AnimatedFrameView::paintCovering(QPainter &p, const QRectF &box, const QIma
     p.restore();
 }
 
+void AnimatedFrameView::paintBrokenPicture(QPainter &p, const QRectF &cell, const QColor &mark)
+{
+    const qreal s = std::min<qreal>(24, std::min(cell.width(), cell.height()) / 2);
+    const QRectF box(cell.center().x() - s / 2, cell.center().y() - s * 0.4, s, s * 0.8);
+    p.save();
+    p.setPen(QPen(mark, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box, 2, 2);
+    QPainterPath hills;
+    hills.moveTo(box.left() + 2, box.bottom() - 2);
+    hills.lineTo(box.left() + s * 0.35, box.top() + s * 0.4);
+    hills.lineTo(box.left() + s * 0.6, box.bottom() - s * 0.2);
+    hills.lineTo(box.right() - 2, box.top() + s * 0.3);
+    p.drawPath(hills);
+    p.drawLine(QPointF(box.left() - 2, box.bottom() + 2), QPointF(box.right() + 2, box.top() - 2));
+    p.restore();
+}
+
 void AnimatedFrameView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -29,6 +29,9 @@ public:
     // Draws `picture` covering `box` (centred crop), clipped to the rounded box.
     static void paintCovering(QPainter &painter, const QRectF &box, const QImage &picture,
                               qreal cornerRadius);
+    // A framed picture crossed out, in `mark`, centred in `box`: the picture could not be
+    // loaded.
+    static void paintBrokenPicture(QPainter &painter, const QRectF &box, const QColor &mark);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

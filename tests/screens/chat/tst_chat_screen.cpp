@@ -172,6 +172,67 @@ private Q_SLOTS:
         QVERIFY(memberTile(screen, QStringLiteral("Bea")) != before);
     }
 
+    // The top bar's latency dot and text follow the service's round trips; the link going
+    // leaves "..." on a faded blue dot, and a round trip of 0 ms is a measurement.
+    void latencyBadge_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("dot");
+        QTest::newRow("link gone") << -1 << "..." << "rgba(33,150,243,0.60)";
+        QTest::newRow("0 ms") << 0 << "0ms" << "rgba(76,175,80,1.00)";
+        QTest::newRow("99 ms") << 99 << "99ms" << "rgba(76,175,80,1.00)";
+        QTest::newRow("100 ms") << 100 << "100ms" << "rgba(255,235,59,1.00)";
+        QTest::newRow("299 ms") << 299 << "299ms" << "rgba(255,235,59,1.00)";
+        QTest::newRow("300 ms") << 300 << "300ms" << "rgba(255,152,0,1.00)";
+        QTest::newRow("499 ms") << 499 << "499ms" << "rgba(255,152,0,1.00)";
+        QTest::newRow("500 ms") << 500 << "500ms" << "rgba(244,67,54,1.00)";
+    }
+
+    void latencyBadge()
+    {
+        QFETCH(int, ms);
+        QFETCH(QString, text);
+        QFETCH(QString, dot);
+        auto app = makeApp();
+        ChatScreen screen(*app);
+        screen.screenState().openInitialTarget();
+        screen.resize(1100, 700);
+        screen.show();
+        screen.rebuildNow();
+        auto *label = screen.topBar()->findChild<QLabel *>(QStringLiteral("latencyLabel"));
+        QVERIFY(label);
+        QCOMPARE(label->accessibleName(), QStringLiteral("Latencia: ..."));
+        app->irc().latencyListeners.notify(250);
+        app->irc().latencyListeners.notify(ms);
+        screen.rebuildNow();
+        QCOMPARE(label->accessibleName(), QStringLiteral("Latencia: ") + text);
+        QVERIFY2(label->text().contains(QStringLiteral("color:") + dot), qPrintable(label->text()));
+        QVERIFY(label->text().contains(QStringLiteral("<b>") + text + QStringLiteral("</b>")));
+    }
+
+    // "Limpiar favoritos" when the settings file cannot be written: said as a failure, not
+    // as done.
+    void clearingFavouritesThatCannotBeSaved()
+    {
+        AppStateOptions o;
+        o.preferencesPath = m_home.unwritablePreferencesPath();
+        AppState app(std::move(o));
+        ChatScreen screen(app);
+        screen.show();
+        screen.screenState().toggleFavourite(QStringLiteral("#parlanet"));
+        QMessageBox *box = screen.confirmClearFavourites();
+        QAbstractButton *clear = nullptr;
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == QStringLiteral("Limpiar"))
+                clear = b;
+        QVERIFY(clear);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(screen.screenState().favourites.value().isEmpty());
+        QVERIFY2(screen.noticeText().startsWith(QStringLiteral("Error al limpiar favoritos: ")),
+                 qPrintable(screen.noticeText()));
+    }
+
     void framesAConversation()
     {
         auto app = makeApp();

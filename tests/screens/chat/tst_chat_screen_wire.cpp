@@ -7,8 +7,11 @@
 #include "screens/chat/sidebar_panel.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
+#include "screens/profile/own_profile_sheet.h"
+#include "screens/profile/profile_screen.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/app/preference_store.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
 #include "state/history/message_history_store.h"
@@ -21,8 +24,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -50,7 +56,7 @@ class TestChatScreenWire : public QObject
     ChatScreen *screen = nullptr;
 
     // The window as after a login: the form first, then the session, then the chat screen.
-    void startApp()
+    void startApp(const std::function<void(AppState &)> &beforeLogin = {})
     {
         AppStateOptions o;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/wire%1.json").arg(++m_n);
@@ -65,6 +71,8 @@ class TestChatScreenWire : public QObject
         o.irc.network = network;
         app = std::make_unique<AppState>(std::move(o));
         app->irc().autoJoinDefaultChannel = false;
+        if (beforeLogin)
+            beforeLogin(*app);
         AppRoot::Options options;
         options.firstEntry = LoginEntry::AfterLogout;
         // A probe would be a second client, and the peer serves one at a time.
@@ -273,6 +281,34 @@ private Q_SLOTS:
 
     // "/msg NickServ REGISTER ...": the service's answers show in its conversation, now and
     // minutes later, and its unread count is what the user finds there.
+    // The default away text stored in an earlier session: going away from the own profile's
+    // card without a text of its own sends it, before the settings section was ever opened.
+    void awayWithoutTextTakesTheStoredDefault()
+    {
+        peer->replyTo(QRegularExpression(QStringLiteral("^WHOIS (\\S+)")),
+                      {QStringLiteral(":peer.test 311 {nick} \\1 lola host.test * :Lola"),
+                       QStringLiteral(":peer.test 318 {nick} \\1 :End of /WHOIS list.")});
+        startApp([](AppState &a) {
+            a.preferences().setString(QStringLiteral("default_away_message"),
+                                      QStringLiteral("Vuelvo en cinco"));
+        });
+        OwnProfileSheet *sheet = screen->openOwnProfileSheet();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->row(QStringLiteral("profile")), Qt::LeftButton);
+        ProfileScreen *profile = nullptr;
+        QTRY_VERIFY((profile = screen->findChild<ProfileScreen *>()));
+        auto awaySwitch = [profile]() -> QCheckBox * {
+            for (QCheckBox *box : profile->findChildren<QCheckBox *>())
+                if (box->accessibleName() == QStringLiteral("Estoy ausente") && box->isVisible())
+                    return box;
+            return nullptr;
+        };
+        QCheckBox *away = nullptr;
+        QTRY_VERIFY((away = awaySwitch()));
+        QTest::mouseClick(away, Qt::LeftButton, {}, QPoint(8, away->height() / 2));
+        QVERIFY(peer->waitForLine(QStringLiteral("AWAY :Vuelvo en cinco")));
+    }
+
     void nickServiceAnswersAreShown()
     {
         startApp();

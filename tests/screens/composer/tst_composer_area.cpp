@@ -531,6 +531,21 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1 of %2").arg(m_composer->input()->width())
                                     .arg(m_composer->width())));
         QCOMPARE(m_composer->songRequestButton()->accessibleName(), QStringLiteral("Pedir canción"));
+        // The empty field shows its whole hint, on two lines where one would cut it.
+        ComposerInputField *field = m_composer->input();
+        QCOMPARE(field->placeholderText(), QStringLiteral("Mensaje... (Shift+Enter: nueva línea)"));
+        auto hintHeight = [field] {
+            return field->fontMetrics()
+                .boundingRect(QRect(0, 0, field->viewport()->width(), 1 << 20),
+                              Qt::AlignTop | Qt::TextWordWrap, field->placeholderText())
+                .height();
+        };
+        QTRY_VERIFY2(hintHeight() <= field->viewport()->height(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(hintHeight())
+                                    .arg(field->viewport()->height())));
+        // Typed text takes the hint's place: one line again.
+        type(QStringLiteral("hola"));
+        QCOMPARE(field->visibleLines(), 1);
     }
 
     void snapshots_data()

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -73,6 +74,18 @@ private Q_SLOTS:
         d->saveButton()->click();
         QCOMPARE(robots.value().last().host, QStringLiteral("10.0.0."));
         QTRY_COMPARE(screen->shownNicks().last(), QStringLiteral("Vigia"));
+        // Each row says how the robot is recognised: by its host, or by its nick alone.
+        auto detectionTexts = [screen] {
+            QStringList out;
+            for (QLabel *l : screen->findChildren<QLabel *>(QStringLiteral("robotDetection")))
+                if (l->isVisibleTo(screen))
+                    out.append(l->text());
+            return out;
+        };
+        QTRY_COMPARE(detectionTexts().size(), 17);
+        const QStringList detection = detectionTexts();
+        QCOMPARE(detection.at(3), QStringLiteral("Detección por nick"));
+        QCOMPARE(detection.last(), QStringLiteral("Host: 10.0.0."));
 
         d = screen->showEditDialog(robots.value().last());
         QCOMPARE(d->windowTitle(), QStringLiteral("Editar Robot: Vigia"));

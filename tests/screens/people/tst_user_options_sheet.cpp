@@ -9,6 +9,7 @@
 #include "services/irc/irc_service.h"
 #include "services/web/avatar_endpoints.h"
 #include "screens/settings/avatar_status_section.h"
+#include "state/avatars/avatar_lookup_cache.h"
 #include "state/avatars/avatar_state.h"
 #include "state/avatars/avatar_upload.h"
 #include "state/avatars/avatar_version_notifier.h"
@@ -202,6 +203,71 @@ private Q_SLOTS:
         QTest::mouseClick(mine, Qt::LeftButton);
         QTRY_VERIFY(visibleDialog<OwnProfileSheet>());
         visibleDialog<OwnProfileSheet>()->close();
+    }
+
+    // Another user's profile from the member list: since when they are connected, in days
+    // once it is more than a day ago.
+    void profileSaysSinceWhenConnected()
+    {
+        const qint64 signon = QDateTime::currentSecsSinceEpoch() - 3 * 86400 - 600;
+        peer->replyTo(QRegularExpression(QStringLiteral("^WHOIS (\\S+)")),
+                      {QStringLiteral(":peer.test 311 {nick} \\1 ana host.test * :Ana"),
+                       QStringLiteral(":peer.test 317 {nick} \\1 5 %1 :seconds idle, signon time")
+                           .arg(signon),
+                       QStringLiteral(":peer.test 318 {nick} \\1 :End of /WHOIS list.")});
+        start();
+        QTest::mouseClick(openFor(QStringLiteral("Ana"))->entryButton(QStringLiteral("profile")),
+                          Qt::LeftButton);
+        ProfileScreen *profile = nullptr;
+        QTRY_VERIFY((profile = visibleDialog<ProfileScreen>()));
+        QTRY_VERIFY2(profile->shownTexts().contains(QStringLiteral("Conectado desde: Hace 3 días")),
+                     qPrintable(profile->shownTexts().join(u'|')));
+    }
+
+    // The own profile's personal section runs the own sheet's avatar actions: the generator
+    // page with every avatar looked up afresh, and the removal after its question.
+    void ownProfileAvatarActions()
+    {
+        peer->replyTo(QRegularExpression(QStringLiteral("^WHOIS (\\S+)")),
+                      {QStringLiteral(":peer.test 311 {nick} \\1 nacho host.test * :Nacho"),
+                       QStringLiteral(":peer.test 318 {nick} \\1 :End of /WHOIS list.")});
+        start();
+        OwnProfileSheet *sheet = screen->openOwnProfileSheet();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->row(QStringLiteral("profile")), Qt::LeftButton);
+        ProfileScreen *profile = nullptr;
+        QTRY_VERIFY((profile = visibleDialog<ProfileScreen>()));
+        QPushButton *generate = nullptr;
+        QTRY_VERIFY((generate = profile->findChild<QPushButton *>(QStringLiteral("generateAvatar"))));
+        auto *remove = profile->findChild<QPushButton *>(QStringLiteral("removeAvatar"));
+        QVERIFY(remove);
+        QTRY_VERIFY(generate->isVisible());
+        QVERIFY(generate->isEnabled() && remove->isEnabled());
+
+        QSignalSpy lookedUp(&app->avatars().lookups(), &AvatarLookupCache::invalidated);
+        UrlRecorder browser;
+        QTest::mouseClick(generate, Qt::LeftButton);
+        QCOMPARE(browser.opened, QList<QUrl>{AvatarEndpoints::avatarEditorUrl(QStringLiteral("Nacho"))});
+        QVERIFY(lookedUp.contains(QVariantList{QString()})); // every avatar, not only the own
+
+        const qint64 stamp = app->avatars().versions().stampOf(QStringLiteral("Nacho"));
+        auto answer = [](const QString &button) {
+            QMessageBox *question = nullptr;
+            QTRY_VERIFY((question = visibleDialog<QMessageBox>()));
+            QCOMPARE(question->objectName(), QStringLiteral("avatarRemovalQuestion"));
+            for (QAbstractButton *b : question->buttons())
+                if (b->text() == button)
+                    QTest::mouseClick(b, Qt::LeftButton);
+            QTRY_VERIFY(!visibleDialog<QMessageBox>());
+        };
+        QTest::mouseClick(remove, Qt::LeftButton);
+        answer(QStringLiteral("Cancelar"));
+        QCOMPARE(app->avatars().versions().stampOf(QStringLiteral("Nacho")), stamp);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        answer(QStringLiteral("Quitar"));
+        QTRY_VERIFY(app->avatars().versions().stampOf(QStringLiteral("Nacho")) != stamp);
+        QCOMPARE(screen->noticeText(),
+                 QStringLiteral("Avatar eliminado. Se ha restaurado el avatar por defecto."));
     }
 
     // The own sheet's avatar and housekeeping rows: the editor in the browser, the removal and

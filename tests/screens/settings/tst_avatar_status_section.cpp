@@ -9,12 +9,15 @@
 #include "state/avatars/avatar_upload.h"
 #include "state/avatars/avatar_version_notifier.h"
 #include "state/chat/chat_view_state.h"
+#include "support/gif_maker.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
-#include "support/web_endpoints_at.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/web_endpoints_at.h"
+#include "ui/gif/animated_frame_view.h"
+#include "ui/gif/animated_gif_player.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -67,6 +70,7 @@ class TestAvatarStatusSection : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
         QVERIFY(m_web.listen());
         m_endpoints.emplace(m_web);
     }
@@ -106,6 +110,52 @@ private Q_SLOTS:
         section.removeGifButton()->click();
         QCOMPARE(section.lastMessage(), QStringLiteral("Avatar GIF eliminado."));
         QVERIFY(!app->preferences().contains("global_avatar_gif"));
+    }
+
+    // The own GIF avatar plays in its row, from its data address or from the web; one that
+    // cannot be decoded or fetched shows the broken picture, and the row hides with no GIF.
+    void gifPreview_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("plays");
+        const QByteArray gif = makeGif({Qt::red, Qt::blue}, 10);
+        const QString data = AvatarUpload::kGifDataPrefix;
+        QTest::newRow("data address") << data + QString::fromLatin1(gif.toBase64()) << true;
+        QTest::newRow("data, a GIF header alone") << data + QStringLiteral("R0lGODlhAAAA") << false;
+        QTest::newRow("data, no payload") << data << false;
+        QTest::newRow("web address") << "/gif/me.gif" << true;
+        QTest::newRow("web address missing") << "/gif/gone.gif" << false;
+    }
+
+    void gifPreview()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, plays);
+        m_web.setResponse(QStringLiteral("/gif/me.gif"),
+                          LocalHttpPeer::Response::of(makeGif({Qt::red, Qt::blue}, 10), 200));
+        if (address.startsWith(u'/'))
+            address.prepend(m_web.baseUrl().toString());
+        auto app = makeApp();
+        AvatarStatusSection section(*app);
+        section.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        AnimatedFrameView *preview = section.gifPreview();
+        QVERIFY(!preview->isVisible());
+        app->avatars().ownGif().set(address);
+        QVERIFY(preview->isVisible());
+        QCOMPARE(preview->size(), QSize(56, 56));
+        const auto centre = [&] { return preview->grab().toImage().pixelColor(28, 28); };
+        if (plays) {
+            QTRY_COMPARE(centre(), QColor(Qt::red));
+            QTRY_COMPARE(centre(), QColor(Qt::blue));
+        } else {
+            QTRY_VERIFY(preview->player().failed());
+            const QImage shown = preview->grab().toImage();
+            QVERIFY(shown.pixelColor(28, 28) != QColor(Qt::red));
+            QVERIFY(shown.pixelColor(4, 4).alpha() > 0); // the fill behind the mark
+        }
+        app->avatars().ownGif().clear();
+        QVERIFY(!preview->isVisible());
     }
 
     void pickRefusals_data()

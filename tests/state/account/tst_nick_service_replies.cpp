@@ -191,6 +191,11 @@ private Q_SLOTS:
         list = {fromService(QStringLiteral("This nickname is registered and protected."), 0),
                 fromService(QStringLiteral("nick, type /msg NickServ IDENTIFY password."), 10'000)};
         QCOMPARE(cardIndexes(list, n), (QSet<qsizetype>{0, 1}));
+        // A refused REGISTER is a plain line, whatever the nick: no success card for a nick
+        // that holds "registrado".
+        list = {fromService(QStringLiteral("Nick \x02Registrado\x02 is already registered."), 0),
+                fromService(QStringLiteral("Nick Luz registrado."), 60'000)};
+        QCOMPARE(cardIndexes(list, n), (QSet<qsizetype>{1}));
     }
 };
 

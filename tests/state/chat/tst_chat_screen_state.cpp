@@ -143,7 +143,9 @@ private Q_SLOTS:
         QSignalSpy refusals(&s, &ChatScreenState::joinRefused);
         app->irc().latencyListeners.notify(120);
         QCOMPARE(s.latency.value(), 120);
-        app->irc().latencyListeners.notify(0);
+        app->irc().latencyListeners.notify(0); // a round trip of no time at all
+        QCOMPARE(s.latency.value(), 0);
+        app->irc().latencyListeners.notify(-1); // the link went
         QCOMPARE(s.latency.value(), std::nullopt);
         app->irc().ownNickListeners.notify(QStringLiteral("Lolita"));
         QCOMPARE(s.ownNick.value(), QStringLiteral("Lolita"));

@@ -12,6 +12,7 @@
 #include "state/people/private_housekeeping.h"
 #include "support/temp_home.h"
 
+#include <QFile>
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
@@ -40,14 +41,14 @@ private Q_SLOTS:
     {
         auto app = makeApp();
         ChatScreenState s(*app);
+        PreferenceStore &p = app->preferences();
         // Nothing stored: still fine.
-        PrivateHousekeeping::clearFavoriteChannels(s);
+        QCOMPARE(PrivateHousekeeping::clearFavoriteChannels(s, p), std::nullopt);
         s.toggleFavourite(QStringLiteral("#a"));
         s.toggleFavourite(QStringLiteral("#b"));
         s.toggleFavourite(QStringLiteral("#b"));
-        PrivateHousekeeping::clearFavoriteChannels(s);
+        QCOMPARE(PrivateHousekeeping::clearFavoriteChannels(s, p), std::nullopt);
         QVERIFY(s.favourites.value().isEmpty());
-        PreferenceStore &p = app->preferences();
         QVERIFY(!p.contains(QLatin1String(ChatScreenState::kFavouritesKey)));
         QVERIFY(!p.contains(QLatin1String(ChatScreenState::kFavouritesExcludedKey)));
         // The removed favourite is forgotten in memory too: marking another does not bring the
@@ -56,6 +57,20 @@ private Q_SLOTS:
         QVERIFY(!p.contains(QLatin1String(ChatScreenState::kFavouritesExcludedKey)) ||
                 p.getStringList(QLatin1String(ChatScreenState::kFavouritesExcludedKey)).isEmpty());
         QVERIFY(!PrivateHousekeeping::favouritesClearedText().isEmpty());
+    }
+
+    void clearingFavouritesUnwritable()
+    {
+        // The settings file cannot be written (its folder is a file): the wipe says so.
+        AppStateOptions o;
+        o.preferencesPath = m_home.unwritablePreferencesPath();
+        AppState app(std::move(o));
+        ChatScreenState s(app);
+        s.toggleFavourite(QStringLiteral("#a"));
+        const std::optional<QString> error =
+            PrivateHousekeeping::clearFavoriteChannels(s, app.preferences());
+        QVERIFY(error && !error->isEmpty());
+        QVERIFY(s.favourites.value().isEmpty());
     }
 
     void exitPurgeHosts()
