@@ -78,11 +78,11 @@ ChannelToolsController::ChannelToolsController(AppState &app, QWidget *host, Hoo
         IRCService &irc = m_app.irc();
         if (ignoreNow) {
             irc.ignoreUser(*m_open);
-            m_hooks.notice(QStringLiteral("Ignorando mensajes de %1...").arg(*m_open), 2000);
+            m_hooks.notice(QStringLiteral("Ignorando mensajes de %1...").arg(*m_open), 2000, 0);
         } else {
             irc.unignoreUser(*m_open);
             m_hooks.notice(QStringLiteral("Dejando de ignorar mensajes de %1...").arg(*m_open),
-                           2000);
+                           2000, 0);
         }
         refresh(m_open);
     });
@@ -151,7 +151,7 @@ void ChannelToolsController::openChannelSettings(const QString &channel)
             else if (chosen == QLatin1String("clear"))
                 confirmClearHistory(channel);
             else if (chosen == QLatin1String("gift"))
-                m_hooks.notice(QStringLiteral("Los regalos aún no están disponibles"), 2000);
+                m_hooks.notice(QStringLiteral("Los regalos aún no están disponibles"), 2000, 0);
         }, Qt::QueuedConnection);
     });
     show(sheet);
@@ -208,15 +208,35 @@ void ChannelToolsController::confirmClearHistory(const QString &name)
     clear->setAccessibleName(QStringLiteral("Borrar"));
     clear->setStyleSheet(QStringLiteral("color: #F44336; font-weight: bold;"));
     connect(clear, &QPushButton::clicked, this, [this, name, isChannel] {
-        MessageHistoryStore &history = m_app.history();
-        StartUp::runDetached(isChannel ? history.clearChannelHistory(name)
-                                       : history.clearPrivateHistory(name),
+        StartUp::runDetached(clearHistory(name, isChannel),
                              QStringLiteral("ChannelTools.clearHistory"));
-        m_hooks.notice(isChannel ? QStringLiteral("Historial del canal borrado")
-                                 : QStringLiteral("Historial del privado borrado"),
-                       2000);
     });
     show(box);
+}
+
+QCoro::Task<> ChannelToolsController::clearHistory(QString name, bool isChannel)
+{
+    const QPointer<ChannelToolsController> self(this);
+    MessageHistoryStore &history = m_app.history();
+    QString failure;
+    try {
+        QCoro::Task<> clearing =
+            isChannel ? history.clearChannelHistory(name) : history.clearPrivateHistory(name);
+        co_await std::move(clearing);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || !m_host->isVisible())
+        co_return;
+    if (!failure.isEmpty())
+        m_hooks.notice(QStringLiteral("Error al borrar historial: ") + failure, 3000, 2);
+    else if (isChannel)
+        m_hooks.notice(QStringLiteral("Historial del canal %1 eliminado correctamente").arg(name),
+                       3000, 1);
+    else
+        m_hooks.notice(
+            QStringLiteral("Historial de la conversación con %1 eliminado correctamente").arg(name),
+            3000, 1);
 }
 
 void ChannelToolsController::sendMassKiss()
@@ -224,10 +244,10 @@ void ChannelToolsController::sendMassKiss()
     if (!m_open)
         return;
     if (!m_app.irc().sendAction(*m_open, QStringLiteral("💋"))) {
-        m_hooks.notice(QStringLiteral("No estás conectado al servidor"), 2000);
+        m_hooks.notice(QStringLiteral("No estás conectado al servidor"), 2000, 0);
         return;
     }
-    m_hooks.notice(QStringLiteral("💋 Beso masivo enviado al canal"), 2000);
+    m_hooks.notice(QStringLiteral("💋 Beso masivo enviado al canal"), 2000, 0);
 }
 
 void ChannelToolsController::showChannelInsights(const QString &channel)

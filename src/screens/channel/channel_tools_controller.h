@@ -2,6 +2,7 @@
 
 #include "screens/chat/chat_colours.h"
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -26,7 +27,8 @@ class ChannelToolsController : public QObject
 public:
     struct Hooks
     {
-        std::function<void(const QString &text, int ms)> notice;
+        // kind: 0 plain, 1 success (green), 2 failure (red).
+        std::function<void(const QString &text, int ms, int kind)> notice;
         std::function<void(const QString &nick)> whois; // after "WHOIS <nick>" is sent
     };
 
@@ -62,6 +64,8 @@ public:
 
 private:
     void show(QDialog *dialog);
+    // Removes the stored messages, then says how it went.
+    QCoro::Task<> clearHistory(QString name, bool isChannel);
     AppState &m_app;
     QWidget *m_host;
     Hooks m_hooks;

@@ -185,7 +185,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     row->addWidget(m_sidebarDivider);
     m_channelTools = new ChannelToolsController(
         m_app, m_mainRow,
-        {[this](const QString &text, int ms) { showNotice(text, ms); },
+        {[this](const QString &text, int ms, int kind) { showNotice(text, ms, kind); },
          [this](const QString &nick) { showWhoisDialog(nick); }},
         this);
     auto *middle = new QVBoxLayout;

@@ -16,6 +16,7 @@
 #include "state/avatars/nick_style_notifier.h"
 #include "state/chat/messages_notifier.h"
 #include "state/settings/notification_settings_notifier.h"
+#include "state/settings/privacy_settings.h"
 
 #include <QPointer>
 #include <QSet>
@@ -76,6 +77,7 @@ AvatarState::AvatarState(AppState &app, QObject *parent)
         style.presence = s.presenceStatus;
         return style;
     });
+    m_styles->setPresenceHiddenSource([&app] { return app.privacySettings().hidePresence(); });
     m_styles->setRefreshSource([&app] {
         QStringList nicks;
         QSet<QString> seen;

@@ -157,21 +157,19 @@ void NickStyleNotifier::periodicTick()
 {
     const QString own = m_irc.nick().trimmed();
     if (!own.isEmpty()) {
-        if (!m_irc.isConnected()) {
+        const bool hidden = m_presenceHidden && m_presenceHidden();
+        if (!m_irc.isConnected() || hidden) {
+            // Hidden: once "offline", so the last state published does not linger.
             if (m_publishedOnline)
                 publishOffline();
+            if (hidden && m_irc.isConnected())
+                publishHiddenStyle();
         } else {
             m_publishedOnline = true;
-            NickStyleApi::OwnStyle style = m_ownStyle ? m_ownStyle() : NickStyleApi::OwnStyle{};
-            style.gender = style.gender ? NickStyleApi::genderCode(*style.gender) : std::nullopt;
+            const NickStyleApi::OwnStyle style = ownStyleNow();
             const QString hash = AvatarEndpoints::avatarHash(own);
-            const bool present = style.aura != u"none" || style.color || style.gender;
-            const bool styleChanged = !m_publishedStyle || style.aura != m_lastPublished.aura ||
-                                      style.color != m_lastPublished.color ||
-                                      style.gender != m_lastPublished.gender ||
-                                      m_lastHash != hash;
             const QString presence = style.presence.value_or(QStringLiteral("online"));
-            if (present && styleChanged) {
+            if (ownStyleDue(style, hash)) {
                 QCoro::connect(NickStyleApi::publishStyle(m_network, own, style, hash, nowSeconds()),
                                this, [] {});
                 m_lastPublished = style;
@@ -186,6 +184,39 @@ void NickStyleNotifier::periodicTick()
     }
     if (m_refresh)
         refreshStyles(m_refresh());
+}
+
+NickStyleApi::OwnStyle NickStyleNotifier::ownStyleNow() const
+{
+    NickStyleApi::OwnStyle style = m_ownStyle ? m_ownStyle() : NickStyleApi::OwnStyle{};
+    style.gender = style.gender ? NickStyleApi::genderCode(*style.gender) : std::nullopt;
+    return style;
+}
+
+bool NickStyleNotifier::ownStyleDue(const NickStyleApi::OwnStyle &style, const QString &hash) const
+{
+    const bool present = style.aura != u"none" || style.color || style.gender;
+    return present && (!m_publishedStyle || style.aura != m_lastPublished.aura ||
+                       style.color != m_lastPublished.color ||
+                       style.gender != m_lastPublished.gender || m_lastHash != hash);
+}
+
+void NickStyleNotifier::publishHiddenStyle()
+{
+    // The style still goes when it changed; it carries no presence.
+    const QString own = m_irc.nick().trimmed();
+    NickStyleApi::OwnStyle style = ownStyleNow();
+    style.presence.reset();
+    const QString hash = AvatarEndpoints::avatarHash(own);
+    if (!ownStyleDue(style, hash))
+        return;
+    QCoro::connect(NickStyleApi::publishStyle(m_network, own, style, hash, std::nullopt), this,
+                   [] {});
+    m_lastPublished.aura = style.aura;
+    m_lastPublished.color = style.color;
+    m_lastPublished.gender = style.gender;
+    m_lastHash = hash;
+    m_publishedStyle = true;
 }
 
 void NickStyleNotifier::publishOffline()

@@ -45,6 +45,11 @@ public:
 
     void setOwnStyleSource(OwnStyleSource source) { m_ownStyle = std::move(source); }
     void setRefreshSource(RefreshSource source) { m_refresh = std::move(source); }
+    // While it answers true the own presence is not published (the user hid it).
+    void setPresenceHiddenSource(std::function<bool()> source)
+    {
+        m_presenceHidden = std::move(source);
+    }
     void periodicTick();
     void publishOffline();
     void onUserGone(const QString &nick);
@@ -55,6 +60,10 @@ public:
 
 private:
     void flushPending();
+    void publishHiddenStyle();
+    NickStyleApi::OwnStyle ownStyleNow() const;
+    // A style worth sending (not all defaults) that differs from the one last sent.
+    bool ownStyleDue(const NickStyleApi::OwnStyle &style, const QString &hash) const;
     void startNext();
     void merge(const QHash<QString, NickStyle> &answer, Timestamp at);
     qint64 nowSeconds() const { return m_clock().millis() / 1000; }
@@ -65,6 +74,7 @@ private:
     Clock m_clock;
     OwnStyleSource m_ownStyle;
     RefreshSource m_refresh;
+    std::function<bool()> m_presenceHidden;
     QHash<QString, NickStyle> m_styles;
     QHash<QString, Timestamp> m_lastFetch;
     QSet<QString> m_pending;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <algorithm>
+#include <stdexcept>
 #include <qcoro/qcorofuture.h>
 #include <vector>
 
@@ -266,8 +267,10 @@ QCoro::Task<> ChatHistory::deleteChat(QString target, QString serverHost)
     if (path.isEmpty())
         co_return;
     // Behind any write of this chat already queued, so none can bring the file back.
-    const QFuture<void> removal = m_worker.future([path] { QFile::remove(path); });
-    co_await removal;
+    const QFuture<bool> removal =
+        m_worker.future([path] { return QFile::remove(path) || !QFile::exists(path); });
+    if (!co_await removal)
+        throw std::runtime_error("no se pudo borrar el archivo del historial");
 }
 
 QCoro::Task<> ChatHistory::deletePrivateHistories(QString serverHost)

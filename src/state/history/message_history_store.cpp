@@ -126,16 +126,26 @@ QCoro::Task<> MessageHistoryStore::clearChat(QString name, bool isChannel)
             isChannel
                 ? QStringLiteral("⚠️ [MessagesNotifier] Error borrando historial del canal: ")
                 : QStringLiteral("⚠️ [MessagesNotifier] Error borrando historial privado: ");
-        QCoro::Task<> deleting = deleteFiles(name, host, isChannel, errorLog);
-        co_await std::move(deleting);
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<> deleting = deleteFiles(name, host, isChannel, errorLog, true);
+            co_await std::move(deleting);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (!self)
             co_return;
+        m_messages.saveHistoryNow();
+        // The caller tells the user the file is still there.
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return;
     }
     m_messages.saveHistoryNow();
 }
 
 QCoro::Task<> MessageHistoryStore::deleteFiles(QString name, QString serverHost, bool isChannel,
-                                               QString errorLog)
+                                               QString errorLog, bool rethrow)
 {
     // The file is named after the chat key; a name typed differently still finds it.
     QStringList targets{name};
@@ -152,6 +162,8 @@ QCoro::Task<> MessageHistoryStore::deleteFiles(QString name, QString serverHost,
         }
     } catch (const std::exception &e) {
         TLOG(errorLog + errorText(e));
+        if (rethrow)
+            throw;
     }
 }
 

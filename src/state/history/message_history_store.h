@@ -68,6 +68,7 @@ public:
     QCoro::Task<QList<ChatMessage>> search(ChatHistorySearch query);
 
     // Forget one chat in the list and, when the service has a server, its file; then save.
+    // Throws when the file could not be removed (the list is saved without the chat anyway).
     QCoro::Task<> clearPrivateHistory(QString nick);
     QCoro::Task<> clearChannelHistory(QString channel);
     // File history only.
@@ -80,7 +81,8 @@ public:
 
 private:
     QCoro::Task<> clearChat(QString name, bool isChannel);
-    QCoro::Task<> deleteFiles(QString name, QString serverHost, bool isChannel, QString errorLog);
+    QCoro::Task<> deleteFiles(QString name, QString serverHost, bool isChannel, QString errorLog,
+                              bool rethrow = false);
     QString currentHost() const;
 
     PreferenceStore &m_preferences;

@@ -2,21 +2,31 @@
 // sends.
 #include "app/app_root.h"
 #include "screens/chat/chat_area_view.h"
+#include "screens/channel/channel_header_bar.h"
+#include "screens/channel/channel_tools_controller.h"
 #include "screens/channel/jump_to_latest_button.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/profile/own_profile_sheet.h"
+#include "screens/settings/settings_widgets.h"
+#include "screens/settings/settings_window.h"
 #include "screens/profile/profile_screen.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
+#include "state/avatars/avatar_state.h"
+#include "state/avatars/nick_style_notifier.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
+#include "state/history/chat_history.h"
 #include "state/history/message_history_store.h"
 #include "state/messages/message_row_values.h"
 #include "support/irc_test_kit.h"
+#include "support/local_http_peer.h"
+#include "support/main_menu.h"
+#include "support/web_endpoints_at.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "ui/message/message_list_view.h"
@@ -25,6 +35,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -307,6 +324,116 @@ private Q_SLOTS:
         QTRY_VERIFY((away = awaySwitch()));
         QTest::mouseClick(away, Qt::LeftButton, {}, QPoint(8, away->height() / 2));
         QVERIFY(peer->waitForLine(QStringLiteral("AWAY :Vuelvo en cinco")));
+    }
+
+    // The channel bar's sweep button, then "Borrar": the stored lines go and the notice says
+    // so; a file that cannot be removed is said as a failure, not as done.
+    void clearingChannelHistorySaysHowItWent_data()
+    {
+        QTest::addColumn<bool>("fileStays");
+        QTest::newRow("removed") << false;
+        QTest::newRow("file cannot be removed") << true;
+    }
+    void clearingChannelHistorySaysHowItWent()
+    {
+        QFETCH(bool, fileStays);
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #sala :hola a todos"));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("hola a todos")));
+        ChatHistory &files = app->chatHistory();
+        files.flush();
+        const QString path =
+            files.directory() + u'/' +
+            ChatHistory::fileNameFor(ChatHistory::chatKey(QStringLiteral("127.0.0.1"),
+                                                          QStringLiteral("#sala")));
+        QTRY_VERIFY(QFile::exists(path));
+        if (fileStays) {
+            // A folder with something in it where the file was: removing it fails.
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
+            QFile inside(path + QStringLiteral("/keep"));
+            QVERIFY(inside.open(QIODevice::WriteOnly));
+        }
+        QToolButton *sweep = nullptr;
+        for (QToolButton *b : screen->channelTools()->headerBar()->findChildren<QToolButton *>())
+            if (b->isVisible() && b->toolTip() == QStringLiteral("Borrar historial del canal"))
+                sweep = b;
+        QVERIFY(sweep);
+        QTest::mouseClick(sweep, Qt::LeftButton);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = screen->findChild<QMessageBox *>()) && box->isVisible());
+        QAbstractButton *erase = nullptr;
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == QStringLiteral("Borrar"))
+                erase = b;
+        QVERIFY(erase);
+        QTest::mouseClick(erase, Qt::LeftButton);
+        const QString said = fileStays
+                                 ? QStringLiteral("Error al borrar historial: ")
+                                 : QStringLiteral("Historial del canal #sala eliminado correctamente");
+        auto notice = [this, &said]() -> QLabel * {
+            for (QLabel *l : screen->findChildren<QLabel *>())
+                if (l->isVisible() && l->text().startsWith(said))
+                    return l;
+            return nullptr;
+        };
+        QTRY_VERIFY(notice());
+        QVERIFY(notice()->styleSheet().contains(fileStays ? QStringLiteral("#C62828")
+                                                          : QStringLiteral("#2E7D32")));
+        QVERIFY(!shownTexts().contains(QStringLiteral("hola a todos")));
+        QCOMPARE(QFileInfo::exists(path), fileStays);
+    }
+
+    // "Ocultar Estado de Presencia" in Ajustes › Privacidad: "offline" goes once, then no
+    // presence at all while it is on; turned off, the presence is published again.
+    void hiddenPresenceIsNotPublished()
+    {
+        LocalHttpPeer web;
+        QVERIFY(web.listen());
+        WebEndpointsAt endpoints(web);
+        startApp();
+        auto presences = [&web] {
+            QStringList out;
+            for (const LocalHttpPeer::Request &r : web.requests()) {
+                const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+                if (r.method == "POST" && r.path == QStringLiteral("/api/nick_style.php"))
+                    out.append(body.value(QStringLiteral("presence")).toString(QStringLiteral("-")));
+            }
+            return out;
+        };
+        NickStyleNotifier &styles = app->avatars().styles();
+        styles.periodicTick();
+        QTRY_COMPARE(presences(), QStringList{QStringLiteral("online")});
+
+        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
+        SettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        auto *row = settings->findChild<QPushButton *>(QStringLiteral("home_privacy"));
+        QVERIFY(row && row->isEnabled());
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_COMPARE(settings->currentPage(), QStringLiteral("privacy"));
+        SettingsSwitchRow *hide = nullptr;
+        for (auto *r : settings->page(QStringLiteral("privacy"))->findChildren<SettingsSwitchRow *>())
+            if (r->toggle()->accessibleName() == QStringLiteral("Ocultar Estado de Presencia"))
+                hide = r;
+        QVERIFY(hide && !hide->isChecked());
+        hide->toggle()->click();
+        QVERIFY(hide->isChecked());
+
+        styles.periodicTick();
+        QTRY_COMPARE(presences(), (QStringList{"online", "offline"}));
+        styles.periodicTick();
+        styles.periodicTick();
+        QVERIFY(pingThrough(*peer));
+        QTest::qWait(100);
+        QCOMPARE(presences(), (QStringList{"online", "offline"}));
+
+        hide->toggle()->click();
+        styles.periodicTick();
+        QTRY_COMPARE(presences(), (QStringList{"online", "offline", "online"}));
     }
 
     void nickServiceAnswersAreShown()

@@ -459,8 +459,8 @@ private Q_SLOTS:
         QVERIFY(desktop.opened.isEmpty());
     }
 
-    // The registered-nick notice of the real service opens identification once; spoofs and
-    // look-alike nicks do nothing; the refusal shows, the acceptance closes 3 s later.
+    // The registered-nick notice of the real service opens identification once; spoofs,
+    // look-alike nicks and a remembered password do nothing; the refusal shows, the acceptance closes 3 s later.
     void registeredNoticeOffersIdentificationOnce()
     {
         auto s = start();
@@ -475,10 +475,14 @@ private Q_SLOTS:
         s->irc.send(QStringLiteral(":nick!services@services.test NOTICE Ana :") + protectedText);
         s->irc.send(QStringLiteral(":NickServ!services@services.test PRIVMSG #sala :") +
                     protectedText);
+        // The real notice while an identify password is remembered: the client identifies alone.
+        s->app->irc().setIdentifyPassword(QStringLiteral("guardada"));
+        s->irc.send(kService + QStringLiteral(" NOTICE Ana :") + protectedText);
         QVERIFY(pingThrough(s->irc));
         QTest::qWait(50);
         QVERIFY(!visibleDialog<NickIdentifyDialog>());
         QVERIFY(LoginSession::of(*s->app).nickIdentifyModalAllowed.value());
+        s->app->irc().setIdentifyPassword(QString());
 
         s->irc.send(kService + QStringLiteral(" NOTICE Ana :") + protectedText);
         s->irc.send(kService + QStringLiteral(" NOTICE Ana :escribe /msg NickServ IDENTIFY "

@@ -123,6 +123,19 @@ class TestChatServicesIntegration : public QObject
         return false;
     }
 
+    // The nick service's conversation, open, holds a registration card with the title.
+    bool serviceShowsCard(const QString &title) const
+    {
+        chat()->screenState().showConversation(m_network.nickServNick.toLower());
+        const auto *list = chat()->findChild<MessageListView *>();
+        for (int i = 0; list && i < list->model()->rowCount(); ++i) {
+            const MessageRowItem *it = list->model()->item(i);
+            if (it && it->card && it->card->title == title)
+                return true;
+        }
+        return false;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -177,18 +190,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(serviceSaid(QStringLiteral("registered")), 10000);
         QCOMPARE(QCoro::waitFor(m_second->queryNickStatus(nick)), std::optional<int>(3));
         // Its conversation draws that notice as the "registered" card.
-        chat()->screenState().showConversation(m_network.nickServNick.toLower());
-        auto *list = chat()->findChild<MessageListView *>();
-        QVERIFY(list);
-        auto hasCard = [list](const QString &title) {
-            for (int i = 0; i < list->model()->rowCount(); ++i) {
-                const MessageRowItem *it = list->model()->item(i);
-                if (it && it->card && it->card->title == title)
-                    return true;
-            }
-            return false;
-        };
-        QTRY_VERIFY(hasCard(QStringLiteral("Nick registrado con éxito")));
+        QTRY_VERIFY(serviceShowsCard(QStringLiteral("Nick registrado con éxito")));
 
         const QString vhost = nick.toLower() + QStringLiteral(".tertulix.test");
         chooseService(ServicesDialog::Choice::virtualHost);
@@ -219,6 +221,7 @@ private Q_SLOTS:
         NickIdentifyDialog *d = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((d = visibleDialog<NickIdentifyDialog>()), 15000);
         QVERIFY(serviceSaid(QStringLiteral("registered and protected")));
+        QTRY_VERIFY(serviceShowsCard(QStringLiteral("Este nick está registrado y protegido")));
         saveSnapshot(d, QStringLiteral("chat_identify_prompt"));
         typeInto(d->passwordField(), QStringLiteral("mala"));
         QTest::mouseClick(d->identifyButton(), Qt::LeftButton);
@@ -263,6 +266,14 @@ private Q_SLOTS:
                      QStringLiteral("Tu nick \"%1\" no está registrado (status: 1).").arg(nick)),
                  qPrintable(n->text()));
         QVERIFY(!visibleDialog<NickIdentifyDialog>());
+        QTest::mouseClick(n->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!visibleDialog<NickNotRegisteredDialog>());
+
+        // Anope's "isn't registered" becomes the card that offers registration.
+        QVERIFY(m_app->irc().sendRaw(QStringLiteral("PRIVMSG %1 :INFO %2")
+                                         .arg(m_network.nickServNick, uniqueNick("nadie"))));
+        QTRY_VERIFY_WITH_TIMEOUT(serviceSaid(QStringLiteral("isn't registered")), 10000);
+        QTRY_VERIFY(serviceShowsCard(QStringLiteral("Tu Nick no está registrado")));
     }
 };
 
