@@ -41,6 +41,10 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
     setWindowTitle(QStringLiteral("Vexaria Radio"));
     // Open menus are part of what a screen reader can walk.
     AccessiblePopups::install();
+    // The start theme is settled before any screen is built: styling the built login screen
+    // again costs about as much as building it.
+    if (!m_options.themePreset.isEmpty())
+        applyThemePreset(m_options.themePreset);
     // The look follows the theme notifier from the first frame on.
     UiTheme::follow(state.theme(), this);
     // Animations stop app-wide when the reduce-motion setting or the platform asks.
@@ -52,11 +56,6 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
     // A newer release is looked for a few seconds after start; it opens in the browser.
     WebServicesState::of(state).updates().setOpener(
         [](const QString &address) { return openExternalLink(address); });
-    if (!m_options.themePreset.isEmpty()) {
-        // After the saved theme's load, which the notifier queued when it was made.
-        const QString preset = m_options.themePreset;
-        QTimer::singleShot(0, this, [this, preset] { applyThemePreset(preset); });
-    }
     connect(&LoginSession::of(state), &LoginSession::loginScreenRequested, this,
             [this](LoginEntry entry) {
                 // A logout that ends after a server switch finds the login screen shown.

@@ -23,7 +23,7 @@ public:
         LoginTimings login;
         // How the first login screen is reached (tests start on the form).
         LoginEntry firstEntry = LoginEntry::AppStart;
-        // The theme the window starts with, after the saved one loads; empty for none.
+        // The theme the window starts with, in place of the saved one; empty for none.
         QString themePreset;
     };
 

@@ -160,13 +160,22 @@ void ChatChannel::addUser(const QString &nick, std::optional<QString> host,
                           std::optional<QString> prefix)
 {
     const QString listed = users.listed(nick).value_or(nick);
-    if (listed == nick)
-        users.append(nick);
-    markMemberChanged(listed);
-    if (host)
-        userHosts.insert(listed, std::move(*host));
-    if (prefix)
-        userPrefixes.insert(listed, std::move(*prefix));
+    // Every chat line names its sender as a member: only a real change is logged, so that
+    // readers of a big channel do no work for the lines of members already known.
+    bool changed = listed == nick && users.append(nick);
+    auto store = [&changed, &listed](QMap<QString, QString> &map, std::optional<QString> &value) {
+        if (!value)
+            return;
+        const auto it = map.find(listed);
+        if (it != map.end() && *it == *value)
+            return;
+        map.insert(listed, std::move(*value));
+        changed = true;
+    };
+    store(userHosts, host);
+    store(userPrefixes, prefix);
+    if (changed)
+        markMemberChanged(listed);
 }
 
 bool ChatChannel::addOrUpdateUser(const QString &nick, std::optional<QString> host,
@@ -175,8 +184,11 @@ bool ChatChannel::addOrUpdateUser(const QString &nick, std::optional<QString> ho
     const bool added = !users.listed(nick);
     const bool clearPrefix = prefix && prefix->isEmpty();
     addUser(nick, std::move(host), clearPrefix ? std::nullopt : std::move(prefix));
-    if (clearPrefix)
-        userPrefixes.remove(*users.listed(nick));
+    if (clearPrefix) {
+        const QString listed = *users.listed(nick);
+        if (userPrefixes.remove(listed) > 0)
+            markMemberChanged(listed);
+    }
     return added;
 }
 

@@ -168,6 +168,9 @@ private Q_SLOTS:
         enterChannel({});
         ModelCounts rows;
         rows.watch(list()->model(), this);
+        ModelCounts members;
+        members.watch(chat()->memberPanel()->model(), this);
+        const quint64 memberRevision = m_app->irc().chat(kChannel)->memberRevision.value;
         const qint64 rss = residentBytes();
         QByteArray flood;
         constexpr int kLines = 10000;
@@ -185,6 +188,12 @@ private Q_SLOTS:
                      QStringLiteral("línea %1 de la tormenta").arg(kLines - 1));
         QCOMPARE(rows.resets, 0);
         QVERIFY(residentBytes() - rss < kRssBoundBytes);
+        // The sender is a known member: only the first line, which tells its host, is a change
+        // of the member list.
+        const ChatChannel *c = m_app->irc().chat(kChannel);
+        QVERIFY(c->membersChangedSince(memberRevision));
+        QCOMPARE(c->membersChangedSince(memberRevision)->size(), 1);
+        QCOMPARE(members.updates(), 0);
     }
 
     // A change of a sender's sign reaches the rows of that sender, and only theirs, in a

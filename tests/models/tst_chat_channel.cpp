@@ -536,12 +536,31 @@ void TestChatChannel::memberChangesSinceARevision()
 
     // A log longer than twice the members drops its older half.
     const quint64 before = c.memberRevision.value;
-    for (int i = 0; i < 300; ++i)
-        c.addUser(QStringLiteral("n%1").arg(i % 3));
+    for (int i = 0; i < 300; ++i) {
+        const QString n = QStringLiteral("n%1").arg(i / 2 % 3);
+        if (i % 2)
+            c.removeUser(n);
+        else
+            c.addUser(n);
+    }
     QCOMPARE(c.membersChangedSince(before), std::nullopt);
     const std::optional<QStringList> recent = c.membersChangedSince(c.memberChanges.complete);
     QVERIFY(recent && recent->size() <= 256 && recent->size() >= 128);
     QCOMPARE(recent->last(), QStringLiteral("n2"));
+
+    // A member named again as listed (every chat line names its sender) is no change; a new
+    // host, a new sign or a sign taken away is.
+    c.addUser(QStringLiteral("Luz"), QStringLiteral("h"), QStringLiteral("+"));
+    const quint64 known = c.memberRevision.value;
+    c.addUser(QStringLiteral("LUZ"), QStringLiteral("h"));
+    c.addUser(QStringLiteral("luz"));
+    QVERIFY(!c.addOrUpdateUser(QStringLiteral("Luz"), QStringLiteral("h"), QStringLiteral("+")));
+    QCOMPARE(c.memberRevision.value, known);
+    c.addUser(QStringLiteral("luz"), QStringLiteral("otro"));
+    c.addOrUpdateUser(QStringLiteral("Luz"), std::nullopt, QStringLiteral("@"));
+    c.addOrUpdateUser(QStringLiteral("luz"), std::nullopt, QString());
+    c.addOrUpdateUser(QStringLiteral("luz"), std::nullopt, QString());
+    QCOMPARE(c.membersChangedSince(known), std::optional<QStringList>({"Luz", "Luz", "Luz"}));
 }
 
 QTEST_GUILESS_MAIN(TestChatChannel)

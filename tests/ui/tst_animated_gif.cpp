@@ -100,6 +100,9 @@ private Q_SLOTS:
         QTest::newRow("404") << 404 << makeGif(kThree, 10) << false;
         QTest::newRow("png body") << 200 << QByteArray("\x89PNG\r\n\x1a\n0000", 12) << false;
         QTest::newRow("gif header only") << 200 << QByteArray("GIF89a\x01\x00", 8) << false;
+        QTest::newRow("over the picture cap")
+            << 200 << makeGif(kThree, 10) + QByteArray(GuardedFetchLimits{}.pictureBytes, '\0')
+            << false;
     }
 
     void loadsFromTheWebAndFails()
@@ -159,6 +162,15 @@ private Q_SLOTS:
         QTest::newRow("nothing after the comma") << QStringLiteral("data:image/gif;base64,")
                                                  << false;
         QTest::newRow("not base64") << QStringLiteral("data:image/gif;base64,@@@@") << false;
+        // A 16 px frame on a 20000 px square screen: past what Qt lets an image allocate.
+        QByteArray huge = makeGif(kThree, 10);
+        for (int at : {6, 8}) {
+            huge[at] = char(20000 & 0xff);
+            huge[at + 1] = char(20000 >> 8);
+        }
+        QTest::newRow("past the image allocation limit")
+            << QStringLiteral("data:image/gif;base64,") + QString::fromLatin1(huge.toBase64())
+            << false;
     }
 
     void dataAddresses()

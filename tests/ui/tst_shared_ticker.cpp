@@ -122,6 +122,44 @@ private Q_SLOTS:
         QVERIFY(!title->isMoving());
     }
 
+    // The moving title shows its text in its colour at every offset, and a new colour or text
+    // shows at the next paint.
+    void movingTitleShowsWhatItWasGiven()
+    {
+        QWidget window;
+        auto *title = new ScrollingRadioTitle(&window);
+        title->setText(QStringLiteral("Vexaria Radio · Los éxitos de siempre con DJ Marta"));
+        title->resize(60, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(title->isMoving());
+        auto inked = [title](QRgb colour) {
+            const QImage image = title->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+            }
+            return n;
+        };
+        title->setColour(QColor(0xFF0000));
+        const int red = inked(qRgb(0xFF, 0, 0));
+        QVERIFY(red > 0);
+        const QImage first = title->grab().toImage();
+        for (int i = 0; i < 20; ++i)
+            SharedTicker::indicators().tickNow();
+        QVERIFY(title->offset() > 10);
+        QVERIFY(inked(qRgb(0xFF, 0, 0)) > 0);
+        QVERIFY(title->grab().toImage() != first);
+        title->setColour(QColor(0x0000FF));
+        QCOMPARE(inked(qRgb(0xFF, 0, 0)), 0);
+        QVERIFY(inked(qRgb(0, 0, 0xFF)) > 0);
+        const QImage before = title->grab().toImage();
+        title->setText(QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+        QVERIFY(title->isMoving());
+        QVERIFY(title->grab().toImage() != before);
+    }
+
     void reducedMotionStandsEverythingStill()
     {
         Painted painted;

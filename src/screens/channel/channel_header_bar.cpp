@@ -203,6 +203,10 @@ ChannelHeaderBar::ChannelHeaderBar(QWidget *parent)
 
 void ChannelHeaderBar::setFacts(const ChannelHeaderFacts &f)
 {
+    // Asked again with every line of the open conversation: unchanged facts repaint nothing.
+    if (m_factsShown && f == m_facts)
+        return;
+    m_factsShown = true;
     m_facts = f;
     setVisible(f.form != ChannelHeaderForm::none);
     const bool topic = f.form == ChannelHeaderForm::topic;

@@ -71,6 +71,7 @@ protected:
 private:
     void showManageMenu();
     ChannelHeaderFacts m_facts;
+    bool m_factsShown = false;
     ChatColours m_colours;
     TopicTicker *m_marquee;
     QLabel *m_noTopic;

@@ -58,6 +58,7 @@ void JumpToLatestButton::attach(QWidget *list)
 
 void JumpToLatestButton::setCount(int count)
 {
+    const bool same = m_count == std::max(0, count);
     m_count = std::max(0, count);
     setAccessibleDescription(m_count > 0 ? QStringLiteral("%1 mensajes nuevos").arg(badgeText(m_count))
                                          : QString());
@@ -69,7 +70,8 @@ void JumpToLatestButton::setCount(int count)
     // While it floats there, the rows end above it: it covers no line nor quote.
     if (auto *rows = m_list ? m_list->findChild<MessageRowsView *>() : nullptr)
         rows->setBottomReserve(isVisible() ? height() + 8 : 0);
-    update();
+    if (!same)
+        update();
 }
 
 void JumpToLatestButton::setColour(const QColor &c)

@@ -359,6 +359,8 @@ void SidebarListView::setPrivateAvatars(QHash<QString, PrivateAvatar> avatars)
 
 void SidebarListView::setMutePrivates(bool on)
 {
+    if (m_delegate->mutePrivates == on)
+        return;
     m_delegate->mutePrivates = on;
     viewport()->update();
 }

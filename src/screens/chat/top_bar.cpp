@@ -187,7 +187,6 @@ void ChatTopBar::refresh(const QString &ownNick, const std::optional<QString> &o
                            .arg(LatencyBadge::text(latencyMs), versionLabel.toHtmlEscaped()));
     m_latency->setAccessibleName(QStringLiteral("Latencia: ") + LatencyBadge::text(latencyMs));
     layoutTitle();
-    update();
 }
 
 QString ChatTopBar::titleText() const

@@ -8,7 +8,9 @@ AvatarVersionNotifier::AvatarVersionNotifier(Clock clock, Timings timings, QObje
     : StateNotifier(parent)
     , m_clock(std::move(clock))
     , m_timings(timings)
+    , m_rotation(this)
 {
+    m_rotation.setObjectName(QStringLiteral("avatarRotation"));
     m_rotation.setSingleShot(true);
     connect(&m_rotation, &QTimer::timeout, this, &AvatarVersionNotifier::rotationStep);
     m_rotation.start(m_timings.firstWaitMs);

@@ -85,6 +85,7 @@ ThemeNotifier::ThemeNotifier(PreferenceStore &preferences, QList<ColorTheme> the
     , m_preferences(preferences)
     , m_themes(std::move(themes))
     , m_base(value())
+    , m_shown{m_base}
 {
     QTimer::singleShot(0, this, [this] { loadSavedTheme(); });
 }
@@ -151,10 +152,14 @@ void ThemeNotifier::setBase(const ColorTheme &theme)
 
 void ThemeNotifier::applyFestive()
 {
-    if (m_festive && m_festiveAllowed && !m_festiveDismissed)
-        set(m_festive->theme);
-    else
-        set(resolved(m_base));
+    ColorTheme next = showsFestive() ? m_festive->theme : resolved(m_base);
+    const Shown shown{m_base, showsFestive(), m_festiveId};
+    // Listeners restyle every widget on a change: a theme asked for again as it is (a saved
+    // theme equal to the start one) is no change.
+    if (next == value() && shown == m_shown)
+        return;
+    m_shown = shown;
+    set(std::move(next));
 }
 
 ColorTheme ThemeNotifier::resolved(const ColorTheme &theme) const

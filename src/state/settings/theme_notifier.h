@@ -99,4 +99,13 @@ private:
     bool m_festiveDismissed = false;
     bool m_festiveAllowed = true;
     std::optional<bool> m_systemDark;
+    // What listeners were last told besides the colours.
+    struct Shown
+    {
+        ColorTheme base;
+        bool festive = false;
+        std::optional<QString> festiveId;
+        bool operator==(const Shown &) const = default;
+    };
+    Shown m_shown;
 };

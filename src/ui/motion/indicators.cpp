@@ -139,6 +139,7 @@ void ScrollingRadioTitle::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    m_strip = QPixmap();
     setAccessibleName(text);
     m_textWidth = fontMetrics().horizontalAdvance(text);
     relayout();
@@ -148,6 +149,7 @@ void ScrollingRadioTitle::setText(const QString &text)
 void ScrollingRadioTitle::setColour(const QColor &colour)
 {
     m_colour = colour;
+    m_strip = QPixmap();
     update();
 }
 
@@ -184,14 +186,31 @@ void ScrollingRadioTitle::tick()
     update();
 }
 
+const QPixmap &ScrollingRadioTitle::strip()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize size(m_textWidth + 1, height());
+    if (m_strip.isNull() || m_strip.deviceIndependentSize().toSize() != size ||
+        m_strip.devicePixelRatio() != ratio) {
+        m_strip = QPixmap((QSizeF(size) * ratio).toSize());
+        m_strip.setDevicePixelRatio(ratio);
+        m_strip.fill(Qt::transparent);
+        QPainter p(&m_strip);
+        p.setFont(font());
+        p.setPen(m_colour);
+        p.drawText(QRectF(QPointF(0, 0), QSizeF(size)),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+    }
+    return m_strip;
+}
+
 void ScrollingRadioTitle::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setPen(m_colour);
     p.setClipRect(rect());
     if (m_slot.isActive() && m_textWidth > width()) {
-        p.drawText(QRectF(-m_offset, 0, m_textWidth + 1, height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+        p.drawPixmap(QPointF(-m_offset, 0), strip());
         return;
     }
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -214,4 +233,14 @@ void ScrollingRadioTitle::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_slot.setActive(false);
+}
+
+void ScrollingRadioTitle::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+        m_strip = QPixmap();
+        m_textWidth = fontMetrics().horizontalAdvance(m_text);
+        relayout();
+    }
 }

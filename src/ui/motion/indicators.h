@@ -3,6 +3,7 @@
 #include "ui/motion/shared_ticker.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -61,12 +62,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void relayout();
     void tick();
+    // The whole moving line drawn once: each beat copies it at its offset instead of shaping
+    // the text again (colour emoji glyphs are decoded anew on every shaping).
+    const QPixmap &strip();
 
     QString m_text;
+    QPixmap m_strip;
     QColor m_colour = Qt::white;
     int m_textWidth = 0;
     double m_cycle = 0;

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <memory>
@@ -447,10 +448,16 @@ private Q_SLOTS:
         o.themePreset = QStringLiteral("VEXARIA-radio");
         o.login = fast();
         AppRoot root(*m_app, o);
+        // In place from the first frame: the login screen is never styled twice.
+        QCOMPARE(m_app->theme().value().name, QStringLiteral("Vexaria Radio"));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), UiTheme::color(0xFFFAFAFA));
+        QSignalSpy restyled(&m_app->theme(), &StateNotifier::changed);
         root.resize(1000, 700);
         root.show();
-        QTRY_COMPARE(m_app->theme().value().name, QStringLiteral("Vexaria Radio"));
-        QTRY_COMPARE(QApplication::palette().color(QPalette::Window), UiTheme::color(0xFFFAFAFA));
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QTest::qWait(20);
+        QCOMPARE(restyled.count(), 0);
+        QCOMPARE(m_app->theme().value().name, QStringLiteral("Vexaria Radio"));
         QVERIFY(!UiTheme::isDark());
         QVERIFY(root.loginScreen());
         QVERIFY(!root.applyThemePreset(QStringLiteral("Tema raro")));

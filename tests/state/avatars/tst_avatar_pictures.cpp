@@ -12,6 +12,7 @@
 #include <QImageWriter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -277,6 +278,47 @@ private Q_SLOTS:
         versions.bump(QStringLiteral("Bea"));
         QTest::qWait(50);
         QCOMPARE(changed.size(), 2);
+    }
+
+    // The refresh rotation: a first wait of 90 s, then each known nick re-stamped in map order
+    // 20 s apart, then a 300 s rest; with no nicks it only waits again.
+    void rotationRestampsOneNickAtATime()
+    {
+        {
+            AvatarVersionNotifier plain;
+            auto *timer = plain.findChild<QTimer *>(QStringLiteral("avatarRotation"));
+            QVERIFY(timer && timer->isActive() && timer->isSingleShot());
+            QCOMPARE(timer->interval(), 90000);
+        }
+        ManualClock clock;
+        AvatarVersionNotifier::Timings t;
+        t.firstWaitMs = 30;
+        t.stepMs = 10;
+        t.restMs = 60000;
+        AvatarVersionNotifier versions(clock.clock(), t);
+        auto *timer = versions.findChild<QTimer *>(QStringLiteral("avatarRotation"));
+        QVERIFY(timer);
+        QSignalSpy stamped(&versions, &AvatarVersionNotifier::stampChanged);
+        // Empty: it re-arms with the first wait and stamps nothing.
+        QTest::qWait(80);
+        QVERIFY(stamped.isEmpty());
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), t.firstWaitMs);
+
+        versions.bump(QStringLiteral("Bea"));
+        versions.bump(QStringLiteral("ana"));
+        stamped.clear();
+        const qint64 bumped = clock.now().millis();
+        clock.advanceMs(5000);
+        QTRY_COMPARE(stamped.size(), 2);
+        QCOMPARE(stamped.at(0).at(0).toString(), QStringLiteral("ana"));
+        QCOMPARE(stamped.at(1).at(0).toString(), QStringLiteral("bea"));
+        QCOMPARE(versions.stampOf(QStringLiteral("ANA")), bumped + 5000);
+        QCOMPARE(versions.stampOf(QStringLiteral("Bea")), bumped + 5000);
+        // The pass is over: the rest, with nothing stamped meanwhile.
+        QTRY_COMPARE(timer->interval(), t.restMs);
+        QVERIFY(timer->isActive());
+        QCOMPARE(stamped.size(), 2);
     }
 
     void metadataAddress_data()

@@ -155,8 +155,13 @@ private Q_SLOTS:
                 QCOMPARE(width(held.first().first, held.first().second), widest);
         }
         QCOMPARE(index.fullBuilds(), 1);
-        for (int i = 0; i < 1000; ++i)
-            c.addUser(QStringLiteral("n%1").arg(i % 5));
+        for (int i = 0; i < 1000; ++i) {
+            const QString n = QStringLiteral("n%1").arg(i / 2 % 5);
+            if (i % 2)
+                c.removeUser(n);
+            else
+                c.addUser(n);
+        }
         index.sync(in, width);
         QCOMPARE(index.entries(), buildMemberList(in));
         QCOMPARE(index.fullBuilds(), 2);

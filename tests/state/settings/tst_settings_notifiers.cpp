@@ -116,6 +116,18 @@ private Q_SLOTS:
         QCOMPARE(notifier.value().name, QStringLiteral("Oscuro")); // not waited for
         QTRY_COMPARE(notifier.value().name, QStringLiteral("Azul"));
 
+        // A saved theme equal to the start theme, or one asked for again, restyles nothing.
+        prefs->setString(QString::fromLatin1(ThemeNotifier::kThemeKey), QStringLiteral("Oscuro"));
+        ThemeNotifier same(*prefs, themes);
+        QSignalSpy changed(&same, &StateNotifier::changed);
+        QTest::qWait(20);
+        QVERIFY(same.isLoaded());
+        QCOMPARE(changed.count(), 0);
+        same.settle(themes.at(0));
+        QCOMPARE(changed.count(), 0);
+        same.settle(themes.at(1));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(same.value().name, QStringLiteral("Azul"));
     }
 
     void savedTheme_data()
