@@ -9,6 +9,11 @@
 #include "screens/composer/extras_menu.h"
 #include "screens/profile/aura_panel.h"
 #include "screens/profile/nick_format_sheet.h"
+#include "screens/chat/chat_colours.h"
+#include "state/chat/member_list.h"
+#include "support/snapshot.h"
+#include "state/profile/nick_format.h"
+#include "state/settings/notification_settings_notifier.h"
 #include "ui/emoji/emoji_picker_panel.h"
 #include "screens/composer/schedule_message_dialog.h"
 #include "screens/composer/scheduled_list_dialog.h"
@@ -29,6 +34,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QTcpServer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -227,6 +235,68 @@ private Q_SLOTS:
         QTest::mouseClick(format, Qt::LeftButton);
         QTRY_VERIFY(chat()->findChild<NickFormatSheet *>());
         QCOMPARE(chat()->findChild<NickFormatSheet *>()->windowTitle(), QStringLiteral("Formato IRC"));
+    }
+
+    // "Formato IRC" from the composer: the preview, the held swatch and the mixer start from
+    // what is stored; a swatch or a mix moves the mark and the preview.
+    void nickFormatSheetShowsWhatIsHeld_data()
+    {
+        QTest::addColumn<qint64>("stored"); // -1: automatic
+        QTest::addColumn<QString>("aura");
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QString>("mixStart");
+        QTest::newRow("automatic") << qint64(-1) << "none" << "TuNick" << "#6bcb77";
+        QTest::newRow("palette entry, aura") << qint64(3) << "fire" << "🔥 TuNick" << "#f06292";
+        QTest::newRow("custom mix") << qint64(0xFF102030u) << "none" << "TuNick" << "#102030";
+    }
+    void nickFormatSheetShowsWhatIsHeld()
+    {
+        QFETCH(qint64, stored);
+        QFETCH(QString, aura);
+        QFETCH(QString, preview);
+        QFETCH(QString, mixStart);
+        NotificationSettingsNotifier &settings = m_app->notificationSettings();
+        NickFormat::setNickColor(settings, stored < 0 ? std::nullopt : std::optional<qint64>(stored),
+                                 {});
+        NickFormat::setAura(settings, aura, {});
+        QTest::mouseClick(composer()->toolbar()->nickFormatButton(), Qt::LeftButton);
+        auto open = [this]() -> NickFormatSheet * {
+            for (NickFormatSheet *s : chat()->findChildren<NickFormatSheet *>())
+                if (s->isVisible())
+                    return s;
+            return nullptr;
+        };
+        NickFormatSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = open()));
+        QCOMPARE(sheet->preview()->text(), preview);
+        const QString shown = stored < 0 ? ChatColours::from(m_app->theme().value()).primary.name() : mixStart;
+        QVERIFY2(sheet->preview()->styleSheet().contains(shown),
+                 qPrintable(sheet->preview()->styleSheet()));
+        QCOMPARE(sheet->autoButton()->isChecked(), stored < 0);
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(sheet->paletteButton(i)->isChecked(), i == stored);
+        const QColor start(mixStart);
+        QCOMPARE(sheet->slider(u'R')->value(), start.red());
+        QCOMPARE(sheet->slider(u'G')->value(), start.green());
+        QCOMPARE(sheet->slider(u'B')->value(), start.blue());
+        QCOMPARE(sheet->sliderValue(u'G')->text(), QString::number(start.green()));
+        QVERIFY(sheet->mixCircle()->styleSheet().contains(mixStart));
+
+        QTest::mouseClick(sheet->paletteButton(5), Qt::LeftButton);
+        QVERIFY(sheet->paletteButton(5)->isChecked());
+        QVERIFY(!sheet->autoButton()->isChecked());
+        QVERIFY(sheet->preview()->styleSheet().contains(
+            QColor::fromRgba(nickPalette().at(5)).name()));
+
+        sheet->slider(u'R')->setValue(200);
+        QCOMPARE(sheet->sliderValue(u'R')->text(), QStringLiteral("200"));
+        const QString mixed = QColor(200, start.green(), start.blue()).name();
+        QVERIFY(sheet->mixCircle()->styleSheet().contains(mixed));
+        QTest::mouseClick(sheet->useMixButton(), Qt::LeftButton);
+        QCOMPARE(quint32(*settings.value().nickColor), QColor(mixed).rgba());
+        QVERIFY(!sheet->paletteButton(5)->isChecked());
+        QVERIFY(sheet->preview()->styleSheet().contains(mixed));
+        saveSnapshot(sheet, QStringLiteral("nick_format_sheet"));
     }
 
     // Open menus are walked like the window: the row's right-click menu and "Más opciones".

@@ -198,6 +198,7 @@ NickFormatSheet *ChatScreen::openNickFormat()
     auto *sheet = new NickFormatSheet(
         m_app.notificationSettings(), [this] { m_app.avatars().styles().publishOwnNickStyle(); },
         m_colours, this);
+    sheet->setOwnNick(m_app.irc().nick());
     sheet->setLetterEditorOpener([this, sheet] {
         const QString nick = m_app.irc().nick().trimmed();
         if (nick.isEmpty())

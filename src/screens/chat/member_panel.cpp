@@ -382,7 +382,13 @@ MemberPanel::MemberPanel(QWidget *parent)
 
 int MemberPanel::fittingWidth() const
 {
-    return m_header->sizeHint().width();
+    // Measured with a four-digit count, so the width keeps still from channel to channel.
+    const QFontMetrics fm(m_count->font());
+    auto textWidth = [&fm](const QString &t) {
+        return fm.boundingRect(QRect(0, 0, 4000, 400), Qt::AlignLeft | Qt::AlignVCenter, t).width();
+    };
+    const int grow = textWidth(QStringLiteral("👥 9999")) - textWidth(m_count->text());
+    return m_header->sizeHint().width() + std::max(0, grow);
 }
 
 void MemberPanel::setColours(const ChatColours &c)

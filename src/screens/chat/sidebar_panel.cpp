@@ -599,15 +599,14 @@ int SidebarPanel::fittingWidth() const
     int w = m_header->sizeHint().width();
     for (QPushButton *b : {m_requests, m_dj, m_join, m_multi})
         w = std::max(w, b->sizeHint().width() + 20);
-    // A "close all" row: its box's margins, the icon, the label, the scroll bar.
+    // A "close all" row: its box's margins, the icon, the label, the scroll bar. Both rows
+    // count whether shown or not, so the width keeps still as conversations open and close.
     QFont f = m_list->font();
     f.setPointSizeF(9.5);
     const QFontMetrics fm(f);
-    for (const SidebarEntry &e : m_list->sidebarModel()->entries()) {
-        if (e.kind == SidebarEntry::Kind::closeAllChannels ||
-            e.kind == SidebarEntry::Kind::closeAllPrivates)
-            w = std::max(w, 8 + 34 + fm.horizontalAdvance(e.label) + 8 + 8 + 4);
-    }
+    for (SidebarEntry::Kind k :
+         {SidebarEntry::Kind::closeAllChannels, SidebarEntry::Kind::closeAllPrivates})
+        w = std::max(w, 8 + 34 + fm.horizontalAdvance(closeAllLabel(k)) + 8 + 8 + 4);
     return w;
 }
 

@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
                                  NickFormat::Publish publish, const ChatColours &colours,
@@ -33,6 +34,9 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
     , m_aura(new QComboBox(this))
     , m_removeAura(new QPushButton(QStringLiteral("Quitar aura"), this))
     , m_auraPanel(new QPushButton(QStringLiteral("✨ Ver todas las auras"), this))
+    , m_preview(new QLabel(this))
+    , m_mixCircle(new QLabel(this))
+    , m_primary(colours.primary)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("nickFormatSheet"));
@@ -43,17 +47,27 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
                                             "nick"),
                              this);
     layout->addWidget(title);
+    // How the own nick looks with the held colour and aura.
+    m_preview->setObjectName(QStringLiteral("nickPreview"));
+    m_preview->setTextFormat(Qt::PlainText);
+    QFont previewFont = m_preview->font();
+    previewFont.setPixelSize(16);
+    previewFont.setBold(true);
+    m_preview->setFont(previewFont);
+    m_preview->setContentsMargins(14, 12, 14, 12);
+    layout->addWidget(m_preview);
 
-    layout->addWidget(new QLabel(QStringLiteral("Color del nick"), this));
+    layout->addWidget(new QLabel(QStringLiteral("<b>Color del nick</b>"), this));
     auto *grid = new QGridLayout;
     const QList<quint32> &palette = nickPalette();
     for (int i = 0; i < palette.size(); ++i) {
         auto *b = new QPushButton(this);
         const QColor c = QColor::fromRgba(palette.at(i));
-        b->setFixedSize(26, 26);
+        b->setFixedSize(30, 30);
+        b->setCheckable(true);
         b->setAccessibleName(QStringLiteral("Color %1").arg(i + 1));
         b->setToolTip(c.name());
-        b->setStyleSheet(QStringLiteral("background: %1; border-radius: 13px;").arg(c.name()));
+        b->setProperty("swatchColour", c.name());
         connect(b, &QPushButton::clicked, this,
                 [this, i] { NickFormat::setNickColor(m_settings, i, m_publish); });
         grid->addWidget(b, i / 10, i % 10);
@@ -61,32 +75,58 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
     }
     layout->addLayout(grid);
     m_auto->setAccessibleName(QStringLiteral("Auto"));
+    m_auto->setCheckable(true);
+    m_auto->setProperty("swatchColour", colours.primary.name());
     connect(m_auto, &QPushButton::clicked, this,
             [this] { NickFormat::setNickColor(m_settings, std::nullopt, m_publish); });
     layout->addWidget(m_auto);
 
-    // The mixer starts from the custom colour held, else black.
-    const std::optional<int> held = m_settings.value().nickColor;
-    const quint32 start = held && quint32(*held) >= 0xFF000000u ? quint32(*held) : 0xFF000000u;
-    const std::pair<QSlider *, const char *> sliders[] = {{m_r, "R"}, {m_g, "G"}, {m_b, "B"}};
+    layout->addWidget(new QLabel(QStringLiteral("<b>Color a medida (mezcla R/G/B)</b>"), this));
+    // The mixer starts from the colour held, else the palette's first.
+    const quint32 start = NickFormat::mixStart(m_settings.value().nickColor);
+    const std::tuple<QSlider *, const char *, const char *> sliders[] = {
+        {m_r, "R", "#F44336"}, {m_g, "G", "#4CAF50"}, {m_b, "B", "#2196F3"}};
     int shift = 16;
-    for (const auto &[s, name] : sliders) {
+    for (const auto &[s, name, tint] : sliders) {
         auto *row = new QHBoxLayout;
-        row->addWidget(new QLabel(QString::fromLatin1(name), this));
+        auto *letter = new QLabel(QStringLiteral("<b>%1</b>").arg(QLatin1String(name)), this);
+        letter->setFixedWidth(16);
+        row->addWidget(letter);
         s->setRange(0, 255);
         s->setValue(int((start >> shift) & 0xFF));
         s->setAccessibleName(QString::fromLatin1(name));
+        s->setStyleSheet(
+            QStringLiteral("QSlider::groove:horizontal { height: 4px; border-radius: 2px; "
+                           "background: rgba(128,128,128,0.3); }"
+                           "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
+                           "QSlider::handle:horizontal { background: %1; width: 14px; "
+                           "margin: -5px 0; border-radius: 7px; }")
+                .arg(QLatin1String(tint)));
         connect(s, &QSlider::sliderReleased, this, &NickFormatSheet::useMix);
         row->addWidget(s, 1);
+        auto *value = new QLabel(QString::number(s->value()), this);
+        value->setObjectName(QStringLiteral("sliderValue") + QLatin1String(name));
+        value->setFixedWidth(34);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_sliderValues.append(value);
+        connect(s, &QSlider::valueChanged, this, [this, value](int v) {
+            value->setText(QString::number(v));
+            showMix();
+        });
+        row->addWidget(value);
         layout->addLayout(row);
         shift -= 8;
     }
+    m_mixCircle->setObjectName(QStringLiteral("mixCircle"));
+    m_mixCircle->setFixedSize(40, 40);
     m_useMix->setAccessibleName(QStringLiteral("Usar este color"));
     connect(m_useMix, &QPushButton::clicked, this, &NickFormatSheet::useMix);
     m_default->setAccessibleName(QStringLiteral("Color por defecto"));
     connect(m_default, &QPushButton::clicked, this,
             [this] { NickFormat::setNickColor(m_settings, std::nullopt, m_publish); });
     auto *mixRow = new QHBoxLayout;
+    mixRow->addWidget(m_mixCircle);
+    mixRow->addSpacing(12);
     mixRow->addWidget(m_useMix);
     mixRow->addWidget(m_default);
     layout->addLayout(mixRow);
@@ -143,12 +183,69 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
     // The panel changes the aura too; the list follows the held one.
     connect(&m_settings, &NotificationSettingsNotifier::changed, this, [this] {
         m_aura->setCurrentIndex(m_aura->findData(m_settings.value().nickAura));
+        refreshMarks();
     });
+    refreshMarks();
+    showMix();
 
     auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
     close->setAccessibleName(QStringLiteral("Cerrar"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(close, 0, Qt::AlignRight);
+}
+
+void NickFormatSheet::setOwnNick(const QString &nick)
+{
+    m_ownNick = nick;
+    refreshMarks();
+}
+
+QLabel *NickFormatSheet::sliderValue(QChar channel) const
+{
+    const int at = channel == u'R' ? 0 : channel == u'G' ? 1 : 2;
+    return m_sliderValues.value(at);
+}
+
+void NickFormatSheet::refreshMarks()
+{
+    const NotificationSettings &s = m_settings.value();
+    const std::optional<quint32> colour = NickFormat::nickColourValue(s.nickColor);
+    const QColor shown = colour ? QColor::fromRgba(*colour) : m_primary;
+    const NickAura aura = nickAuraByName(s.nickAura);
+    const QString symbol = aura == NickAura::none ? QString() : nickAuraSymbol(aura);
+    const QString name = NickFormat::previewNick(m_ownNick);
+    m_preview->setText(symbol.isEmpty() ? name : symbol + QStringLiteral(" ") + name);
+    m_preview->setAccessibleName(QStringLiteral("Vista previa: ") + m_preview->text());
+    m_preview->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid "
+                                            "rgba(128,128,128,0.2); border-radius: 10px; }")
+                                 .arg(shown.name()));
+    // The held swatch carries a thick border in its own colour.
+    auto mark = [](QPushButton *b, bool selected) {
+        const QString c = b->property("swatchColour").toString();
+        b->setChecked(selected);
+        b->setStyleSheet(
+            selected ? QStringLiteral("QPushButton { background: %1; border-radius: 8px; "
+                                      "border: 3px solid %1; outline: 2px solid white; }")
+                           .arg(c)
+                     : QStringLiteral("QPushButton { background: %1; border-radius: 8px; "
+                                      "border: 1px solid rgba(128,128,128,0.2); }")
+                           .arg(c));
+    };
+    for (int i = 0; i < m_palette.size(); ++i)
+        mark(m_palette.at(i), s.nickColor && *s.nickColor == i);
+    mark(m_auto, !s.nickColor);
+    // Palette swatches show their colour only; "Auto" keeps its label readable.
+    m_auto->setStyleSheet(m_auto->styleSheet() + QStringLiteral(" QPushButton { color: white; }"));
+}
+
+void NickFormatSheet::showMix()
+{
+    const QColor mix = QColor::fromRgba(
+        NickFormat::mixedColour(m_r->value(), m_g->value(), m_b->value()));
+    m_mixCircle->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 20px; "
+                                              "border: 1px solid rgba(255,255,255,0.24); }")
+                                   .arg(mix.name()));
+    m_mixCircle->setToolTip(mix.name());
 }
 
 QPushButton *NickFormatSheet::paletteButton(int index) const

@@ -3,11 +3,13 @@
 #include "screens/chat/chat_colours.h"
 #include "state/profile/nick_format.h"
 
+#include <QColor>
 #include <QDialog>
 #include <functional>
 
 class NotificationSettingsNotifier;
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QPushButton;
 class QSlider;
@@ -34,11 +36,19 @@ public:
     QPushButton *letterEditorButton() const { return m_letterEditor; }
     // Enables "Elegir el color de cada letra de mi nick"; without an opener it stays disabled.
     void setLetterEditorOpener(std::function<void()> open);
+    // The nick the preview shows ("TuNick" without one).
+    void setOwnNick(const QString &nick);
+    QLabel *preview() const { return m_preview; }
+    QLabel *sliderValue(QChar channel) const; // 'R', 'G' or 'B'
+    QLabel *mixCircle() const { return m_mixCircle; }
     // The aura panel in its own window, above the sheet.
     QDialog *openAuraPanel(const ChatColours &colours);
 
 private:
     void useMix();
+    // The preview, the selected swatch and the mix circle after a change.
+    void refreshMarks();
+    void showMix();
 
     NotificationSettingsNotifier &m_settings;
     NickFormat::Publish m_publish;
@@ -56,4 +66,9 @@ private:
     QPushButton *m_auraPanel;
     QPushButton *m_letterEditor = nullptr;
     std::function<void()> m_openLetters;
+    QLabel *m_preview;
+    QLabel *m_mixCircle;
+    QList<QLabel *> m_sliderValues;
+    QString m_ownNick;
+    QColor m_primary;
 };

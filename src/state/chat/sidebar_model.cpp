@@ -66,6 +66,12 @@ SidebarEntry action(SidebarEntry::Kind kind, const QString &label)
 
 } // namespace
 
+QString closeAllLabel(SidebarEntry::Kind kind)
+{
+    return kind == SidebarEntry::Kind::closeAllPrivates ? QStringLiteral("Cerrar todos los privados")
+                                                        : QStringLiteral("Cerrar todos los canales");
+}
+
 QList<SidebarEntry> buildSidebar(const SidebarInput &in)
 {
     QStringList channels;
@@ -137,7 +143,7 @@ QList<SidebarEntry> buildSidebar(const SidebarInput &in)
     }
     if (!channels.isEmpty()) {
         out.append(action(SidebarEntry::Kind::closeAllChannels,
-                          QStringLiteral("Cerrar todos los canales")));
+                          closeAllLabel(SidebarEntry::Kind::closeAllChannels)));
         out.append(gap());
     }
     out.append(header(SidebarSection::privates, QStringLiteral("MENSAJES PRIVADOS")));
@@ -152,7 +158,7 @@ QList<SidebarEntry> buildSidebar(const SidebarInput &in)
     if (!privates.isEmpty()) {
         out.append(gap());
         out.append(action(SidebarEntry::Kind::closeAllPrivates,
-                          QStringLiteral("Cerrar todos los privados")));
+                          closeAllLabel(SidebarEntry::Kind::closeAllPrivates)));
     }
     out.append(action(SidebarEntry::Kind::roomsSection, QString()));
     if (!recents.isEmpty()) {

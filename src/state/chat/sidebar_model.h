@@ -86,6 +86,8 @@ QStringList sidebarSorted(QStringList names, const QStringList &order,
                           const QStringList &held = {});
 
 QList<SidebarEntry> buildSidebar(const SidebarInput &input);
+// The text of a "close all" row (closeAllChannels or closeAllPrivates).
+QString closeAllLabel(SidebarEntry::Kind kind);
 
 // The names of a section's rows, in the order shown (for a drop).
 QStringList sidebarSectionNames(const QList<SidebarEntry> &entries, SidebarSection section);

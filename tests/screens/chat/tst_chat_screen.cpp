@@ -301,6 +301,18 @@ private Q_SLOTS:
                                     .arg(w->sizeHint().width())
                                     .arg(w->width())));
         }
+        // Another channel, with another member count: both columns keep still.
+        const int sidebarShown = screen.sidebar()->width();
+        const int membersShown = screen.memberPanel()->width();
+        const QLabel *count = screen.memberPanel()->findChild<QLabel *>(QStringLiteral("memberCount"));
+        QCOMPARE(count->text(), QStringLiteral("👥 12"));
+        screen.screenState().selectConversation(QStringLiteral("#musica"));
+        screen.rebuildNow();
+        QCOMPARE(count->text().size(), QStringLiteral("👥 1").size());
+        QCOMPARE(screen.sidebar()->width(), sidebarShown);
+        QCOMPARE(screen.memberPanel()->width(), membersShown);
+        screen.screenState().selectConversation(QStringLiteral("#parlanet"));
+        screen.rebuildNow();
         saveSnapshot(&screen, QStringLiteral("chat_screen_800x500"));
         screen.resize(1920, 1080);
         screen.rebuildNow();
