@@ -54,11 +54,20 @@ QList<ChatMessage> mixedConversation(const QString &channel, int count)
                             QStringLiteral("Ana"),     QStringLiteral("Pablo"),
                             QStringLiteral("Irene"),   kOwn,
                             QStringLiteral("RadioBot")};
+    // In the radio's channel the bot is "lucero" and its lines are drawn as cards.
+    const bool radio = channel == QStringLiteral("#vexariaradio");
+    const QStringList botLines{
+        QStringLiteral("♪ Ahora sonando: Nacha Pop - Chica de ayer"),
+        QStringLiteral("🔴 EN VIVO con DJ Nébula DJ está al aire"),
+        QStringLiteral("Nébula dj se desconectó, ahora música automatizada"),
+        QStringLiteral("¡Bienvenidos al universo musical de Vexaria Radio! Pedidos con .pedir")};
     const qint64 base = QDateTime::currentMSecsSinceEpoch() - qint64(count) * 45'000;
     QList<ChatMessage> list;
     list.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const QString nick = nicks[(i / 3) % nicks.size()];
+        QString nick = nicks[(i / 3) % nicks.size()];
+        if (radio && nick == QStringLiteral("RadioBot"))
+            nick = QStringLiteral("lucero");
         QString text;
         switch (i % 9) {
         case 0:
@@ -123,6 +132,11 @@ QList<ChatMessage> mixedConversation(const QString &channel, int count)
         m.messageId = QStringLiteral("%1-%2").arg(channel).arg(i);
         m.isSystem = i % 9 == 3 || i % 9 == 7;
         m.isAction = i % 9 == 5;
+        if (radio && nick == QStringLiteral("lucero")) {
+            m.message = botLines.at(i % botLines.size());
+            m.isSystem = false;
+            m.isAction = false;
+        }
         if (i % 17 == 0)
             m.reactions = {{QStringLiteral("👍"), 2}};
         list.append(m);
@@ -202,7 +216,9 @@ void BM_LayoutRows(benchmark::State &state)
     const MessageRowStyle style = styleFor(format, pictures);
     MessageModel model;
     model.setContext(style.context);
-    model.resetMessages(mixedConversation(QStringLiteral("#bench"), kRows));
+    const bool radio = state.range(2) != 0;
+    model.resetMessages(
+        mixedConversation(radio ? QStringLiteral("#vexariaradio") : QStringLiteral("#bench"), kRows));
     warmGlyphs(model, style);
     for (auto _ : state) {
         int total = 0;
@@ -211,11 +227,13 @@ void BM_LayoutRows(benchmark::State &state)
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
-    state.SetLabel(qPrintable(labelOf(format, pictures)));
+    state.SetLabel(qPrintable(labelOf(format, pictures)
+                              + (radio ? QStringLiteral(", #vexariaradio") : QString())));
 }
 BENCHMARK(BM_LayoutRows)
     ->ArgsProduct({{int(MessageFormat::compact), int(MessageFormat::plain),
                     int(MessageFormat::bubble)},
+                   {0, 1},
                    {0, 1}})
     ->Unit(benchmark::kMillisecond);
 

@@ -60,6 +60,7 @@
 #include "state/settings/theme_menu.h"
 #include "screens/radio/radio_controls_bar.h"
 #include "screens/radio/song_request_dialog.h"
+#include "screens/radio/song_social_bar.h"
 #include "ui/channel_loading_view.h"
 #include "ui/festive_overlay.h"
 #include "ui/toast_notice.h"
@@ -329,6 +330,7 @@ void ChatScreen::wireSidebar()
     // The radio bar under the conversations; it follows the open conversation.
     m_radioBar = new RadioControlsBar(m_app, m_sidebar);
     m_sidebar->setRadioBar(m_radioBar);
+    m_radioBar->setSocialBar(new SongSocialBar(m_app, m_radioBar));
     m_sidebar->setDjShowsTooltip(m_app.irc().network().privateDjShowsTooltip);
     connect(m_radioBar, &RadioControlsBar::notice, this,
             [this](const QString &text, int ms, int kind) { showNotice(text, ms, kind); });

@@ -76,6 +76,7 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
     layout->addLayout(grid);
     m_auto->setAccessibleName(QStringLiteral("Auto"));
     m_auto->setCheckable(true);
+    m_auto->setMinimumHeight(34);
     m_auto->setProperty("swatchColour", colours.primary.name());
     connect(m_auto, &QPushButton::clicked, this,
             [this] { NickFormat::setNickColor(m_settings, std::nullopt, m_publish); });
@@ -219,23 +220,25 @@ void NickFormatSheet::refreshMarks()
     m_preview->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid "
                                             "rgba(128,128,128,0.2); border-radius: 10px; }")
                                  .arg(shown.name()));
-    // The held swatch carries a thick border in its own colour.
+    // The held swatch carries a check and a thick ring that stand out from its colour.
     auto mark = [](QPushButton *b, bool selected) {
-        const QString c = b->property("swatchColour").toString();
+        const QColor c(b->property("swatchColour").toString());
+        const QString ink = ChatColours::contrastText(c).name();
         b->setChecked(selected);
         b->setStyleSheet(
-            selected ? QStringLiteral("QPushButton { background: %1; border-radius: 8px; "
-                                      "border: 3px solid %1; outline: 2px solid white; }")
-                           .arg(c)
-                     : QStringLiteral("QPushButton { background: %1; border-radius: 8px; "
-                                      "border: 1px solid rgba(128,128,128,0.2); }")
-                           .arg(c));
+            QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; "
+                           "font-weight: bold; padding: 0px; border: %3; }")
+                .arg(c.name(), ink,
+                     selected ? QStringLiteral("3px solid ") + ink
+                              : QStringLiteral("1px solid rgba(128,128,128,0.2)")));
     };
-    for (int i = 0; i < m_palette.size(); ++i)
-        mark(m_palette.at(i), s.nickColor && *s.nickColor == i);
+    for (int i = 0; i < m_palette.size(); ++i) {
+        const bool held = s.nickColor && *s.nickColor == i;
+        mark(m_palette.at(i), held);
+        m_palette.at(i)->setText(held ? QStringLiteral("✓") : QString());
+    }
     mark(m_auto, !s.nickColor);
-    // Palette swatches show their colour only; "Auto" keeps its label readable.
-    m_auto->setStyleSheet(m_auto->styleSheet() + QStringLiteral(" QPushButton { color: white; }"));
+    m_auto->setText(s.nickColor ? QStringLiteral("Auto") : QStringLiteral("✓ Auto"));
 }
 
 void NickFormatSheet::showMix()

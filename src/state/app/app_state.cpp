@@ -310,8 +310,9 @@ ThemeNotifier &AppState::theme()
 
 SongSocialNotifier &AppState::songSocial()
 {
-    return lazy(m_songSocial,
-                [this] { return std::make_unique<SongSocialNotifier>(irc(), radioStatus()); });
+    return lazy(m_songSocial, [this] {
+        return std::make_unique<SongSocialNotifier>(irc(), radioStatus(), &liveDj(), &radio());
+    });
 }
 
 SystemNotifier &AppState::systemNotifier()

@@ -126,7 +126,8 @@ private Q_SLOTS:
         SongSocialState withReactions = social.value();
         withReactions.reactions.insert(first, {{QStringLiteral("🔥"), {QStringLiteral("ana")}}});
         withReactions.reactions.insert(second, {{QStringLiteral("💃"), {QStringLiteral("eva")}}});
-        withReactions.poll = QJsonObject{{QStringLiteral("id"), QStringLiteral("p1")}};
+        withReactions.poll = SongPoll{QStringLiteral("p1"), QStringLiteral("eva"),
+                                      {QStringLiteral("A"), QStringLiteral("B")}};
         social.set(withReactions);
 
         QSignalSpy changed(&social, &StateNotifier::changed);
@@ -170,27 +171,27 @@ private Q_SLOTS:
         QVERIFY(posted.isEmpty());
     }
 
-    void songTagsReachTheRadioHandler()
+    void songTagsReachTheNotifier()
     {
         RadioStatusNotifier radio;
-        QList<QString> seen;
+        setStatus(radio, onAir(QStringLiteral("Primera")));
+        const QString key = SongSocialNotifier::songKeyOf(QStringLiteral("Primera"));
         {
             SongSocialNotifier social(m_service, radio);
-            social.songTagsReceived.add(&social, [&](const QString &channel, const QString &nick,
-                                                     const QHash<QString, QString> &tags) {
-                seen.append(channel + u' ' + nick + u' ' +
-                            tags.value(QStringLiteral("+parlanet/song")));
-            });
             m_service.songTagsListeners.notify(
-                QStringLiteral("#vexariaradio"), QStringLiteral("ana"),
-                {{QStringLiteral("+parlanet/song"), QStringLiteral("react 🔥 abc")}});
+                QStringLiteral("#vexariaradio"), QStringLiteral("Eva"),
+                {{QStringLiteral("+parlanet/song"), QStringLiteral("react 🔥 ") + key}});
+            // Another channel is not the radio's.
+            m_service.songTagsListeners.notify(
+                QStringLiteral("#sala"), QStringLiteral("Bob"),
+                {{QStringLiteral("+parlanet/song"), QStringLiteral("react 🔥 ") + key}});
+            QCOMPARE(social.value().reactions.value(key).value(QStringLiteral("🔥")),
+                     QSet<QString>{QStringLiteral("eva")});
         }
         // Gone with the notifier.
         m_service.songTagsListeners.notify(QStringLiteral("#vexariaradio"), QStringLiteral("eva"),
                                            {});
-        QCOMPARE(seen, QStringList{QStringLiteral("#vexariaradio ana react 🔥 abc")});
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestRadioNotifiers)

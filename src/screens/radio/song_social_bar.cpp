@@ -1,0 +1,320 @@
+#include "screens/radio/song_social_bar.h"
+
+#include "screens/people/flow_layout.h"
+#include "screens/radio/radio_icons.h"
+#include "screens/radio/song_poll_dialog.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/radio/radio_notifiers.h"
+#include "state/radio/radio_view.h"
+#include "ui/poll_option_row.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *whiteLabel(const QString &text, int px, bool bold, double alpha, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: rgba(255,255,255,%1); background: transparent;")
+                         .arg(int(alpha * 255)));
+    return l;
+}
+
+} // namespace
+
+// ---- SongReactionButton ----
+
+SongReactionButton::SongReactionButton(const QString &emoji, QWidget *parent)
+    : QToolButton(parent)
+    , m_emoji(emoji)
+{
+    setCursor(Qt::PointingHandCursor);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setState(0, false, true);
+}
+
+void SongReactionButton::setState(int count, bool mine, bool enabled)
+{
+    m_count = count;
+    m_mine = mine;
+    setText(count > 0 ? QStringLiteral("%1 %2").arg(m_emoji).arg(count) : m_emoji);
+    const QString tip = mine ? QStringLiteral("Quitar reacción")
+                             : QStringLiteral("Reaccionar a la canción");
+    setToolTip(enabled ? tip
+                       : QStringLiteral("Las reacciones necesitan etiquetas IRCv3 en esta "
+                                        "conexión"));
+    setAccessibleName(QStringLiteral("%1 %2").arg(tip, m_emoji));
+    setEnabled(enabled);
+    setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: 600; border-radius: 12px;"
+                                 " padding: 3px 7px; background: %1; border: 1px solid %2; }"
+                                 "QToolButton:disabled { color: rgba(255,255,255,0.4); }")
+                      .arg(mine ? QStringLiteral("rgba(142,68,173,0.55)")
+                                : QStringLiteral("rgba(255,255,255,0.08)"),
+                           mine ? QStringLiteral("#8E44AD")
+                                : QStringLiteral("rgba(255,255,255,0.15)")));
+}
+
+// ---- SongPollCard ----
+
+QString SongPollCard::timeLeftText(qint64 secondsLeft)
+{
+    const qint64 s = std::max<qint64>(0, secondsLeft);
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString SongPollCard::votesText(int total)
+{
+    return QStringLiteral("%1 voto%2").arg(total).arg(total == 1 ? QString() : QStringLiteral("s"));
+}
+
+SongPollCard::SongPollCard(SongSocialNotifier &social, QWidget *parent)
+    : QFrame(parent)
+    , m_social(social)
+{
+    setObjectName(QStringLiteral("songPollCard"));
+    setStyleSheet(QStringLiteral("QFrame#songPollCard { border-radius: 8px; background:"
+                                 " qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #2C1A4D,"
+                                 " stop:1 #5B2A86); }"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(8, 8, 8, 8);
+    v->setSpacing(6);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(whiteLabel(QStringLiteral("🗳️"), 15, false, 1.0, this));
+    m_title = whiteLabel(QString(), 12, true, 1.0, this);
+    header->addWidget(m_title, 1);
+    m_info = whiteLabel(QString(), 11, false, 0.75, this);
+    m_info->setObjectName(QStringLiteral("pollInfo"));
+    header->addWidget(m_info);
+    m_dismiss = new QToolButton(this);
+    m_dismiss->setIcon(RadioIcons::icon(RadioIcons::Glyph::close, QColor(255, 255, 255, 178), 15));
+    m_dismiss->setAutoRaise(true);
+    m_dismiss->setToolTip(QStringLiteral("Cerrar resultado"));
+    m_dismiss->setAccessibleName(QStringLiteral("Cerrar resultado"));
+    connect(m_dismiss, &QToolButton::clicked, this, [this] { m_social.dismissPollResult(); });
+    header->addWidget(m_dismiss);
+    v->addLayout(header);
+    m_options = new QVBoxLayout;
+    m_options->setSpacing(4);
+    v->addLayout(m_options);
+    auto *footer = new QHBoxLayout;
+    m_footer = whiteLabel(QString(), 10, false, 0.6, this);
+    footer->addWidget(m_footer, 1);
+    m_end = new QPushButton(QStringLiteral("Cerrar ya"), this);
+    m_end->setAccessibleName(QStringLiteral("Cerrar ya"));
+    m_end->setFlat(true);
+    m_end->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 11px;"
+                                        " border: none; background: transparent; }"));
+    connect(m_end, &QPushButton::clicked, this, [this] { m_social.endPoll(); });
+    footer->addWidget(m_end);
+    v->addLayout(footer);
+}
+
+void SongPollCard::refresh(const SongPoll &poll)
+{
+    const bool open = !poll.ended;
+    const int total = poll.totalVotes();
+    m_title->setText(open ? QStringLiteral("¿Qué suena después?") : QStringLiteral("Resultado"));
+    m_info->setText(open ? timeLeftText(QDateTime::currentDateTimeUtc().secsTo(poll.endsAt))
+                               + QStringLiteral(" · ") + QString::number(total)
+                         : votesText(total));
+    m_dismiss->setVisible(!open);
+    const QList<int> counts = poll.optionVotes();
+    const std::optional<int> winner = poll.winner();
+    const std::optional<int> mine = m_social.myVote();
+    const bool tappable = open && m_social.canSendTags();
+    while (m_rows.size() > poll.options.size())
+        delete m_rows.takeLast();
+    while (m_rows.size() < poll.options.size()) {
+        auto *row = new PollOptionRow(this);
+        m_options->addWidget(row);
+        m_rows.append(row);
+    }
+    for (int i = 0; i < poll.options.size(); ++i) {
+        auto *row = static_cast<PollOptionRow *>(m_rows.at(i));
+        row->setOption(poll.options.at(i), counts.value(i),
+                       total > 0 ? double(counts.value(i)) / total : 0.0, mine == i, winner == i);
+        row->setAccessibleName(poll.options.at(i));
+        row->setEnabled(tappable);
+        row->setToolTip(tappable ? QStringLiteral("Votar por esta opción")
+                        : open   ? QStringLiteral("Votar necesita etiquetas IRCv3 en esta "
+                                                  "conexión")
+                                 : QStringLiteral("La votación ha terminado"));
+        // Queued: the vote redraws this card, and with it the row's own callback.
+        if (tappable)
+            row->setOnTap([this, i] {
+                QMetaObject::invokeMethod(this, [this, i] { m_social.vote(i); },
+                                          Qt::QueuedConnection);
+            });
+        else
+            row->setOnTap({});
+    }
+    m_footer->setVisible(open);
+    m_footer->setText(QStringLiteral("Lanzada por ") + poll.creator);
+    m_end->setVisible(open && m_social.isOwnPoll());
+}
+
+// ---- RadioCountdownPanel ----
+
+RadioCountdownPanel::RadioCountdownPanel(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("radioCountdown"));
+    setAccessibleName(QStringLiteral("Minutos restantes"));
+    setMinimumHeight(96);
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_tick.start();
+}
+
+int RadioCountdownPanel::minutes() const
+{
+    return RadioView::countdownMinutes(QDateTime::currentMSecsSinceEpoch());
+}
+
+QString RadioCountdownPanel::secondsText() const
+{
+    return QStringLiteral("00:") + RadioView::countdownSeconds(QDateTime::currentMSecsSinceEpoch());
+}
+
+void RadioCountdownPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    const QColor ink = dark ? Qt::white : QColor(0x1A, 0x1A, 0x1A);
+    const int m = minutes();
+    const int side = std::min(height(), width()) - 8;
+    const QRectF ring((width() - side) / 2.0, 4, side, side);
+    QPen track(QColor(ink.red(), ink.green(), ink.blue(), 50), 6);
+    p.setPen(track);
+    p.drawEllipse(ring);
+    QPen fill(QColor(0x8E, 0x44, 0xAD), 6, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(fill);
+    p.drawArc(ring, 90 * 16, -int(RadioView::countdownFraction(m) * 360 * 16));
+    p.setPen(ink);
+    QFont big = font();
+    big.setPixelSize(side / 3);
+    big.setBold(true);
+    p.setFont(big);
+    p.drawText(ring.adjusted(0, -side / 8.0, 0, -side / 8.0), Qt::AlignCenter, QString::number(m));
+    QFont small = font();
+    small.setPixelSize(std::max(7, side / 12));
+    p.setFont(small);
+    p.drawText(ring.adjusted(0, side / 6.0, 0, side / 6.0), Qt::AlignCenter,
+               QStringLiteral("MINUTOS RESTANTES"));
+    p.drawText(ring.adjusted(0, side / 3.0, 0, side / 3.0), Qt::AlignCenter, secondsText());
+}
+
+// ---- SongSocialBar ----
+
+SongSocialBar::SongSocialBar(AppState &app, QWidget *parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_social(app.songSocial())
+{
+    setObjectName(QStringLiteral("songSocialBar"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 4, 0, 0);
+    v->setSpacing(6);
+    m_reactions = new QFrame(this);
+    m_reactions->setObjectName(QStringLiteral("songCard"));
+    m_reactions->setStyleSheet(
+        QStringLiteral("QFrame#songCard { background: #1A1A1A; border-radius: 4px; }"));
+    auto *rv = new QVBoxLayout(m_reactions);
+    rv->setContentsMargins(8, 6, 8, 6);
+    rv->setSpacing(4);
+    m_caption = whiteLabel(QString(), 11, false, 0.7, m_reactions);
+    m_caption->setObjectName(QStringLiteral("songCaption"));
+    rv->addWidget(m_caption);
+    auto *wrap = new QWidget(m_reactions);
+    auto *flow = new FlowLayout(4, 4, wrap);
+    for (const QString &emoji : SongSocialNotifier::reactionEmojis()) {
+        auto *b = new SongReactionButton(emoji, wrap);
+        flow->addWidget(b);
+        m_buttons.append(b);
+        connect(b, &QToolButton::clicked, this, [this, emoji] { m_social.react(emoji); });
+    }
+    rv->addWidget(wrap);
+    m_voteButton = new QPushButton(QStringLiteral("🗳️ Votar la siguiente"), m_reactions);
+    m_voteButton->setAccessibleName(QStringLiteral("Votar la siguiente"));
+    m_voteButton->setFixedHeight(28);
+    m_voteButton->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; font-size: 12px; background: rgba(142,68,173,0.35);"
+        " border: none; border-radius: 8px; padding: 4px 10px; }"));
+    connect(m_voteButton, &QPushButton::clicked, this, [this] { openPollDialog(); });
+    rv->addWidget(m_voteButton, 0, Qt::AlignLeft);
+    v->addWidget(m_reactions);
+    m_poll = new SongPollCard(m_social, this);
+    v->addWidget(m_poll);
+    m_countdown = new RadioCountdownPanel(this);
+    v->addWidget(m_countdown);
+
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, &SongSocialBar::refresh);
+    m_tagsRetry.setInterval(2000);
+    connect(&m_tagsRetry, &QTimer::timeout, this, [this] {
+        if (m_social.canSendTags()) {
+            m_tagsRetry.stop();
+            refresh();
+        }
+    });
+    connect(&m_social, &StateNotifier::changed, this, &SongSocialBar::refresh);
+    connect(&m_app.radio().openChannel, &StateNotifier::changed, this, &SongSocialBar::refresh);
+    connect(&m_app.liveDj(), &StateNotifier::changed, this, &SongSocialBar::refresh);
+    refresh();
+}
+
+SongPollDialog *SongSocialBar::openPollDialog()
+{
+    if (m_dialog)
+        return m_dialog;
+    const auto &status = m_app.radioStatus().value().status;
+    const QString next = status && status->playingNext ? *status->playingNext : QString();
+    m_dialog = new SongPollDialog(m_social, next, window());
+    m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_dialog->open();
+    return m_dialog;
+}
+
+void SongSocialBar::refresh()
+{
+    const SongSocialState &s = m_social.value();
+    const bool tags = m_social.canSendTags();
+    if (tags)
+        m_tagsRetry.stop();
+    else if (!m_tagsRetry.isActive())
+        m_tagsRetry.start();
+    const bool song = s.songKey.has_value();
+    // Nothing without a song on the air: the reactions and the vote button are about it.
+    m_reactions->setVisible(song);
+    m_caption->setText(tags ? QStringLiteral("¿Qué te parece esta canción?")
+                            : QStringLiteral("Reacciones no disponibles en esta conexión"));
+    for (SongReactionButton *b : std::as_const(m_buttons)) {
+        b->setState(m_social.reactionCount(b->emoji()), m_social.reactedByMe(b->emoji()),
+                    tags && song);
+    }
+    m_voteButton->setVisible(!s.poll && tags && m_social.canLaunchPoll(m_app.irc().nick()));
+    m_poll->setVisible(s.poll.has_value());
+    if (s.poll)
+        m_poll->refresh(*s.poll);
+    if (s.poll && !s.poll->ended) {
+        if (!m_tick.isActive())
+            m_tick.start();
+    } else {
+        m_tick.stop();
+    }
+    m_countdown->setVisible(m_app.radio().openChannel.value().toLower()
+                            == QStringLiteral("#vexariaradio"));
+}

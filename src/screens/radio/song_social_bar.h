@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <optional>
+
+class AppState;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class SongPollDialog;
+class SongSocialNotifier;
+struct SongPoll;
+
+// One of the six reactions to the song: the emoji and how many listeners chose it.
+class SongReactionButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    SongReactionButton(const QString &emoji, QWidget *parent = nullptr);
+    QString emoji() const { return m_emoji; }
+    void setState(int count, bool mine, bool enabled);
+    int count() const { return m_count; }
+    bool mine() const { return m_mine; }
+
+private:
+    QString m_emoji;
+    int m_count = -1;
+    bool m_mine = false;
+};
+
+// A vote on the next song: open, its options with their votes and the time left; closed, the
+// result and a button that puts it away.
+class SongPollCard : public QFrame
+{
+    Q_OBJECT
+public:
+    SongPollCard(SongSocialNotifier &social, QWidget *parent = nullptr);
+    void refresh(const SongPoll &poll);
+    QLabel *title() const { return m_title; }
+    QLabel *info() const { return m_info; }
+    QToolButton *dismissButton() const { return m_dismiss; }
+    QPushButton *endButton() const { return m_end; }
+    QList<QWidget *> optionRows() const { return m_rows; }
+
+    // "2:05" for what is left of the poll.
+    static QString timeLeftText(qint64 secondsLeft);
+    // "1 voto", "0 votos".
+    static QString votesText(int total);
+
+private:
+    SongSocialNotifier &m_social;
+    QLabel *m_title;
+    QLabel *m_info;
+    QToolButton *m_dismiss;
+    QVBoxLayout *m_options;
+    QList<QWidget *> m_rows;
+    QLabel *m_footer;
+    QPushButton *m_end;
+};
+
+// The hour's countdown: the minutes left as a ring, a number and "MINUTOS RESTANTES", and the
+// seconds left in the minute.
+class RadioCountdownPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RadioCountdownPanel(QWidget *parent = nullptr);
+    int minutes() const;
+    QString secondsText() const;
+    QSize sizeHint() const override { return {200, 96}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QTimer m_tick;
+};
+
+// The song's social bar under the radio strip while a radio channel is open: reactions to the
+// song, the vote on the next one and, in the radio's own channel, the countdown.
+class SongSocialBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SongSocialBar(AppState &app, QWidget *parent = nullptr);
+
+    QLabel *caption() const { return m_caption; }
+    QList<SongReactionButton *> reactionButtons() const { return m_buttons; }
+    QPushButton *voteButton() const { return m_voteButton; }
+    SongPollCard *pollCard() const { return m_poll; }
+    RadioCountdownPanel *countdown() const { return m_countdown; }
+    SongPollDialog *openPollDialog();
+
+private:
+    void refresh();
+
+    AppState &m_app;
+    SongSocialNotifier &m_social;
+    QWidget *m_reactions;
+    QLabel *m_caption;
+    QList<SongReactionButton *> m_buttons;
+    QPushButton *m_voteButton;
+    SongPollCard *m_poll;
+    RadioCountdownPanel *m_countdown;
+    QTimer m_tick;      // the poll's countdown, while one is open
+    QTimer m_tagsRetry; // while tags cannot be sent
+    QPointer<SongPollDialog> m_dialog;
+};
