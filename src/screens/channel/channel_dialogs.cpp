@@ -2,6 +2,7 @@
 
 #include "services/irc/irc_service.h"
 #include "state/channel/channel_tools.h"
+#include "state/moderation/channel_moderation.h"
 #include "ui/accessibility.h"
 #include "ui/enter_submits.h"
 #include "ui/toast_notice.h"
@@ -674,4 +675,101 @@ ChannelInsightsDialog::ChannelInsightsDialog(const QString &channel,
     auto *close = button(QStringLiteral("Cerrar"), this);
     v->addLayout(actionRow(close, nullptr));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+// ---- KickDialog ----
+
+KickDialog::KickDialog(IRCService &service, const QString &channel, const QString &nick,
+                       bool fromMenu, QWidget *parent)
+    : ChannelDialog(service, channel, parent)
+    , m_field(lineField(QStringLiteral("Razón (opcional)"), this))
+    , m_kick(button(QStringLiteral("Expulsar"), this, true))
+{
+    using namespace ChannelModeration;
+    const KickWording wording = fromMenu ? KickWording::menu : KickWording::section;
+    auto *v = titledColumn(this, QStringLiteral("Expulsar usuario"));
+    v->addWidget(smallLabel(kickPrompt(wording, nick), this, 14));
+    v->addSpacing(12);
+    v->addWidget(smallLabel(QStringLiteral("Razón (opcional)"), this));
+    if (!fromMenu)
+        m_field->setPlaceholderText(QStringLiteral("Razón de la expulsión"));
+    v->addWidget(m_field);
+    m_kick->setStyleSheet(QStringLiteral("QPushButton { color: #E53935; }"));
+    auto *cancel = button(QStringLiteral("Cancelar"), this);
+    v->addLayout(actionRow(cancel, m_kick));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto act = [this, nick, wording] {
+        m_confirmation = kick(m_service, m_channel, nick, m_field->text(), wording);
+        QWidget *anchor = parentWidget();
+        accept();
+        if (anchor)
+            ToastNotice::show(anchor, m_confirmation, kickNoticeMs(wording));
+    };
+    connect(m_kick, &QPushButton::clicked, this, act);
+    connect(m_field, &QLineEdit::returnPressed, this, act);
+    m_field->setFocus();
+}
+
+// ---- BanReasonDialog ----
+
+BanReasonDialog::BanReasonDialog(IRCService &service, const QString &channel,
+                                 const QString &nick, QWidget *parent)
+    : ChannelDialog(service, channel, parent)
+    , m_field(lineField(QStringLiteral("Razón (opcional)"), this))
+    , m_ban(button(QStringLiteral("Banear"), this, true))
+{
+    auto *v = titledColumn(this, QStringLiteral("Banear usuario"));
+    v->addWidget(smallLabel(QStringLiteral("Banear a %1 del canal").arg(nick), this, 14));
+    v->addSpacing(12);
+    v->addWidget(smallLabel(QStringLiteral("Razón (opcional)"), this));
+    m_field->setPlaceholderText(QStringLiteral("Razón del ban"));
+    v->addWidget(m_field);
+    m_ban->setStyleSheet(QStringLiteral("QPushButton { color: #E53935; }"));
+    auto *cancel = button(QStringLiteral("Cancelar"), this);
+    v->addLayout(actionRow(cancel, m_ban));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto act = [this, nick] {
+        const QString notice = ChannelActions::confirmBan(m_service, m_channel, nick,
+                                                          m_field->text());
+        QWidget *anchor = parentWidget();
+        accept();
+        noticeOver(anchor, notice);
+    };
+    connect(m_ban, &QPushButton::clicked, this, act);
+    connect(m_field, &QLineEdit::returnPressed, this, act);
+    m_field->setFocus();
+}
+
+// ---- ChanServDialog ----
+
+ChanServDialog::ChanServDialog(IRCService &service, const QString &channel,
+                               const QString &command, const QString &title,
+                               const QString &help, const QString &example, QWidget *parent)
+    : ChannelDialog(service, channel, parent)
+    , m_field(lineField(QStringLiteral("Parámetros"), this))
+    , m_send(button(QStringLiteral("Enviar"), this, true))
+{
+    auto *v = titledColumn(this, title);
+    v->addWidget(smallLabel(help, this, 11));
+    v->addWidget(smallLabel(QStringLiteral("Ejemplo: ") + example, this, 11, true));
+    v->addSpacing(8);
+    v->addWidget(m_field);
+    auto *cancel = button(QStringLiteral("Cancelar"), this);
+    v->addLayout(actionRow(cancel, m_send));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto act = [this, command] {
+        const auto notice =
+            ChannelModeration::sendChanServ(m_service, m_channel, command, m_field->text());
+        if (!notice) {
+            showShort(QStringLiteral("No se pudo enviar el comando a ChanServ"), kRefusalMs);
+            return;
+        }
+        QWidget *anchor = parentWidget();
+        accept();
+        if (anchor)
+            ToastNotice::show(anchor, *notice, 3000);
+    };
+    connect(m_send, &QPushButton::clicked, this, act);
+    connect(m_field, &QLineEdit::returnPressed, this, act);
+    m_field->setFocus();
 }

@@ -227,3 +227,52 @@ public:
 private:
     QStringList m_lines;
 };
+
+// "Expulsar usuario": one optional reason; "Expulsar" sends the KICK and closes. The section
+// of the options sheet and the moderator menu word it differently.
+class KickDialog : public ChannelDialog
+{
+    Q_OBJECT
+public:
+    KickDialog(IRCService &service, const QString &channel, const QString &nick, bool fromMenu,
+               QWidget *parent);
+    QLineEdit *field() const { return m_field; }
+    QPushButton *kickButton() const { return m_kick; }
+    QString confirmation() const { return m_confirmation; }
+
+private:
+    QLineEdit *m_field;
+    QPushButton *m_kick;
+    QString m_confirmation;
+};
+
+// "Banear usuario": the ban goes on the bare nick; the reason reaches only the notice.
+class BanReasonDialog : public ChannelDialog
+{
+    Q_OBJECT
+public:
+    BanReasonDialog(IRCService &service, const QString &channel, const QString &nick,
+                    QWidget *parent);
+    QLineEdit *field() const { return m_field; }
+    QPushButton *banButton() const { return m_ban; }
+
+private:
+    QLineEdit *m_field;
+    QPushButton *m_ban;
+};
+
+// "ChanServ SET/ACCESS/FLAGS/TOPIC": the parameters for one ChanServ command on the channel.
+class ChanServDialog : public ChannelDialog
+{
+    Q_OBJECT
+public:
+    ChanServDialog(IRCService &service, const QString &channel, const QString &command,
+                   const QString &title, const QString &help, const QString &example,
+                   QWidget *parent);
+    QLineEdit *field() const { return m_field; }
+    QPushButton *sendButton() const { return m_send; }
+
+private:
+    QLineEdit *m_field;
+    QPushButton *m_send;
+};

@@ -139,6 +139,9 @@ public:
     void showChannelList(const QString &pattern, const QList<ChannelListEntry> &entries);
     // "Opciones de usuario" for another user's nick.
     void showUserOptions(const QString &nick);
+    // What the moderation rows and the moderator menu of a member do in a channel.
+    void actOnModerationRow(const QString &channel, const QString &nick, const QString &key);
+    void actOnModeratorMenu(const QString &channel, const QString &nick, const QString &value);
     // "Acción Personalizada" for the nick: "Guardar y enviar" stores the action and sends it
     // to the open conversation (or the current channel).
     QuickActionDialog *openQuickActionDialog(const QString &nick);

@@ -10,6 +10,8 @@
 #include "screens/people/robots_screen.h"
 #include "screens/people/role_icon_editor.h"
 #include "screens/people/quick_action_dialog.h"
+#include "screens/channel/channel_tools_controller.h"
+#include "screens/moderation/moderation_section.h"
 #include "screens/people/user_options_sheet.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "screens/people/whois_dialog.h"
@@ -182,6 +184,25 @@ void ChatScreen::showUserOptions(const QString &nick)
             });
     connect(sheet, &UserOptionsSheet::customActionRequested, this,
             [this, nick] { openQuickActionDialog(nick); });
+    if (inChannel) {
+        const QString channel = *open;
+        auto *section = new ModerationSection(m_app.irc(), channel, nick, sheet);
+        sheet->appendSection(section);
+        connect(&m_app.channels(), &StateNotifier::changed, section, &ModerationSection::refresh);
+        m_app.irc().operUpListeners.add(section, [section] { section->refresh(); });
+        connect(section, &ModerationSection::rowChosen, this,
+                [this, sheet, channel, nick](const QString &key) {
+                    sheet->accept();
+                    actOnModerationRow(channel, nick, key);
+                });
+        connect(section, &ModerationSection::menuChosen, this,
+                [this, sheet, channel, nick](const QString &value) {
+                    sheet->accept();
+                    actOnModeratorMenu(channel, nick, value);
+                });
+        connect(section, &ModerationSection::banListRequested, this,
+                [this, channel] { m_channelTools->openBanList(channel); });
+    }
     sheet->open();
 }
 

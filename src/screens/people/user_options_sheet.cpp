@@ -119,6 +119,7 @@ UserOptionsSheet::UserOptionsSheet(const QString &nick, bool inChannel,
         });
     }
     v->addStretch(1);
+    m_body = v;
     scroll->setWidget(body);
     // The rows never scroll sideways: the view is as wide as the widest of them, and a scroll
     // bar beside it takes none of that room.
@@ -129,6 +130,12 @@ UserOptionsSheet::UserOptionsSheet(const QString &nick, bool inChannel,
     close->setAccessibleName(QStringLiteral("Cerrar"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     outer->addWidget(close, 0, Qt::AlignRight);
+}
+
+void UserOptionsSheet::appendSection(QWidget *section)
+{
+    // Before the closing stretch.
+    m_body->insertWidget(m_body->count() - 1, section);
 }
 
 QPushButton *UserOptionsSheet::entryButton(const QString &key) const

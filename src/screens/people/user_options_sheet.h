@@ -22,6 +22,8 @@ public:
     QPushButton *entryButton(const QString &key) const;
     QPushButton *actionButton(const QString &emoji) const;
     QStringList entryTitles() const;
+    // A part that goes after the entries (the moderation rows).
+    void appendSection(QWidget *section);
 
 Q_SIGNALS:
     void chosen(const QString &key);
@@ -34,4 +36,5 @@ private:
     QList<QPushButton *> m_entries;
     QList<QPushButton *> m_actions;
     QWidget *m_actionGroup = nullptr;
+    class QVBoxLayout *m_body = nullptr;
 };

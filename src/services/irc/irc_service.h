@@ -424,6 +424,10 @@ public:
     bool isJoinedChannel(const QString &name) const { return isJoined(normalizeChannel(name)); }
     bool kick(const QString &channel, const QString &nick,
               const std::optional<QString> &reason = std::nullopt);
+    // "<command> <channel>[ <params>]" as a private message to the network's ChanServ, whose
+    // answers show in that conversation. The channel must be one token, the params one line.
+    bool sendChanServCommand(const QString &channel, const QString &command,
+                             const QString &params = QString());
     // Clears the stored ban list and asks for it again.
     bool requestBanList(const QString &channel);
     // The nick is (un)ignored locally even when its two lines cannot be written; the result

@@ -185,6 +185,21 @@ bool IRCService::kick(const QString &channel, const QString &nick,
     return true;
 }
 
+bool IRCService::sendChanServCommand(const QString &channel, const QString &command,
+                                     const QString &params)
+{
+    const QString ch = normalizeChannel(channel);
+    const QString c = command.trimmed();
+    const QString p = params.trimmed();
+    if (!isChannelToken(ch) || !isTargetToken(c) || p.contains(u'\r') || p.contains(u'\n') ||
+        p.contains(QChar(0)))
+        return false;
+    QString text = c + u' ' + ch;
+    if (!p.isEmpty())
+        text += u' ' + p;
+    return sendPrivateMessage(m_network.chanServNick, text);
+}
+
 bool IRCService::requestBanList(const QString &channel)
 {
     const QString ch = normalizeChannel(channel);

@@ -1,0 +1,294 @@
+// A channel moderator acting on a member from the chat screen, against the local network: the
+// moderation rows of the member's options sheet and the moderator menu, as the member sees
+// them arrive.
+#include "screens/channel/channel_dialogs.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/moderation/moderation_section.h"
+#include "screens/people/user_options_sheet.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
+#include "support/irc_test_kit.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "support/test_kit.h"
+#include "support/widget_test_kit.h"
+
+#include <QMenu>
+#include <QRegularExpression>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+class TestChannelModerationIntegration : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+    NetworkConfig network;
+    QString host;
+    int plainPort = 0;
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<ChatScreen> screen;
+    std::unique_ptr<IRCService> bob;
+    QString anaNick, bobNick, channel;
+    QStringList bobLines; // every line bob received
+
+    std::unique_ptr<IRCService> connectAs(const QString &nick)
+    {
+        IRCService::Options o;
+        o.network = network;
+        auto s = std::make_unique<IRCService>(o);
+        s->autoJoinDefaultChannel = false;
+        if (!run(s->connect(host, nick, plainPort, false)).isEmpty() ||
+            !run(s->waitForRegistration()).isEmpty())
+            return nullptr;
+        return s;
+    }
+    bool bobSaw(const QString &fragment, int ms = 8000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QString &l : std::as_const(bobLines)) {
+                    if (l.contains(fragment))
+                        return true;
+                }
+                return false;
+            },
+            ms);
+    }
+    // bob in `ch`, as the app's member list shows him.
+    bool bobIn(const QString &ch)
+    {
+        const QString key = IRCService::normalizeChannel(ch);
+        if (!bob->isJoined(key))
+            bob->joinChannel(ch);
+        return QTest::qWaitFor([&] {
+            const ChatChannel *c = app->irc().chat(key);
+            return bob->isJoined(key) && c && c->listedNick(bobNick);
+        });
+    }
+    UserOptionsSheet *openSheetOnBob()
+    {
+        screen->showUserOptions(bobNick);
+        return visibleDialog<UserOptionsSheet>();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        host = env("TERTULIX_IRC_HOST");
+        plainPort = env("TERTULIX_IRC_PLAIN_PORT").toInt();
+        if (host.isEmpty() || plainPort == 0 || env("TERTULIX_OPER_NAME").isEmpty())
+            QFAIL("The local network is not running: start tests/network/start.sh and source "
+                  "its env file.");
+        network = NetworkConfig::load();
+        anaNick = uniqueNick("mana");
+        bobNick = uniqueNick("mbob");
+        // Capitals: the lines still go out under the channel's normalised name.
+        channel = QStringLiteral("#Mod") + uniqueNick("s").mid(1);
+
+        AppStateOptions o;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/moderation.json");
+        o.irc.network = network;
+        app = std::make_unique<AppState>(std::move(o));
+        app->irc().autoJoinDefaultChannel = false;
+        QCOMPARE(run(app->irc().connect(host, anaNick, plainPort, false)), QString());
+        QCOMPARE(run(app->irc().waitForRegistration()), QString());
+        screen = std::make_unique<ChatScreen>(*app);
+        screen->resize(1100, 750);
+        screen->show();
+
+        bob = connectAs(bobNick);
+        QVERIFY(bob);
+        bob->rawDataListeners.add([this](const QString &data) {
+            bobLines += data.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        });
+        // The app founds the channel, so it is its operator.
+        screen->screenState().openChannel(channel);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app->irc().chat(IRCService::normalizeChannel(channel)) &&
+                app->irc().chat(IRCService::normalizeChannel(channel))->userRole(anaNick) ==
+                    QLatin1String("@"),
+            8000);
+        QVERIFY(bobIn(channel));
+    }
+    void cleanupTestCase()
+    {
+        screen.reset();
+        if (app)
+            run(app->irc().disconnect(QStringLiteral("adiós")));
+        if (bob)
+            run(bob->disconnect(QStringLiteral("adiós")));
+    }
+    void cleanup() { closeOpenDialogs(); }
+
+    void operatorSeesTheTenRows()
+    {
+        UserOptionsSheet *sheet = openSheetOnBob();
+        QVERIFY(sheet);
+        auto *section = sheet->findChild<ModerationSection *>();
+        QVERIFY(section);
+        QVERIFY(section->isVisible());
+        QCOMPARE(section->rowTitles(),
+                 (QStringList{"Expulsar (Kick)", "Banear", "Desbanear", "Dar Op", "Quitar Op",
+                              "Dar Halfop", "Quitar Halfop", "Dar Voz", "Quitar Voz",
+                              "Cambiar Topic"}));
+        saveSnapshot(sheet, QStringLiteral("moderation_section"));
+    }
+
+    void rowsReachTheMember_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed"); // into the row's dialog, if it has one
+        QTest::addColumn<QString>("seen");  // %1 channel, %2 bob, %3 the app's nick
+        // The server widens the bare nick to a mask; the unban of the bare nick it leaves
+        // alone, so that line is read at the scripted peer.
+        QTest::newRow("ban with a reason") << "ban" << "spam" << " MODE %1 +b :%2!*@*";
+        QTest::newRow("op") << "op" << "" << " MODE %1 +o :%2";
+        QTest::newRow("deop") << "deop" << "" << " MODE %1 -o :%2";
+        QTest::newRow("halfop") << "halfop" << "" << " MODE %1 +h :%2";
+        QTest::newRow("dehalfop") << "dehalfop" << "" << " MODE %1 -h :%2";
+        QTest::newRow("voice") << "voice" << "" << " MODE %1 +v :%2";
+        QTest::newRow("devoice") << "devoice" << "" << " MODE %1 -v :%2";
+        QTest::newRow("topic") << "topic" << "  normas nuevas " << " TOPIC %1 :normas nuevas";
+        QTest::newRow("kick with a reason") << "kick" << "flood" << " KICK %1 %2 :flood";
+        // The server puts the kicker's nick where no reason came.
+        QTest::newRow("kick without a reason") << "kick" << "  " << " KICK %1 %2 :%3";
+    }
+    void rowsReachTheMember()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, seen);
+        QVERIFY(bobIn(channel));
+        const QString wanted = seen.arg(IRCService::normalizeChannel(channel), bobNick, anaNick);
+        bobLines.clear();
+        UserOptionsSheet *sheet = openSheetOnBob();
+        QVERIFY(sheet);
+        auto *section = sheet->findChild<ModerationSection *>();
+        QVERIFY(section && section->rowButton(key));
+        section->rowButton(key)->click();
+        QTRY_VERIFY(!sheet->isVisible());
+        if (key == QLatin1String("kick")) {
+            KickDialog *d = nullptr;
+            QTRY_VERIFY((d = visibleDialog<KickDialog>()));
+            typeInto(d->field(), typed);
+            d->kickButton()->click();
+        } else if (key == QLatin1String("ban")) {
+            BanReasonDialog *d = nullptr;
+            QTRY_VERIFY((d = visibleDialog<BanReasonDialog>()));
+            typeInto(d->field(), typed);
+            d->banButton()->click();
+        } else if (key == QLatin1String("topic")) {
+            TopicDialog *d = nullptr;
+            QTRY_VERIFY((d = visibleDialog<TopicDialog>()));
+            d->field()->setPlainText(typed);
+            d->changeButton()->click();
+        }
+        QVERIFY2(bobSaw(wanted), qPrintable(wanted + QStringLiteral(" not in ") +
+                                            bobLines.join(QStringLiteral(" | "))));
+        if (key == QLatin1String("ban"))
+            QVERIFY(app->irc().removeBan(channel, bobNick + QStringLiteral("!*@*")));
+    }
+
+    // Spaces are no topic: the dialog stays and nothing goes out.
+    void blankTopicSendsNothing()
+    {
+        screen->actOnModerationRow(channel, bobNick, QStringLiteral("topic"));
+        TopicDialog *d = nullptr;
+        QTRY_VERIFY((d = visibleDialog<TopicDialog>()));
+        d->field()->setPlainText(QStringLiteral("    "));
+        d->changeButton()->click();
+        QVERIFY(d->isVisible());
+        QVERIFY(d->confirmation().isEmpty());
+    }
+
+    void privateChatHasNoSection()
+    {
+        screen->screenState().openPrivateChat(bobNick);
+        UserOptionsSheet *sheet = openSheetOnBob();
+        QVERIFY(sheet);
+        QVERIFY(!sheet->findChild<ModerationSection *>());
+        screen->screenState().openChannel(channel);
+    }
+
+    // Last: the app stays an IRC operator from here on.
+    void voicedMemberSeesRowsOnlyAsOperator()
+    {
+        // bob founds a channel and gives the app voice there.
+        const QString voiced = uniqueNick("#mv");
+        bob->joinChannel(voiced);
+        QTRY_VERIFY(bob->isJoined(IRCService::normalizeChannel(voiced)));
+        screen->screenState().openChannel(voiced);
+        QTRY_VERIFY(app->irc().isJoined(IRCService::normalizeChannel(voiced)));
+        QVERIFY(bob->setMode(voiced, QStringLiteral("+v"), anaNick));
+        QTRY_COMPARE(app->irc().chat(IRCService::normalizeChannel(voiced))->userRole(anaNick),
+                     QStringLiteral("+"));
+        UserOptionsSheet *sheet = openSheetOnBob();
+        QVERIFY(sheet);
+        auto *section = sheet->findChild<ModerationSection *>();
+        QVERIFY(section);
+        QVERIFY(!section->isVisible());
+        QVERIFY(operUp(app->irc()));
+        QTRY_VERIFY(section->isVisible());
+        // An IRC operator with voice is no channel moderator: no menu.
+        QVERIFY(!section->menuButton()->isVisible());
+    }
+
+    // As an IRC operator the app sets its own rank with SAMODE; the local network's owner "~"
+    // and admin "&" both reach ChanServ from the menu, a half-operator does not.
+    void menuByLocalRank_data()
+    {
+        QTest::addColumn<QString>("modes"); // applied to the app's nick in the channel
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("chanServ");
+        QTest::newRow("half-operator") << "-o+h" << "%" << false;
+        QTest::newRow("admin") << "+a" << "&" << true;
+        QTest::newRow("owner") << "+q" << "~" << true;
+    }
+    void menuByLocalRank()
+    {
+        QFETCH(QString, modes);
+        QFETCH(QString, role);
+        QFETCH(bool, chanServ);
+        screen->screenState().openChannel(channel);
+        QVERIFY(bobIn(channel));
+        const QString key = IRCService::normalizeChannel(channel);
+        QStringList args(modes.count(QRegularExpression(QStringLiteral("[a-z]"))), anaNick);
+        QVERIFY(app->irc().sendRaw(
+            QStringLiteral("SAMODE %1 %2 %3").arg(key, modes, args.join(u' '))));
+        QTRY_COMPARE_WITH_TIMEOUT(app->irc().chat(key)->userRole(anaNick), role, 8000);
+        UserOptionsSheet *sheet = openSheetOnBob();
+        QVERIFY(sheet);
+        auto *section = sheet->findChild<ModerationSection *>();
+        QVERIFY(section && section->menuButton()->isVisible());
+        QMenu *menu = section->menuButton()->buildMenu(); // the sheet owns it
+        QAction *access = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->text() == QLatin1String("ChanServ ACCESS"))
+                access = a;
+        }
+        QCOMPARE(access != nullptr, chanServ);
+        if (!access)
+            return;
+        saveSnapshot(sheet, QStringLiteral("moderator_menu_sheet"));
+        access->trigger();
+        ChanServDialog *d = nullptr;
+        QTRY_VERIFY((d = visibleDialog<ChanServDialog>()));
+        d->sendButton()->click();
+        QVERIFY(!d->isVisible());
+        // ChanServ's answer shows in its own conversation.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app->irc().chat(QStringLiteral("chanserv")) &&
+                !app->irc().chat(QStringLiteral("chanserv"))->messages.isEmpty() &&
+                app->irc().chat(QStringLiteral("chanserv"))->messages.last().nick.compare(
+                    QLatin1String("ChanServ"), Qt::CaseInsensitive) == 0,
+            8000);
+        app->irc().sendRaw(QStringLiteral("SAMODE %1 -%2 %3").arg(key, modes.right(1), anaNick));
+    }
+};
+
+QTEST_MAIN(TestChannelModerationIntegration)
+#include "tst_channel_moderation_integration.moc"
