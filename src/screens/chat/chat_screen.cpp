@@ -1,4 +1,5 @@
 #include "chat_screen.h"
+#include "ui/effects/kick_banner.h"
 
 #include "screens/channel/channel_header_bar.h"
 #include "screens/channel/channel_tools_controller.h"
@@ -666,10 +667,10 @@ void ChatScreen::wireState()
             });
     connect(m_state, &ChatScreenState::kicked, this,
             [this](const QString &channel, const QString &reason) {
-                QString text = QStringLiteral("Has sido expulsado de ") + channel;
-                if (!reason.trimmed().isEmpty())
-                    text += QStringLiteral(": ") + reason;
-                showNotice(text, 5000, int(ChatNoticeKind::error));
+                // After the current frame, over the whole window.
+                QTimer::singleShot(0, this, [this, channel, reason] {
+                    KickBanner::show(this, channel, reason);
+                });
             });
     connect(m_state, &ChatScreenState::joinRefused, this,
             [this](const QString &channel, const QString &text, const QString &numeric) {

@@ -39,6 +39,7 @@ EffectRunner::EffectRunner(Kind kind, bool shakes, QObject *parent)
         if (m_countdown > 0)
             return;
         m_countdownTimer.stop();
+        m_closing = true;
         run(QStringLiteral("exit"), [this] { finish(); });
     });
 }
@@ -156,6 +157,16 @@ void EffectRunner::stop()
     m_countdownTimer.stop();
     for (QVariantAnimation *a : std::as_const(m_animations))
         a->stop();
+}
+
+void EffectRunner::close()
+{
+    if (!m_running || m_closing)
+        return;
+    m_closing = true;
+    ++m_run; // the steps still planned do nothing
+    m_countdownTimer.stop();
+    run(QStringLiteral("exit"), [this] { finish(); });
 }
 
 void EffectRunner::finish()

@@ -42,6 +42,9 @@ public:
 
     void start();
     void stop();
+    // Ends early with the exit animation, then finished; once (also once the count ended).
+    void close();
+    bool isClosing() const { return m_closing; }
     bool isRunning() const { return m_running; }
 
 Q_SIGNALS:
@@ -64,5 +67,6 @@ private:
     QTimer m_countdownTimer;
     int m_countdown = 10;
     bool m_running = false;
+    bool m_closing = false;
     int m_run = 0; // a stop makes the steps of the run before it harmless
 };

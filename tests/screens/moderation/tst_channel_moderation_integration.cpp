@@ -9,12 +9,15 @@
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
 #include "support/irc_test_kit.h"
+#include "ui/effects/effect_runner.h"
+#include "ui/effects/kick_banner.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
 #include "support/widget_test_kit.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -287,6 +290,42 @@ private Q_SLOTS:
                     QLatin1String("ChanServ"), Qt::CaseInsensitive) == 0,
             8000);
         app->irc().sendRaw(QStringLiteral("SAMODE %1 -%2 %3").arg(key, modes.right(1), anaNick));
+    }
+
+    // bob, made operator, kicks the app: the banner counts 10 to 0 and goes; a second kick's
+    // banner goes at once on a tap.
+    void kickedShowsTheBanner()
+    {
+        screen->screenState().openChannel(channel);
+        QVERIFY(bobIn(channel));
+        const QString key = IRCService::normalizeChannel(channel);
+        QVERIFY(app->irc().sendRaw(QStringLiteral("SAMODE %1 +o %2").arg(key, bobNick)));
+        QTRY_COMPARE(bob->chat(key)->userRole(bobNick), QStringLiteral("@"));
+        QVERIFY(bob->kick(channel, anaNick, QStringLiteral("por pesado")));
+        KickBanner *banner = nullptr;
+        QTRY_VERIFY((banner = KickBanner::current(screen.get())));
+        QCOMPARE(banner->style().word, QStringLiteral("KICKEADO"));
+        QCOMPARE(banner->style().emoji, QStringLiteral("👢"));
+        QCOMPARE(banner->channel(), key);
+        QCOMPARE(banner->reason(), QStringLiteral("por pesado"));
+        QList<int> counted;
+        connect(&banner->runner(), &EffectRunner::countdownChanged, this,
+                [&counted](int n) { counted.append(n); });
+        QPointer<KickBanner> watched(banner);
+        QTRY_VERIFY(counted.size() >= 2);
+        saveSnapshot(screen.get(), QStringLiteral("kick_banner"));
+        QTRY_VERIFY_WITH_TIMEOUT(!watched, 20000);
+        QCOMPARE(counted, (QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+
+        screen->screenState().openChannel(channel);
+        QTRY_VERIFY(app->irc().isJoined(key));
+        QVERIFY(bob->kick(channel, anaNick, QString()));
+        QTRY_VERIFY((banner = KickBanner::current(screen.get())));
+        QCOMPARE(banner->reason(), bobNick); // the server names the kicker
+        watched = banner;
+        QTest::mouseClick(banner, Qt::LeftButton);
+        QVERIFY(banner->runner().isClosing());
+        QTRY_VERIFY_WITH_TIMEOUT(!watched, 3000);
     }
 };
 
