@@ -311,7 +311,8 @@ ThemeNotifier &AppState::theme()
 SongSocialNotifier &AppState::songSocial()
 {
     return lazy(m_songSocial, [this] {
-        return std::make_unique<SongSocialNotifier>(irc(), radioStatus(), &liveDj(), &radio());
+        return std::make_unique<SongSocialNotifier>(irc(), radioStatus(), &liveDj(), &radio(),
+                                                    m_options.songSocial);
     });
 }
 

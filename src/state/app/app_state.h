@@ -71,6 +71,7 @@ struct AppStateOptions
     RadioServiceTimings radioPlayback;
     RadioTimings radio;
     RadioStatusTimings radioStatus;
+    SongSocialTimings songSocial;
     VideoPreviewTimings videoPreviews;
     // What links in messages may make us load (previews wait 5 s at most).
     GuardedFetchLimits fetchLimits = [] {
