@@ -1,6 +1,7 @@
 #include "models/radio_station.h"
 
 #include "models/network_config.h"
+#include "models/web_address.h"
 
 namespace {
 
@@ -16,14 +17,6 @@ std::optional<QString> textOf(const QJsonValue &v)
         return QString::number(d);
     }
     return std::nullopt;
-}
-
-QString joined(const QString &base, const QString &path)
-{
-    QString b = base;
-    while (b.endsWith(u'/'))
-        b.chop(1);
-    return b + path;
 }
 
 } // namespace
@@ -62,8 +55,8 @@ QList<RadioStation> builtInStations(const NetworkConfig &network)
     main.name = kMainStationName.toString();
     main.description = QStringLiteral("Vexaria Radio - Canal #VexariaRadio en IRC Parlanet");
     main.source =
-        joined(network.radioStreamingBase, QStringLiteral("/listen/vexaria_radio/radio.mp3"));
-    main.namesite = joined(network.radioStreamingBase, QStringLiteral("/public/vexaria_radio"));
+        webAddress(network.radioStreamingBase, QStringLiteral("/listen/vexaria_radio/radio.mp3"));
+    main.namesite = webAddress(network.radioStreamingBase, QStringLiteral("/public/vexaria_radio"));
     main.salon = kMainChannel.toString();
     main.genre = QStringLiteral("VARIEDAD");
     main.bitrate = QStringLiteral("128");
@@ -74,8 +67,8 @@ QList<RadioStation> builtInStations(const NetworkConfig &network)
     dj.name = network.privateDjStationName;
     dj.description = network.privateDjStationDescription;
     dj.source =
-        joined(network.radioMediaServerBase, QStringLiteral("/listen/%1/radio.mp3").arg(key));
-    dj.namesite = joined(network.radioMediaServerBase, QStringLiteral("/public/%1").arg(key));
+        webAddress(network.radioMediaServerBase, QStringLiteral("/listen/%1/radio.mp3").arg(key));
+    dj.namesite = webAddress(network.radioMediaServerBase, QStringLiteral("/public/%1").arg(key));
     dj.genre = QStringLiteral("EN VIVO");
     dj.bitrate = QStringLiteral("192");
     return {main, dj};

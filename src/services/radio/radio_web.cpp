@@ -1,6 +1,7 @@
 #include "services/radio/radio_web.h"
 
 #include "base/app_error.h"
+#include "models/web_address.h"
 #include "services/web/web_request.h"
 
 #include <QJsonArray>
@@ -47,14 +48,6 @@ bool exactlyTrue(const QJsonObject &obj, const char *key)
 } // namespace
 
 namespace RadioWeb {
-
-QString joinUrl(const QString &base, QStringView path)
-{
-    QString b = base;
-    while (b.endsWith(u'/'))
-        b.chop(1);
-    return b + path.toString();
-}
 
 std::optional<RadioStatus> parseStatus(const QJsonObject &obj)
 {
@@ -108,7 +101,7 @@ std::optional<RadioStatus> parseStatus(const QJsonObject &obj)
 QCoro::Task<RadioStatus> fetchStatus(QNetworkAccessManager &network, QString webApiBase,
                                      int timeoutMs)
 {
-    QNetworkRequest request(QUrl(joinUrl(webApiBase, kStatusPath)));
+    QNetworkRequest request(QUrl(webAddress(webApiBase, kStatusPath)));
     const WebResponse r = co_await webGet(network, request, timeoutMs);
     if (!r.status)
         throw AppError(r.error);

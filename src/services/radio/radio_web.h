@@ -62,7 +62,4 @@ RadioNowPlaying parseNowPlaying(const QJsonObject &obj);
 QCoro::Task<std::optional<RadioNowPlaying>> fetchNowPlaying(QNetworkAccessManager &network,
                                                             QString url, int timeoutMs);
 
-// "<base><path>", the base without its trailing slashes.
-QString joinUrl(const QString &base, QStringView path);
-
 } // namespace RadioWeb

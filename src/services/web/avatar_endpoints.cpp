@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/owned_wait.h"
 #include "models/network_config.h"
+#include "models/web_address.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -19,10 +20,7 @@ namespace {
 
 QUrl under(const QString &base, const QString &path)
 {
-    QString b = base;
-    while (b.endsWith(u'/'))
-        b.chop(1);
-    return QUrl(b + path);
+    return QUrl(webAddress(base, path));
 }
 
 QString nowMs()

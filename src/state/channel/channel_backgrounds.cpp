@@ -1,5 +1,6 @@
 #include "state/channel/channel_backgrounds.h"
 
+#include "models/web_address.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
@@ -7,18 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
-
-namespace {
-
-QString joined(const QString &base, const QString &path)
-{
-    QString b = base;
-    while (b.endsWith(u'/'))
-        b.chop(1);
-    return b + path;
-}
-
-} // namespace
 
 ChannelBackgroundsNotifier &channelBackgrounds(AppState &app)
 {
@@ -45,8 +34,8 @@ ChannelBackgroundsNotifier::ChannelBackgroundsNotifier(PreferenceStore &preferen
 QMap<QString, QString> ChannelBackgroundsNotifier::builtIns() const
 {
     return {{QStringLiteral("#vexariaradio"),
-             joined(m_network.webChatBaseUrl, QStringLiteral("/branding/vexaria_mug.png"))},
-            {QStringLiteral("#parlanet"), joined(m_network.avatarHostBase, mascotPath())}};
+             webAddress(m_network.webChatBaseUrl, QStringLiteral("/branding/vexaria_mug.png"))},
+            {QStringLiteral("#parlanet"), webAddress(m_network.avatarHostBase, mascotPath())}};
 }
 
 void ChannelBackgroundsNotifier::loadStored()
@@ -125,9 +114,10 @@ std::optional<QString> backgroundAddressFor(const QMap<QString, QString> &backgr
     if (it == backgrounds.cend())
         return std::nullopt;
     QString address = *it;
-    const QString mascot = joined(network.avatarHostBase, ChannelBackgroundsNotifier::mascotPath());
+    const QString mascot =
+        webAddress(network.avatarHostBase, ChannelBackgroundsNotifier::mascotPath());
     if (lightTheme && address == mascot)
-        address = joined(network.avatarHostBase, ChannelBackgroundsNotifier::lightMascotPath());
+        address = webAddress(network.avatarHostBase, ChannelBackgroundsNotifier::lightMascotPath());
     if (!isAllowedBackgroundAddress(address) || failed.contains(address))
         return std::nullopt;
     return address;

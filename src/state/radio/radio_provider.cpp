@@ -3,6 +3,7 @@
 #include "base/app_error.h"
 #include "base/log.h"
 #include "base/owned_wait.h"
+#include "models/web_address.h"
 #include "services/radio/radio_service.h"
 #include "services/radio/radio_web.h"
 #include "state/app/app_start.h"
@@ -192,7 +193,7 @@ QCoro::Task<> RadioProvider::refreshStations()
 {
     if (value().stations.isEmpty())
         co_return;
-    const QString address = RadioWeb::joinUrl(m_config.webApiBase, RadioWeb::kStationListPath);
+    const QString address = webAddress(m_config.webApiBase, RadioWeb::kStationListPath);
     QPointer<RadioProvider> self(this);
     // The same address twice: one failed try is not the end of the refresh.
     QStringList candidates{address, address};
@@ -239,7 +240,7 @@ QCoro::Task<> RadioProvider::refreshMainNowPlaying(int timeoutMs)
         co_return;
     QPointer<RadioProvider> self(this);
     const std::optional<RadioNowPlaying> now = co_await RadioWeb::fetchNowPlaying(
-        m_network, RadioWeb::joinUrl(m_config.radioStreamingBase, RadioWeb::kMainNowPlayingPath),
+        m_network, webAddress(m_config.radioStreamingBase, RadioWeb::kMainNowPlayingPath),
         timeoutMs > 0 ? timeoutMs : m_timings.fetchTimeoutMs);
     if (!self || !now)
         co_return;
@@ -260,8 +261,7 @@ QCoro::Task<> RadioProvider::refreshPrivateSessionNowPlaying()
     const QString name = session->name;
     QPointer<RadioProvider> self(this);
     const std::optional<RadioNowPlaying> now = co_await RadioWeb::fetchNowPlaying(
-        m_network,
-        RadioWeb::joinUrl(m_config.radioMediaServerBase, RadioWeb::kPrivateNowPlayingPath),
+        m_network, webAddress(m_config.radioMediaServerBase, RadioWeb::kPrivateNowPlayingPath),
         m_timings.fetchTimeoutMs);
     if (!self || !now)
         co_return;
