@@ -252,6 +252,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
 
     wireSidebar();
+    wireVoiceRooms();
     wireMembers();
     wireState();
     installShortcuts();
@@ -261,7 +262,15 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     rebuild();
 }
 
-ChatScreen::~ChatScreen() = default;
+ChatScreen::~ChatScreen()
+{
+    // The rooms' service outlives the screen: it stops asking, and the user leaves the room.
+    VoiceRoomService &rooms = m_app.voiceRooms();
+    const QString nick = m_state->ownNick.value();
+    if (rooms.currentRoom() && !nick.isEmpty())
+        rooms.leave(nick);
+    rooms.stopPolling();
+}
 
 void ChatScreen::setSoundPlayer(MentionSoundPlayer *player)
 {

@@ -69,6 +69,8 @@ public:
     bool mutePrivates = false;
     int draggedRow = -1;
     QHash<QString, PrivateAvatar> privateAvatars;
+    QWidget *roomsSection = nullptr;
+    int roomsWidth = 0;
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -84,7 +86,11 @@ public:
         case SidebarEntry::Kind::closeAllPrivates:
             return {100, kActionHeight};
         case SidebarEntry::Kind::roomsSection:
-            return {100, 0};
+            if (!roomsSection)
+                return {100, 0};
+            return {100, roomsSection->hasHeightForWidth()
+                             ? roomsSection->heightForWidth(std::max(roomsWidth, 100))
+                             : roomsSection->sizeHint().height()};
         case SidebarEntry::Kind::gap:
             return {100, kGapHeight};
         }
@@ -341,6 +347,73 @@ SidebarListView::SidebarListView(QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_Hover);
+}
+
+void SidebarListView::setRoomsSection(QWidget *section)
+{
+    if (m_rooms)
+        m_rooms->removeEventFilter(this);
+    m_rooms = section;
+    m_delegate->roomsSection = section;
+    m_delegate->roomsWidth = viewport()->width();
+    if (section) {
+        section->setParent(viewport());
+        section->installEventFilter(this);
+    }
+    scheduleDelayedItemsLayout();
+}
+
+int SidebarListView::roomsRow() const
+{
+    const QList<SidebarEntry> &entries = m_model->entries();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).kind == SidebarEntry::Kind::roomsSection)
+            return int(i);
+    }
+    return -1;
+}
+
+void SidebarListView::placeRoomsSection()
+{
+    if (!m_rooms)
+        return;
+    const int row = roomsRow();
+    const QRect r = row >= 0 ? visualRect(m_model->index(row)) : QRect();
+    if (r.height() <= 0) {
+        m_rooms->hide();
+        return;
+    }
+    m_rooms->setGeometry(0, r.top(), viewport()->width(), r.height());
+    m_rooms->show();
+}
+
+void SidebarListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    placeRoomsSection();
+}
+
+void SidebarListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    placeRoomsSection();
+}
+
+void SidebarListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    if (m_rooms && m_delegate->roomsWidth != viewport()->width()) {
+        // The section's height follows the width it gets.
+        m_delegate->roomsWidth = viewport()->width();
+        scheduleDelayedItemsLayout();
+    }
+}
+
+bool SidebarListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_rooms && event->type() == QEvent::LayoutRequest)
+        scheduleDelayedItemsLayout();
+    return QListView::eventFilter(watched, event);
 }
 
 void SidebarListView::setColours(const ChatColours &colours)
