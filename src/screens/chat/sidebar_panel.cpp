@@ -357,7 +357,9 @@ void SidebarListView::setRoomsSection(QWidget *section)
     m_delegate->roomsSection = section;
     m_delegate->roomsWidth = viewport()->width();
     if (section) {
-        section->setParent(viewport());
+        // A sibling laid over the rooms row rather than a child of the viewport: a screen
+        // reader walks the list's rows only, and would never reach the section's controls.
+        section->setParent(parentWidget() ? parentWidget() : this);
         section->installEventFilter(this);
     }
     scheduleDelayedItemsLayout();
@@ -379,12 +381,22 @@ void SidebarListView::placeRoomsSection()
         return;
     const int row = roomsRow();
     const QRect r = row >= 0 ? visualRect(m_model->index(row)) : QRect();
-    if (r.height() <= 0) {
+    QWidget *host = m_rooms->parentWidget();
+    const QRect shown(viewport()->mapTo(host, QPoint(0, 0)), viewport()->size());
+    const QRect place(viewport()->mapTo(host, r.topLeft()), QSize(viewport()->width(), r.height()));
+    const QRect visible = place.intersected(shown);
+    if (r.height() <= 0 || visible.isEmpty() || !isVisible()) {
         m_rooms->hide();
         return;
     }
-    m_rooms->setGeometry(0, r.top(), viewport()->width(), r.height());
+    m_rooms->setGeometry(place);
+    // Only the part inside the list shows, as a row would.
+    if (visible == place)
+        m_rooms->clearMask();
+    else
+        m_rooms->setMask(QRegion(visible.translated(-place.topLeft())));
     m_rooms->show();
+    m_rooms->raise();
 }
 
 void SidebarListView::updateGeometries()
@@ -407,13 +419,40 @@ void SidebarListView::resizeEvent(QResizeEvent *event)
         m_delegate->roomsWidth = viewport()->width();
         scheduleDelayedItemsLayout();
     }
+    placeRoomsSection();
 }
 
 bool SidebarListView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_rooms && event->type() == QEvent::LayoutRequest)
-        scheduleDelayedItemsLayout();
+    if (watched == m_rooms) {
+        if (event->type() == QEvent::LayoutRequest)
+            scheduleDelayedItemsLayout();
+        // The wheel over the section scrolls the list it sits in.
+        if (event->type() == QEvent::Wheel) {
+            QCoreApplication::sendEvent(verticalScrollBar(), event);
+            return true;
+        }
+    }
     return QListView::eventFilter(watched, event);
+}
+
+void SidebarListView::moveEvent(QMoveEvent *event)
+{
+    QListView::moveEvent(event);
+    placeRoomsSection();
+}
+
+void SidebarListView::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    placeRoomsSection();
+}
+
+void SidebarListView::hideEvent(QHideEvent *event)
+{
+    QListView::hideEvent(event);
+    if (m_rooms)
+        m_rooms->hide();
 }
 
 void SidebarListView::setColours(const ChatColours &colours)

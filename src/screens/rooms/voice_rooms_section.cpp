@@ -261,9 +261,9 @@ VoiceRoomsSection::VoiceRoomsSection(VoiceRoomService &service, QWidget *parent)
     v->setContentsMargins(0, 4, 0, 4);
     v->setSpacing(2);
     auto *header = new QHBoxLayout;
-    header->setContentsMargins(10, 0, 6, 0);
-    header->setSpacing(2);
-    m_title->setText(QStringLiteral("🎧  CANALES DE VOZ"));
+    header->setContentsMargins(8, 0, 4, 0);
+    header->setSpacing(0);
+    m_title->setText(QStringLiteral("CANALES DE VOZ"));
     m_title->setAccessibleName(QStringLiteral("CANALES DE VOZ"));
     m_title->setToolTip(QStringLiteral("Mostrar u ocultar las salas de voz"));
     m_createVoice->setText(QStringLiteral("+🎙"));
@@ -283,6 +283,7 @@ VoiceRoomsSection::VoiceRoomsSection(VoiceRoomService &service, QWidget *parent)
     tf.setCapitalization(QFont::AllUppercase);
     tf.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     m_title->setFont(tf);
+    m_title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     header->addWidget(m_title);
     header->addStretch(1);
     header->addWidget(m_createVoice);
@@ -390,7 +391,8 @@ void VoiceRoomsSection::rebuild()
 
 int VoiceRoomsSection::heightForWidth(int width) const
 {
-    return layout()->heightForWidth(width);
+    const int h = layout()->heightForWidth(width);
+    return h >= 0 ? h : layout()->sizeHint().height();
 }
 
 void VoiceRoomsSection::activate(const QString &roomId)
