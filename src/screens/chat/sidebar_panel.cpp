@@ -69,7 +69,7 @@ public:
     bool mutePrivates = false;
     int draggedRow = -1;
     QHash<QString, PrivateAvatar> privateAvatars;
-    QWidget *roomsSection = nullptr;
+    QPointer<QWidget> roomsSection;
     int roomsWidth = 0;
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override

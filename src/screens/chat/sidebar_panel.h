@@ -6,6 +6,7 @@
 #include "state/chat/sidebar_model.h"
 
 #include <QListView>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -80,7 +81,7 @@ private:
     QPoint m_pressPos;
     int m_dragRow = -1;
     int m_dropRow = -1;
-    QWidget *m_rooms = nullptr;
+    QPointer<QWidget> m_rooms;
 };
 
 // The left panel: its header, the conversation list and the column of buttons under it.

@@ -71,6 +71,7 @@ public:
     void setExpanded(bool on);
     QList<VoiceRoomRowButton *> rowButtons() const;
     VoiceRoomRowButton *rowButton(const QString &roomId) const;
+    QToolButton *titleButton() const { return m_title; }
     QToolButton *createVoiceButton() const { return m_createVoice; }
     QToolButton *createStreamButton() const { return m_createStream; }
 

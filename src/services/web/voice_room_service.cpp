@@ -277,7 +277,7 @@ QCoro::Task<std::optional<QString>> VoiceRoomService::join(QString nick, QString
     if (!self)
         co_return std::nullopt;
     Q_EMIT changed();
-    co_return m_role;
+    co_return std::optional<QString>(QString(m_role)); // a copy: GCC 12 moves a co_returned member
 }
 
 void VoiceRoomService::forgetCurrentRoom()
@@ -353,7 +353,7 @@ QCoro::Task<std::optional<QString>> VoiceRoomService::setRole(bool promote, QStr
     if (target.toLower() == nick.toLower())
         m_role = promote ? QStringLiteral("streamer") : QStringLiteral("viewer");
     Q_EMIT changed();
-    co_return m_role;
+    co_return std::optional<QString>(QString(m_role)); // a copy: GCC 12 moves a co_returned member
 }
 
 QCoro::Task<std::optional<VoiceRoom>> VoiceRoomService::createRoom(QString mode, QString name,
@@ -381,5 +381,5 @@ QCoro::Task<std::optional<VoiceRoom>> VoiceRoomService::createRoom(QString mode,
     }
     if (m_rooms.isEmpty())
         co_return std::nullopt;
-    co_return m_rooms.first();
+    co_return VoiceRoom(m_rooms.constFirst());
 }
