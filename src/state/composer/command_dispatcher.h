@@ -147,6 +147,9 @@ private:
     // ---- Moderation, operator login, server information (command_dispatcher_moderation.cpp) ----
     bool handleModerationCommand(const QString &word, const QStringList &a);
     bool handleServerInfoCommand(const QString &word, const QStringList &a);
+    // The open channel and the first argument as one word; none after the notice that says why.
+    std::optional<std::pair<QString, QString>>
+    channelAndFirstWord(const QStringList &a, const QString &usage, int ms = kNoticeMs);
     void kick(const QStringList &a);
     void banOrUnban(const QStringList &a, bool ban);
     void mode(const QStringList &a);

@@ -107,17 +107,31 @@ void CommandDispatcher::audit(const QString &action, const QString &target,
 
 // A nick that is not one parameter (empty from a double space, or holding a comma) is answered
 // with the usage text: nothing goes out and nothing is recorded.
+std::optional<std::pair<QString, QString>>
+CommandDispatcher::channelAndFirstWord(const QStringList &a, const QString &usage, int ms)
+{
+    if (a.isEmpty()) {
+        toast(usage, ms);
+        return std::nullopt;
+    }
+    if (!inChannel()) {
+        toast(kNeedChannel);
+        return std::nullopt;
+    }
+    const QString word = a.first().trimmed();
+    if (!ComposerActions::isTargetToken(word)) {
+        toast(usage, ms);
+        return std::nullopt;
+    }
+    return std::make_pair(*m_host.currentTarget(), word);
+}
+
 void CommandDispatcher::kick(const QStringList &a)
 {
-    const QString usage = QStringLiteral("Uso: /kick <nick> [razón]");
-    if (a.isEmpty())
-        return toast(usage);
-    if (!inChannel())
-        return toast(kNeedChannel);
-    const QString channel = *m_host.currentTarget();
-    const QString nick = a.first().trimmed();
-    if (!ComposerActions::isTargetToken(nick))
-        return toast(usage);
+    const auto target = channelAndFirstWord(a, QStringLiteral("Uso: /kick <nick> [razón]"));
+    if (!target)
+        return;
+    const auto &[channel, nick] = *target;
     const QString reason = ComposerActions::oneLine(rest(a)).trimmed();
     if (!m_actions.service().kick(channel, nick,
                                   reason.isEmpty() ? std::nullopt : std::optional(reason)))
@@ -130,15 +144,11 @@ void CommandDispatcher::kick(const QStringList &a)
 
 void CommandDispatcher::banOrUnban(const QStringList &a, bool ban)
 {
-    const QString usage = ban ? QStringLiteral("Uso: /ban <nick>") : QStringLiteral("Uso: /unban <nick>");
-    if (a.isEmpty())
-        return toast(usage);
-    if (!inChannel())
-        return toast(kNeedChannel);
-    const QString channel = *m_host.currentTarget();
-    const QString nick = a.first().trimmed();
-    if (!ComposerActions::isTargetToken(nick))
-        return toast(usage);
+    const auto target = channelAndFirstWord(
+        a, ban ? QStringLiteral("Uso: /ban <nick>") : QStringLiteral("Uso: /unban <nick>"));
+    if (!target)
+        return;
+    const auto &[channel, nick] = *target;
     IRCService &irc = m_actions.service();
     if (!(ban ? irc.addBan(channel, nick) : irc.removeBan(channel, nick)))
         return notSent();
@@ -149,16 +159,12 @@ void CommandDispatcher::banOrUnban(const QStringList &a, bool ban)
 
 void CommandDispatcher::mode(const QStringList &a)
 {
-    const QString usage =
-        QStringLiteral("Uso: /mode <modos> [target]\nEjemplo: /mode +o nick (dar op)");
-    if (a.isEmpty())
-        return toast(usage, kUsageExampleMs);
-    if (!inChannel())
-        return toast(kNeedChannel);
-    const QString channel = *m_host.currentTarget();
-    const QString modes = a.first().trimmed();
-    if (!ComposerActions::isTargetToken(modes))
-        return toast(usage, kUsageExampleMs);
+    const auto target = channelAndFirstWord(
+        a, QStringLiteral("Uso: /mode <modos> [target]\nEjemplo: /mode +o nick (dar op)"),
+        kUsageExampleMs);
+    if (!target)
+        return;
+    const auto &[channel, modes] = *target;
     const QString args = ComposerActions::oneLine(rest(a)).simplified();
     if (!m_actions.service().setMode(channel, args.isEmpty() ? modes : modes + u' ' + args))
         return notSent();
@@ -170,14 +176,11 @@ void CommandDispatcher::mode(const QStringList &a)
 void CommandDispatcher::memberMode(const QString &word, const QStringList &a)
 {
     const MemberModeRow &row = *memberModeRow(word);
-    if (a.isEmpty())
-        return toast(row.usage);
-    if (!inChannel())
-        return toast(kNeedChannel);
-    const QString nick = a.first().trimmed();
-    if (!ComposerActions::isTargetToken(nick))
-        return toast(row.usage);
-    if (!m_actions.service().setMode(*m_host.currentTarget(), row.mode, nick))
+    const auto target = channelAndFirstWord(a, row.usage);
+    if (!target)
+        return;
+    const auto &[channel, nick] = *target;
+    if (!m_actions.service().setMode(channel, row.mode, nick))
         return notSent();
     toast(row.notice.arg(nick));
 }
