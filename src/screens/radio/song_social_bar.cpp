@@ -328,19 +328,13 @@ QString RadioCountdownPanel::secondsText() const
     return QStringLiteral("00:") + RadioView::countdownSeconds(QDateTime::currentMSecsSinceEpoch());
 }
 
-void RadioCountdownPanel::setOnDark(bool dark)
-{
-    if (dark != m_onDark) {
-        m_onDark = dark;
-        update();
-    }
-}
-
 void RadioCountdownPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = m_onDark ? QColor(Qt::white) : QColor(0x1A, 0x1A, 0x1A);
+    // Shown only over the radio bar's dark face (the station's own channel), whatever the
+    // window's theme: the palette says nothing about that face.
+    const QColor ink = Qt::white;
     const int m = minutes();
     const int side = std::min(height(), width()) - 8;
     const QRectF ring((width() - side) / 2.0, 4, side, side);
@@ -469,8 +463,6 @@ void SongSocialBar::refresh()
     } else {
         m_tick.stop();
     }
-    // Only in the radio's own channel, where the bar is drawn near-black.
-    const bool own = m_app.radio().openChannel.value().toLower() == QStringLiteral("#vexariaradio");
-    m_countdown->setVisible(own);
-    m_countdown->setOnDark(own);
+    m_countdown->setVisible(m_app.radio().openChannel.value().toLower()
+                            == QStringLiteral("#vexariaradio"));
 }

@@ -103,9 +103,6 @@ public:
     explicit RadioCountdownPanel(QWidget *parent = nullptr);
     int minutes() const;
     QString secondsText() const;
-    // The ground it is drawn on: white ink on a dark one, near-black on a light one.
-    void setOnDark(bool dark);
-    bool onDark() const { return m_onDark; }
     QSize sizeHint() const override { return {200, 96}; }
 
 protected:
@@ -113,7 +110,6 @@ protected:
 
 private:
     QTimer m_tick;
-    bool m_onDark = false;
 };
 
 // The song's social bar under the radio strip while a radio channel is open: the station's
