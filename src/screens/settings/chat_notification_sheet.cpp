@@ -109,18 +109,24 @@ ChatNotificationSheet::ChatNotificationSheet(AppState &app, ChatScreenState *scr
     h->addWidget(sounds);
     v->addWidget(soundRow);
 
-    const QString later = QStringLiteral("Esta opción aún no está disponible en esta versión");
     if (!isPrivate) {
-        for (const auto &[label, sub] :
-             {QPair<QString, QString>{QStringLiteral("Ver insights del canal"),
-                                      QStringLiteral("Actividad local, usuarios más activos")},
-              QPair<QString, QString>{QStringLiteral("Plantillas de moderación"),
-                                      QStringLiteral("Insertar mensajes rápidos de aviso")}}) {
-            auto *row = new SettingsNavRow(QStringLiteral("•"), label, sub, this);
-            row->setEnabled(false);
-            row->setToolTip(later);
-            v->addWidget(row);
-        }
+        // Each closes the sheet first, then its dialog opens for this channel.
+        auto *insights =
+            new SettingsNavRow(QStringLiteral("📊"), QStringLiteral("Ver insights del canal"),
+                               QStringLiteral("Actividad local, usuarios más activos"), this);
+        connect(insights, &QPushButton::clicked, this, [this] {
+            accept();
+            Q_EMIT insightsRequested();
+        });
+        v->addWidget(insights);
+        auto *templates =
+            new SettingsNavRow(QStringLiteral("📣"), QStringLiteral("Plantillas de moderación"),
+                               QStringLiteral("Insertar mensajes rápidos de aviso"), this);
+        connect(templates, &QPushButton::clicked, this, [this] {
+            accept();
+            Q_EMIT moderationTemplatesRequested();
+        });
+        v->addWidget(templates);
     } else {
         const QString key = chat.toLower();
         const bool archived = screen && screen->archived.value().contains(key);
