@@ -111,22 +111,21 @@ ChatNotificationSheet::ChatNotificationSheet(AppState &app, ChatScreenState *scr
 
     if (!isPrivate) {
         // Each closes the sheet first, then its dialog opens for this channel.
-        auto *insights =
-            new SettingsNavRow(QStringLiteral("📊"), QStringLiteral("Ver insights del canal"),
-                               QStringLiteral("Actividad local, usuarios más activos"), this);
-        connect(insights, &QPushButton::clicked, this, [this] {
-            accept();
-            Q_EMIT insightsRequested();
-        });
-        v->addWidget(insights);
-        auto *templates =
-            new SettingsNavRow(QStringLiteral("📣"), QStringLiteral("Plantillas de moderación"),
-                               QStringLiteral("Insertar mensajes rápidos de aviso"), this);
-        connect(templates, &QPushButton::clicked, this, [this] {
-            accept();
-            Q_EMIT moderationTemplatesRequested();
-        });
-        v->addWidget(templates);
+        auto entry = [this, v](const QString &icon, const QString &label, const QString &sub,
+                               void (ChatNotificationSheet::*signal)()) {
+            auto *row = new SettingsNavRow(icon, label, sub, this);
+            connect(row, &QPushButton::clicked, this, [this, signal] {
+                accept();
+                Q_EMIT(this->*signal)();
+            });
+            v->addWidget(row);
+        };
+        entry(QStringLiteral("📊"), QStringLiteral("Ver insights del canal"),
+              QStringLiteral("Actividad local, usuarios más activos"),
+              &ChatNotificationSheet::insightsRequested);
+        entry(QStringLiteral("📣"), QStringLiteral("Plantillas de moderación"),
+              QStringLiteral("Insertar mensajes rápidos de aviso"),
+              &ChatNotificationSheet::moderationTemplatesRequested);
     } else {
         const QString key = chat.toLower();
         const bool archived = screen && screen->archived.value().contains(key);
