@@ -116,6 +116,8 @@ InvitationDialog::InvitationDialog(const QString &nick, const QString &channel, 
     , m_key(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("invitationDialog"));
+    // Over the chat's patterned background it paints its own.
+    setAutoFillBackground(true);
     setWindowTitle(channel);
     setAttribute(Qt::WA_DeleteOnClose);
     auto *v = new QVBoxLayout(this);
