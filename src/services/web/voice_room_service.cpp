@@ -236,6 +236,15 @@ VoiceRoomService::postAction(QList<std::pair<QString, QJsonValue>> body)
 
 namespace {
 
+// "action", "room", "nick": the body of most actions.
+QList<std::pair<QString, QJsonValue>> roomBody(const QString &action, const QString &room,
+                                              const QString &nick)
+{
+    return {{QStringLiteral("action"), action},
+            {QStringLiteral("room"), room},
+            {QStringLiteral("nick"), nick}};
+}
+
 bool succeeded(const std::optional<QJsonObject> &reply)
 {
     return reply && reply->value(QLatin1String("ok")) == QJsonValue(true);
@@ -297,9 +306,7 @@ QCoro::Task<> VoiceRoomService::leave(QString nick)
     if (!was)
         co_return;
     QCoro::Task<std::optional<QJsonObject>> posting =
-        postAction({{QStringLiteral("action"), QStringLiteral("leave")},
-                    {QStringLiteral("room"), *was},
-                    {QStringLiteral("nick"), nick}});
+        postAction(roomBody(QStringLiteral("leave"), *was, nick));
     co_await std::move(posting);
 }
 
@@ -308,9 +315,7 @@ QCoro::Task<> VoiceRoomService::sendHeartbeat()
     if (!m_currentRoom)
         co_return;
     QCoro::Task<std::optional<QJsonObject>> posting =
-        postAction({{QStringLiteral("action"), QStringLiteral("heartbeat")},
-                    {QStringLiteral("room"), *m_currentRoom},
-                    {QStringLiteral("nick"), m_currentNick}});
+        postAction(roomBody(QStringLiteral("heartbeat"), *m_currentRoom, m_currentNick));
     co_await std::move(posting);
 }
 
@@ -318,9 +323,7 @@ QCoro::Task<bool> VoiceRoomService::deleteRoom(QString roomId, QString nick)
 {
     QPointer<VoiceRoomService> self(this);
     QCoro::Task<std::optional<QJsonObject>> posting =
-        postAction({{QStringLiteral("action"), QStringLiteral("delete")},
-                    {QStringLiteral("room"), roomId},
-                    {QStringLiteral("nick"), nick}});
+        postAction(roomBody(QStringLiteral("delete"), roomId, nick));
     const std::optional<QJsonObject> reply = co_await std::move(posting);
     if (!self || m_disposed || !succeeded(reply))
         co_return false;
