@@ -448,13 +448,30 @@ QString maskSecrets(const QString &line)
     return at < 0 ? line : line.left(at) + QStringLiteral("***");
 }
 
-QStringList secretWords(const QString &line)
+QString secretOf(const QString &line)
 {
     const qsizetype at = secretStart(line);
-    if (at < 0)
-        return {};
-    static const QRegularExpression space(QStringLiteral("[ \\t]+"));
-    return line.mid(at).split(space, Qt::SkipEmptyParts);
+    return at < 0 ? QString() : line.mid(at).trimmed();
+}
+
+qsizetype textStart(QStringView line)
+{
+    qsizetype i = 0;
+    auto skipWord = [&] {
+        while (i < line.size() && line[i] != u' ')
+            ++i;
+        while (i < line.size() && line[i] == u' ')
+            ++i;
+    };
+    if (line.startsWith(u'@'))
+        skipWord();
+    if (i >= line.size() || line[i] != u':')
+        return i;
+    skipWord(); // the sender
+    skipWord(); // the command or numeric
+    if (i < line.size() && line[i] != u':')
+        skipWord(); // the target: a nick or a channel
+    return i;
 }
 
 } // namespace IrcCodec
