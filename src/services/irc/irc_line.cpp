@@ -451,7 +451,16 @@ QString maskSecrets(const QString &line)
 QString secretOf(const QString &line)
 {
     const qsizetype at = secretStart(line);
-    return at < 0 ? QString() : line.mid(at).trimmed();
+    if (at < 0)
+        return QString();
+    QString secret = line.mid(at).trimmed();
+    // REGISTER's e-mail address after the password is hidden too, but it is not the secret.
+    static const QRegularExpression registerHead(QStringLiteral("REGISTER[ \\t]+$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression email(QStringLiteral("[ \\t]+\\S+@\\S+$"));
+    if (registerHead.match(QStringView(line).left(at)).hasMatch())
+        secret.remove(email);
+    return secret;
 }
 
 qsizetype textStart(QStringView line)
