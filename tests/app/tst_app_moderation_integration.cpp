@@ -149,8 +149,7 @@ private Q_SLOTS:
         // The app founds the channel, so it is its operator.
         chat()->screenState().openChannel(m_channel);
         QTRY_VERIFY_WITH_TIMEOUT(m_app->irc().chat(key()) &&
-                                     m_app->irc().chat(key())->userRole(m_me) ==
-                                         QLatin1String("@"),
+                                     m_app->irc().chat(key())->userRole(m_me) == QLatin1String("@"),
                                  10000);
         QVERIFY(bobIn());
     }
@@ -174,26 +173,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("seen");
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("audit"); // the newest entry afterwards
-        QTest::newRow("voice") << "/voice %2" << " MODE %1 +v :%2" << "Dando voz a %2..." << "";
-        QTest::newRow("devoice") << "/-v %2" << " MODE %1 -v :%2" << "Quitando voz a %2..." << "";
-        QTest::newRow("halfop") << "/h %2" << " MODE %1 +h :%2" << "Dando halfop a %2..." << "";
-        QTest::newRow("dehalfop")
-            << "/dehalfop %2" << " MODE %1 -h :%2" << "Quitando halfop a %2..." << "";
-        QTest::newRow("op") << "/op %2" << " MODE %1 +o :%2" << "Dando op a %2 en %1..."
+        QTest::newRow("voice") << "/voice %2"
+                               << " MODE %1 +v :%2"
+                               << "Dando voz a %2..."
+                               << "";
+        QTest::newRow("devoice") << "/-v %2"
+                                 << " MODE %1 -v :%2"
+                                 << "Quitando voz a %2..."
+                                 << "";
+        QTest::newRow("halfop") << "/h %2"
+                                << " MODE %1 +h :%2"
+                                << "Dando halfop a %2..."
+                                << "";
+        QTest::newRow("dehalfop") << "/dehalfop %2"
+                                  << " MODE %1 -h :%2"
+                                  << "Quitando halfop a %2..."
+                                  << "";
+        QTest::newRow("op") << "/op %2"
+                            << " MODE %1 +o :%2"
+                            << "Dando op a %2 en %1..."
                             << "op %2 %1";
-        QTest::newRow("mode") << "/mode -o %2" << " MODE %1 -o :%2" << "Cambiando modo: -o %2..."
+        QTest::newRow("mode") << "/mode -o %2"
+                              << " MODE %1 -o :%2"
+                              << "Cambiando modo: -o %2..."
                               << "mode %2 -o";
         // The server widens the bare nick to a mask.
-        QTest::newRow("ban") << "/ban %2" << " MODE %1 +b :%2!*@*" << "Baneando %2..."
+        QTest::newRow("ban") << "/ban %2"
+                             << " MODE %1 +b :%2!*@*"
+                             << "Baneando %2..."
                              << "ban %2 %1";
-        QTest::newRow("unban") << "/unban %2!*@*" << " MODE %1 -b :%2!*@*"
-                               << "Desbaneando %2!*@*..." << "unban %2!*@* %1";
-        QTest::newRow("kick with a reason")
-            << "/kick %2 fuera de aquí" << " KICK %1 %2 :fuera de aquí"
-            << "Expulsando %2 (razón: fuera de aquí)..." << "kick %2 fuera de aquí";
+        QTest::newRow("unban") << "/unban %2!*@*"
+                               << " MODE %1 -b :%2!*@*"
+                               << "Desbaneando %2!*@*..."
+                               << "unban %2!*@* %1";
+        QTest::newRow("kick with a reason") << "/kick %2 fuera de aquí"
+                                            << " KICK %1 %2 :fuera de aquí"
+                                            << "Expulsando %2 (razón: fuera de aquí)..."
+                                            << "kick %2 fuera de aquí";
         // No reason on the wire: the server puts the kicker's nick; the entry logs the channel.
-        QTest::newRow("kick without a reason")
-            << "/kick %2" << " KICK %1 %2 :%3" << "Expulsando %2..." << "kick %2 %1";
+        QTest::newRow("kick without a reason") << "/kick %2"
+                                               << " KICK %1 %2 :%3"
+                                               << "Expulsando %2..."
+                                               << "kick %2 %1";
     }
     void commandsReachTheMember()
     {

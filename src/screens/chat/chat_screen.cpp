@@ -15,6 +15,7 @@
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen_dialogs.h"
+#include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/chat_shortcuts.h"
 #include "screens/chat/chat_sound_player.h"
 #include "screens/chat/chat_widgets.h"
@@ -30,6 +31,8 @@
 #include "screens/games/game_panel.h"
 #include "screens/login/session_dialogs.h"
 #include "screens/settings/appearance_pages.h"
+#include "screens/moderation/moderation_templates_dialog.h"
+#include "state/moderation/moderation_templates.h"
 #include "screens/settings/chat_notification_sheet.h"
 #include "screens/settings/festive_admin_dialog.h"
 #include "screens/settings/settings_window.h"
@@ -350,9 +353,7 @@ void ChatScreen::wireSidebar()
     });
     connect(m_sidebar, &SidebarPanel::hideRequested, this, [this] { setSidebarVisible(false); });
     connect(m_sidebar, &SidebarPanel::joinChannelRequested, this, &ChatScreen::openChannelBrowser);
-    connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, [this] {
-        showNotice(QStringLiteral("Las multisalas privadas aún no están disponibles"), 3000);
-    });
+    connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, &ChatScreen::openMultiRoomDialog);
     // The sidebar's requests go to the radio channel whatever conversation is open.
     connect(m_sidebar, &SidebarPanel::songRequestsRequested, this,
             [this] { requestSong(QString::fromLatin1(SongRequestDialog::kDefaultChannel)); });
@@ -588,7 +589,25 @@ void ChatScreen::openChatNotifications(const QString &chat, bool isPrivate)
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
+    connect(sheet, &ChatNotificationSheet::insightsRequested, this,
+            [this, chat] { m_channelTools->showChannelInsights(chat); });
+    connect(sheet, &ChatNotificationSheet::moderationTemplatesRequested, this,
+            [this, chat] { openModerationTemplates(chat); });
     sheet->open();
+}
+
+ModerationTemplatesDialog *ChatScreen::openModerationTemplates(const QString &channel)
+{
+    auto *dialog = new ModerationTemplatesDialog(channel, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The nick as it is when the dialog opens.
+    const QString nick = m_app.irc().nick();
+    connect(dialog, &ModerationTemplatesDialog::chosen, this,
+            [this, channel, nick](const QString &t) {
+                Q_EMIT composerTextRequested(ModerationTemplates::filled(t, channel, nick));
+            });
+    dialog->open();
+    return dialog;
 }
 
 void ChatScreen::showServerSwitch()
@@ -1354,4 +1373,17 @@ void ChatScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), m_colours.background);
+}
+
+void ChatScreen::openMultiRoomDialog()
+{
+    const QString channel = m_state->openKey();
+    if (!channel.startsWith(u'#')) {
+        showNotice(QStringLiteral("Debes estar en un canal para crear multisala"), 4000);
+        return;
+    }
+    auto *d = new MultiRoomDialog(m_app, *m_state, channel, m_multiRoomTimings, this);
+    connect(d, &MultiRoomDialog::notice, this,
+            [this](const QString &text, int ms) { showNotice(text, ms); });
+    d->open();
 }

@@ -144,8 +144,8 @@ void CommandDispatcher::kick(const QStringList &a)
 
 void CommandDispatcher::banOrUnban(const QStringList &a, bool ban)
 {
-    const auto target = channelAndFirstWord(
-        a, ban ? QStringLiteral("Uso: /ban <nick>") : QStringLiteral("Uso: /unban <nick>"));
+    const auto target = channelAndFirstWord(a, ban ? QStringLiteral("Uso: /ban <nick>")
+                                                   : QStringLiteral("Uso: /unban <nick>"));
     if (!target)
         return;
     const auto &[channel, nick] = *target;
