@@ -82,6 +82,11 @@ struct NetworkConfig
     QString operWebPanelHost = QStringLiteral("panel.parlanet.es");
     QString conferenceHost = QStringLiteral("meet.parlanet.es");
     QString mediaHostingHost = QStringLiteral("media.parlanet.es");
+    // The picture and video upload service (its unsigned upload API): without an account name
+    // and a preset no upload is tried.
+    QString mediaUploadApiBase = QStringLiteral("https://api.cloudinary.com");
+    QString mediaUploadCloudName;
+    QString mediaUploadPreset;
 
     // The radio: the streaming provider of Vexaria Radio (its stream, public page and
     // now-playing API) and the network's own media server, which carries the DJ's private

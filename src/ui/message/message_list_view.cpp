@@ -125,6 +125,7 @@ void MessageRowsView::mouseMoveEvent(QMouseEvent *event)
         index.isValid() && delegate ? delegate->layoutFor(index) : nullptr;
     const MessageRowLayout::Target *target = layout ? layout->targetAt(inRow) : nullptr;
     if (target && (target->kind == MessageRowLayout::Target::link ||
+                   target->kind == MessageRowLayout::Target::media ||
                    target->kind == MessageRowLayout::Target::cardAction))
         viewport()->setCursor(Qt::PointingHandCursor);
     else
@@ -632,6 +633,10 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
     }
     if (target->kind == MessageRowLayout::Target::link) {
         openMessageLink(target->value);
+        return;
+    }
+    if (target->kind == MessageRowLayout::Target::media) {
+        Q_EMIT mediaRequested(target->value, target->mediaKind);
         return;
     }
     if (target->kind == MessageRowLayout::Target::addReaction) {

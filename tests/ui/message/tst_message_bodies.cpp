@@ -14,6 +14,7 @@
 
 #include <QScopeGuard>
 #include "ui/message/message_delegate.h"
+#include "state/messages/message_media.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
@@ -421,9 +422,19 @@ private Q_SLOTS:
         }
         if (!clickOn.isEmpty()) {
             const QRect row = list.rowsView()->visualRect(list.model()->index(0));
+            QSignalSpy media(&list, &MessageListView::mediaRequested);
             QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
                               row.topLeft() + layout()->rectOfText(clickOn).center().toPoint());
-            QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(opens)});
+            // Pictures and videos open in the app's viewer, calls in the browser.
+            if (text.contains(u"meet.")) {
+                QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(opens)});
+            } else {
+                QVERIFY(m_urls.opened.isEmpty());
+                QCOMPARE(media.size(), 1);
+                QCOMPARE(media.first().first().toString(), opens);
+                QCOMPARE(media.first().last().toInt(),
+                         int(opens.endsWith(u".mp4") ? MessageMedia::video : MessageMedia::picture));
+            }
             QCOMPARE(peer.requests().size(), requests);
         }
         if (text.contains(u"meet.")) {
