@@ -1445,5 +1445,10 @@ void ChatScreen::openMedia(const QString &url, int kind)
 {
     auto *viewer = new MediaViewer(m_app, url, kind, this);
     viewer->setWindowModality(Qt::WindowModal);
-    viewer->showFullScreen();
+    // A page over the whole app window, as the window stands now.
+    viewer->setWindowFlag(Qt::FramelessWindowHint);
+    viewer->setGeometry(window()->geometry());
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
 }

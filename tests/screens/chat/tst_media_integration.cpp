@@ -187,7 +187,7 @@ private Q_SLOTS:
         QPointer<MediaViewer> viewer;
         QTRY_VERIFY((viewer = screen->findChild<MediaViewer *>()) && viewer->isVisible());
         QCOMPARE(viewer->kind(), int(MessageMedia::picture));
-        QVERIFY(viewer->isFullScreen());
+        QCOMPARE(viewer->geometry(), root.geometry());
         QTRY_VERIFY(viewer->findChild<QLabel *>(QStringLiteral("mediaStatus"))->text().isEmpty());
         saveSnapshot(viewer, QStringLiteral("media_viewer_picture"));
         viewer->findChild<QToolButton *>()->click();
