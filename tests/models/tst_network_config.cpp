@@ -85,8 +85,8 @@ private Q_SLOTS:
                               "avatarHostBase", "avatarHubBase", "roleIconImageBase",
                               "translationApiBase", "emojiAnimatedImageBase",
                               "emojiStillImageBase", "updateApiBase", "supportTicketsUrl",
-                              "remoteSupportUrl", "radioStreamingBase", "radioMediaServerBase",
-                              "radioLogoUrl"}));
+                              "remoteSupportUrl", "mediaUploadApiBase", "radioStreamingBase",
+                              "radioMediaServerBase", "radioLogoUrl"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 
