@@ -490,6 +490,8 @@ void ComposerArea::resizeEvent(QResizeEvent *event)
     m_toolbar->fontSize()->setNarrow(window()->width() < kNarrowWidth);
     m_songRequest->setToolButtonStyle(width() < kSongTextWidth ? Qt::ToolButtonIconOnly
                                                                : Qt::ToolButtonTextBesideIcon);
+    // Only an explanation: it gives its room up to the text field in a narrow window.
+    m_microphone->setVisible(window()->width() >= kNarrowWidth);
     placeSuggestions();
 }
 
