@@ -258,7 +258,7 @@ void ComposerToolbar::refresh()
             [this] { Q_EMIT callRequested(QStringLiteral("video")); });
     QAction *voice = m_callMenu->addAction(ComposerIcons::icon(Glyph::microphone, ink, 20),
                                            QStringLiteral("Mensaje de voz"));
-    // Nothing here records sound.
+    // Voice messages are recorded on the web version only.
     voice->setEnabled(false);
     voice->setToolTip(QStringLiteral("La grabación de voz solo está disponible en la versión web."));
 
