@@ -255,10 +255,12 @@ void ComposerToolbar::refresh()
         channel ? QStringLiteral("Videoconferencia") : QStringLiteral("Videollamada"));
     connect(video, &QAction::triggered, this,
             [this] { Q_EMIT callRequested(QStringLiteral("video")); });
+    // Nothing records here: the entry says where it does.
     QAction *voice = m_callMenu->addAction(ComposerIcons::icon(Glyph::microphone, ink, 20),
                                            QStringLiteral("Mensaje de voz"));
-    connect(voice, &QAction::triggered, this,
-            [this] { Q_EMIT callRequested(QStringLiteral("voice")); });
+    voice->setEnabled(false);
+    voice->setToolTip(QStringLiteral("La grabación de voz solo está disponible en la versión web."));
+    m_callMenu->setToolTipsVisible(true);
 
     m_formatting->setVisible(!m_simple);
     m_nickFormat->setVisible(!m_simple);

@@ -1,4 +1,5 @@
 #include "state/app/app_state.h"
+#include "base/media_room_source.h"
 
 #include "base/log.h"
 #include "base/platform_sources.h"
@@ -43,7 +44,8 @@ AppState::AppState(Options options, QObject *parent)
 {
     for (QObject *object :
          std::initializer_list<QObject *>{m_platform.lifecycle, m_platform.connectivity,
-                                          m_platform.notifications, m_platform.credentials}) {
+                                          m_platform.notifications, m_platform.credentials,
+                                          m_platform.media}) {
         if (object)
             object->setParent(this);
     }

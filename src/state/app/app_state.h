@@ -26,6 +26,7 @@ class QuickReplyStore;
 class ConnectivitySource;
 class CredentialStore;
 class LifecycleSource;
+class MediaRoomSource;
 class NotificationChannel;
 class QNetworkAccessManager;
 class AvatarState;
@@ -54,6 +55,7 @@ struct AppPlatform
     ConnectivitySource *connectivity = nullptr;
     NotificationChannel *notifications = nullptr;
     CredentialStore *credentials = nullptr;
+    MediaRoomSource *media = nullptr;
 };
 
 struct AppStateOptions
@@ -169,6 +171,8 @@ public:
     CredentialStore *credentials() const { return m_platform.credentials; }
     LifecycleSource *lifecycle() const { return m_platform.lifecycle; }
     ConnectivitySource *connectivity() const { return m_platform.connectivity; }
+    // The media-room connection; null where the platform has none (the calls then fail).
+    MediaRoomSource *media() const { return m_platform.media; }
 
 private:
     Options m_options;
