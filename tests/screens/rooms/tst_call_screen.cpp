@@ -21,6 +21,10 @@
 #include "support/temp_home.h"
 #include "support/test_kit.h"
 #include "support/widget_test_kit.h"
+#include "ui/message/message_delegate.h"
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -327,6 +331,37 @@ private Q_SLOTS:
         QTRY_VERIFY(!s->call());
         QCOMPARE(left.count(), 1);
         QCOMPARE(media->disconnects, 1);
+    }
+
+    // A conference's button in a channel message opens its call; nothing opens by itself.
+    void conferenceButtonOpensItsRoom()
+    {
+        auto *media = new StandInMediaRoom;
+        auto s = start(media, closedNetwork());
+        QVERIFY(s);
+        openConversation(*s, QStringLiteral("#madrid"));
+        QTRY_VERIFY(s->app->irc().isJoined(QStringLiteral("#madrid")));
+        s->irc.send(QStringLiteral(":Marta!u@h PRIVMSG #madrid :🎥 Ha iniciado una videoconferencia. "
+                                   "¡Únete! https://meet.parlanet.es/channel_madrid_1700000000"));
+        auto *list = s->chat()->findChild<MessageListView *>();
+        QVERIFY(list);
+        const QString button = QStringLiteral("📹 Abrir Videoconferencia");
+        auto layout = [list]() -> const MessageRowLayout * {
+            const int rows = list->model()->rowCount();
+            return rows > 0 ? list->delegate()->layoutFor(list->model()->index(rows - 1)) : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(layout() && layout()->texts().contains(button), 10000);
+        QTest::qWait(100);
+        QVERIFY(!s->call());
+        QVERIFY(media->joins.isEmpty());
+        const QRect row =
+            list->rowsView()->visualRect(list->model()->index(list->model()->rowCount() - 1));
+        QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          row.topLeft() + layout()->rectOfText(button).center().toPoint());
+        QTRY_VERIFY(s->call());
+        QCOMPARE(s->call()->state().request().roomId, QStringLiteral("channel_madrid_1700000000"));
+        QTRY_COMPARE(media->joins.size(), 1);
+        QVERIFY(!media->joins[0].canPublish);
     }
 
     // Another user's invitation is only offered; "Abrir" opens its room's call screen, and a
