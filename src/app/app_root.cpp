@@ -134,6 +134,8 @@ QWidget *AppRoot::makeChatScreen()
     connect(composer, &ComposerArea::conversationRequested, screen,
             [&chat](const QString &key) { chat.showConversation(key); });
     connect(composer, &ComposerArea::whoisDialogRequested, screen, &ChatScreen::showWhoisDialog);
+    connect(composer, &ComposerArea::serverReplyDialogRequested, screen,
+            &ChatScreen::showServerReplyDialog);
     connect(composer, &ComposerArea::songRequestRequested, screen,
             [screen] { screen->requestSong(std::nullopt); });
     connect(composer, &ComposerArea::nickFormatRequested, screen, &ChatScreen::openNickFormat);

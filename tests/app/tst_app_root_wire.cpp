@@ -2,12 +2,15 @@
 // connection is away, and after the app starts again under another nick.
 #include "app/app_root.h"
 #include "platform/credential_contract.h"
+#include "screens/channel/channel_dialogs.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/login/login_screen.h"
+#include "screens/moderation/moderation_templates_dialog.h"
+#include "screens/settings/settings_widgets.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
@@ -17,6 +20,7 @@
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
+#include "support/snapshot.h"
 #include "support/web_endpoints_at.h"
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
@@ -26,6 +30,7 @@
 #include "ui/message/message_row_layout.h"
 #include "ui/toast_notice.h"
 
+#include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QPushButton>
 #include <QTcpServer>
@@ -119,6 +124,35 @@ class TestAppRootWire : public QObject
             }
         }
         return {};
+    }
+
+    // Right-click on the conversation's row in the sidebar: its sheet, then the named row.
+    void openSheetRow(const QString &conversation, const QString &rowName)
+    {
+        SidebarListView *side = chat()->findChild<SidebarListView *>();
+        QVERIFY(side);
+        const auto &entries = side->sidebarModel()->entries();
+        int row = -1;
+        for (int i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).kind == SidebarEntry::Kind::row && entries.at(i).name == conversation)
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        const QPoint at = side->visualRect(side->sidebarModel()->index(row, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, side->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(side->viewport(), &click);
+        QDialog *sheet = nullptr;
+        QTRY_VERIFY(
+            (sheet = chat()->findChild<QDialog *>(QStringLiteral("chatNotificationSheet"))) &&
+            sheet->isVisible());
+        SettingsNavRow *entry = nullptr;
+        for (SettingsNavRow *r : sheet->findChildren<SettingsNavRow *>()) {
+            if (r->accessibleName() == rowName)
+                entry = r;
+        }
+        QVERIFY(entry && entry->isEnabled());
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QTRY_VERIFY(!sheet->isVisible());
     }
 
     void type(const QString &text)
@@ -230,6 +264,57 @@ private Q_SLOTS:
         m_peer->send(QStringLiteral(":Lola!u@peer.test NICK :Rosalba"));
         QTRY_COMPARE(chat()->noticeText(), QStringLiteral("Nick cambiado a Rosalba"));
         QVERIFY(!ToastNotice::current(m_root.get()));
+    }
+
+    // The channel's sheet: a warning template replaces what was typed, caret at its end, and
+    // nothing goes out; the insights open for the same channel.
+    void moderationTemplatesAndInsightsFromTheSheet()
+    {
+        start(QStringLiteral("Lola"));
+        chat()->screenState().openChannel(QStringLiteral("#madrid"));
+        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#madrid")));
+        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#madrid"));
+        composer()->input()->setFocus();
+        QTest::keyClicks(composer()->input(), QStringLiteral("hola a todos"));
+        const qsizetype sentBefore = m_peer->received().size();
+
+        openSheetRow(QStringLiteral("#madrid"), QStringLiteral("Plantillas de moderación"));
+        ModerationTemplatesDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<ModerationTemplatesDialog>()));
+        QCOMPARE(dialog->rows().size(), 4);
+        QVERIFY(unnamedControls(dialog).isEmpty());
+        saveSnapshot(dialog, QStringLiteral("moderation_templates"));
+        // "Cerrar" leaves the input alone.
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!visibleDialog<ModerationTemplatesDialog>());
+        QCOMPARE(composer()->input()->toPlainText(), QStringLiteral("hola a todos"));
+
+        openSheetRow(QStringLiteral("#madrid"), QStringLiteral("Plantillas de moderación"));
+        QTRY_VERIFY((dialog = visibleDialog<ModerationTemplatesDialog>()));
+        // The focus elsewhere while choosing.
+        auto *side = chat()->findChild<SidebarListView *>();
+        side->setFocus();
+        QCOMPARE(m_root->focusWidget(), static_cast<QWidget *>(side));
+        QPushButton *spanish = dialog->rows().at(2);
+        QCOMPARE(spanish->accessibleName(), QStringLiteral("Solo español"));
+        QTest::mouseClick(spanish, Qt::LeftButton);
+        const QString text = QStringLiteral("\U0001F310 Por favor, usad español en #madrid para "
+                                            "que todos podamos seguir la conversación.");
+        QTRY_COMPARE(composer()->input()->toPlainText(), text);
+        QCOMPARE(composer()->input()->textCursor().position(), text.size());
+        // The window's focus goes back to the field (offscreen, no window is ever active).
+        QTRY_COMPARE(m_root->focusWidget(), static_cast<QWidget *>(composer()->input()));
+        // Nothing of it went out.
+        m_app->irc().sendRaw(QStringLiteral("ISON marca"));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("ISON marca")));
+        for (const QString &line : m_peer->received().mid(sentBefore))
+            QVERIFY2(!line.startsWith(QLatin1String("PRIVMSG")), qPrintable(line));
+
+        openSheetRow(QStringLiteral("#madrid"), QStringLiteral("Ver insights del canal"));
+        ChannelInsightsDialog *insights = nullptr;
+        QTRY_VERIFY((insights = visibleDialog<ChannelInsightsDialog>()));
+        QCOMPARE(insights->windowTitle(), QStringLiteral("Insights de #madrid"));
+        insights->close();
     }
 
     // "/quit" from the chat: the form comes back as the login that ended, in its last channel.

@@ -30,6 +30,8 @@
 #include "screens/games/game_panel.h"
 #include "screens/login/session_dialogs.h"
 #include "screens/settings/appearance_pages.h"
+#include "screens/moderation/moderation_templates_dialog.h"
+#include "state/moderation/moderation_templates.h"
 #include "screens/settings/chat_notification_sheet.h"
 #include "screens/settings/festive_admin_dialog.h"
 #include "screens/settings/settings_window.h"
@@ -587,7 +589,25 @@ void ChatScreen::openChatNotifications(const QString &chat, bool isPrivate)
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
+    connect(sheet, &ChatNotificationSheet::insightsRequested, this,
+            [this, chat] { m_channelTools->showChannelInsights(chat); });
+    connect(sheet, &ChatNotificationSheet::moderationTemplatesRequested, this,
+            [this, chat] { openModerationTemplates(chat); });
     sheet->open();
+}
+
+ModerationTemplatesDialog *ChatScreen::openModerationTemplates(const QString &channel)
+{
+    auto *dialog = new ModerationTemplatesDialog(channel, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The nick as it is when the dialog opens.
+    const QString nick = m_app.irc().nick();
+    connect(dialog, &ModerationTemplatesDialog::chosen, this,
+            [this, channel, nick](const QString &t) {
+                Q_EMIT composerTextRequested(ModerationTemplates::filled(t, channel, nick));
+            });
+    dialog->open();
+    return dialog;
 }
 
 void ChatScreen::showServerSwitch()

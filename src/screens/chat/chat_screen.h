@@ -18,6 +18,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class ModerationTemplatesDialog;
 class AppState;
 class ChatAreaView;
 class ChannelLoadingView;
@@ -192,6 +193,8 @@ public:
     CreditsDialog *openCredits();
     // "Notificaciones para <chat>", from the chat's row in the sidebar.
     void openChatNotifications(const QString &chat, bool isPrivate);
+    // "Plantillas de moderación" of the channel; a chosen text replaces the composer's.
+    ModerationTemplatesDialog *openModerationTemplates(const QString &channel);
     void openGamesMenu(const QString &channel);
     // Once after each registration, when the notification settings allow it.
     void playConnectionMusic();

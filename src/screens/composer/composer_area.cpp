@@ -99,6 +99,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_dispatcher->setAliasStore(&m_state.commandAliases());
     m_dispatcher->setKnownRobots([this] { return PeopleState::of(m_state).robots().value(); });
     m_dispatcher->setGames(&GameService::of(m_state));
+    m_dispatcher->setAuditLog(&m_state.preferences());
     m_dispatcher->setTranslationTools(
         {&m_state.translator(), &m_state.autoTranslateChannels(), &m_state.autoTranslation()});
     m_scheduled = std::make_unique<ScheduledMessagesService>(
@@ -1047,6 +1048,11 @@ void ComposerArea::logout(const QString &reason)
 void ComposerArea::showWhoisDialog(const QString &nick)
 {
     Q_EMIT whoisDialogRequested(nick);
+}
+
+void ComposerArea::showServerReplyDialog(const QString &title)
+{
+    Q_EMIT serverReplyDialogRequested(title);
 }
 
 void ComposerArea::showWhoList(const QString &target, const QList<WhoEntry> &entries)

@@ -126,6 +126,8 @@ Q_SIGNALS:
     // "/quit": the session ends (the QUIT is already on its way); back to the login screen.
     void logoutRequested(const QString &reason);
     void whoisDialogRequested(const QString &nick);
+    // An information request went out: its reply opens in a dialog with this title.
+    void serverReplyDialogRequested(const QString &title);
     void whoListReady(const QString &target, const QList<WhoEntry> &entries);
     // pattern: empty when none was typed.
     void channelListReady(const QString &pattern, const QList<ChannelListEntry> &entries);
@@ -160,6 +162,7 @@ private:
     void joinChannel(const QString &name, const std::optional<QString> &key) override;
     void logout(const QString &reason) override;
     void showWhoisDialog(const QString &nick) override;
+    void showServerReplyDialog(const QString &title) override;
     void showWhoList(const QString &target, const QList<WhoEntry> &entries) override;
     void showChannelList(const std::optional<QString> &pattern,
                          const QList<ChannelListEntry> &entries) override;

@@ -192,8 +192,9 @@ void RadioCountdownPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = palette().color(QPalette::Window).lightness() < 128;
-    const QColor ink = dark ? Qt::white : QColor(0x1A, 0x1A, 0x1A);
+    // Shown only over the radio bar's dark face (the station's own channel), whatever the
+    // window's theme: the palette says nothing about that face.
+    const QColor ink = Qt::white;
     const int m = minutes();
     const int side = std::min(height(), width()) - 8;
     const QRectF ring((width() - side) / 2.0, 4, side, side);

@@ -109,18 +109,23 @@ ChatNotificationSheet::ChatNotificationSheet(AppState &app, ChatScreenState *scr
     h->addWidget(sounds);
     v->addWidget(soundRow);
 
-    const QString later = QStringLiteral("Esta opción aún no está disponible en esta versión");
     if (!isPrivate) {
-        for (const auto &[label, sub] :
-             {QPair<QString, QString>{QStringLiteral("Ver insights del canal"),
-                                      QStringLiteral("Actividad local, usuarios más activos")},
-              QPair<QString, QString>{QStringLiteral("Plantillas de moderación"),
-                                      QStringLiteral("Insertar mensajes rápidos de aviso")}}) {
-            auto *row = new SettingsNavRow(QStringLiteral("•"), label, sub, this);
-            row->setEnabled(false);
-            row->setToolTip(later);
+        // Each closes the sheet first, then its dialog opens for this channel.
+        auto entry = [this, v](const QString &icon, const QString &label, const QString &sub,
+                               void (ChatNotificationSheet::*signal)()) {
+            auto *row = new SettingsNavRow(icon, label, sub, this);
+            connect(row, &QPushButton::clicked, this, [this, signal] {
+                accept();
+                Q_EMIT(this->*signal)();
+            });
             v->addWidget(row);
-        }
+        };
+        entry(QStringLiteral("📊"), QStringLiteral("Ver insights del canal"),
+              QStringLiteral("Actividad local, usuarios más activos"),
+              &ChatNotificationSheet::insightsRequested);
+        entry(QStringLiteral("📣"), QStringLiteral("Plantillas de moderación"),
+              QStringLiteral("Insertar mensajes rápidos de aviso"),
+              &ChatNotificationSheet::moderationTemplatesRequested);
     } else {
         const QString key = chat.toLower();
         const bool archived = screen && screen->archived.value().contains(key);

@@ -9,8 +9,8 @@ class QComboBox;
 class QLineEdit;
 
 // "Notificaciones para <chat>": the global do-not-disturb, the chat's level, the sound
-// switches and the mention sound; for a private chat its archiving and, for the nick service's
-// chat, "Recover nick".
+// switches and the mention sound; for a channel its insights and moderation templates; for a
+// private chat its archiving and, for the nick service's chat, "Recover nick".
 class ChatNotificationSheet : public QDialog
 {
     Q_OBJECT
@@ -20,6 +20,8 @@ public:
 
 Q_SIGNALS:
     void recoverNickRequested();
+    void insightsRequested();
+    void moderationTemplatesRequested();
 };
 
 // "Recover nick": sends "recover <nick> <password>" to the nick service; the password is only

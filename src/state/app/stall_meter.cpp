@@ -2,6 +2,9 @@
 
 #include "base/log.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+
 StallMeter::StallMeter(QObject *parent)
     : StallMeter(Timings(), parent)
 {}
@@ -9,32 +12,49 @@ StallMeter::StallMeter(QObject *parent)
 StallMeter::StallMeter(Timings timings, QObject *parent)
     : QObject(parent)
     , m_timings(timings)
-{
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(m_timings.intervalMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { tick(m_clock.elapsed()); });
-}
+{}
 
 void StallMeter::start()
 {
-    if (!Log::enabled() || m_timer.isActive())
+    QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance();
+    if (!Log::enabled() || m_watching || !loop || !QCoreApplication::instance())
         return;
+    m_watching = true;
     m_clock.start();
-    m_lastMs = -1;
-    m_timer.start();
+    m_busySinceMs = -1;
+    // The glib loop tells it is done with a pass after dispatching; the plain one before it
+    // waits. Either ends a stretch.
+    const auto idle = [this] { idleAt(m_clock.elapsed()); };
+    connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, idle);
+    connect(loop, &QAbstractEventDispatcher::awake, this, idle);
+    // On the application: sees every event for the objects of the main thread first.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
-int StallMeter::tick(qint64 nowMs)
+bool StallMeter::eventFilter(QObject *, QEvent *)
 {
-    const qint64 last = m_lastMs;
-    m_lastMs = nowMs;
-    if (last < 0)
+    if (m_busySinceMs < 0)
+        busyAt(m_clock.elapsed());
+    return false;
+}
+
+void StallMeter::busyAt(qint64 nowMs)
+{
+    if (m_busySinceMs < 0)
+        m_busySinceMs = nowMs;
+}
+
+int StallMeter::idleAt(qint64 nowMs)
+{
+    const qint64 since = m_busySinceMs;
+    m_busySinceMs = -1;
+    if (since < 0)
         return 0;
-    const int late = int(std::max<qint64>(0, nowMs - last - m_timings.intervalMs));
-    m_longestMs = std::max(m_longestMs, late);
-    if (late >= m_timings.reportMs)
+    const int busy = int(std::max<qint64>(0, nowMs - since));
+    m_longestMs = std::max(m_longestMs, busy);
+    if (busy >= m_timings.reportMs)
         TLOG(QStringLiteral("🐢 [StallMeter] El bucle de eventos se retrasó %1 ms (máximo %2 ms)")
-                 .arg(late)
+                 .arg(busy)
                  .arg(m_longestMs));
-    return late;
+    return busy;
 }

@@ -79,7 +79,15 @@ const QStringList &CommandDispatcher::handledWords()
         QStringLiteral("invite"),   QStringLiteral("quit"),       QStringLiteral("raw"),
         QStringLiteral("resumen"),  QStringLiteral("help"),       QStringLiteral("ayuda"),
         QStringLiteral("comandos"), QStringLiteral("juego"),      QStringLiteral("juegos"),
-        QStringLiteral("trivial"),  QStringLiteral("ahorcado"),   QStringLiteral("dados")};
+        QStringLiteral("trivial"),  QStringLiteral("ahorcado"),   QStringLiteral("dados"),
+        QStringLiteral("kick"),     QStringLiteral("ban"),        QStringLiteral("unban"),
+        QStringLiteral("mode"),     QStringLiteral("voice"),      QStringLiteral("v"),
+        QStringLiteral("devoice"),  QStringLiteral("-v"),         QStringLiteral("halfop"),
+        QStringLiteral("h"),        QStringLiteral("dehalfop"),   QStringLiteral("-h"),
+        QStringLiteral("oper"),     QStringLiteral("links"),      QStringLiteral("stats"),
+        QStringLiteral("trace"),    QStringLiteral("map"),        QStringLiteral("motd"),
+        QStringLiteral("version"),  QStringLiteral("admin"),      QStringLiteral("lusers"),
+        QStringLiteral("time"),     QStringLiteral("rehash"),     QStringLiteral("op")};
     return words;
 }
 
@@ -113,6 +121,8 @@ void CommandDispatcher::handleSlashCommand(const QString &text, int depth)
         return ignore(a, true);
     if (w == QLatin1String("unignore"))
         return ignore(a, false);
+    if (handleModerationCommand(w, a))
+        return;
     if (w == QLatin1String("topic"))
         return topic(a);
     if (w == QLatin1String("bienvenida") || w == QLatin1String("welcome"))
@@ -137,6 +147,8 @@ void CommandDispatcher::handleSlashCommand(const QString &text, int depth)
         return join(a);
     if (w == QLatin1String("part"))
         return part(a);
+    if (handleServerInfoCommand(w, a))
+        return;
     if (handleTranslatorCommand(w, text, a))
         return;
     if (w == QLatin1String("invite"))
@@ -145,6 +157,8 @@ void CommandDispatcher::handleSlashCommand(const QString &text, int depth)
         return quit(a);
     if (w == QLatin1String("raw"))
         return raw(a);
+    if (w == QLatin1String("op"))
+        return op(a);
     if (w == QLatin1String("resumen"))
         return m_host.requestChannelSummary();
     if (w == QLatin1String("help") || w == QLatin1String("ayuda") || w == QLatin1String("comandos"))

@@ -15,6 +15,7 @@
 
 class CommandAliasStore;
 class GameService;
+class PreferenceStore;
 class ComposerActions;
 
 // The command word (lower-cased) and the arguments: the text after "/" split on every single
@@ -74,11 +75,13 @@ public:
     virtual void showAliasList(const QMap<QString, QString> &aliases) = 0;
     // The games menu of the channel.
     virtual void openGamesMenu(const QString &) {}
+    // The dialog that shows the server's reply to the information request just sent.
+    virtual void showServerReplyDialog(const QString &) {}
 };
 
 // The slash-command dispatcher: parses the command word, walks the built-in chain and runs the
 // handler, answering through the host's notices. Commands whose handlers are not here yet
-// (moderation, operator, whisper) answer as an unknown command does.
+// (whisper) answer as an unknown command does.
 // Result listeners (WHO, LIST) are tied to this object and end with it.
 class CommandDispatcher : public QObject
 {
@@ -97,10 +100,12 @@ public:
     // The translator of /t, /traducir, /tradstatus, /tradtest and /tradeclear.
     void setTranslationTools(TranslationTools tools) { m_translation = tools; }
     void setGames(GameService *games) { m_games = games; }
+    // Where the moderation commands leave their audit entries; unset: none are written.
+    void setAuditLog(PreferenceStore *preferences) { m_audit = preferences; }
 
     static constexpr int kMaxAliasDepth = 10;
 
-    // The built-in chain's command words handled here, in chain order.
+    // The built-in command words handled here.
     static const QStringList &handledWords();
 
     static constexpr int kNoticeMs = 2000;
@@ -139,6 +144,21 @@ private:
     void quit(const QStringList &a);
     void raw(const QStringList &a);
 
+    // ---- Moderation, operator login, server information (command_dispatcher_moderation.cpp) ----
+    bool handleModerationCommand(const QString &word, const QStringList &a);
+    bool handleServerInfoCommand(const QString &word, const QStringList &a);
+    // The open channel and the first argument as one word; none after the notice that says why.
+    std::optional<std::pair<QString, QString>>
+    channelAndFirstWord(const QStringList &a, const QString &usage, int ms = kNoticeMs);
+    void kick(const QStringList &a);
+    void banOrUnban(const QStringList &a, bool ban);
+    void mode(const QStringList &a);
+    void memberMode(const QString &word, const QStringList &a);
+    void op(const QStringList &a);
+    void oper(const QStringList &a);
+    void audit(const QString &action, const QString &target, const std::optional<QString> &detail);
+    void notSent() { toast(QStringLiteral("No se pudo enviar el comando"), kUsageExampleMs); }
+
     // ---- Translator (command_dispatcher_translation.cpp) ----
     bool handleTranslatorCommand(const QString &word, const QString &text, const QStringList &a);
     void translateAndSend(const QString &text);
@@ -153,6 +173,7 @@ private:
     CommandHost &m_host;
     CommandAliasStore *m_aliases = nullptr;
     GameService *m_games = nullptr;
+    PreferenceStore *m_audit = nullptr;
     std::function<QList<RobotEntry>()> m_robots;
     TranslationTools m_translation;
 };

@@ -268,6 +268,30 @@ private Q_SLOTS:
         chat()->screenState().openChannel(QStringLiteral("#parlanet"));
         QTRY_VERIFY(m_app->radioStatus().polling());
     }
+
+    // The station's channel turns the bar dark whatever the theme: the countdown's figures
+    // must be light there, not the light theme's dark ink.
+    void countdownReadsOnTheDarkBar()
+    {
+        start();
+        QVERIFY(m_root->applyThemePreset(QStringLiteral("Claro")));
+        chat()->screenState().openChannel(QStringLiteral("#VexariaRadio"));
+        QWidget *countdown = m_root->findChild<QWidget *>(QStringLiteral("radioCountdown"));
+        QVERIFY(countdown);
+        QTRY_VERIFY(countdown->isVisible() && countdown->height() > 40);
+        const auto shot = [&] {
+            return m_root->grab(QRect(countdown->mapTo(m_root.get(), QPoint()), countdown->size()))
+                .toImage();
+        };
+        // The bar behind it has turned dark.
+        QTRY_VERIFY(QColor(shot().pixel(1, 1)).lightness() < 60);
+        const QImage image = shot();
+        int light = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                light += QColor(image.pixel(x, y)).lightness() > 200;
+        QVERIFY2(light > 30, qPrintable(QString::number(light)));
+    }
 };
 
 QTEST_MAIN(TestRadioBar)

@@ -3,10 +3,15 @@
 #include "base/app_error.h"
 #include "services/irc/irc_service.h"
 #include "state/composer/command_dispatcher.h"
+#include "state/app/preference_store.h"
 #include "state/composer/composer_actions.h"
+#include "state/moderation/staff_audit_log.h"
 #include "support/scripted_irc_peer.h"
+#include "support/temp_home.h"
 #include "support/test_kit.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -35,6 +40,7 @@ public:
     int help = 0;
     int summaries = 0;
     QStringList logouts;
+    QStringList replyTitles;
 
     std::optional<QString> currentTarget() const override { return target; }
     bool isIrcOperator() const override { return staff; }
@@ -68,6 +74,7 @@ public:
     void requestChannelSummary() override { ++summaries; }
     void sendText(const QString &) override {}
     void showAliasList(const QMap<QString, QString> &) override {}
+    void showServerReplyDialog(const QString &title) override { replyTitles.append(title); }
 
 private:
     ComposerActions &m_actions;
@@ -84,7 +91,24 @@ class TestCommandDispatcher : public QObject
     std::unique_ptr<ComposerActions> m_actions;
     std::unique_ptr<RecordingHost> m_host;
     std::unique_ptr<CommandDispatcher> m_dispatcher;
+    TempHome m_home;
+    std::unique_ptr<PreferenceStore> m_prefs;
     int m_marks = 0;
+
+    // The audit entries, oldest first, as "action target[ detail]".
+    QStringList auditEntries() const
+    {
+        QStringList out;
+        for (const QString &text : m_prefs->getStringList(QLatin1String(StaffAuditLog::kKey))) {
+            const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+            QString e = o.value(QStringLiteral("action")).toString() + u' ' +
+                        o.value(QStringLiteral("target")).toString();
+            if (o.contains(QStringLiteral("detail")))
+                e += u' ' + o.value(QStringLiteral("detail")).toString();
+            out.prepend(e);
+        }
+        return out;
+    }
 
     // What the client wrote until the line written after the command, PINGs aside.
     // The client's own queries after its JOINs (NAMES, WHO, TOPIC, MODE of a channel) are left
@@ -144,12 +168,18 @@ private Q_SLOTS:
         m_host = std::make_unique<RecordingHost>(*m_actions);
         m_host->target = QStringLiteral("#sala");
         m_dispatcher = std::make_unique<CommandDispatcher>(*m_actions, *m_host);
+        m_prefs = std::make_unique<PreferenceStore>(m_home.configPath() +
+                                                    QStringLiteral("/dispatcher.json"));
+        m_prefs->load();
+        m_prefs->remove(QLatin1String(StaffAuditLog::kKey));
+        m_dispatcher->setAuditLog(m_prefs.get());
         m_marks = 0;
     }
 
     void cleanup()
     {
         m_dispatcher.reset();
+        m_prefs.reset();
         m_host.reset();
         m_actions.reset();
         m_irc.reset();
@@ -276,9 +306,7 @@ private Q_SLOTS:
             QStringLiteral("Comando desconocido: /"));
         row("unknown", sala, QStringLiteral("/bailar"), {},
             QStringLiteral("Comando desconocido: /bailar"));
-        // Moderation, whisper and game commands wait for their handlers.
-        row("kick waits", sala, QStringLiteral("/kick Ana"), {},
-            QStringLiteral("Comando desconocido: /kick"));
+        // Whisper waits for its handler.
         row("whisper waits", sala, QStringLiteral("/susurro Ana hola"), {},
             QStringLiteral("Comando desconocido: /susurro"));
         row("identify is not a command", sala, QStringLiteral("/identify secreto"), {},
@@ -303,6 +331,204 @@ private Q_SLOTS:
             QCOMPARE(m_host->toasts.first().first, toast);
             QCOMPARE(m_host->toasts.first().second, toastMs);
         }
+    }
+
+    // Each moderation command's line, notice and audit entry ("action target[ detail]").
+    void moderationCommands_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("toastMs");
+        QTest::addColumn<QStringList>("audit");
+
+        const QString sala = QStringLiteral("#sala");
+        const QString inChannel = QStringLiteral("Debes estar en un canal para usar este comando");
+        auto row = [&](const char *name, const QString &target, const QString &input,
+                       const QStringList &lines, const QString &toast, const QStringList &audit,
+                       int ms = 2000) {
+            QTest::newRow(name) << target << input << lines << toast << ms << audit;
+        };
+        row("kick with a reason", sala, QStringLiteral("/kick Ana por spam"),
+            {QStringLiteral("KICK #sala Ana :por spam")},
+            QStringLiteral("Expulsando Ana (razón: por spam)..."),
+            {QStringLiteral("kick Ana por spam")});
+        row("kick without a reason logs the channel", sala, QStringLiteral("/kick Ana"),
+            {QStringLiteral("KICK #sala Ana")}, QStringLiteral("Expulsando Ana..."),
+            {QStringLiteral("kick Ana #sala")});
+        row("kick with a blank reason", sala, QStringLiteral("/kick Ana   "),
+            {QStringLiteral("KICK #sala Ana")}, QStringLiteral("Expulsando Ana..."),
+            {QStringLiteral("kick Ana #sala")});
+        row("kick without a nick", sala, QStringLiteral("/kick"), {},
+            QStringLiteral("Uso: /kick <nick> [razón]"), {});
+        row("kick with an empty nick", sala, QStringLiteral("/kick  Ana"), {},
+            QStringLiteral("Uso: /kick <nick> [razón]"), {});
+        row("kick of two nicks", sala, QStringLiteral("/kick Ana,Luis"), {},
+            QStringLiteral("Uso: /kick <nick> [razón]"), {});
+        row("kick in a private chat", QStringLiteral("ana"), QStringLiteral("/kick Luis"), {},
+            inChannel, {});
+        row("ban", sala, QStringLiteral("/ban Ana"), {QStringLiteral("MODE #sala +b Ana")},
+            QStringLiteral("Baneando Ana..."), {QStringLiteral("ban Ana #sala")});
+        row("ban of a mask", sala, QStringLiteral("/ban *!*@malo.test"),
+            {QStringLiteral("MODE #sala +b *!*@malo.test")},
+            QStringLiteral("Baneando *!*@malo.test..."),
+            {QStringLiteral("ban *!*@malo.test #sala")});
+        row("ban of a mask that adds a parameter", sala, QStringLiteral("/ban :x"), {},
+            QStringLiteral("Uso: /ban <nick>"), {});
+        row("unban", sala, QStringLiteral("/unban Ana"), {QStringLiteral("MODE #sala -b Ana")},
+            QStringLiteral("Desbaneando Ana..."), {QStringLiteral("unban Ana #sala")});
+        row("unban without a nick", sala, QStringLiteral("/unban"), {},
+            QStringLiteral("Uso: /unban <nick>"), {});
+        row("mode alone logs the channel", sala, QStringLiteral("/mode +m"),
+            {QStringLiteral("MODE #sala +m")}, QStringLiteral("Cambiando modo: +m..."),
+            {QStringLiteral("mode #sala +m")});
+        row("mode with arguments", sala, QStringLiteral("/mode +ov Ana Luis"),
+            {QStringLiteral("MODE #sala +ov Ana Luis")},
+            QStringLiteral("Cambiando modo: +ov Ana Luis..."),
+            {QStringLiteral("mode Ana Luis +ov")});
+        row("mode without modes", sala, QStringLiteral("/mode"), {},
+            QStringLiteral("Uso: /mode <modos> [target]\nEjemplo: /mode +o nick (dar op)"), {},
+            3000);
+        row("voice", sala, QStringLiteral("/voice Ana"), {QStringLiteral("MODE #sala +v Ana")},
+            QStringLiteral("Dando voz a Ana..."), {});
+        row("v", sala, QStringLiteral("/V Ana"), {QStringLiteral("MODE #sala +v Ana")},
+            QStringLiteral("Dando voz a Ana..."), {});
+        row("-v", sala, QStringLiteral("/-v Ana"), {QStringLiteral("MODE #sala -v Ana")},
+            QStringLiteral("Quitando voz a Ana..."), {});
+        row("devoice without a nick", sala, QStringLiteral("/devoice"), {},
+            QStringLiteral("Uso: /devoice <nick> o /-v <nick>"), {});
+        row("halfop", sala, QStringLiteral("/h Ana"), {QStringLiteral("MODE #sala +h Ana")},
+            QStringLiteral("Dando halfop a Ana..."), {});
+        row("dehalfop", sala, QStringLiteral("/dehalfop Ana"),
+            {QStringLiteral("MODE #sala -h Ana")}, QStringLiteral("Quitando halfop a Ana..."), {});
+        row("v in a private chat", QStringLiteral("ana"), QStringLiteral("/v Ana"), {}, inChannel,
+            {});
+        row("op", sala, QStringLiteral("/op Ana"), {QStringLiteral("MODE #sala +o Ana")},
+            QStringLiteral("Dando op a Ana en #sala..."), {QStringLiteral("op Ana #sala")});
+        row("op of a named channel from a private chat", QStringLiteral("ana"),
+            QStringLiteral("/op Ana #Otra"), {QStringLiteral("MODE #otra +o Ana")},
+            QStringLiteral("Dando op a Ana en #Otra..."), {QStringLiteral("op Ana #Otra")});
+        row("op in a private chat without a channel", QStringLiteral("ana"),
+            QStringLiteral("/op Ana"), {}, QStringLiteral("Debes estar en un canal para usar /op"),
+            {});
+        row("op without a nick", sala, QStringLiteral("/op"), {},
+            QStringLiteral("Uso: /op <nick> [canal]"), {});
+    }
+
+    void moderationCommands()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, input);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, toast);
+        QFETCH(int, toastMs);
+        QFETCH(QStringList, audit);
+        m_host->target = target;
+        if (!target.startsWith(u'#'))
+            m_actions->ensurePrivateChat(target);
+        QCOMPARE(linesOf([&] { m_dispatcher->handleSlashCommand(input); }), lines);
+        QCOMPARE(m_host->toasts.size(), 1);
+        QCOMPARE(m_host->toasts.first().first, toast);
+        QCOMPARE(m_host->toasts.first().second, toastMs);
+        QCOMPARE(auditEntries(), audit);
+    }
+
+    // A line the service could not write is no success: no audit entry, no "...ando" notice.
+    void moderationOfflineIsNotASuccess()
+    {
+        QCOMPARE(run(m_irc->disconnect(QStringLiteral("fin"))), QString());
+        m_dispatcher->handleSlashCommand(QStringLiteral("/kick Ana"));
+        QCOMPARE(m_host->toasts.size(), 1);
+        QCOMPARE(m_host->toasts.first().first, QStringLiteral("No se pudo enviar el comando"));
+        QVERIFY(auditEntries().isEmpty());
+    }
+
+    void operLoginKeepsThePassword()
+    {
+        // Not confirmed as staff: refused, nothing sent.
+        QCOMPARE(linesOf([&] {
+                     m_dispatcher->handleSlashCommand(QStringLiteral("/oper admin secreto"));
+                 }),
+                 QStringList());
+        QCOMPARE(m_host->noRights, 1);
+        m_host->staff = true;
+        const QList<std::pair<QString, QString>> refusals{
+            {QStringLiteral("/oper admin"), QStringLiteral("Uso: /oper <nick> <contraseña>")},
+            {QStringLiteral("/oper"), QStringLiteral("Uso: /oper <nick> <contraseña>")},
+            {QStringLiteral("/oper admin  "),
+             QStringLiteral("Por favor ingresa un nick y contraseña válidos")},
+            {QStringLiteral("/oper admin dos palabras"),
+             QStringLiteral("Por favor ingresa un nick y contraseña válidos")}};
+        for (const auto &[typed, answer] : refusals) {
+            m_host->toasts.clear();
+            QCOMPARE(linesOf([&] { m_dispatcher->handleSlashCommand(typed); }), QStringList());
+            QCOMPARE(m_host->toasts.size(), 1);
+            QCOMPARE(m_host->toasts.first().first, answer);
+        }
+        m_host->toasts.clear();
+        QCOMPARE(linesOf([&] {
+                     m_dispatcher->handleSlashCommand(QStringLiteral("/oper admin secreto "));
+                 }),
+                 QStringList{QStringLiteral("OPER admin secreto")});
+        QCOMPARE(m_host->toasts.first().first,
+                 QStringLiteral("Intentando autenticarse como operador IRC..."));
+        QCOMPARE(auditEntries(), QStringList{QStringLiteral("oper admin")});
+        QVERIFY(!m_prefs->getStringList(QLatin1String(StaffAuditLog::kKey))
+                     .join(u' ')
+                     .contains(QLatin1String("secreto")));
+    }
+
+    void serverInformationRequests_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("gated");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("links") << "/links" << true << "LINKS" << "Lista de Servidores";
+        QTest::newRow("stats") << "/stats u" << true << "STATS u" << "Estadísticas del Servidor";
+        QTest::newRow("trace") << "/trace Ana" << true << "TRACE Ana" << "Rastreo de Ruta";
+        QTest::newRow("map") << "/map" << true << "MAP" << "Mapa de la Red";
+        QTest::newRow("motd") << "/motd" << false << "MOTD" << "Mensaje del Día";
+        QTest::newRow("version") << "/version" << false << "VERSION" << "Versión del Servidor";
+        QTest::newRow("admin") << "/admin" << true << "ADMIN" << "Información de Administración";
+        QTest::newRow("lusers") << "/lusers" << false << "LUSERS" << "Estadísticas de Usuarios";
+        QTest::newRow("time") << "/time" << false << "TIME" << "Hora del Servidor";
+        QTest::newRow("rehash") << "/rehash" << true << "REHASH" << "Recarga de Configuración";
+    }
+
+    void serverInformationRequests()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, gated);
+        QFETCH(QString, line);
+        QFETCH(QString, title);
+        // Without staff rights the gated ones send nothing; the others need none.
+        const QStringList sent = linesOf([&] { m_dispatcher->handleSlashCommand(input); });
+        QCOMPARE(sent, gated ? QStringList() : QStringList{line});
+        QCOMPARE(m_host->noRights, gated ? 1 : 0);
+        QCOMPARE(m_host->replyTitles, gated ? QStringList() : QStringList{title});
+        m_host->staff = true;
+        m_host->replyTitles.clear();
+        QCOMPARE(linesOf([&] { m_dispatcher->handleSlashCommand(input); }), QStringList{line});
+        QCOMPARE(m_host->replyTitles, QStringList{title});
+        QVERIFY(m_host->toasts.isEmpty());
+    }
+
+    void serverInformationUsage()
+    {
+        m_host->staff = true;
+        const QList<std::pair<QString, QString>> rows{
+            {QStringLiteral("/stats"), QStringLiteral("Uso: /stats <tipo>\nEjemplo: /stats c "
+                                                      "(comandos), /stats u (usuarios), etc.")},
+            {QStringLiteral("/trace"), QStringLiteral("Uso: /trace <usuario/servidor>")},
+            {QStringLiteral("/trace a b"), QStringLiteral("Uso: /trace <usuario/servidor>")}};
+        for (const auto &[typed, usage] : rows) {
+            m_host->toasts.clear();
+            QCOMPARE(linesOf([&] { m_dispatcher->handleSlashCommand(typed); }), QStringList());
+            QCOMPARE(m_host->toasts.first().first, usage);
+        }
+        QVERIFY(m_host->replyTitles.isEmpty());
     }
 
     void refusalsShowInTheConversationWhereTyped_data()

@@ -2,6 +2,7 @@
 // Parlanet's signs (q "&", a "!", o "@", h "%", v "+"), and which entries each rank sees.
 #include "services/irc/irc_service.h"
 #include "state/moderation/channel_moderation.h"
+#include "state/moderation/moderation_templates.h"
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
 
@@ -234,6 +235,30 @@ private Q_SLOTS:
         QVERIFY(linesStartingWith(sent, QStringLiteral("KICK")).isEmpty());
         QVERIFY(linesStartingWith(sent, QStringLiteral("MODE #sala +o")).isEmpty());
         QVERIFY(linesStartingWith(sent, QStringLiteral("PRIVMSG")).isEmpty());
+    }
+
+    // The channel is written in when the templates are built; markers a text holds are filled
+    // when it goes into the input.
+    void templatesNameTheChannel()
+    {
+        const QList<ModerationTemplate> list =
+            ModerationTemplates::forChannel(QStringLiteral("#madrid"));
+        QCOMPARE(list.size(), 4);
+        QCOMPARE(list.at(2).title, QStringLiteral("Solo español"));
+        QCOMPARE(list.at(2).text,
+                 QStringLiteral("\U0001F310 Por favor, usad español en #madrid para "
+                                "que todos podamos seguir la conversación."));
+        QVERIFY(
+            list.at(0).text.startsWith(QStringLiteral("\u26A0\uFE0F Recordamos que en #madrid ")));
+        for (const ModerationTemplate &t : list) {
+            QVERIFY(t.text.contains(QLatin1String("#madrid")));
+            QCOMPARE(ModerationTemplates::filled(t.text, QStringLiteral("#madrid"),
+                                                 QStringLiteral("Ana")),
+                     t.text);
+        }
+        QCOMPARE(ModerationTemplates::filled(QStringLiteral("$nick avisa en $channel a $nick"),
+                                             QStringLiteral("#sala"), QStringLiteral("Ana")),
+                 QStringLiteral("Ana avisa en #sala a Ana"));
     }
 };
 
