@@ -121,35 +121,29 @@ QCoro::Task<> MediaCallState::connectRoom()
 
 QCoro::Task<> MediaCallState::toggleMicrophone()
 {
-    if (!showsMicrophone() || m_switching || m_connecting || m_left || !m_media ||
-        !m_media->hasRoom())
-        co_return;
-    m_switching = true;
-    QPointer<MediaCallState> self(this);
-    const bool on = !m_micOn;
-    const bool ok = co_await m_media->setMicrophone(on);
-    if (!self)
-        co_return;
-    m_switching = false;
-    if (ok)
-        m_micOn = on;
-    Q_EMIT changed();
+    return toggle(false);
 }
 
 QCoro::Task<> MediaCallState::toggleCamera()
 {
-    if (!showsCamera() || m_switching || m_connecting || m_left || !m_media ||
-        !m_media->hasRoom())
+    return toggle(true);
+}
+
+QCoro::Task<> MediaCallState::toggle(bool camera)
+{
+    if (!(camera ? showsCamera() : showsMicrophone()) || m_switching || m_connecting || m_left ||
+        !m_media || !m_media->hasRoom())
         co_return;
     m_switching = true;
     QPointer<MediaCallState> self(this);
-    const bool on = !m_camOn;
-    const bool ok = co_await m_media->setCamera(on);
+    bool &state = camera ? m_camOn : m_micOn;
+    const bool on = !state;
+    const bool ok = camera ? co_await m_media->setCamera(on) : co_await m_media->setMicrophone(on);
     if (!self)
         co_return;
     m_switching = false;
     if (ok)
-        m_camOn = on;
+        state = on;
     Q_EMIT changed();
 }
 

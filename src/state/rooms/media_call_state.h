@@ -79,6 +79,8 @@ Q_SIGNALS:
     void left(const QString &roomId);
 
 private:
+    QCoro::Task<> toggle(bool camera);
+
     QPointer<MediaRoomSource> m_media;
     CallRequest m_request;
     bool m_connecting = true;
