@@ -15,6 +15,7 @@
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen_dialogs.h"
+#include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/chat_shortcuts.h"
 #include "screens/chat/chat_sound_player.h"
 #include "screens/chat/chat_widgets.h"
@@ -351,9 +352,7 @@ void ChatScreen::wireSidebar()
     });
     connect(m_sidebar, &SidebarPanel::hideRequested, this, [this] { setSidebarVisible(false); });
     connect(m_sidebar, &SidebarPanel::joinChannelRequested, this, &ChatScreen::openChannelBrowser);
-    connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, [this] {
-        showNotice(QStringLiteral("Las multisalas privadas aún no están disponibles"), 3000);
-    });
+    connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, &ChatScreen::openMultiRoomDialog);
     // The sidebar's requests go to the radio channel whatever conversation is open.
     connect(m_sidebar, &SidebarPanel::songRequestsRequested, this,
             [this] { requestSong(QString::fromLatin1(SongRequestDialog::kDefaultChannel)); });
@@ -1372,4 +1371,17 @@ void ChatScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), m_colours.background);
+}
+
+void ChatScreen::openMultiRoomDialog()
+{
+    const QString channel = m_state->openKey();
+    if (!channel.startsWith(u'#')) {
+        showNotice(QStringLiteral("Debes estar en un canal para crear multisala"), 4000);
+        return;
+    }
+    auto *d = new MultiRoomDialog(m_app, *m_state, channel, m_multiRoomTimings, this);
+    connect(d, &MultiRoomDialog::notice, this,
+            [this](const QString &text, int ms) { showNotice(text, ms); });
+    d->open();
 }
