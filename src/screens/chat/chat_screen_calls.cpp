@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "screens/chat/service_dialogs.h"
+#include "screens/rooms/pre_join_dialog.h"
 #include "screens/rooms/media_call_screen.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -40,6 +41,8 @@ MediaCallScreen *ChatScreen::openCallScreen(const CallRequest &request)
     auto *screen = new MediaCallScreen(m_app.media(), request, this);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     connect(screen, &MediaCallScreen::left, this, &ChatScreen::callLeft);
+    // A voice room's call that ends leaves the room on the web service too.
+    connect(screen, &MediaCallScreen::left, this, &ChatScreen::callLeftRoom);
     m_call = screen;
     screen->show();
     screen->raise();
@@ -63,9 +66,9 @@ void ChatScreen::onCallMenu(const QString &value, const QString &conversation)
 
 QCoro::Task<bool> ChatScreen::ensureVideoRulesAccepted(bool audioOnly)
 {
-    Q_UNUSED(audioOnly);
-    // The rules and devices dialog is asked here once it is part of the client.
-    co_return true;
+    QCoro::Task<std::optional<DeviceChoice>> asking = askPreJoin(audioOnly);
+    const std::optional<DeviceChoice> choice = co_await std::move(asking);
+    co_return choice.has_value();
 }
 
 QCoro::Task<> ChatScreen::startChannelConference()

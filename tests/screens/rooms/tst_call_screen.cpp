@@ -107,6 +107,8 @@ class TestCallScreen : public QObject
         s->root->showChat();
         if (!s->chat() || !QTest::qWaitForWindowExposed(s->root.get()))
             return nullptr;
+        // The rules of calls were accepted earlier in this run.
+        s->app->videoCallAccount().acceptRules();
         s->irc.takeNewLines();
         return s;
     }
