@@ -145,6 +145,7 @@ ComposerToolbar::ComposerToolbar(QWidget *parent)
     m_games = iconButton(QStringLiteral("Juegos del canal"));
     m_call = iconButton(QString());
     m_callMenu = new QMenu(this);
+    m_callMenu->setToolTipsVisible(true);
     m_call->setPopupMode(QToolButton::InstantPopup);
     m_call->setMenu(m_callMenu);
     m_call->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
@@ -255,12 +256,11 @@ void ComposerToolbar::refresh()
         channel ? QStringLiteral("Videoconferencia") : QStringLiteral("Videollamada"));
     connect(video, &QAction::triggered, this,
             [this] { Q_EMIT callRequested(QStringLiteral("video")); });
-    // Nothing records here: the entry says where it does.
     QAction *voice = m_callMenu->addAction(ComposerIcons::icon(Glyph::microphone, ink, 20),
                                            QStringLiteral("Mensaje de voz"));
+    // Voice messages are recorded on the web version only.
     voice->setEnabled(false);
     voice->setToolTip(QStringLiteral("La grabación de voz solo está disponible en la versión web."));
-    m_callMenu->setToolTipsVisible(true);
 
     m_formatting->setVisible(!m_simple);
     m_nickFormat->setVisible(!m_simple);
