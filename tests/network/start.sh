@@ -438,12 +438,15 @@ cat >"$DIR/network.json" <<EOF
     "translationApiBase": "http://127.0.0.1:9",
     "emojiAnimatedImageBase": "http://127.0.0.1:9",
     "emojiStillImageBase": "http://127.0.0.1:9",
+    "mediaUploadApiBase": "http://127.0.0.1:9",
     "radioStreamingBase": "http://127.0.0.1:9",
     "radioMediaServerBase": "http://127.0.0.1:9",
     "radioLogoUrl": "http://127.0.0.1:9/branding/vexaria_radio_logo.png",
     "updateApiBase": "http://127.0.0.1:9",
     "supportTicketsUrl": "http://127.0.0.1:9",
-    "remoteSupportUrl": "http://127.0.0.1:9"
+    "remoteSupportUrl": "http://127.0.0.1:9",
+    "mediaServiceBase": "http://127.0.0.1:9",
+    "mediaWebSocketUrl": "ws://127.0.0.1:9"
 }
 EOF
 chmod 644 "$DIR/network.json"

@@ -1,4 +1,5 @@
 #include "ui/message/message_list_view.h"
+#include "state/rooms/video_links.h"
 
 #include "base/log.h"
 #include "services/irc/irc_service.h"
@@ -125,6 +126,7 @@ void MessageRowsView::mouseMoveEvent(QMouseEvent *event)
         index.isValid() && delegate ? delegate->layoutFor(index) : nullptr;
     const MessageRowLayout::Target *target = layout ? layout->targetAt(inRow) : nullptr;
     if (target && (target->kind == MessageRowLayout::Target::link ||
+                   target->kind == MessageRowLayout::Target::media ||
                    target->kind == MessageRowLayout::Target::cardAction))
         viewport()->setCursor(Qt::PointingHandCursor);
     else
@@ -631,7 +633,15 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
         return;
     }
     if (target->kind == MessageRowLayout::Target::link) {
-        openMessageLink(target->value);
+        // A call's link opens its call, not a page.
+        if (VideoLinks::roomFromVideoLink(target->value, m_state.irc().network().conferenceHost))
+            Q_EMIT videoLinkRequested(target->value);
+        else
+            openMessageLink(target->value);
+        return;
+    }
+    if (target->kind == MessageRowLayout::Target::media) {
+        Q_EMIT mediaRequested(target->value, target->mediaKind);
         return;
     }
     if (target->kind == MessageRowLayout::Target::addReaction) {

@@ -111,9 +111,13 @@ Q_SIGNALS:
     void userOptionsRequested(const QString &nick);
     // A right click on a row: the screen opens the message menu there.
     void messageMenuRequested(const ChatMessage &message, const QPoint &globalPos);
+    // A click on a picture, video or voice recording of a body: url and its MessageMedia::Kind.
+    void mediaRequested(const QString &url, int kind);
     // A click on a row's reply counter (its thread) or on the card of the message it answers.
     void threadRequested(const ChatMessage &message);
     void quoteRequested(const ChatMessage &message);
+    // A click on a call's link or its "Abrir Videoconferencia" button.
+    void videoLinkRequested(const QString &link);
     // The nick service's registration card: «Identificar Nick» and «Registrar Nick Ahora».
     void nickIdentificationRequested();
     void nickRegistrationRequested();
