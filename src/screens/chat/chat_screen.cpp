@@ -40,6 +40,7 @@
 #include "state/app/app_start.h"
 #include "state/app/connection_log.h"
 #include "state/games/game_service.h"
+#include "state/games/game_view.h"
 #include "state/web/web_services_state.h"
 #include "state/people/people_state.h"
 #include "state/people/private_mute.h"
@@ -299,17 +300,40 @@ void ChatScreen::openGamesMenu(const QString &channel)
 {
     if (!channel.startsWith(u'#'))
         return;
+    GameService &games = GameService::of(m_app);
+    const GamesMenuFlags flags{games.isHosting(channel), games.gameRunning(channel),
+                               games.mayLaunch(channel)};
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("gamesMenu"));
     menu->setAccessibleName(QStringLiteral("Juegos del canal"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setToolTipsVisible(true);
-    menu->addAction(QStringLiteral("🎲 Tirar dados"), this,
-                    [this, channel] { GameService::of(m_app).rollDice(channel); });
-    for (const QString &name : {QStringLiteral("❓ Trivial"), QStringLiteral("🪢 Ahorcado")}) {
-        QAction *a = menu->addAction(name);
-        a->setEnabled(false);
-        a->setToolTip(QStringLiteral("Este juego aún no está disponible"));
+    QAction *title = menu->addSection(QStringLiteral("🎮 Juegos en ") + channel);
+    QFont bold = menu->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    const auto notice = [this](const QString &text) { showNotice(text, 2000); };
+    for (const GamesMenuRow &row : gamesMenuRows(flags)) {
+        QAction *a = menu->addAction(row.emoji + QStringLiteral("  ") + row.title);
+        a->setToolTip(row.subtitle);
+        a->setStatusTip(row.subtitle);
+        a->setEnabled(row.enabled);
+        const GamesMenuRow::Action action = row.action;
+        connect(a, &QAction::triggered, this, [this, channel, action, notice] {
+            GameService &games = GameService::of(m_app);
+            switch (action) {
+            case GamesMenuRow::Action::stop:
+                return games.stopGame(channel);
+            case GamesMenuRow::Action::trivia:
+                return games.launch(channel, 10, notice);
+            case GamesMenuRow::Action::hangman:
+                return games.launch(channel, std::nullopt, notice);
+            case GamesMenuRow::Action::dice:
+                return games.rollDice(channel);
+            case GamesMenuRow::Action::none:
+                return;
+            }
+        });
     }
     menu->popup(QCursor::pos());
 }

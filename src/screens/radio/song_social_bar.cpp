@@ -13,6 +13,7 @@
 #include "ui/poll_option_row.h"
 
 #include <QDateTime>
+#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -307,6 +308,11 @@ void SongPollCard::refresh(const SongPoll &poll)
 
 // ---- RadioCountdownPanel ----
 
+namespace {
+// Below this the ring would squeeze the sidebar's channel list to a row or two.
+constexpr int kCountdownMinWindowHeight = 680;
+} // namespace
+
 RadioCountdownPanel::RadioCountdownPanel(QWidget *parent)
     : QWidget(parent)
 {
@@ -463,6 +469,31 @@ void SongSocialBar::refresh()
     } else {
         m_tick.stop();
     }
-    m_countdown->setVisible(m_app.radio().openChannel.value().toLower()
-                            == QStringLiteral("#vexariaradio"));
+    // On a short window the sidebar's channel list keeps the room the ring would take.
+    const bool roomy = !m_window || m_window->height() >= kCountdownMinWindowHeight;
+    m_countdown->setVisible(roomy && m_app.radio().openChannel.value().toLower()
+                                         == QStringLiteral("#vexariaradio"));
+}
+
+void SongSocialBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (window() != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window();
+        m_window->installEventFilter(this);
+        refresh();
+    }
+}
+
+bool SongSocialBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if ((resize->size().height() >= kCountdownMinWindowHeight)
+            != (resize->oldSize().height() >= kCountdownMinWindowHeight))
+            refresh();
+    }
+    return QWidget::eventFilter(watched, event);
 }

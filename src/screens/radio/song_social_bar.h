@@ -128,11 +128,16 @@ public:
     RadioCountdownPanel *countdown() const { return m_countdown; }
     SongPollDialog *openPollDialog();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refresh();
 
     AppState &m_app;
     SongSocialNotifier &m_social;
+    QPointer<QWidget> m_window; // watched for its height
     QWidget *m_reactions;
     StationLogo *m_logo;
     QLabel *m_caption;

@@ -488,6 +488,20 @@ private Q_SLOTS:
                 light += QColor(image.pixel(x, y)).lightness() > 200;
         QVERIFY2(light > 30, qPrintable(QString::number(light)));
     }
+
+    // A short window gives the ring's room to the channel list, and takes it back when tall.
+    void countdownMakesWayOnAShortWindow()
+    {
+        start();
+        chat()->screenState().openChannel(QStringLiteral("#VexariaRadio"));
+        QWidget *countdown = m_root->findChild<QWidget *>(QStringLiteral("radioCountdown"));
+        QVERIFY(countdown);
+        QTRY_VERIFY(countdown->isVisible());
+        m_root->resize(800, 500);
+        QTRY_VERIFY(!countdown->isVisible());
+        m_root->resize(1280, 800);
+        QTRY_VERIFY(countdown->isVisible());
+    }
 };
 
 QTEST_MAIN(TestRadioBar)
