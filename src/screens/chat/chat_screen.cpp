@@ -155,6 +155,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     , m_showSidebar(new QPushButton(QStringLiteral("☰  Canales"), this))
     , m_showMembers(new QPushButton(QStringLiteral("👥  Usuarios"), this))
     , m_notice(new QLabel(this))
+    , m_noticeClose(new QPushButton(QStringLiteral("Cerrar"), m_notice))
     , m_noticeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("chatScreen"));
@@ -262,6 +263,18 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_notice->setAlignment(Qt::AlignCenter);
     m_notice->setWordWrap(true);
     m_notice->hide();
+    m_noticeClose->setAccessibleName(QStringLiteral("Cerrar aviso"));
+    m_noticeClose->setToolTip(QStringLiteral("Cerrar aviso"));
+    m_noticeClose->setCursor(Qt::PointingHandCursor);
+    m_noticeClose->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; font-weight: bold; background: rgba(0,0,0,0.18);"
+        " border: none; border-radius: 6px; padding: 4px 10px; }"
+        "QPushButton:hover { background: rgba(0,0,0,0.3); }"));
+    m_noticeClose->hide();
+    connect(m_noticeClose, &QPushButton::clicked, this, [this] {
+        m_noticeTimer->stop();
+        m_notice->hide();
+    });
     m_noticeTimer->setSingleShot(true);
     connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
 
@@ -411,7 +424,12 @@ void ChatScreen::wireSidebar()
     m_radioBar->setSocialBar(new SongSocialBar(m_app, m_radioBar));
     m_sidebar->setDjShowsTooltip(m_app.irc().network().privateDjShowsTooltip);
     connect(m_radioBar, &RadioControlsBar::notice, this,
-            [this](const QString &text, int ms, int kind) { showNotice(text, ms, kind); });
+            [this](const QString &text, int ms, int kind, bool closable) {
+                if (closable)
+                    showClosableNotice(text, ms, kind);
+                else
+                    showNotice(text, ms, kind);
+            });
     connect(m_radioBar, &RadioControlsBar::channelRequested, this,
             [this](const QString &channel) { m_state->openChannel(channel); });
     auto followRadio = [this] {
@@ -968,6 +986,7 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
     // One notice at a time on the window: this one is newer than any toast ("Nick cambiado a
     // Ana" after "Cambiando nick a Ana...").
     ToastNotice::dismissAll(this);
+    m_noticeClose->hide();
     m_notice->setText(text);
     const int w =
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
@@ -981,6 +1000,20 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
     m_notice->show();
     m_notice->raise();
     m_noticeTimer->start(durationMs);
+}
+
+void ChatScreen::showClosableNotice(const QString &text, int durationMs, int kind)
+{
+    showNotice(text, durationMs, kind);
+    // The button sits at the right, over a margin kept free of text.
+    m_notice->setStyleSheet(m_notice->styleSheet().replace(QStringLiteral("padding: 9px 16px;"),
+                                                           QStringLiteral("padding: 9px 96px;")));
+    m_notice->adjustSize();
+    m_noticeClose->adjustSize();
+    m_noticeClose->move(m_notice->width() - m_noticeClose->width() - 12,
+                        (m_notice->height() - m_noticeClose->height()) / 2);
+    m_noticeClose->show();
+    m_noticeClose->raise();
 }
 
 QString ChatScreen::noticeText() const

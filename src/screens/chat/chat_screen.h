@@ -135,6 +135,9 @@ public:
     // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold, 5 blue,
     // 6 the radio's purple.
     void showNotice(const QString &text, int durationMs, int kind = 0);
+    // The same with a "Cerrar" button on it that takes it away.
+    void showClosableNotice(const QString &text, int durationMs, int kind);
+    QPushButton *noticeCloseButton() const { return m_noticeClose; }
     // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
     // dialog or a notice.
     void showWhoisDialog(const QString &nick);
@@ -379,6 +382,7 @@ private:
     QPushButton *m_showSidebar;
     QPushButton *m_showMembers;
     QLabel *m_notice;
+    QPushButton *m_noticeClose;
     QTimer *m_noticeTimer;
 
     bool m_rebuildPending = false;
