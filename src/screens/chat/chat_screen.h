@@ -12,6 +12,8 @@
 #include "state/people/whois_lookup.h"
 
 #include <QElapsedTimer>
+#include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -198,6 +200,11 @@ public:
     // "Plantillas de moderación" of the channel; a chosen text replaces the composer's.
     ModerationTemplatesDialog *openModerationTemplates(const QString &channel);
     void openGamesMenu(const QString &channel);
+    // Tic-tac-toe: our challenge opens the board at once; theirs asks first, one at a time.
+    void challengeTicTacToe(const QString &nick);
+    void onTicTacToeInvitation(const QString &nick, const QString &id);
+    class TicTacToeDialog *openTicTacToeBoard(const QString &id);
+    QDialog *ticTacToePrompt() const { return m_tttPrompt; }
     // Once after each registration, when the notification settings allow it.
     void playConnectionMusic();
     void showServerSwitch();
@@ -331,6 +338,8 @@ private:
     ChatAreaView *m_area;
     ChannelToolsController *m_channelTools = nullptr;
     class GamePanel *m_gamePanel = nullptr;
+    QPointer<QDialog> m_tttPrompt;
+    QHash<QString, QPointer<class TicTacToeDialog>> m_tttBoards;
     JumpToLatestButton *m_jump = nullptr;
     ChannelLoadingView *m_channelLoading = nullptr;
     ColumnDivider *m_membersDivider;

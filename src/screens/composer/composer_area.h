@@ -137,6 +137,7 @@ Q_SIGNALS:
     void emojiPanelRequested();
     void gifPanelRequested();
     void gamesMenuRequested(const QString &channel);
+    void ticTacToeRequested(const QString &nick);
     // value: "video" or "voice".
     void callRequested(const QString &value, const QString &conversation);
     void songRequestRequested(const QString &conversation);
@@ -172,6 +173,7 @@ private:
     void sendText(const QString &text) override;
     void showAliasList(const QMap<QString, QString> &aliases) override;
     void openGamesMenu(const QString &channel) override;
+    void challengeTicTacToe(const QString &nick) override { Q_EMIT ticTacToeRequested(nick); }
 
     bool handleKey(QKeyEvent *event);
     void onTextChanged();
