@@ -25,6 +25,7 @@
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/games/game_panel.h"
 #include "screens/games/tic_tac_toe_dialog.h"
+#include "screens/games/werewolf_dialogs.h"
 #include "screens/login/session_dialogs.h"
 #include "screens/moderation/moderation_templates_dialog.h"
 #include "screens/people/role_image_cache.h"
@@ -56,6 +57,7 @@
 #include "state/games/game_service.h"
 #include "state/games/game_view.h"
 #include "state/games/tic_tac_toe_service.h"
+#include "state/games/werewolf_commands.h"
 #include "state/login/login_session.h"
 #include "state/messages/nick_color.h"
 #include "state/moderation/moderation_templates.h"
@@ -206,6 +208,13 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     middle->addWidget(m_channelTools->headerBar());
     middle->addWidget(m_channelTools->welcomeBanner());
     GameService::of(m_app).attach(&m_app.irc());
+    m_app.irc().werewolfChannelListeners.add(this, [this](const QString &channel) {
+        TLOG(QStringLiteral("🐺 [ChatScreen] Detectado canal de juego Werewolf: %1").arg(channel));
+        QTimer::singleShot(800, this, [this] {
+            if (isVisible())
+                openWerewolfWelcome();
+        });
+    });
     TicTacToeService &ttt = TicTacToeService::of(m_app);
     ttt.attach(&m_app.irc());
     connect(&ttt, &TicTacToeService::invited, this, &ChatScreen::onTicTacToeInvitation);
@@ -387,6 +396,33 @@ TicTacToeDialog *ChatScreen::openTicTacToeBoard(const QString &id)
     m_tttBoards.insert(id, dialog);
     dialog->open();
     return dialog;
+}
+
+WerewolfWelcomeDialog *ChatScreen::openWerewolfWelcome()
+{
+    auto *dialog = new WerewolfWelcomeDialog(m_app.irc().network().werewolfRulesUrl, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &WerewolfWelcomeDialog::commandsRequested, this,
+            &ChatScreen::openWerewolfCommands);
+    dialog->open();
+    return dialog;
+}
+
+WerewolfCommandSheet *ChatScreen::openWerewolfCommands()
+{
+    auto *sheet = new WerewolfCommandSheet(
+        m_app.irc().network().werewolfRulesUrl,
+        [this](const QString &command) { sendWerewolfCommand(command); }, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
+}
+
+void ChatScreen::sendWerewolfCommand(const QString &command)
+{
+    const QString text = u'.' + command;
+    m_app.irc().sendMessage(kWerewolfChannel, text);
+    showNotice(werewolfSentNotice(text), 2000);
 }
 
 void ChatScreen::wireSidebar()
@@ -1323,8 +1359,7 @@ void ChatScreen::rebuild()
         screenWidth,
         {m_sidebarVisible ? std::optional<double>(sidebarWanted) : std::nullopt, membersForFit},
         m_sidebarDivider->width() + m_membersDivider->width(),
-        {sidebarFloor,
-         std::max(kMinSideColumnWidth, double(m_members->fittingWidth()))});
+        {sidebarFloor, std::max(kMinSideColumnWidth, double(m_members->fittingWidth()))});
     const double sidebarShown = fitted.sidebar.value_or(sidebarWanted);
     m_sidebar->setFixedWidth(int(sidebarShown));
     if (sw.computed)

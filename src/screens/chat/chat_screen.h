@@ -205,6 +205,10 @@ public:
     void onTicTacToeInvitation(const QString &nick, const QString &id);
     class TicTacToeDialog *openTicTacToeBoard(const QString &id);
     QDialog *ticTacToePrompt() const { return m_tttPrompt; }
+    // #werewolf: the welcome, the robot's command sheet and what a button sends.
+    class WerewolfWelcomeDialog *openWerewolfWelcome();
+    class WerewolfCommandSheet *openWerewolfCommands();
+    void sendWerewolfCommand(const QString &command);
     // Once after each registration, when the notification settings allow it.
     void playConnectionMusic();
     void showServerSwitch();

@@ -10,7 +10,9 @@
 #include "screens/composer/composer_toolbar.h"
 #include "screens/games/game_panel.h"
 #include "screens/games/tic_tac_toe_dialog.h"
+#include "screens/games/werewolf_dialogs.h"
 #include "screens/people/user_options_sheet.h"
+#include "screens/profile/own_profile_sheet.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -20,13 +22,16 @@
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
 #include "ui/toast_notice.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,6 +57,7 @@ class TestChatGames : public QObject
     {
         AppState::Options o;
         o.irc.network = peerNetwork(m_peer->port());
+        o.irc.network->werewolfRulesUrl = QStringLiteral("http://127.0.0.1:9/reglas");
         o.irc.timings.throttleIntervalMs = 20;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/preferences.json");
         o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
@@ -718,6 +724,70 @@ private Q_SLOTS:
         QTest::mouseClick(resign, Qt::LeftButton);
         QCOMPARE(nextTtt(QStringLiteral("Bob")), QStringLiteral("resign:def"));
         QTRY_VERIFY(!visibleDialog<TicTacToeDialog>());
+    }
+
+    // Joining #WereWolf welcomes; its buttons send the robot's commands as channel lines; the
+    // own sheet reaches the same commands; a blank vote sends nothing.
+    void werewolfHelp()
+    {
+        UrlRecorder urls;
+        m_app->irc().joinChannel(QStringLiteral("#WereWolf"));
+        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#werewolf")));
+        QElapsedTimer joined;
+        joined.start();
+        WerewolfWelcomeDialog *welcome = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((welcome = visibleDialog<WerewolfWelcomeDialog>()), 10000);
+        QVERIFY2(joined.elapsed() >= 1000, qPrintable(QString::number(joined.elapsed())));
+        QVERIFY(unnamedControls(welcome).isEmpty());
+        saveSnapshot(welcome, QStringLiteral("games_werewolf_welcome"));
+        QTest::mouseClick(welcome->findChild<QPushButton *>(QStringLiteral("werewolfGuide")),
+                          Qt::LeftButton);
+        QCOMPARE(urls.opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/reglas"))});
+        QTest::mouseClick(welcome->findChild<QPushButton *>(QStringLiteral("werewolfCommands")),
+                          Qt::LeftButton);
+        WerewolfCommandSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = visibleDialog<WerewolfCommandSheet>()));
+        QVERIFY(unnamedControls(sheet).isEmpty());
+        saveSnapshot(sheet, QStringLiteral("games_werewolf_sheet"));
+        m_peer->takeNewLines();
+        QTest::mouseClick(sheet->commandButton(QStringLiteral("begingame")), Qt::LeftButton);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #werewolf :.begingame")));
+        QCOMPARE(chat()->noticeText(),
+                 QStringLiteral("Comando \".begingame\" enviado a #werewolf"));
+        QTest::mouseClick(sheet->commandButton(QStringLiteral("protect")), Qt::LeftButton);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #werewolf :.protect")));
+        QVERIFY(sheet->isVisible());
+
+        QTest::mouseClick(sheet->commandButton(QStringLiteral("votekill")), Qt::LeftButton);
+        WerewolfVoteDialog *vote = nullptr;
+        QTRY_VERIFY((vote = visibleDialog<WerewolfVoteDialog>()));
+        QTest::keyClicks(vote->field(), QStringLiteral("   "));
+        QTest::keyClick(vote->field(), Qt::Key_Return);
+        QVERIFY(pingThrough(*m_peer));
+        QVERIFY(m_peer->takeNewLines().filter(QStringLiteral("votekill")).isEmpty());
+        QVERIFY(vote->isVisible());
+        vote->field()->setText(QStringLiteral(" Ana "));
+        QTest::keyClick(vote->field(), Qt::Key_Return);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #werewolf :.votekill Ana")));
+        QTRY_VERIFY(!visibleDialog<WerewolfVoteDialog>());
+        QCOMPARE(chat()->noticeText(),
+                 QStringLiteral("Comando \".votekill Ana\" enviado a #werewolf"));
+        sheet->close();
+
+        // The own sheet offers the same commands while #werewolf is open.
+        chat()->screenState().showConversation(QStringLiteral("#werewolf"));
+        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#werewolf"));
+        OwnProfileSheet *own = chat()->openOwnProfileSheet();
+        QPushButton *row = own->row(QStringLiteral("werewolf"));
+        QVERIFY(row && row->isEnabled());
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_VERIFY(visibleDialog<WerewolfCommandSheet>());
+        // Another channel doesn't welcome.
+        visibleDialog<WerewolfCommandSheet>()->close();
+        m_app->irc().joinChannel(QStringLiteral("#lobos"));
+        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#lobos")));
+        QTest::qWait(1500);
+        QVERIFY(!visibleDialog<WerewolfWelcomeDialog>());
     }
 };
 
