@@ -108,6 +108,7 @@ WerewolfCommandSheet::WerewolfCommandSheet(const QString &rulesUrl,
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget(scroll);
     auto *column = new QVBoxLayout(body);
     for (const WerewolfCommandGroup &group : werewolfCommandGroups()) {
