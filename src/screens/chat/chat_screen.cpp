@@ -18,6 +18,7 @@
 #include "screens/chat/member_panel.h"
 #include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/sidebar_panel.h"
+#include "screens/rooms/voice_rooms_section.h"
 #include "screens/chat/top_bar.h"
 #include "screens/chat/update_banner.h"
 #include "screens/composer/composer_area.h"
@@ -276,6 +277,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
 
     wireSidebar();
+    wireVoiceRooms();
     wireMembers();
     wireState();
     installShortcuts();
@@ -285,7 +287,17 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     rebuild();
 }
 
-ChatScreen::~ChatScreen() = default;
+ChatScreen::~ChatScreen()
+{
+    // The rooms' service outlives the screen: it stops asking, and the user leaves the room.
+    if (m_voiceRooms) // no rebuild of it while the screen goes
+        m_app.voiceRooms().disconnect(m_voiceRooms);
+    VoiceRoomService &rooms = m_app.voiceRooms();
+    const QString nick = m_state->ownNick.value();
+    if (rooms.currentRoom() && !nick.isEmpty())
+        rooms.leave(nick);
+    rooms.stopPolling();
+}
 
 void ChatScreen::setSoundPlayer(MentionSoundPlayer *player)
 {
