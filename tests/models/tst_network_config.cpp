@@ -96,6 +96,9 @@ private Q_SLOTS:
                                                      "operWebPanelHost",
                                                      "conferenceHost",
                                                      "mediaHostingHost",
+                                                     "mediaServiceBase",
+                                                     "mediaWebSocketUrl",
+                                                     "mediaKeyPrefix",
                                                      "radioStreamingBase",
                                                      "radioMediaServerBase",
                                                      "radioLogoUrl",
@@ -111,12 +114,14 @@ private Q_SLOTS:
                                                      "zncTls",
                                                      "festiveAdminNicks"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
-                 (QStringList{"webApiBase", "nickRegistrationBase", "channelRegistrationPageUrl",
-                              "werewolfRulesUrl", "oembedEndpoint", "geoIpBase", "webChatBaseUrl",
-                              "avatarHostBase", "avatarHubBase", "roleIconImageBase",
-                              "translationApiBase", "emojiAnimatedImageBase", "emojiStillImageBase",
-                              "updateApiBase", "supportTicketsUrl", "remoteSupportUrl",
-                              "radioStreamingBase", "radioMediaServerBase", "radioLogoUrl"}));
+                 (QStringList{
+                     "webApiBase",          "nickRegistrationBase", "channelRegistrationPageUrl",
+                     "werewolfRulesUrl",    "oembedEndpoint",       "geoIpBase",
+                     "webChatBaseUrl",      "avatarHostBase",       "avatarHubBase",
+                     "roleIconImageBase",   "translationApiBase",   "emojiAnimatedImageBase",
+                     "emojiStillImageBase", "updateApiBase",        "supportTicketsUrl",
+                     "remoteSupportUrl",    "mediaServiceBase",     "mediaWebSocketUrl",
+                     "radioStreamingBase",  "radioMediaServerBase", "radioLogoUrl"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
 
@@ -131,8 +136,12 @@ private Q_SLOTS:
         NetworkConfig read;
         read.apply(changed.toJson());
         QCOMPARE(read.toJson(), changed.toJson());
-        for (const QString &key : NetworkConfig::webEndpointKeys())
-            QCOMPARE(read.toJson().value(key).toString(), QStringLiteral("http://127.0.0.1:9"));
+        for (const QString &key : NetworkConfig::webEndpointKeys()) {
+            QCOMPARE(read.toJson().value(key).toString(),
+                     key == QLatin1String("mediaWebSocketUrl")
+                         ? QStringLiteral("ws://127.0.0.1:9")
+                         : QStringLiteral("http://127.0.0.1:9"));
+        }
     }
 
     void webEndpointsAtLoopback_data()
