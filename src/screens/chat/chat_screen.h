@@ -14,6 +14,8 @@
 #include "state/rooms/pre_join.h"
 
 #include <QElapsedTimer>
+#include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -214,6 +216,15 @@ public:
     // "Plantillas de moderación" of the channel; a chosen text replaces the composer's.
     ModerationTemplatesDialog *openModerationTemplates(const QString &channel);
     void openGamesMenu(const QString &channel);
+    // Tic-tac-toe: our challenge opens the board at once; theirs asks first, one at a time.
+    void challengeTicTacToe(const QString &nick);
+    void onTicTacToeInvitation(const QString &nick, const QString &id);
+    class TicTacToeDialog *openTicTacToeBoard(const QString &id);
+    QDialog *ticTacToePrompt() const { return m_tttPrompt; }
+    // #werewolf: the welcome, the robot's command sheet and what a button sends.
+    class WerewolfWelcomeDialog *openWerewolfWelcome();
+    class WerewolfCommandSheet *openWerewolfCommands();
+    void sendWerewolfCommand(const QString &command);
     // Once after each registration, when the notification settings allow it.
     void playConnectionMusic();
     void showServerSwitch();
@@ -375,6 +386,8 @@ private:
     ChatAreaView *m_area;
     ChannelToolsController *m_channelTools = nullptr;
     class GamePanel *m_gamePanel = nullptr;
+    QPointer<QDialog> m_tttPrompt;
+    QHash<QString, QPointer<class TicTacToeDialog>> m_tttBoards;
     JumpToLatestButton *m_jump = nullptr;
     ChannelLoadingView *m_channelLoading = nullptr;
     ColumnDivider *m_membersDivider;
