@@ -83,6 +83,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <utility>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
@@ -147,6 +148,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     , m_showSidebar(new QPushButton(QStringLiteral("☰  Canales"), this))
     , m_showMembers(new QPushButton(QStringLiteral("👥  Usuarios"), this))
     , m_notice(new QLabel(this))
+    , m_noticeButton(new QPushButton(this))
     , m_noticeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("chatScreen"));
@@ -250,8 +252,26 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_notice->setAlignment(Qt::AlignCenter);
     m_notice->setWordWrap(true);
     m_notice->hide();
+    m_noticeButton->setObjectName(QStringLiteral("chatNoticeAction"));
+    m_noticeButton->setCursor(Qt::PointingHandCursor);
+    m_noticeButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: #FFD54F; background: #323232; border: none;"
+                       " border-radius: 8px; padding: 9px 14px; font-weight: bold; }"));
+    m_noticeButton->hide();
+    connect(m_noticeButton, &QPushButton::clicked, this, [this] {
+        // Taken first: the action may show a notice of its own.
+        const std::function<void()> act = std::exchange(m_noticeCallback, {});
+        m_notice->hide();
+        m_noticeButton->hide();
+        if (act)
+            act();
+    });
     m_noticeTimer->setSingleShot(true);
-    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+    connect(m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_notice->hide();
+        m_noticeButton->hide();
+        m_noticeCallback = {};
+    });
 
     wireSidebar();
     wireMembers();
@@ -805,6 +825,7 @@ void ChatScreen::handleBackPress()
         return;
     case BackPressGuard::Action::ask: {
         m_notice->hide();
+        m_noticeButton->hide();
         auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Salir de la app"),
                                     QStringLiteral("¿Deseas salir de la aplicación?"),
                                     QMessageBox::NoButton, this);
@@ -919,6 +940,8 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
     // One notice at a time on the window: this one is newer than any toast ("Nick cambiado a
     // Ana" after "Cambiando nick a Ana...").
     ToastNotice::dismissAll(this);
+    m_noticeButton->hide();
+    m_noticeCallback = {};
     m_notice->setText(text);
     const int w =
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
@@ -932,6 +955,37 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
     m_notice->show();
     m_notice->raise();
     m_noticeTimer->start(durationMs);
+}
+
+void ChatScreen::showNoticeWithAction(const QString &text, int durationMs,
+                                      const QString &actionLabel, std::function<void()> action)
+{
+    showNotice(text, durationMs);
+    m_noticeCallback = std::move(action);
+    m_noticeButton->setText(actionLabel);
+    m_noticeButton->setAccessibleName(actionLabel);
+    m_noticeButton->adjustSize();
+    m_noticeButton->show();
+    placeNoticeAction();
+}
+
+void ChatScreen::placeNoticeAction()
+{
+    if (!m_noticeButton->isVisible())
+        return;
+    // The button sits after the notice's text, the two centred together.
+    const int gap = 6;
+    const int total = m_notice->width() + gap + m_noticeButton->width();
+    const int left = std::max(0, (width() - total) / 2);
+    m_notice->move(left, m_notice->y());
+    m_noticeButton->move(left + m_notice->width() + gap,
+                         m_notice->y() + (m_notice->height() - m_noticeButton->height()) / 2);
+    m_noticeButton->raise();
+}
+
+QPushButton *ChatScreen::noticeAction() const
+{
+    return m_noticeButton->isVisible() && m_noticeCallback ? m_noticeButton : nullptr;
 }
 
 QString ChatScreen::noticeText() const
@@ -1337,8 +1391,10 @@ void ChatScreen::placeFloatingButtons()
     m_showMembers->move(width() - 8 - m_showMembers->width(), 100);
     m_showSidebar->raise();
     m_showMembers->raise();
-    if (m_notice->isVisible())
+    if (m_notice->isVisible()) {
         m_notice->move((width() - m_notice->width()) / 2, height() - m_notice->height() - 28);
+        placeNoticeAction();
+    }
 }
 
 void ChatScreen::showEvent(QShowEvent *event)

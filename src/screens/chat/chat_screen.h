@@ -128,6 +128,11 @@ public:
     // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold, 5 blue,
     // 6 the radio's purple.
     void showNotice(const QString &text, int durationMs, int kind = 0);
+    // The same notice with one button after its text ("Ver bans"); the button acts and closes it.
+    void showNoticeWithAction(const QString &text, int durationMs, const QString &actionLabel,
+                              std::function<void()> action);
+    // The notice's button while the notice shows with one, else null.
+    QPushButton *noticeAction() const;
     // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
     // dialog or a notice.
     void showWhoisDialog(const QString &nick);
@@ -333,7 +338,11 @@ private:
     MemberPanel *m_members;
     QPushButton *m_showSidebar;
     QPushButton *m_showMembers;
+    void placeNoticeAction();
+
     QLabel *m_notice;
+    QPushButton *m_noticeButton;
+    std::function<void()> m_noticeCallback;
     QTimer *m_noticeTimer;
 
     bool m_rebuildPending = false;

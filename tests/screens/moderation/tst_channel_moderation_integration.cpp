@@ -208,6 +208,48 @@ private Q_SLOTS:
         QVERIFY(d->confirmation().isEmpty());
     }
 
+    // The menu's ban notice carries "Ver bans": the channel's list opens from it even after
+    // another conversation was opened; the bans 367 sent fill it.
+    void banNoticeOpensTheBanList()
+    {
+        screen->screenState().openChannel(channel);
+        QVERIFY(bobIn(channel));
+        UserOptionsSheet *sheet = openSheetOnBob();
+        QVERIFY(sheet);
+        auto *section = sheet->findChild<ModerationSection *>();
+        QVERIFY(section && section->menuButton()->isVisible());
+        QAction *ban = nullptr;
+        for (QAction *a : section->menuButton()->buildMenu()->actions()) {
+            if (a->text() == QLatin1String("Banear"))
+                ban = a;
+        }
+        QVERIFY(ban);
+        bobLines.clear();
+        ban->trigger();
+        QTRY_VERIFY(!sheet->isVisible());
+        QCOMPARE(screen->noticeText(), QStringLiteral("Usuario baneado: ") + bobNick);
+        QPushButton *action = screen->noticeAction();
+        QVERIFY(action && action->isVisible());
+        QCOMPARE(action->accessibleName(), QStringLiteral("Ver bans"));
+        const auto *notice = screen->findChild<QLabel *>(QStringLiteral("chatNotice"));
+        QVERIFY(!action->geometry().intersects(notice->geometry()));
+        const QString key = IRCService::normalizeChannel(channel);
+        QVERIFY(bobSaw(QStringLiteral(" MODE %1 +b :%2!*@*").arg(key, bobNick)));
+        saveSnapshot(screen.get(), QStringLiteral("ban_notice_action"));
+        screen->screenState().openPrivateChat(bobNick);
+        QTest::mouseClick(action, Qt::LeftButton);
+        QVERIFY(!screen->noticeAction());
+        BanListDialog *list = nullptr;
+        QTRY_VERIFY((list = visibleDialog<BanListDialog>()));
+        QCOMPARE(list->channel(), key);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->rows().isEmpty() &&
+                                     list->rows().first().mask == bobNick + QStringLiteral("!*@*"),
+                                 8000);
+        list->close();
+        QVERIFY(app->irc().removeBan(channel, bobNick + QStringLiteral("!*@*")));
+        screen->screenState().openChannel(channel);
+    }
+
     void privateChatHasNoSection()
     {
         screen->screenState().openPrivateChat(bobNick);
