@@ -660,6 +660,8 @@ void ChatScreen::wireMembers()
             &ChatScreen::scheduleRebuild);
     connect(&PeopleState::of(m_app).roleIcons(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
+    // The live DJ's row carries the headphones and the "DJ" badge.
+    connect(&m_app.liveDj(), &StateNotifier::changed, this, &ChatScreen::scheduleRebuild);
     // The own colour and aura are drawn in the own row.
     connect(&m_app.notificationSettings(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
@@ -1113,6 +1115,9 @@ double ChatScreen::measure(const QString &text, int style) const
     if (it != m_widthCache.cend())
         return *it;
     const double w = QFontMetricsF(widthFont(style)).horizontalAdvance(text);
+    // Bounded: names that come and go (joins, nick changes) would grow it without end.
+    if (m_widthCache.size() > kMaxWidthCacheEntries)
+        m_widthCache.clear();
     m_widthCache.insert(key, w);
     return w;
 }
@@ -1231,6 +1236,7 @@ void ChatScreen::rebuild()
             return IRCService::isServiceOrBotNick(nick) || robots.isRobot(channel, nick);
         };
         mi.filter = m_memberFilter;
+        mi.radioDjNick = m_app.liveDj().value().value_or(QString());
         // Nick widths are kept by the list, so they are not cached here as well.
         const QFontMetricsF memberMetrics(widthFont(int(WidthStyle::member)));
         m_memberIndex.sync(mi, [&](const QString &nick, const QString &signs) {

@@ -173,6 +173,9 @@ public:
     // "Buscar mensajes" over every conversation (Ctrl+F).
     void openMessageSearch();
     QString noticeText() const;
+    // How many text widths the screen keeps (at most a little over 4000).
+    qsizetype widthCacheSize() const { return m_widthCache.size(); }
+    static constexpr int kMaxWidthCacheEntries = 4000;
     // A chat effect ("kiss", "poke", "slap", ...) from the sender over the screen, while shown.
     void showEffect(const QString &key, const QString &sender);
 
