@@ -35,7 +35,8 @@ int main(int argc, char *argv[])
 
     AppState::Options options;
     options.platform.lifecycle = new SystemLifecycle;
-    options.platform.connectivity = new NetworkConnectivity;
+    options.platform.connectivity =
+        new NetworkConnectivity({}, NetworkConnectivity::Mode::AutomaticAfterStart);
     options.platform.notifications = new DBusNotificationChannel;
     options.platform.credentials = new KeychainCredentialStore;
     options.themes = UiTheme::themeList();

@@ -105,8 +105,19 @@ bool NetworkConnectivity::start(QString *error)
 {
     if (m_started)
         return true;
+    if (m_mode == Mode::AutomaticAfterStart) {
+        // A backend is a plugin and a bus connection: the first frame does not wait for them.
+        m_started = true;
+        QMetaObject::invokeMethod(
+            this, [this] { watch(nullptr); }, Qt::QueuedConnection);
+        return true;
+    }
+    return watch(error);
+}
 
-    if (m_mode == Mode::Automatic) {
+bool NetworkConnectivity::watch(QString *error)
+{
+    if (m_mode != Mode::InterfacesOnly) {
         using Feature = QNetworkInformation::Feature;
         if (QNetworkInformation::loadBackendByFeatures(Feature::Reachability |
                                                        Feature::TransportMedium)) {

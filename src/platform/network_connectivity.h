@@ -43,8 +43,9 @@ class NetworkConnectivity : public ConnectivitySource
     Q_OBJECT
 public:
     enum class Mode {
-        Automatic,     // backends first, then the interface list
-        InterfacesOnly // never loads a backend
+        Automatic,           // backends first, then the interface list
+        AutomaticAfterStart, // the same, chosen once the event loop runs (start returns at once)
+        InterfacesOnly       // never loads a backend
     };
     using InterfaceLister = std::function<QList<InterfaceInfo>()>;
 
@@ -64,6 +65,7 @@ public:
     void refresh();
 
 private:
+    bool watch(QString *error);
     QStringList kindsNow() const;
     void report(const QStringList &kinds);
 

@@ -167,10 +167,18 @@ private Q_SLOTS:
     }
 
     // Whatever this machine offers (a backend or the interface list), start works and the
-    // current kinds arrive once.
+    // current kinds arrive once, also when the choice waits for the event loop.
+    void startsAndReportsOnceOnThisMachine_data()
+    {
+        QTest::addColumn<NetworkConnectivity::Mode>("mode");
+        QTest::newRow("at start") << NetworkConnectivity::Mode::Automatic;
+        QTest::newRow("after start") << NetworkConnectivity::Mode::AutomaticAfterStart;
+    }
+
     void startsAndReportsOnceOnThisMachine()
     {
-        NetworkConnectivity connectivity;
+        QFETCH(NetworkConnectivity::Mode, mode);
+        NetworkConnectivity connectivity({}, mode);
         QSignalSpy spy(&connectivity, &ConnectivitySource::kindsChanged);
         QString error;
         QVERIFY2(connectivity.start(&error), qPrintable(error));

@@ -15,6 +15,7 @@
 #include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen_dialogs.h"
+#include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/chat_shortcuts.h"
 #include "screens/chat/chat_sound_player.h"
 #include "screens/chat/chat_widgets.h"
@@ -39,6 +40,7 @@
 #include "state/app/app_start.h"
 #include "state/app/connection_log.h"
 #include "state/games/game_service.h"
+#include "state/games/game_view.h"
 #include "state/web/web_services_state.h"
 #include "state/people/people_state.h"
 #include "state/people/private_mute.h"
@@ -305,17 +307,40 @@ void ChatScreen::openGamesMenu(const QString &channel)
 {
     if (!channel.startsWith(u'#'))
         return;
+    GameService &games = GameService::of(m_app);
+    const GamesMenuFlags flags{games.isHosting(channel), games.gameRunning(channel),
+                               games.mayLaunch(channel)};
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("gamesMenu"));
     menu->setAccessibleName(QStringLiteral("Juegos del canal"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setToolTipsVisible(true);
-    menu->addAction(QStringLiteral("🎲 Tirar dados"), this,
-                    [this, channel] { GameService::of(m_app).rollDice(channel); });
-    for (const QString &name : {QStringLiteral("❓ Trivial"), QStringLiteral("🪢 Ahorcado")}) {
-        QAction *a = menu->addAction(name);
-        a->setEnabled(false);
-        a->setToolTip(QStringLiteral("Este juego aún no está disponible"));
+    QAction *title = menu->addSection(QStringLiteral("🎮 Juegos en ") + channel);
+    QFont bold = menu->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    const auto notice = [this](const QString &text) { showNotice(text, 2000); };
+    for (const GamesMenuRow &row : gamesMenuRows(flags)) {
+        QAction *a = menu->addAction(row.emoji + QStringLiteral("  ") + row.title);
+        a->setToolTip(row.subtitle);
+        a->setStatusTip(row.subtitle);
+        a->setEnabled(row.enabled);
+        const GamesMenuRow::Action action = row.action;
+        connect(a, &QAction::triggered, this, [this, channel, action, notice] {
+            GameService &games = GameService::of(m_app);
+            switch (action) {
+            case GamesMenuRow::Action::stop:
+                return games.stopGame(channel);
+            case GamesMenuRow::Action::trivia:
+                return games.launch(channel, 10, notice);
+            case GamesMenuRow::Action::hangman:
+                return games.launch(channel, std::nullopt, notice);
+            case GamesMenuRow::Action::dice:
+                return games.rollDice(channel);
+            case GamesMenuRow::Action::none:
+                return;
+            }
+        });
     }
     menu->popup(QCursor::pos());
 }
@@ -371,9 +396,7 @@ void ChatScreen::wireSidebar()
     });
     connect(m_sidebar, &SidebarPanel::hideRequested, this, [this] { setSidebarVisible(false); });
     connect(m_sidebar, &SidebarPanel::joinChannelRequested, this, &ChatScreen::openChannelBrowser);
-    connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, [this] {
-        showNotice(QStringLiteral("Las multisalas privadas aún no están disponibles"), 3000);
-    });
+    connect(m_sidebar, &SidebarPanel::multiRoomRequested, this, &ChatScreen::openMultiRoomDialog);
     // The sidebar's requests go to the radio channel whatever conversation is open.
     connect(m_sidebar, &SidebarPanel::songRequestsRequested, this,
             [this] { requestSong(QString::fromLatin1(SongRequestDialog::kDefaultChannel)); });
@@ -1433,4 +1456,17 @@ void ChatScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), m_colours.background);
+}
+
+void ChatScreen::openMultiRoomDialog()
+{
+    const QString channel = m_state->openKey();
+    if (!channel.startsWith(u'#')) {
+        showNotice(QStringLiteral("Debes estar en un canal para crear multisala"), 4000);
+        return;
+    }
+    auto *d = new MultiRoomDialog(m_app, *m_state, channel, m_multiRoomTimings, this);
+    connect(d, &MultiRoomDialog::notice, this,
+            [this](const QString &text, int ms) { showNotice(text, ms); });
+    d->open();
 }

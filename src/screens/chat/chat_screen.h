@@ -8,6 +8,7 @@
 #include "state/chat/chat_screen_layout.h"
 #include "state/chat/chat_screen_messages.h"
 #include "state/chat/member_list.h"
+#include "state/chat/multi_room.h"
 #include "state/people/whois_lookup.h"
 
 #include <QElapsedTimer>
@@ -137,6 +138,9 @@ public:
     // dialog or a notice.
     void showWhoisDialog(const QString &nick);
     void setWhoisTimings(WhoisTimings timings) { m_whoisTimings = timings; }
+    void setMultiRoomTimings(MultiRoomSearchTimings timings) { m_multiRoomTimings = timings; }
+    // "Unirse multisala": the creation dialog for the open channel.
+    void openMultiRoomDialog();
     // The /who answer and the /names view of a channel's known members.
     void showWhoList(const QString &channel, const QList<WhoEntry> &entries);
     void showChannelUsers(const QString &channel);
@@ -410,6 +414,7 @@ private:
     QPointer<RobotsScreen> m_robots;
     QString m_exportFolder;
     WhoisTimings m_whoisTimings;
+    MultiRoomSearchTimings m_multiRoomTimings;
     NickIdentifyFlow *m_identify;
     ServiceRequestTimings m_serviceTimings;
 };

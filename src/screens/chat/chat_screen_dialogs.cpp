@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 JoinChannelDialog::JoinChannelDialog(QWidget *parent)
@@ -113,18 +115,56 @@ InvitationDialog::InvitationDialog(const QString &nick, const QString &channel, 
     : QDialog(parent)
     , m_key(new QLineEdit(this))
 {
-    setWindowTitle(QStringLiteral("Invitación"));
+    setObjectName(QStringLiteral("invitationDialog"));
+    // Over the chat's patterned background it paints its own.
+    setAutoFillBackground(true);
+    setWindowTitle(channel);
     setAttribute(Qt::WA_DeleteOnClose);
     auto *v = new QVBoxLayout(this);
-    auto *text = new QLabel(QStringLiteral("%1 te invita a %2").arg(nick, channel), this);
+    auto *icon = new QLabel(QStringLiteral("👥"), this);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("QLabel { font-size: 26px; background: rgba(33,150,243,40);"
+                                       " border-radius: 28px; min-width: 56px; min-height: 56px; }"));
+    icon->setAccessibleName(QStringLiteral("Multisala"));
+    v->addWidget(icon, 0, Qt::AlignHCenter);
+    auto *title = new QLabel(channel, this);
+    QFont tf = title->font();
+    tf.setPointSizeF(13);
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setAlignment(Qt::AlignCenter);
+    v->addWidget(title);
+    auto *text =
+        new QLabel(QStringLiteral("%1 te ha invitado a unirte a esta multisala").arg(nick), this);
+    text->setObjectName(QStringLiteral("invitationText"));
     text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
     v->addWidget(text);
-    m_key->setPlaceholderText(QStringLiteral("Clave (opcional)"));
+    auto *keyRow = new QHBoxLayout;
+    keyRow->addWidget(new QLabel(QStringLiteral("🔒"), this));
+    m_key->setObjectName(QStringLiteral("invitationKey"));
+    m_key->setPlaceholderText(QStringLiteral("Solo si es privada"));
+    m_key->setAccessibleName(QStringLiteral("Contraseña de la sala"));
+    m_key->setToolTip(QStringLiteral("Contraseña de la sala"));
     m_key->setEchoMode(QLineEdit::Password);
-    v->addWidget(m_key);
+    keyRow->addWidget(m_key, 1);
+    auto *eye = new QToolButton(this);
+    eye->setText(QStringLiteral("👁"));
+    eye->setToolTip(QStringLiteral("Mostrar u ocultar"));
+    eye->setAccessibleName(QStringLiteral("Mostrar u ocultar"));
+    connect(eye, &QToolButton::clicked, this, [this] {
+        m_key->setEchoMode(m_key->echoMode() == QLineEdit::Password ? QLineEdit::Normal
+                                                                     : QLineEdit::Password);
+    });
+    keyRow->addWidget(eye);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Contraseña de la sala"), keyRow);
+    v->addLayout(form);
     auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Rechazar"), QDialogButtonBox::RejectRole);
-    buttons->addButton(QStringLiteral("Unirse"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Ahora no"), QDialogButtonBox::RejectRole);
+    QPushButton *join =
+        buttons->addButton(QStringLiteral("Unirse a la multisala"), QDialogButtonBox::AcceptRole);
+    join->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, this, [this, channel] {
         const QString key = m_key->text().trimmed();

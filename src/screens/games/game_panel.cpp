@@ -1,17 +1,83 @@
 #include "screens/games/game_panel.h"
 
 #include "state/games/game_service.h"
+#include "state/games/game_view.h"
+#include "ui/theme.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
 constexpr qint64 kDiceShownMs = 10'000;
+const QColor kRight(0x2e, 0x7d, 0x32);
+
+QLabel *plainLabel(QWidget *parent, const QString &name, const QString &accessible)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setAccessibleName(accessible);
+    return l;
+}
 
 } // namespace
+
+// The gallows, with as many parts of the figure as wrong guesses.
+class GallowsView : public QWidget
+{
+public:
+    explicit GallowsView(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(90, 110);
+        setAccessibleName(QStringLiteral("Horca"));
+    }
+    void setWrong(int wrong)
+    {
+        if (wrong == m_wrong)
+            return;
+        m_wrong = wrong;
+        setAccessibleDescription(QStringLiteral("%1 fallos de 6").arg(wrong));
+        update();
+    }
+    int wrong() const { return m_wrong; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::WindowText), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(10, 104, 60, 104); // base
+        p.drawLine(22, 104, 22, 8);   // pole
+        p.drawLine(22, 8, 64, 8);     // beam
+        p.drawLine(64, 8, 64, 22);    // rope
+        if (m_wrong >= 1)
+            p.drawEllipse(QPointF(64, 31), 9, 9);
+        if (m_wrong >= 2)
+            p.drawLine(64, 40, 64, 70);
+        if (m_wrong >= 3)
+            p.drawLine(64, 48, 50, 60);
+        if (m_wrong >= 4)
+            p.drawLine(64, 48, 78, 60);
+        if (m_wrong >= 5)
+            p.drawLine(64, 70, 52, 90);
+        if (m_wrong >= 6)
+            p.drawLine(64, 70, 76, 90);
+    }
+
+private:
+    int m_wrong = -1;
+};
 
 QString diceFaces(const QList<int> &values)
 {
@@ -24,42 +90,163 @@ QString diceFaces(const QList<int> &values)
 }
 
 GamePanel::GamePanel(GameService &games, QWidget *parent)
-    : QWidget(parent)
+    : QFrame(parent)
     , m_games(games)
-    , m_faces(new QLabel(this))
-    , m_sum(new QLabel(this))
+    , m_title(plainLabel(this, QStringLiteral("gameTitle"), QStringLiteral("Juego")))
+    , m_host(plainLabel(this, QStringLiteral("gameHost"), QStringLiteral("Quién lo dirige")))
+    , m_stop(new QPushButton(QStringLiteral("Terminar"), this))
+    , m_collapse(new QToolButton(this))
     , m_close(new QToolButton(this))
+    , m_body(new QStackedWidget(this))
 {
+    setObjectName(QStringLiteral("gamePanel"));
     setAccessibleName(QStringLiteral("Partida del canal"));
-    m_faces->setTextFormat(Qt::PlainText);
-    m_faces->setAccessibleName(QStringLiteral("Dados"));
-    QFont big = m_faces->font();
-    big.setPointSizeF(big.pointSizeF() * 2.6);
-    m_faces->setFont(big);
-    m_sum->setTextFormat(Qt::PlainText);
-    m_sum->setAccessibleName(QStringLiteral("Suma de los dados"));
-    QFont bold = m_sum->font();
+    setStyleSheet(QStringLiteral("#gamePanel { border: 1px solid %1; border-radius: 12px; }")
+                      .arg(UiTheme::css(UiTheme::divider())));
+    QFont bold = m_title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.6);
-    m_sum->setFont(bold);
+    m_title->setFont(bold);
+    QFont small = m_host->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_host->setFont(small);
+    m_host->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_stop->setObjectName(QStringLiteral("gameStop"));
+    m_stop->setFlat(true);
+    m_stop->setAccessibleName(QStringLiteral("Terminar mi partida"));
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_games.stopGame(m_channel); });
+    m_collapse->setObjectName(QStringLiteral("gameCollapse"));
+    m_collapse->setAutoRaise(true);
+    connect(m_collapse, &QToolButton::clicked, this, [this] {
+        m_collapsed = !m_collapsed;
+        refresh();
+    });
+    m_close->setObjectName(QStringLiteral("gameClose"));
     m_close->setText(QStringLiteral("✕"));
     m_close->setToolTip(QStringLiteral("Cerrar"));
     m_close->setAccessibleName(QStringLiteral("Cerrar partida"));
     m_close->setAutoRaise(true);
     connect(m_close, &QToolButton::clicked, this, [this] { m_games.dismiss(m_channel); });
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 4, 8, 4);
-    row->addStretch(1);
-    row->addWidget(m_faces);
-    row->addWidget(m_sum);
-    row->addStretch(1);
-    row->addWidget(m_close, 0, Qt::AlignTop);
+    auto *header = new QHBoxLayout;
+    header->addWidget(m_title);
+    header->addWidget(m_host, 1);
+    header->addWidget(m_stop);
+    header->addWidget(m_collapse);
+    header->addWidget(m_close);
+
+    auto *trivia = new QWidget(m_body);
+    buildTrivia(trivia);
+    auto *hangman = new QWidget(m_body);
+    buildHangman(hangman);
+    auto *dice = new QWidget(m_body);
+    m_faces = plainLabel(dice, QStringLiteral("diceFaces"), QStringLiteral("Dados"));
+    QFont big = m_faces->font();
+    big.setPointSizeF(big.pointSizeF() * 2.6);
+    m_faces->setFont(big);
+    m_sum = plainLabel(dice, QStringLiteral("diceSum"), QStringLiteral("Suma de los dados"));
+    QFont sumFont = m_sum->font();
+    sumFont.setBold(true);
+    sumFont.setPointSizeF(sumFont.pointSizeF() * 1.6);
+    m_sum->setFont(sumFont);
+    auto *diceRow = new QHBoxLayout(dice);
+    diceRow->setContentsMargins(0, 0, 0, 0);
+    diceRow->addStretch(1);
+    diceRow->addWidget(m_faces);
+    diceRow->addWidget(m_sum);
+    diceRow->addStretch(1);
+    m_body->addWidget(trivia);
+    m_body->addWidget(hangman);
+    m_body->addWidget(dice);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 6, 8, 8);
+    column->addLayout(header);
+    column->addWidget(m_body);
 
     m_expiry.setSingleShot(true);
     connect(&m_expiry, &QTimer::timeout, this, &GamePanel::refresh);
+    // The trivia countdown moves without any message arriving.
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, &GamePanel::refresh);
     connect(&m_games, &GameService::changed, this, &GamePanel::refresh);
     hide();
+}
+
+void GamePanel::buildTrivia(QWidget *page)
+{
+    m_question = plainLabel(page, QStringLiteral("triviaHeading"), QStringLiteral("Pregunta"));
+    m_question->setWordWrap(true);
+    QFont bold = m_question->font();
+    bold.setBold(true);
+    m_question->setFont(bold);
+    m_countdown =
+        plainLabel(page, QStringLiteral("triviaCountdown"), QStringLiteral("Tiempo restante"));
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_question, 1);
+    top->addWidget(m_countdown, 0, Qt::AlignTop);
+    auto *options = new QGridLayout;
+    static const QStringList letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                     QStringLiteral("D")};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QPushButton(page);
+        b->setObjectName(QStringLiteral("triviaOption%1").arg(i));
+        b->setAccessibleName(QStringLiteral("Respuesta ") + letters.at(i));
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            m_games.sendAction(m_channel, {{QStringLiteral("a"), QStringLiteral("ans")},
+                                           {QStringLiteral("i"), i}});
+        });
+        options->addWidget(b, i / 2, i % 2);
+        m_options << b;
+    }
+    m_triviaStatus = plainLabel(page, QStringLiteral("triviaStatus"), QStringLiteral("Estado"));
+    m_scores = plainLabel(page, QStringLiteral("triviaScores"), QStringLiteral("Puntuaciones"));
+    m_scores->setWordWrap(true);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(top);
+    column->addLayout(options);
+    column->addWidget(m_triviaStatus);
+    column->addWidget(m_scores);
+}
+
+void GamePanel::buildHangman(QWidget *page)
+{
+    m_gallows = new GallowsView(page);
+    m_word = plainLabel(page, QStringLiteral("hangmanWord"), QStringLiteral("Palabra"));
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSizeF(m_word->font().pointSizeF() * 1.8);
+    mono.setBold(true);
+    mono.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    m_word->setFont(mono);
+    m_hangStatus = plainLabel(page, QStringLiteral("hangmanStatus"), QStringLiteral("Estado"));
+    m_hangStatus->setWordWrap(true);
+    auto *keys = new QGridLayout;
+    keys->setSpacing(2);
+    const QStringList &letters = hangmanKeyboard();
+    for (int i = 0; i < letters.size(); ++i) {
+        const QString letter = letters.at(i);
+        auto *b = new QToolButton(page);
+        b->setObjectName(QStringLiteral("letter_") + letter);
+        b->setText(letter);
+        b->setAccessibleName(QStringLiteral("Letra ") + letter);
+        b->setFixedSize(28, 28);
+        connect(b, &QToolButton::clicked, this, [this, letter] {
+            m_games.sendAction(m_channel, {{QStringLiteral("a"), QStringLiteral("g")},
+                                           {QStringLiteral("c"), letter.toLower()}});
+        });
+        keys->addWidget(b, i / 14, i % 14);
+        m_letters << b;
+    }
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_word);
+    right->addWidget(m_hangStatus);
+    right->addLayout(keys);
+    right->addStretch(1);
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_gallows, 0, Qt::AlignTop);
+    row->addLayout(right, 1);
 }
 
 void GamePanel::setChannel(const QString &channel)
@@ -70,12 +257,13 @@ void GamePanel::setChannel(const QString &channel)
 
 QString GamePanel::facesText() const
 {
-    return isVisible() ? m_faces->text() : QString();
+    return isVisible() && m_body->currentIndex() == 2 && m_body->isVisible() ? m_faces->text()
+                                                                             : QString();
 }
 
 QString GamePanel::sumText() const
 {
-    return isVisible() && m_sum->isVisible() ? m_sum->text() : QString();
+    return facesText().isEmpty() || !m_sum->isVisible() ? QString() : m_sum->text();
 }
 
 void GamePanel::refresh()
@@ -83,20 +271,101 @@ void GamePanel::refresh()
     m_expiry.stop();
     const std::optional<GameRecord> record =
         m_channel.startsWith(u'#') ? m_games.visibleGame(m_channel) : std::nullopt;
+    const bool dice =
+        record && record->kind != QLatin1String("trivia") && record->kind != QLatin1String("hang");
     const qint64 age = record ? record->receivedAt.msecsTo(m_games.now()) : 0;
-    if (!record || record->kind != QLatin1String("dice") || age >= kDiceShownMs) {
+    if (!record || (dice && age >= kDiceShownMs)) {
+        m_tick.stop();
         hide();
         return;
     }
+    if (!m_tick.isActive())
+        m_tick.start();
+    const bool ended = GameService::isEnded(*record);
+    m_title->setText(gameTitle(record->kind));
+    m_host->setText(gameHostLine(*record));
+    m_stop->setVisible(m_games.isHosting(m_channel) && !ended);
+    m_collapse->setText(m_collapsed ? QStringLiteral("▾") : QStringLiteral("▴"));
+    m_collapse->setToolTip(m_collapsed ? QStringLiteral("Mostrar") : QStringLiteral("Minimizar"));
+    m_collapse->setAccessibleName(m_collapse->toolTip());
+    m_close->setVisible(ended);
+    m_body->setVisible(!m_collapsed);
+    if (record->kind == QLatin1String("trivia"))
+        showTrivia(*record);
+    else if (record->kind == QLatin1String("hang"))
+        showHangman(*record);
+    else
+        showDice(*record);
+    if (dice)
+        m_expiry.start(int(kDiceShownMs - age));
+    show();
+}
+
+void GamePanel::showTrivia(const GameRecord &record)
+{
+    m_body->setCurrentIndex(0);
+    const TriviaView v =
+        triviaView(record.state, m_games.now().toMSecsSinceEpoch(), m_games.hasAnswered(record));
+    m_question->setText(v.heading);
+    m_countdown->setVisible(v.secondsLeft >= 0);
+    m_countdown->setText(QStringLiteral("⏱ %1 s").arg(v.secondsLeft));
+    m_countdown->setStyleSheet(v.secondsLeft >= 0 && v.secondsLeft <= 5
+                                   ? QStringLiteral("color: %1;").arg(UiTheme::error().name())
+                                   : QString());
+    static const QStringList letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                     QStringLiteral("D")};
+    for (int i = 0; i < m_options.size(); ++i) {
+        QPushButton *b = m_options.at(i);
+        b->setVisible(!v.ended && i < v.options.size());
+        if (i >= v.options.size())
+            continue;
+        const QString text = QStringLiteral("%1)  %2").arg(letters.at(i), v.options.at(i));
+        b->setText(b->fontMetrics().elidedText(text, Qt::ElideRight, 320).replace(u'&', "&&"));
+        b->setToolTip(v.options.at(i));
+        b->setEnabled(v.optionsEnabled);
+        b->setStyleSheet(
+            i == v.rightIndex
+                ? QStringLiteral("QPushButton { background: %1; color: white; }").arg(kRight.name())
+                : QString());
+    }
+    m_triviaStatus->setVisible(!v.ended);
+    m_triviaStatus->setText(v.status);
+    m_scores->setVisible(!v.ended);
+    m_scores->setText(QStringLiteral("🏆 ") + v.scores);
+}
+
+void GamePanel::showHangman(const GameRecord &record)
+{
+    m_body->setCurrentIndex(1);
+    const HangmanView v = hangmanView(record.state);
+    m_gallows->setWrong(v.wrong);
+    m_word->setText(v.word);
+    m_word->setStyleSheet(v.lost ? QStringLiteral("color: %1;").arg(UiTheme::error().name())
+                                 : QString());
+    m_hangStatus->setText(v.status);
+    for (QToolButton *b : std::as_const(m_letters)) {
+        const QString letter = b->text();
+        const bool hit = v.hits.contains(letter);
+        const bool miss = v.misses.contains(letter);
+        b->setVisible(!v.ended);
+        b->setEnabled(!hit && !miss);
+        b->setToolTip(hit || miss ? QStringLiteral("Esta letra ya se ha probado") : QString());
+        b->setStyleSheet(hit    ? QStringLiteral("color: %1;").arg(kRight.name())
+                         : miss ? QStringLiteral("color: %1;").arg(UiTheme::error().name())
+                                : QString());
+    }
+}
+
+void GamePanel::showDice(const GameRecord &record)
+{
+    m_body->setCurrentIndex(2);
     QList<int> values;
     int sum = 0;
-    for (const QJsonValue &v : record->state.value(QStringLiteral("vals")).toArray()) {
+    for (const QJsonValue &v : record.state.value(QStringLiteral("vals")).toArray()) {
         values << v.toInt();
         sum += std::clamp(v.toInt(), 1, 6);
     }
     m_faces->setText(diceFaces(values));
     m_sum->setText(QStringLiteral("= %1").arg(sum));
     m_sum->setVisible(values.size() >= 2);
-    m_expiry.start(int(kDiceShownMs - age));
-    show();
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QFrame>
 #include <QTimer>
-#include <QWidget>
 
 class GameService;
+struct GameRecord;
 class QLabel;
+class QPushButton;
+class QStackedWidget;
 class QToolButton;
+class GallowsView;
 
-// The open channel's game above the messages. Only thrown dice are shown yet.
-class GamePanel : public QWidget
+// The open channel's game, as a card above the messages: trivia, hangman or a dice throw.
+class GamePanel : public QFrame
 {
     Q_OBJECT
 
@@ -18,16 +22,41 @@ public:
     void setChannel(const QString &channel);
     QString facesText() const;
     QString sumText() const;
+    bool collapsed() const { return m_collapsed; }
 
 private:
     void refresh();
+    void buildTrivia(QWidget *page);
+    void buildHangman(QWidget *page);
+    void showTrivia(const GameRecord &record);
+    void showHangman(const GameRecord &record);
+    void showDice(const GameRecord &record);
 
     GameService &m_games;
     QString m_channel;
-    QLabel *m_faces;
-    QLabel *m_sum;
+    bool m_collapsed = false;
+    QLabel *m_title;
+    QLabel *m_host;
+    QPushButton *m_stop;
+    QToolButton *m_collapse;
     QToolButton *m_close;
+    QStackedWidget *m_body;
+    // trivia
+    QLabel *m_question = nullptr;
+    QLabel *m_countdown = nullptr;
+    QList<QPushButton *> m_options;
+    QLabel *m_triviaStatus = nullptr;
+    QLabel *m_scores = nullptr;
+    // hangman
+    GallowsView *m_gallows = nullptr;
+    QLabel *m_word = nullptr;
+    QLabel *m_hangStatus = nullptr;
+    QList<QToolButton *> m_letters;
+    // dice
+    QLabel *m_faces = nullptr;
+    QLabel *m_sum = nullptr;
     QTimer m_expiry;
+    QTimer m_tick;
 };
 
 // The faces of a throw, one character per value (clamped to 1..6).

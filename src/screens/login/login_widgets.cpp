@@ -4,6 +4,7 @@
 
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,21 +14,74 @@
 
 namespace LoginGlyphs {
 
+namespace {
+
+// Draws its glyph the first time the icon is painted or measured: screens make many icons
+// that are never shown (views and dialogs not open yet), and a colour emoji glyph is decoded
+// and scaled each time it is drawn. Once drawn it is the plain pixmap icon.
+class GlyphIconEngine : public QIconEngine
+{
+public:
+    GlyphIconEngine(const QString &glyph, const QColor &colour, const QFont &font, int size)
+        : m_glyph(glyph)
+        , m_colour(colour)
+        , m_font(font)
+        , m_size(size)
+    {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
+               QIcon::State state) override
+    {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().pixmap(size, 1.0, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().availableSizes(mode, state);
+    }
+    QIconEngine *clone() const override { return new GlyphIconEngine(*this); }
+
+private:
+    const QIcon &drawn()
+    {
+        if (m_icon.isNull()) {
+            const qreal ratio = 2.0;
+            QPixmap pixmap(QSize(m_size, m_size) * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            QFont f = m_font;
+            f.setPixelSize(m_size);
+            p.setFont(f);
+            p.setPen(m_colour);
+            p.drawText(QRectF(0, 0, m_size, m_size), Qt::AlignCenter, m_glyph);
+            p.end();
+            m_icon = QIcon(pixmap);
+        }
+        return m_icon;
+    }
+
+    QString m_glyph;
+    QColor m_colour;
+    QFont m_font;
+    int m_size;
+    QIcon m_icon;
+};
+
+} // namespace
+
 QIcon icon(const QString &glyph, const QColor &colour, int size)
 {
-    const qreal ratio = 2.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont f = UiTheme::font();
-    f.setPixelSize(size);
-    p.setFont(f);
-    p.setPen(colour);
-    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
+    return QIcon(new GlyphIconEngine(glyph, colour, UiTheme::font(), size));
 }
 
 } // namespace LoginGlyphs

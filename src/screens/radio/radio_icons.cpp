@@ -121,6 +121,15 @@ QPixmap draw(Glyph glyph, const QColor &colour, int size, qreal dpr)
         p.drawLine(P(0.56, 0.52), P(0.78, 0.52));
         p.drawLine(P(0.56, 0.66), P(0.78, 0.66));
         break;
+    case Glyph::brokenImage:
+        // A picture frame with a mountain and a sun, struck through.
+        p.setPen(pen);
+        p.drawRoundedRect(R(0.14, 0.2, 0.72, 0.6), s * 0.06, s * 0.06);
+        p.drawPolyline(QPolygonF({P(0.2, 0.72), P(0.4, 0.5), P(0.54, 0.62), P(0.64, 0.54),
+                                  P(0.8, 0.72)}));
+        p.drawEllipse(P(0.66, 0.36), s * 0.05, s * 0.05);
+        p.drawLine(P(0.12, 0.12), P(0.88, 0.88));
+        break;
     }
     return pm;
 }

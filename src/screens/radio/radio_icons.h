@@ -23,6 +23,7 @@ enum class Glyph {
     refresh,
     close,
     radio,
+    brokenImage,
 };
 
 QIcon icon(Glyph glyph, const QColor &colour, int size);

@@ -43,21 +43,41 @@ bool isPlainChannel(const QString &name)
     return true;
 }
 
-// A line that acts when clicked, read by screen readers as a button.
+// A line that acts when clicked, read by screen readers as a button. A long address is cut
+// with an ellipsis to the card's width.
 class LinkLine : public QPushButton
 {
 public:
-    LinkLine(const QString &text, const QColor &colour, QWidget *parent)
+    LinkLine(const QString &text, const QColor &colour, bool elide, QWidget *parent)
         : QPushButton(text, parent)
+        , m_full(text)
+        , m_elide(elide)
     {
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(text);
+        if (elide) {
+            setToolTip(text);
+            setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        }
         setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left;"
                                      " padding: 0; font-size: 12px; }"
                                      "QPushButton:hover { text-decoration: underline; }")
                           .arg(colour.name()));
     }
+    QString fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPushButton::resizeEvent(event);
+        if (m_elide)
+            setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width())));
+    }
+
+private:
+    QString m_full;
+    bool m_elide;
 };
 
 } // namespace
@@ -159,7 +179,7 @@ void RadioStationsDialog::rebuild()
                          .name(QColor::HexArgb),
                      (current ? c.primary : c.surface).name()));
         auto *cv = new QVBoxLayout(card);
-        cv->setContentsMargins(12, 8, 12, 8);
+        cv->setContentsMargins(12, 5, 12, 5);
         cv->setSpacing(2);
         auto *first = new QHBoxLayout;
         auto *star =
@@ -192,7 +212,7 @@ void RadioStationsDialog::rebuild()
         first->addLayout(texts, 1);
         cv->addLayout(first);
         if (station.namesite && !station.namesite->isEmpty()) {
-            auto *page = new LinkLine(*station.namesite, c.primary, card);
+            auto *page = new LinkLine(*station.namesite, c.primary, true, card);
             page->setObjectName(QStringLiteral("pageLink"));
             const QUrl url(*station.namesite);
             connect(page, &QPushButton::clicked, this, [url] {
@@ -203,7 +223,7 @@ void RadioStationsDialog::rebuild()
         }
         if (station.salon && !station.salon->isEmpty()) {
             auto *channel =
-                new LinkLine(QStringLiteral("Canal: ") + *station.salon, c.accent, card);
+                new LinkLine(QStringLiteral("Canal: ") + *station.salon, c.accent, false, card);
             channel->setObjectName(QStringLiteral("channelLink"));
             const QString salon = station.salon->trimmed();
             connect(channel, &QPushButton::clicked, this, [this, salon] {

@@ -3,13 +3,17 @@
 #include "screens/people/flow_layout.h"
 #include "screens/radio/radio_icons.h"
 #include "screens/radio/song_poll_dialog.h"
+#include "screens/radio/station_logo.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/radio/radio_notifiers.h"
+#include "state/radio/radio_provider.h"
 #include "state/radio/radio_view.h"
+#include "ui/motion.h"
 #include "ui/poll_option_row.h"
 
 #include <QDateTime>
+#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -35,19 +39,89 @@ QLabel *whiteLabel(const QString &text, int px, bool bold, double alpha, QWidget
 
 // ---- SongReactionButton ----
 
+namespace {
+
+constexpr int kPadX = 7;
+constexpr int kPadY = 3;
+constexpr int kGap = 3;
+constexpr int kLookMs = 200;
+
+QColor mix(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+} // namespace
+
 SongReactionButton::SongReactionButton(const QString &emoji, QWidget *parent)
-    : QToolButton(parent)
+    : QAbstractButton(parent)
     , m_emoji(emoji)
 {
     setCursor(Qt::PointingHandCursor);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_move.setStartValue(0.0);
+    m_move.setEndValue(1.0);
+    connect(&m_move, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     setState(0, false, true);
+}
+
+SongReactionButton::Look SongReactionButton::lookFor(bool mine, bool enabled)
+{
+    Look l;
+    l.fill = mine ? QColor(0x8E, 0x44, 0xAD, 140) : QColor(255, 255, 255, 20);
+    l.border = mine ? QColor(0x8E, 0x44, 0xAD) : QColor(255, 255, 255, 38);
+    l.ink = enabled ? 1.0 : 0.4;
+    return l;
+}
+
+double SongReactionButton::lookProgress() const
+{
+    return m_move.state() == QAbstractAnimation::Running ? m_move.currentValue().toDouble() : 1.0;
+}
+
+SongReactionButton::Look SongReactionButton::lookNow() const
+{
+    const double t = lookProgress();
+    if (t >= 1.0)
+        return m_to;
+    return {mix(m_from.fill, m_to.fill, t), mix(m_from.border, m_to.border, t),
+            m_from.ink + (m_to.ink - m_from.ink) * t};
+}
+
+QColor SongReactionButton::fill() const
+{
+    return lookNow().fill;
+}
+
+QColor SongReactionButton::border() const
+{
+    return lookNow().border;
 }
 
 void SongReactionButton::setState(int count, bool mine, bool enabled)
 {
+    const Look target = lookFor(mine, enabled);
+    const bool lookChanges = !m_set || mine != m_mine || enabled != m_enabled;
+    const bool sizeChanges = (count > 0) != (m_count > 0) || QString::number(count).size()
+                                                                  != QString::number(m_count).size();
+    if (lookChanges) {
+        m_from = m_set ? lookNow() : target;
+        m_to = target;
+        m_move.stop();
+        const int ms = m_set ? UiMotion::duration(kLookMs) : 0;
+        if (ms > 0) {
+            m_move.setDuration(ms);
+            m_move.start();
+        }
+    }
+    m_set = true;
     m_count = count;
     m_mine = mine;
+    m_enabled = enabled;
     setText(count > 0 ? QStringLiteral("%1 %2").arg(m_emoji).arg(count) : m_emoji);
     const QString tip = mine ? QStringLiteral("Quitar reacción")
                              : QStringLiteral("Reaccionar a la canción");
@@ -56,13 +130,80 @@ void SongReactionButton::setState(int count, bool mine, bool enabled)
                                         "conexión"));
     setAccessibleName(QStringLiteral("%1 %2").arg(tip, m_emoji));
     setEnabled(enabled);
-    setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: 600; border-radius: 12px;"
-                                 " padding: 3px 7px; background: %1; border: 1px solid %2; }"
-                                 "QToolButton:disabled { color: rgba(255,255,255,0.4); }")
-                      .arg(mine ? QStringLiteral("rgba(142,68,173,0.55)")
-                                : QStringLiteral("rgba(255,255,255,0.08)"),
-                           mine ? QStringLiteral("#8E44AD")
-                                : QStringLiteral("rgba(255,255,255,0.15)")));
+    if (sizeChanges)
+        updateGeometry();
+    update();
+}
+
+QFont SongReactionButton::emojiFont() const
+{
+    QFont f = font();
+    // The colour emoji font first: text fonts carry monochrome look-alikes of some emoji.
+    f.setFamilies({QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans")});
+    f.setPixelSize(15);
+    return f;
+}
+
+QFont SongReactionButton::countFont() const
+{
+    QFont f = font();
+    f.setPixelSize(11);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+int SongReactionButton::digitWidth() const
+{
+    // Every figure in a cell as wide as the widest, so a changing count does not jitter.
+    const QFontMetrics fm(countFont());
+    int w = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        w = std::max(w, fm.horizontalAdvance(QLatin1Char(c)));
+    return w;
+}
+
+QSize SongReactionButton::sizeHint() const
+{
+    const QFontMetrics em(emojiFont());
+    int w = em.horizontalAdvance(m_emoji);
+    int h = em.height();
+    if (m_count > 0) {
+        w += kGap + digitWidth() * int(QString::number(m_count).size());
+        h = std::max(h, QFontMetrics(countFont()).height());
+    }
+    return {w + 2 * kPadX, h + 2 * kPadY};
+}
+
+void SongReactionButton::paintEvent(QPaintEvent *)
+{
+    const Look look = lookNow();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(look.border, 1));
+    p.setBrush(isDown() ? look.fill.lighter(130) : look.fill);
+    p.drawRoundedRect(box, 12, 12);
+    if (hasFocus()) {
+        p.setPen(QPen(QColor(255, 255, 255, 160), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 10, 10);
+    }
+    p.setOpacity(look.ink);
+    const QRect inner = rect().adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    p.setFont(emojiFont());
+    p.setPen(Qt::white);
+    const int emojiWidth = QFontMetrics(emojiFont()).horizontalAdvance(m_emoji);
+    p.drawText(QRect(inner.left(), inner.top(), emojiWidth, inner.height()), Qt::AlignCenter,
+               m_emoji);
+    if (m_count > 0) {
+        p.setFont(countFont());
+        const int cell = digitWidth();
+        int x = inner.left() + emojiWidth + kGap;
+        for (QChar digit : QString::number(m_count)) {
+            p.drawText(QRect(x, inner.top(), cell, inner.height()), Qt::AlignCenter, digit);
+            x += cell;
+        }
+    }
 }
 
 // ---- SongPollCard ----
@@ -167,6 +308,11 @@ void SongPollCard::refresh(const SongPoll &poll)
 
 // ---- RadioCountdownPanel ----
 
+namespace {
+// Below this the ring would squeeze the sidebar's channel list to a row or two.
+constexpr int kCountdownMinWindowHeight = 680;
+} // namespace
+
 RadioCountdownPanel::RadioCountdownPanel(QWidget *parent)
     : QWidget(parent)
 {
@@ -236,6 +382,9 @@ SongSocialBar::SongSocialBar(AppState &app, QWidget *parent)
     auto *rv = new QVBoxLayout(m_reactions);
     rv->setContentsMargins(8, 6, 8, 6);
     rv->setSpacing(4);
+    m_logo = new StationLogo(app.network(), m_reactions);
+    m_logo->setFixedHeight(64);
+    rv->addWidget(m_logo);
     m_caption = whiteLabel(QString(), 11, false, 0.7, m_reactions);
     m_caption->setObjectName(QStringLiteral("songCaption"));
     rv->addWidget(m_caption);
@@ -245,7 +394,7 @@ SongSocialBar::SongSocialBar(AppState &app, QWidget *parent)
         auto *b = new SongReactionButton(emoji, wrap);
         flow->addWidget(b);
         m_buttons.append(b);
-        connect(b, &QToolButton::clicked, this, [this, emoji] { m_social.react(emoji); });
+        connect(b, &QAbstractButton::clicked, this, [this, emoji] { m_social.react(emoji); });
     }
     rv->addWidget(wrap);
     m_voteButton = new QPushButton(QStringLiteral("🗳️ Votar la siguiente"), m_reactions);
@@ -300,6 +449,10 @@ void SongSocialBar::refresh()
     const bool song = s.songKey.has_value();
     // Nothing without a song on the air: the reactions and the vote button are about it.
     m_reactions->setVisible(song);
+    // The logo is fetched the first time the card is shown, not for a radio never opened.
+    if (song && m_logo->shown() == StationLogo::Shown::nothing
+        && RadioProvider::isRadioChannel(m_app.radio().openChannel.value()))
+        m_logo->load(QUrl(m_app.irc().network().radioLogoUrl));
     m_caption->setText(tags ? QStringLiteral("¿Qué te parece esta canción?")
                             : QStringLiteral("Reacciones no disponibles en esta conexión"));
     for (SongReactionButton *b : std::as_const(m_buttons)) {
@@ -316,6 +469,31 @@ void SongSocialBar::refresh()
     } else {
         m_tick.stop();
     }
-    m_countdown->setVisible(m_app.radio().openChannel.value().toLower()
-                            == QStringLiteral("#vexariaradio"));
+    // On a short window the sidebar's channel list keeps the room the ring would take.
+    const bool roomy = !m_window || m_window->height() >= kCountdownMinWindowHeight;
+    m_countdown->setVisible(roomy && m_app.radio().openChannel.value().toLower()
+                                         == QStringLiteral("#vexariaradio"));
+}
+
+void SongSocialBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (window() != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window();
+        m_window->installEventFilter(this);
+        refresh();
+    }
+}
+
+bool SongSocialBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if ((resize->size().height() >= kCountdownMinWindowHeight)
+            != (resize->oldSize().height() >= kCountdownMinWindowHeight))
+            refresh();
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <optional>
 
 class AppState;
@@ -12,10 +14,12 @@ class QPushButton;
 class QVBoxLayout;
 class SongPollDialog;
 class SongSocialNotifier;
+class StationLogo;
 struct SongPoll;
 
-// One of the six reactions to the song: the emoji and how many listeners chose it.
-class SongReactionButton : public QToolButton
+// One of the six reactions to the song: the emoji and how many listeners chose it. Its look
+// (the listener's own choice, whether it can be tapped) moves to a new state over 200 ms.
+class SongReactionButton : public QAbstractButton
 {
     Q_OBJECT
 public:
@@ -25,10 +29,39 @@ public:
     int count() const { return m_count; }
     bool mine() const { return m_mine; }
 
+    // The ground and the border as drawn now, and how far the look is on its way to the last
+    // state set (1 once there).
+    QColor fill() const;
+    QColor border() const;
+    double lookProgress() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
 private:
+    struct Look
+    {
+        QColor fill;
+        QColor border;
+        double ink = 1.0;
+    };
+    static Look lookFor(bool mine, bool enabled);
+    Look lookNow() const;
+    QFont emojiFont() const;
+    QFont countFont() const;
+    int digitWidth() const;
+
     QString m_emoji;
     int m_count = -1;
     bool m_mine = false;
+    bool m_enabled = true;
+    bool m_set = false;
+    Look m_from;
+    Look m_to;
+    QVariantAnimation m_move;
 };
 
 // A vote on the next song: open, its options with their votes and the time left; closed, the
@@ -79,8 +112,8 @@ private:
     QTimer m_tick;
 };
 
-// The song's social bar under the radio strip while a radio channel is open: reactions to the
-// song, the vote on the next one and, in the radio's own channel, the countdown.
+// The song's social bar under the radio strip while a radio channel is open: the station's
+// logo and the reactions to the song, the vote on the next one and, in the radio's own channel, the countdown.
 class SongSocialBar : public QWidget
 {
     Q_OBJECT
@@ -88,18 +121,25 @@ public:
     explicit SongSocialBar(AppState &app, QWidget *parent = nullptr);
 
     QLabel *caption() const { return m_caption; }
+    StationLogo *logo() const { return m_logo; }
     QList<SongReactionButton *> reactionButtons() const { return m_buttons; }
     QPushButton *voteButton() const { return m_voteButton; }
     SongPollCard *pollCard() const { return m_poll; }
     RadioCountdownPanel *countdown() const { return m_countdown; }
     SongPollDialog *openPollDialog();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refresh();
 
     AppState &m_app;
     SongSocialNotifier &m_social;
+    QPointer<QWidget> m_window; // watched for its height
     QWidget *m_reactions;
+    StationLogo *m_logo;
     QLabel *m_caption;
     QList<SongReactionButton *> m_buttons;
     QPushButton *m_voteButton;

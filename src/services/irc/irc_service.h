@@ -560,7 +560,8 @@ public:
                      const std::optional<QString> &replyTo = std::nullopt);
     void writeNotice(const QString &target, const QString &text);
     void sendNotice(const QString &target, const QString &text);
-    bool sendTagMsg(const QString &target, const QList<std::pair<QString, QString>> &tags);
+    bool sendTagMsg(const QString &target, const QList<std::pair<QString, QString>> &tags,
+                    Priority priority = Priority::User, const QString &coalesceKey = {});
     void queueOfflineMessage(bool isChannel, const QString &text, const QString &target,
                              bool isNotice = false,
                              const std::optional<QString> &replyTo = std::nullopt);

@@ -75,7 +75,7 @@ bool IRCService::canSendImmediately(const QString &line, Priority priority)
         line.startsWith(QLatin1String("PONG"), Qt::CaseInsensitive) ||
         line.startsWith(QLatin1String("QUIT"), Qt::CaseInsensitive))
         return true;
-    return m_sendThrottle.tryTake(priority == Priority::Background ? kTokensKeptForUser : 0);
+    return m_sendThrottle.tryTake(priority == Priority::User ? 0 : kTokensKeptForUser);
 }
 
 bool IRCService::sendAutomatic(const QString &line, const QString &key)
@@ -227,7 +227,8 @@ void IRCService::sendNotice(const QString &target, const QString &text)
     messageListeners.notify(msg);
 }
 
-bool IRCService::sendTagMsg(const QString &target, const QList<std::pair<QString, QString>> &tags)
+bool IRCService::sendTagMsg(const QString &target, const QList<std::pair<QString, QString>> &tags,
+                            Priority priority, const QString &coalesceKey)
 {
     const QString t = target.trimmed();
     if (!isConnectedNow() || !supportsMessageTags() || !isSingleToken(t))
@@ -240,7 +241,8 @@ bool IRCService::sendTagMsg(const QString &target, const QList<std::pair<QString
     }
     if (items.isEmpty())
         return false;
-    return trySendRaw(QStringLiteral("@%1 TAGMSG %2").arg(items.join(u';'), t));
+    return trySendRaw(QStringLiteral("@%1 TAGMSG %2").arg(items.join(u';'), t), priority,
+                      coalesceKey);
 }
 
 void IRCService::queueOfflineMessage(bool isChannel, const QString &text, const QString &target,

@@ -91,6 +91,10 @@ bool IRCService::sendGameData(const QString &target, const QString &kind,
                                           : QStringLiteral("ga"));
     data.insert(QStringLiteral("d"),
                 payload.isObject() ? QJsonValue(payload.object()) : QJsonValue(payload.array()));
+    // A game's state is redrawn whole each time: a newer one replaces one still waiting.
+    if (kind == QLatin1String("+parlanet/game"))
+        return sendTagMsg(tagTarget(target), {{QStringLiteral("+data"), dataText(data)}},
+                          Priority::Latest, QStringLiteral("game:") + target.toLower());
     return sendTagMsg(tagTarget(target), {{QStringLiteral("+data"), dataText(data)}});
 }
 

@@ -44,6 +44,14 @@ bool SendThrottle::hasQueuedKey(const QString &coalesceKey) const
 
 bool SendThrottle::enqueue(const QString &line, Priority priority, const QString &coalesceKey)
 {
+    if (priority == Priority::Latest && !coalesceKey.isEmpty()) {
+        for (Waiting &w : m_background) {
+            if (w.key == coalesceKey) {
+                w.line = line;
+                return true;
+            }
+        }
+    }
     if (priority == Priority::Background && hasQueuedKey(coalesceKey))
         return true;
     if (queuedCount() >= m_options.maxQueue) {

@@ -14,7 +14,8 @@
 class SendThrottle
 {
 public:
-    enum class Priority { User, Background };
+    // Latest: a background line that takes the place of the waiting line of its key.
+    enum class Priority { User, Background, Latest };
 
     struct Options
     {

@@ -2,6 +2,9 @@
 
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/games/game_data.h"
+#include "state/games/hangman_host.h"
+#include "state/games/trivia_host.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +13,7 @@
 namespace {
 
 const QString kStateKey = QStringLiteral("+parlanet/game");
+const QString kActionKey = QStringLiteral("+parlanet/gact");
 constexpr qint64 kStaleSecs = 40;
 constexpr int kMaxDice = 5;
 constexpr qsizetype kMaxIdLength = 16;
@@ -30,6 +34,27 @@ bool validDiceState(const QJsonObject &st)
     return true;
 }
 
+// A trivia question always comes with four text options.
+bool validTriviaState(const QJsonObject &st)
+{
+    if (!st.contains(QStringLiteral("o")))
+        return true;
+    const QJsonValue o = st.value(QStringLiteral("o"));
+    if (!o.isArray() || o.toArray().size() != 4)
+        return false;
+    for (const QJsonValue &v : o.toArray()) {
+        if (!v.isString())
+            return false;
+    }
+    return true;
+}
+
+QJsonObject decodeObject(const QString &json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
 } // namespace
 
 GameService &GameService::of(AppState &app)
@@ -45,6 +70,9 @@ GameService::GameService(QObject *parent)
 
 GameService::~GameService()
 {
+    // Hosts are children; they must not publish while the service goes.
+    for (GameHost *host : std::as_const(m_hosts))
+        host->close();
     if (m_irc)
         m_irc->gameDataListeners.remove(m_listener);
 }
@@ -83,14 +111,19 @@ void GameService::onGameData(const QString &channel, const QString &sender,
                              const QHash<QString, QString> &data)
 {
     const QString key = channel.toLower();
-    // Actions only matter to a host; no kind is hosted here yet.
+    const auto action = data.constFind(kActionKey);
+    if (action != data.constEnd()) {
+        // Only our own host judges actions, and only those for its present game.
+        GameHost *host = m_hosts.value(key);
+        const QJsonObject a = decodeObject(action.value());
+        if (host && !host->closed() && a.value(QStringLiteral("id")).toString() == host->id())
+            host->handleAction(sender, a);
+        return;
+    }
     const auto it = data.constFind(kStateKey);
     if (it == data.constEnd())
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(it.value().toUtf8());
-    if (!doc.isObject())
-        return;
-    const QJsonObject d = doc.object();
+    const QJsonObject d = decodeObject(it.value());
     const QJsonValue idValue = d.value(QStringLiteral("id"));
     const QJsonValue kindValue = d.value(QStringLiteral("k"));
     const QJsonValue st = d.value(QStringLiteral("st"));
@@ -102,10 +135,14 @@ void GameService::onGameData(const QString &channel, const QString &sender,
         return;
     if (kind == QLatin1String("dice") && !validDiceState(st.toObject()))
         return;
-    // Only the nick that started a game may update it.
+    if (kind == QLatin1String("trivia") && !validTriviaState(st.toObject()))
+        return;
+    // Only the nick that started a game may update it; nobody takes over the game we host.
     const auto present = m_records.constFind(key);
     if (present != m_records.constEnd() && present->id == id &&
         present->host.compare(sender, Qt::CaseInsensitive) != 0)
+        return;
+    if (const GameHost *host = m_hosts.value(key); host && host->id() == id)
         return;
     m_records.insert(key, {id, sender, kind, st.toObject(), m_now()});
     Q_EMIT changed();
@@ -129,6 +166,122 @@ std::optional<GameRecord> GameService::visibleGame(const QString &channel) const
 bool GameService::isEnded(const GameRecord &record)
 {
     return record.state.value(QStringLiteral("end")).toBool(false);
+}
+
+bool GameService::isHosting(const QString &channel) const
+{
+    return m_hosts.contains(channel.toLower());
+}
+
+bool GameService::hasAnswered(const GameRecord &record) const
+{
+    const int round = record.state.value(QStringLiteral("round")).toInt();
+    return !m_answered.value(QStringLiteral("%1:%2").arg(record.id).arg(round)).isEmpty();
+}
+
+bool GameService::mayLaunch(const QString &channel) const
+{
+    const QString key = channel.toLower();
+    if (!key.startsWith(u'#'))
+        return false;
+    for (const char *word : {"juego", "games", "trivial"}) {
+        if (key.contains(QLatin1String(word)))
+            return true;
+    }
+    const QString nick = ownNick();
+    if (!m_irc || nick.isEmpty())
+        return false;
+    const ChatChannel *c = m_irc->chat(IRCService::normalizeChannel(channel));
+    if (!c || !m_irc->isJoined(IRCService::normalizeChannel(channel)))
+        return false;
+    const QString role = c->userRole(nick);
+    return role == QLatin1String("@") || role == QLatin1String("%") || role == QLatin1String("~") ||
+           role == QLatin1String("&");
+}
+
+void GameService::sendAction(const QString &channel, const QJsonObject &action)
+{
+    const std::optional<GameRecord> record = visibleGame(channel);
+    if (!record || isEnded(*record))
+        return;
+    GameHost *host = m_hosts.value(channel.toLower());
+    if (host && host->id() == record->id) {
+        host->handleAction(ownNick(), action);
+    } else if (m_irc) {
+        QJsonObject d{{QStringLiteral("id"), record->id}};
+        for (auto it = action.constBegin(); it != action.constEnd(); ++it)
+            d.insert(it.key(), it.value());
+        m_irc->sendGameData(channel, kActionKey,
+                            QString::fromUtf8(QJsonDocument(d).toJson(QJsonDocument::Compact)));
+    }
+    if (action.value(QStringLiteral("a")).toString() == QLatin1String("ans")) {
+        const int round = record->state.value(QStringLiteral("round")).toInt();
+        m_answered[QStringLiteral("%1:%2").arg(record->id).arg(round)].insert(ownNick());
+        Q_EMIT changed();
+    }
+}
+
+bool GameService::registerHost(GameHost *host)
+{
+    const QString channel = host->channel();
+    if (!m_irc || isHosting(channel) || gameRunning(channel) || !mayLaunch(channel)) {
+        delete host;
+        return false;
+    }
+    host->setParent(this);
+    m_hosts.insert(channel.toLower(), host);
+    host->begin();
+    return true;
+}
+
+bool GameService::startTrivia(const QString &channel, int rounds)
+{
+    return registerHost(new TriviaHost(*this, channel, newGameId(), rounds));
+}
+
+bool GameService::startHangman(const QString &channel)
+{
+    const QStringList &words = hangmanWordList();
+    const QString word =
+        m_pickWord ? m_pickWord()
+                   : words.at(int(QRandomGenerator::global()->bounded(quint32(words.size()))));
+    return registerHost(new HangmanHost(*this, channel, newGameId(), word));
+}
+
+void GameService::finishHost(GameHost *host)
+{
+    host->close();
+    const QString key = host->channel().toLower();
+    if (m_hosts.value(key) == host)
+        m_hosts.remove(key);
+    host->deleteLater();
+    Q_EMIT changed();
+}
+
+void GameService::stopGame(const QString &channel)
+{
+    GameHost *host = m_hosts.value(channel.toLower());
+    if (!host)
+        return;
+    const QString nick = ownNick();
+    host->stop(nick.isEmpty() ? QStringLiteral("el anfitrión") : nick);
+    QJsonObject st = host->snapshot();
+    st.insert(QStringLiteral("end"), true);
+    postState(channel, host->id(), host->kind(), st);
+    finishHost(host);
+}
+
+void GameService::launch(const QString &channel, std::optional<int> triviaRounds,
+                         const std::function<void(const QString &)> &notice)
+{
+    if (gameRunning(channel))
+        return notice(QStringLiteral("Ya hay una partida en marcha en este canal"));
+    if (!mayLaunch(channel))
+        return notice(
+            QStringLiteral("Las partidas se lanzan en #juegos o en canales donde seas operador"));
+    const bool started = triviaRounds ? startTrivia(channel, *triviaRounds) : startHangman(channel);
+    if (!started)
+        notice(QStringLiteral("No se pudo empezar la partida"));
 }
 
 bool GameService::gameRunning(const QString &channel) const
@@ -191,9 +344,14 @@ void GameService::handleGamesCommand(const QString &channel, const QStringList &
     }
     if (choice == QLatin1String("dados"))
         return rollDice(channel, number.value_or(2));
-    if (choice == QLatin1String("parar") || choice == QLatin1String("stop"))
+    if (choice == QLatin1String("parar") || choice == QLatin1String("stop")) {
+        if (isHosting(channel))
+            return stopGame(channel);
         return notice(QStringLiteral("No diriges ninguna partida en este canal"));
-    if (choice == QLatin1String("trivial") || choice == QLatin1String("ahorcado"))
-        return notice(QStringLiteral("El trivial y el ahorcado aún no están disponibles"));
+    }
+    if (choice == QLatin1String("trivial"))
+        return launch(channel, number.value_or(10), notice);
+    if (choice == QLatin1String("ahorcado"))
+        return launch(channel, std::nullopt, notice);
     openMenu();
 }

@@ -1,6 +1,7 @@
 // Channel games as a user reaches them on the wired chat screen (AppRoot after login, a
 // scripted IRC server with message-tags): dice thrown from the composer and the games menu,
-// the games commands' notices, and what a peer's game data may and may not change.
+// trivia and hangman hosted here and played by peers, the games commands' notices, and what
+// a peer's game data and actions may and may not change.
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/composer/composer_area.h"
@@ -10,15 +11,20 @@
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/games/game_data.h"
+#include "state/games/game_service.h"
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
+#include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "ui/toast_notice.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
@@ -79,31 +85,74 @@ class TestChatGames : public QObject
     }
 
     // The "d" of the next game state the client sends to the channel.
-    QJsonObject nextSentState()
+    QJsonObject nextSentState(const QString &channel = QStringLiteral("#sala"),
+                              int timeoutMs = 5000)
     {
-        const std::optional<QString> line =
-            m_peer->waitForLine(QRegularExpression(QStringLiteral("^@\\+data=\\S+ TAGMSG #sala$")));
+        const std::optional<QString> line = m_peer->waitForLine(
+            QRegularExpression(QStringLiteral("^@\\+data=\\S+ TAGMSG %1$").arg(channel)),
+            timeoutMs);
         if (!line)
             return {};
-        const QString value = line->section(u' ', 0, 0).mid(int(qstrlen("@+data=")));
+        const QString value =
+            IRCService::unescapeTagValue(line->section(u' ', 0, 0).mid(int(qstrlen("@+data="))));
         const QJsonObject data = QJsonDocument::fromJson(value.toUtf8()).object();
         return data.value(QStringLiteral("gc")) == QLatin1String("g")
                    ? data.value(QStringLiteral("d")).toObject()
                    : QJsonObject();
     }
 
+    void peerData(const QString &sender, const QString &channel, const QString &gc,
+                  const QJsonObject &d)
+    {
+        QJsonObject data{{QStringLiteral("gc"), gc}, {QStringLiteral("d"), d}};
+        m_peer->send(QStringLiteral("@+data=%1 :%2!u@peer.test TAGMSG %3")
+                         .arg(IRCService::escapeTagValue(QString::fromUtf8(
+                                  QJsonDocument(data).toJson(QJsonDocument::Compact))),
+                              sender, channel));
+    }
+
     void peerState(const QString &sender, const QString &id, const QJsonArray &vals)
     {
         QJsonObject st{{QStringLiteral("vals"), vals}, {QStringLiteral("end"), true}};
-        QJsonObject d{{QStringLiteral("id"), id},
-                      {QStringLiteral("h"), sender},
-                      {QStringLiteral("k"), QStringLiteral("dice")},
-                      {QStringLiteral("st"), st}};
-        QJsonObject data{{QStringLiteral("gc"), QStringLiteral("g")}, {QStringLiteral("d"), d}};
-        m_peer->send(QStringLiteral("@+data=%1 :%2!u@peer.test TAGMSG #sala")
-                         .arg(IRCService::escapeTagValue(QString::fromUtf8(
-                                  QJsonDocument(data).toJson(QJsonDocument::Compact))),
-                              sender));
+        peerData(sender, QStringLiteral("#sala"), QStringLiteral("g"),
+                 {{QStringLiteral("id"), id},
+                  {QStringLiteral("h"), sender},
+                  {QStringLiteral("k"), QStringLiteral("dice")},
+                  {QStringLiteral("st"), st}});
+    }
+
+    void peerAction(const QString &sender, const QString &channel, const QString &id,
+                    QJsonObject action)
+    {
+        action.insert(QStringLiteral("id"), id);
+        peerData(sender, channel, QStringLiteral("ga"), action);
+    }
+
+    GameService &games() const { return GameService::of(*m_app); }
+
+    QString label(const QString &name) const
+    {
+        auto *l = panel()->findChild<QLabel *>(name);
+        return l && l->isVisible() ? l->text() : QString();
+    }
+
+    void openChannel(const QString &channel)
+    {
+        m_app->irc().joinChannel(channel);
+        QTRY_VERIFY(m_app->irc().isJoined(channel));
+        chat()->screenState().showConversation(channel);
+        QTRY_COMPARE(composer()->conversation(), channel);
+        m_peer->takeNewLines();
+    }
+
+    static int rightIndex(const QJsonObject &st)
+    {
+        const QString q = st.value(QStringLiteral("q")).toString();
+        for (const TriviaQuestion &t : triviaQuestionBank()) {
+            if (t.text == q)
+                return t.correct;
+        }
+        return -1;
     }
 
     static QString faces(const QJsonArray &vals)
@@ -205,6 +254,8 @@ private Q_SLOTS:
                     menu->isVisible());
         QAction *dice = nullptr;
         for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
             if (a->text().contains(QStringLiteral("dados")))
                 dice = a;
             else
@@ -238,7 +289,7 @@ private Q_SLOTS:
         QTRY_COMPARE(panel()->facesText(), faces({6}));
         QCOMPARE(panel()->sumText(), QString());
 
-        QToolButton *close = panel()->findChild<QToolButton *>();
+        auto *close = panel()->findChild<QToolButton *>(QStringLiteral("gameClose"));
         QVERIFY(close && !close->accessibleName().isEmpty());
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(!panel()->isVisible());
@@ -248,6 +299,252 @@ private Q_SLOTS:
         // Peer data never reaches another channel's panel.
         chat()->screenState().showConversation(QStringLiteral("bob"));
         QTRY_VERIFY(!panel()->isVisible());
+    }
+
+    // Where a game may start: in a channel named for games anyone, elsewhere operators only;
+    // a running game blocks a second one, dice never do.
+    void startChecks_data()
+    {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("notice");
+        const QString refused =
+            QStringLiteral("Las partidas se lanzan en #juegos o en canales donde seas operador");
+        QTest::newRow("plain member in #sala") << QStringLiteral("#sala") << QString() << refused;
+        QTest::newRow("voiced in #sala")
+            << QStringLiteral("#sala") << QStringLiteral("+v") << refused;
+        QTest::newRow("operator in #sala")
+            << QStringLiteral("#sala") << QStringLiteral("+o") << QString();
+        QTest::newRow("anyone in #MisJuegos")
+            << QStringLiteral("#misjuegos") << QString() << QString();
+        QTest::newRow("anyone in #trivial") << QStringLiteral("#trivial") << QString() << QString();
+    }
+    void startChecks()
+    {
+        QFETCH(QString, channel);
+        QFETCH(QString, mode);
+        QFETCH(QString, notice);
+        if (channel != QLatin1String("#sala"))
+            openChannel(channel);
+        if (!mode.isEmpty()) {
+            m_peer->send(QStringLiteral(":op!u@peer.test MODE %1 %2 Nacho").arg(channel, mode));
+            QVERIFY(pingThrough(*m_peer));
+        }
+        type(QStringLiteral("/ahorcado"));
+        if (!notice.isEmpty()) {
+            QTRY_COMPARE(toastText(), notice);
+            QVERIFY(!m_peer->waitForLine(QStringLiteral("@+data"), 300));
+            return;
+        }
+        const QJsonObject d = nextSentState(channel);
+        QCOMPARE(d.value(QStringLiteral("k")).toString(), QStringLiteral("hang"));
+        QTRY_VERIFY(games().isHosting(channel));
+        // A second start is refused while the first runs; a throw is not a game.
+        type(QStringLiteral("/trivial"));
+        QTRY_COMPARE(toastText(), QStringLiteral("Ya hay una partida en marcha en este canal"));
+        type(QStringLiteral("/dados"));
+        QCOMPARE(nextSentState(channel).value(QStringLiteral("k")).toString(),
+                 QStringLiteral("dice"));
+        // Our own stop ends it for everyone.
+        type(QStringLiteral("/juego parar"));
+        const QJsonObject last = nextSentState(channel);
+        QCOMPARE(last.value(QStringLiteral("id")), d.value(QStringLiteral("id")));
+        QVERIFY(last.value(QStringLiteral("st")).toObject().value(QStringLiteral("end")).toBool());
+        QCOMPARE(last.value(QStringLiteral("st")).toObject().value(QStringLiteral("last")),
+                 QStringLiteral("Partida terminada por Nacho"));
+        QTRY_VERIFY(!games().isHosting(channel));
+    }
+
+    // Hangman hosted here: peers guess, we press letters; folding, repeats, bad guesses and
+    // actions for another game change nothing; "ñ" completes "montaña".
+    void hangmanPlayedByPeers()
+    {
+        games().setWordPicker([] { return QStringLiteral("montaña"); });
+        openChannel(QStringLiteral("#juegos"));
+        type(QStringLiteral("/ahorcado"));
+        const QJsonObject first = nextSentState(QStringLiteral("#juegos"));
+        const QString id = first.value(QStringLiteral("id")).toString();
+        QCOMPARE(first.value(QStringLiteral("st")).toObject().value(QStringLiteral("m")),
+                 QStringLiteral("_______"));
+        QTRY_COMPARE(label(QStringLiteral("gameTitle")), QStringLiteral("🪢 Ahorcado"));
+        QCOMPARE(label(QStringLiteral("gameHost")), QStringLiteral("dirige Nacho"));
+        QVERIFY(panel()->findChild<QPushButton *>(QStringLiteral("gameStop"))->isVisible());
+
+        const auto guess = [&](const QString &nick, const QString &c) {
+            peerAction(nick, QStringLiteral("#juegos"), id,
+                       {{QStringLiteral("a"), QStringLiteral("g")}, {QStringLiteral("c"), c}});
+        };
+        for (const QString &c : {QStringLiteral("m"), QStringLiteral("O"), QStringLiteral(" n "),
+                                 QStringLiteral("t"), QStringLiteral("Á")})
+            guess(QStringLiteral("Bob"), c);
+        QJsonObject st;
+        QTRY_VERIFY((st = games().visibleGame(QStringLiteral("#juegos"))->state)
+                        .value(QStringLiteral("m")) == QStringLiteral("MONTA_A"));
+        QCOMPARE(st.value(QStringLiteral("last")), QStringLiteral("Bob: ✅ hay \"A\""));
+        QCOMPARE(label(QStringLiteral("hangmanWord")), QStringLiteral("M O N T A _ A"));
+        // A repeat, digits, a 31-letter word, another game's id, a non-guess: no life lost.
+        guess(QStringLiteral("Eva"), QStringLiteral("a"));
+        guess(QStringLiteral("Eva"), QStringLiteral("x1"));
+        guess(QStringLiteral("Eva"), QString(31, u'z'));
+        peerAction(QStringLiteral("Eva"), QStringLiteral("#juegos"), QStringLiteral("otro"),
+                   {{QStringLiteral("a"), QStringLiteral("g")}, {QStringLiteral("c"), "q"}});
+        peerAction(QStringLiteral("Eva"), QStringLiteral("#juegos"), id,
+                   {{QStringLiteral("a"), QStringLiteral("ans")}, {QStringLiteral("i"), 1}});
+        guess(QStringLiteral("Eva"), QStringLiteral("q"));
+        QTRY_VERIFY((st = games().visibleGame(QStringLiteral("#juegos"))->state)
+                        .value(QStringLiteral("mi")) == QStringLiteral("q"));
+        QCOMPARE(st.value(QStringLiteral("l")).toInt(), 5);
+        QTRY_VERIFY(label(QStringLiteral("hangmanStatus"))
+                        .startsWith(QStringLiteral(
+                            "❤️❤️❤️❤️❤️🖤   Eva: ❌ no hay \"Q\"")));
+        auto *a = panel()->findChild<QToolButton *>(QStringLiteral("letter_A"));
+        auto *q = panel()->findChild<QToolButton *>(QStringLiteral("letter_Q"));
+        auto *enye = panel()->findChild<QToolButton *>(QStringLiteral("letter_Ñ"));
+        QVERIFY(a && q && enye);
+        QVERIFY(!a->isEnabled() && !q->isEnabled() && enye->isEnabled());
+        saveSnapshot(m_root.get(), QStringLiteral("games_hangman"));
+        // Our own letter is judged here, without a round trip.
+        QTest::mouseClick(enye, Qt::LeftButton);
+        QTRY_COMPARE(label(QStringLiteral("hangmanStatus")),
+                     QStringLiteral("🎉 ¡Resuelto por Nacho!"));
+        QCOMPARE(label(QStringLiteral("hangmanWord")), QStringLiteral("M O N T A Ñ A"));
+        QVERIFY(!games().isHosting(QStringLiteral("#juegos")));
+        // The end went out too; a finished game waits for its close button.
+        QJsonObject sent;
+        while (!(sent = nextSentState(QStringLiteral("#juegos"))).isEmpty() &&
+               !sent.value(QStringLiteral("st")).toObject().contains(QStringLiteral("end"))) {
+        }
+        QCOMPARE(sent.value(QStringLiteral("st")).toObject().value(QStringLiteral("w")),
+                 QStringLiteral("Nacho"));
+        auto *close = panel()->findChild<QToolButton *>(QStringLiteral("gameClose"));
+        QVERIFY(close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!panel()->isVisible());
+    }
+
+    void hangmanIdleCloses()
+    {
+        GameService::Timings t;
+        t.hangmanIdleMs = 400;
+        games().setTimings(t);
+        openChannel(QStringLiteral("#juegos"));
+        type(QStringLiteral("/ahorcado"));
+        QTRY_COMPARE_WITH_TIMEOUT(label(QStringLiteral("hangmanStatus")).left(14),
+                                  QStringLiteral("💀 ¡Ahorcado! "), 20000);
+        QCOMPARE(games()
+                     .visibleGame(QStringLiteral("#juegos"))
+                     ->state.value(QStringLiteral("last"))
+                     .toString(),
+                 QStringLiteral("Partida cerrada por inactividad"));
+        QVERIFY(!games().isHosting(QStringLiteral("#juegos")));
+    }
+
+    // A trivia of two rounds hosted here: one attempt per player, the first right answer
+    // scores, nobody right times out, then the final ranking.
+    void triviaPlayedByPeers()
+    {
+        GameService::Timings t;
+        t.triviaAnswerMs = 60'000;
+        t.triviaPauseMs = 3'000;
+        games().setTimings(t);
+        openChannel(QStringLiteral("#juegos"));
+        type(QStringLiteral("/trivial 2"));
+        const QJsonObject d = nextSentState(QStringLiteral("#juegos"));
+        const QString id = d.value(QStringLiteral("id")).toString();
+        const QJsonObject st = d.value(QStringLiteral("st")).toObject();
+        QCOMPARE(st.value(QStringLiteral("round")).toInt(), 1);
+        QCOMPARE(st.value(QStringLiteral("rounds")).toInt(), 2);
+        QCOMPARE(st.value(QStringLiteral("o")).toArray().size(), 4);
+        const int right = rightIndex(st);
+        QVERIFY(right >= 0);
+        QTRY_COMPARE(label(QStringLiteral("triviaHeading")),
+                     QStringLiteral("1/2  ") + st.value(QStringLiteral("q")).toString());
+        const QString firstCount = label(QStringLiteral("triviaCountdown"));
+        QVERIFY2(firstCount == QStringLiteral("⏱ 60 s") || firstCount == QStringLiteral("⏱ 59 s"),
+                 qPrintable(firstCount));
+        QTRY_VERIFY_WITH_TIMEOUT(label(QStringLiteral("triviaCountdown")) != firstCount, 5000);
+
+        const auto answer = [&](const QString &nick, const QJsonValue &i) {
+            peerAction(nick, QStringLiteral("#juegos"), id,
+                       {{QStringLiteral("a"), QStringLiteral("ans")}, {QStringLiteral("i"), i}});
+        };
+        // A miss or a malformed answer spends the attempt; the first right one wins.
+        answer(QStringLiteral("Bob"), (right + 1) % 4);
+        answer(QStringLiteral("Bob"), right);
+        answer(QStringLiteral("Ana"), QString::number(right));
+        answer(QStringLiteral("ana"), right);
+        answer(QStringLiteral("Eva"), right);
+        answer(QStringLiteral("Leo"), right);
+        QTRY_COMPARE(label(QStringLiteral("triviaStatus")), QStringLiteral("✅ ¡Eva acierta!"));
+        QCOMPARE(label(QStringLiteral("triviaScores")), QStringLiteral("🏆 Eva 1"));
+        saveSnapshot(m_root.get(), QStringLiteral("games_trivia"));
+        auto *option = panel()->findChild<QPushButton *>(QStringLiteral("triviaOption0"));
+        QVERIFY(!option->isEnabled());
+        // Round two: nobody right in time.
+        t.triviaAnswerMs = 1'500;
+        games().setTimings(t);
+        QTRY_VERIFY_WITH_TIMEOUT(label(QStringLiteral("triviaHeading")).startsWith("2/2  "), 20000);
+        QVERIFY(option->isEnabled());
+        QTest::mouseClick(
+            panel()->findChild<QPushButton *>(
+                QStringLiteral("triviaOption%1")
+                    .arg((rightIndex(games().visibleGame("#juegos")->state) + 1) % 4)),
+            Qt::LeftButton);
+        QTRY_COMPARE(label(QStringLiteral("triviaStatus")), QStringLiteral("Respuesta enviada…"));
+        QVERIFY(!option->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(label(QStringLiteral("triviaStatus")),
+                                  QStringLiteral("⏰ Nadie acertó"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(label(QStringLiteral("triviaHeading")),
+                                  QStringLiteral("🏁 Fin del Trivial  🥇 Eva (1)"), 20000);
+        QVERIFY(!games().isHosting(QStringLiteral("#juegos")));
+    }
+
+    // Another host's game: shown while it publishes, gone 40 s after its last state; its
+    // trivia with other than four options is ignored; our answer goes out as an action.
+    void peerTriviaAgesOut()
+    {
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        games().setClock([&now] { return now; });
+        const auto state = [&](const QString &id, const QJsonArray &options) {
+            QJsonObject st{{QStringLiteral("round"), 1},
+                           {QStringLiteral("rounds"), 3},
+                           {QStringLiteral("q"), QStringLiteral("¿<b>Qué</b>?")},
+                           {QStringLiteral("o"), options},
+                           {QStringLiteral("dl"), now.toMSecsSinceEpoch() + 12'000},
+                           {QStringLiteral("sc"), QJsonObject()}};
+            peerData(QStringLiteral("Bob"), QStringLiteral("#sala"), QStringLiteral("g"),
+                     {{QStringLiteral("id"), id},
+                      {QStringLiteral("h"), QStringLiteral("Bob")},
+                      {QStringLiteral("k"), QStringLiteral("trivia")},
+                      {QStringLiteral("st"), st}});
+        };
+        state(QStringLiteral("t1"), {"a", "b", "c"});
+        state(QStringLiteral("t2"), {"a", "b", "c", "d", "e"});
+        state(QStringLiteral("t3"), {"uno", "dos", "tres", "cuatro"});
+        QTRY_COMPARE(label(QStringLiteral("triviaHeading")), QStringLiteral("1/3  ¿<b>Qué</b>?"));
+        QCOMPARE(games().visibleGame(QStringLiteral("#sala"))->id, QStringLiteral("t3"));
+        QCOMPARE(label(QStringLiteral("triviaCountdown")), QStringLiteral("⏱ 12 s"));
+        QCOMPARE(label(QStringLiteral("gameHost")), QStringLiteral("dirige Bob"));
+        QVERIFY(!panel()->findChild<QPushButton *>(QStringLiteral("gameStop"))->isVisible());
+        QTest::mouseClick(panel()->findChild<QPushButton *>(QStringLiteral("triviaOption2")),
+                          Qt::LeftButton);
+        const std::optional<QString> line = m_peer->waitForLine(QStringLiteral("@+data="));
+        QVERIFY(line);
+        const QJsonObject data =
+            QJsonDocument::fromJson(
+                IRCService::unescapeTagValue(line->section(u' ', 0, 0).mid(7)).toUtf8())
+                .object();
+        QCOMPARE(data.value(QStringLiteral("gc")), QStringLiteral("ga"));
+        QCOMPARE(data.value(QStringLiteral("d")).toObject(),
+                 (QJsonObject{{QStringLiteral("id"), QStringLiteral("t3")},
+                              {QStringLiteral("a"), QStringLiteral("ans")},
+                              {QStringLiteral("i"), 2}}));
+        QTRY_COMPARE(label(QStringLiteral("triviaStatus")), QStringLiteral("Respuesta enviada…"));
+        now = now.addSecs(39);
+        QTest::qWait(1200);
+        QVERIFY(panel()->isVisible());
+        now = now.addSecs(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel()->isVisible(), 5000);
     }
 };
 

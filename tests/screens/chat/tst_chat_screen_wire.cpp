@@ -6,6 +6,7 @@
 #include "screens/channel/channel_tools_controller.h"
 #include "screens/channel/jump_to_latest_button.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
@@ -40,6 +41,9 @@
 #include <QJsonObject>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QMessageBox>
 #include <QToolButton>
 #include <QPushButton>
@@ -434,6 +438,46 @@ private Q_SLOTS:
         hide->toggle()->click();
         styles.periodicTick();
         QTRY_COMPARE(presences(), (QStringList{"online", "offline", "online"}));
+    }
+
+    // "Unirse multisala" needs a channel; in one, a network search the server never answers
+    // ends with its notice and the dialog stays usable.
+    void multiRoomSearchWithoutAnswer()
+    {
+        startApp();
+        screen->setMultiRoomTimings(MultiRoomSearchTimings{600});
+        screen->screenState().openPrivateChat(QStringLiteral("Ana"));
+        QAbstractButton *entry = nullptr;
+        for (QPushButton *b : screen->sidebar()->findChildren<QPushButton *>()) {
+            if (b->text().contains(QStringLiteral("Unirse multisala")))
+                entry = b;
+        }
+        QVERIFY(entry);
+        entry->click();
+        QCOMPARE(screen->noticeText(), QStringLiteral("Debes estar en un canal para crear multisala"));
+        QVERIFY(!screen->findChild<MultiRoomDialog *>());
+
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        QTRY_VERIFY(app->irc().isJoined(QStringLiteral("#sala")));
+        entry->click();
+        QPointer<MultiRoomDialog> dialog;
+        QTRY_VERIFY((dialog = screen->findChild<MultiRoomDialog *>()) && dialog->isVisible());
+        auto *invite = dialog->findChild<QLineEdit *>(QStringLiteral("multiRoomInvite"));
+        QTest::keyClicks(invite, QStringLiteral("ana"));
+        for (QToolButton *b : dialog->findChildren<QToolButton *>()) {
+            if (b->toolTip() == QStringLiteral("Buscar en la red"))
+                b->click();
+        }
+        QVERIFY(peer->waitForLine(QStringLiteral("WHO 0")));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->noticeText(),
+                                  QStringLiteral("Sin respuesta de la red al buscar usuarios"),
+                                  15000);
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(!dialog->findChild<QListWidget *>(QStringLiteral("multiRoomResults"))->isVisible());
+        dialog->cancel();
+        QTRY_VERIFY(!dialog);
     }
 
     void nickServiceAnswersAreShown()

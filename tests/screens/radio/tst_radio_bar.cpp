@@ -7,6 +7,7 @@
 #include "screens/chat/sidebar_panel.h"
 #include "screens/radio/radio_controls_bar.h"
 #include "screens/radio/radio_stations_dialog.h"
+#include "screens/radio/song_social_bar.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
@@ -19,10 +20,15 @@
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
+#include "ui/motion.h"
 #include "ui/motion/indicators.h"
+#include "screens/radio/station_logo.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -44,6 +50,7 @@ class TestRadioBar : public QObject
     ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
     RadioControlsBar *bar() const { return chat()->radioBar(); }
     const QString streamPath = QStringLiteral("/listen/vexaria_radio/radio.mp3");
+    const QString logoPath = QStringLiteral("/branding/vexaria_radio_logo.png");
 
     void start()
     {
@@ -52,6 +59,7 @@ class TestRadioBar : public QObject
         o.history.chatHistoryDirectory = m_home->dataPath() + QStringLiteral("/chat_history");
         NetworkConfig network = peerNetwork(m_peer->port());
         network.pointWebEndpointsAt(m_web->baseUrl().toString());
+        network.radioLogoUrl = m_web->baseUrl().toString() + logoPath; // an address, not a base
         o.irc.network = network;
         o.irc.timings.throttleIntervalMs = 20;
         o.platform.credentials = new MemoryCredentialStore;
@@ -62,6 +70,7 @@ class TestRadioBar : public QObject
         o.radioPlayback.stopSettleMs = 50;
         o.radio.playSettleMs = 10;
         o.radioStatus.pollMs = 300;
+        o.songSocial.throttleMs = 0; // the test taps sooner after start than a person does
         m_app = std::make_unique<AppState>(std::move(o));
         m_app->irc().autoJoinDefaultChannel = false;
         AppRoot::Options ro;
@@ -97,6 +106,33 @@ class TestRadioBar : public QObject
         r.stream.chunkBytes = 3200;
         r.stream.intervalMs = 100;
         m_web->setResponse(streamPath, r);
+    }
+
+    // A server that offers message tags, which the song's reactions and votes travel in.
+    bool peerWithTags()
+    {
+        m_peer = std::make_unique<ScriptedIrcPeer>();
+        if (!m_peer->listen())
+            return false;
+        m_peer->autoRegister(QStringLiteral("peer.test"), true, {QStringLiteral("message-tags")});
+        m_peer->onLine(QStringLiteral("JOIN "), [](ScriptedIrcPeer &peer, const QString &line) {
+            peer.send(QStringLiteral(":%1!u@peer.test %2").arg(peer.lastNick(), line));
+        });
+        return true;
+    }
+    // Opens the radio's channel and waits for the song's card; null when it never shows.
+    SongSocialBar *openRadioChannel()
+    {
+        chat()->screenState().openChannel(QStringLiteral("#VexariaRadio"));
+        if (!m_peer->waitForLine(QRegularExpression(QStringLiteral("^JOIN #vexariaradio"),
+                                                    QRegularExpression::CaseInsensitiveOption)))
+            return nullptr;
+        auto *social = bar()->findChild<SongSocialBar *>();
+        if (!social
+            || !QTest::qWaitFor([&] { return social->reactionButtons().first()->isVisible(); },
+                                15000))
+            return nullptr;
+        return social;
     }
 
 private Q_SLOTS:
@@ -244,6 +280,160 @@ private Q_SLOTS:
         QCOMPARE(urls.opened.last(), urls.opened.first());
     }
 
+    // A station's card plays that station and closes the dialog; the card of the station that
+    // plays is the highlighted one; a long page address is cut to the card.
+    void stationCardPlaysItsStation()
+    {
+        const QString key = QStringLiteral("sesiones_dj");
+        LocalHttpPeer::Response r;
+        r.contentType = "audio/mpeg";
+        r.body = m_mp3;
+        r.stream.chunkBytes = 3200;
+        r.stream.intervalMs = 100;
+        start();
+        const QString session = m_app->irc().network().privateDjStationName;
+        const QString sessionPath = QStringLiteral("/listen/%1/radio.mp3")
+                                        .arg(m_app->irc().network().privateDjStationKey);
+        m_web->setResponse(sessionPath, r);
+        QTest::mouseClick(bar()->stationsButton(), Qt::LeftButton);
+        auto *dialog = visibleDialog<RadioStationsDialog>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->cardOf(QStringLiteral("Vexaria_Radio"))->property("current").toBool());
+        QVERIFY(!dialog->cardOf(session)->property("current").toBool());
+        dialog->resize(220, dialog->height());
+        auto *page = dialog->cardOf(session)->findChild<QPushButton *>(QStringLiteral("pageLink"));
+        QTRY_VERIFY(page->text().endsWith(QStringLiteral("…")));
+        QVERIFY(page->toolTip().endsWith(u'/' + m_app->irc().network().privateDjStationKey));
+        QTest::mouseClick(dialog->cardOf(session)->findChild<QToolButton *>(
+                              QStringLiteral("playButton")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!visibleDialog<RadioStationsDialog>());
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->radioService().isPlaying(), 15000);
+        QCOMPARE(requestsFor(sessionPath), 1);
+        QCOMPARE(requestsFor(streamPath), 0);
+        QTRY_COMPARE(bar()->playButton()->toolTip(), QStringLiteral("Pausa"));
+        QTest::mouseClick(bar()->stationsButton(), Qt::LeftButton);
+        QTRY_VERIFY((dialog = visibleDialog<RadioStationsDialog>()));
+        QVERIFY(dialog->cardOf(session)->property("current").toBool());
+        QVERIFY(!dialog->cardOf(QStringLiteral("Vexaria_Radio"))->property("current").toBool());
+        QVERIFY(unnamedControls(dialog).isEmpty());
+        dialog->close();
+        QTest::mouseClick(bar()->stopButton(), Qt::LeftButton);
+        QVERIFY(!m_app->radioService().isPlaying());
+    }
+
+    // The song's card: the station's logo from its address, and a reaction button that counts
+    // the own reaction and moves to its new look over a moment (at once with reduced motion).
+    void songCardLogoAndReactionLook_data()
+    {
+        QTest::addColumn<bool>("reducedMotion");
+        QTest::addColumn<int>("logoStatus");
+        QTest::addColumn<QByteArray>("logoBody");
+        QTest::addColumn<int>("shown");
+        QImage wide(2400, 600, QImage::Format_RGB32);
+        wide.fill(QColor(0x8E, 0x44, 0xAD));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        wide.save(&buffer, "PNG");
+        using S = StationLogo::Shown;
+        QTest::newRow("logo, moving") << false << 200 << png << int(S::picture);
+        QTest::newRow("logo missing, reduced motion") << true << 404 << QByteArray("no") << int(S::failed);
+        QTest::newRow("not a picture") << false << 200 << QByteArray("<html>") << int(S::failed);
+    }
+    void songCardLogoAndReactionLook()
+    {
+        QFETCH(bool, reducedMotion);
+        QFETCH(int, logoStatus);
+        QFETCH(QByteArray, logoBody);
+        QFETCH(int, shown);
+        QVERIFY(peerWithTags());
+        m_web->setResponse(QStringLiteral("/api/vexaria_radio_status.php"),
+                           {200, R"({"ok":true,"now_playing":{"display":"Nacha Pop - Chica de ayer"}})"});
+        LocalHttpPeer::Response logo{logoStatus, logoBody};
+        logo.contentType = "image/png";
+        m_web->setResponse(logoPath, logo);
+        start();
+        UiMotion::setAnimationsOff(reducedMotion);
+        SongSocialBar *social = openRadioChannel();
+        QVERIFY(social);
+        QTRY_COMPARE_WITH_TIMEOUT(int(social->logo()->shown()), shown, 15000);
+        QCOMPARE(requestsFor(logoPath), 1);
+        if (shown == int(StationLogo::Shown::picture)) {
+            // Decoded no wider than 1920 and drawn whole, centred.
+            QCOMPARE(social->logo()->picture().size(), QSize(1920, 480));
+            const QRect drawn = social->logo()->pictureRect();
+            const QRect space = social->logo()->rect();
+            QVERIFY(space.contains(drawn));
+            QVERIFY(drawn.width() == space.width() || drawn.height() == space.height());
+            QVERIFY(qAbs(drawn.center().x() - space.center().x()) <= 1);
+            QVERIFY(qAbs(drawn.center().y() - space.center().y()) <= 1);
+        }
+
+        SongReactionButton *fire = social->reactionButtons().first();
+        QCOMPARE(fire->text(), QStringLiteral("🔥"));
+        const QColor before = fire->fill();
+        const int narrow = fire->sizeHint().width();
+        QTRY_VERIFY(fire->isEnabled());
+        QTest::mouseClick(fire, Qt::LeftButton);
+        // Nothing has run the event loop since the tap: a moving look has not moved yet.
+        if (reducedMotion) {
+            QCOMPARE(fire->lookProgress(), 1.0);
+        } else {
+            QVERIFY(fire->lookProgress() < 1.0);
+            QCOMPARE(fire->fill(), before);
+        }
+        QCOMPARE(fire->text(), QStringLiteral("🔥 1"));
+        QCOMPARE(fire->toolTip(), QStringLiteral("Quitar reacción"));
+        QVERIFY(fire->sizeHint().width() > narrow);
+        QVERIFY(m_peer->waitForLine(QRegularExpression(QStringLiteral("TAGMSG #vexariaradio"),
+                                                     QRegularExpression::CaseInsensitiveOption)));
+        const QColor mine(0x8E, 0x44, 0xAD, 140);
+        QTRY_COMPARE(fire->lookProgress(), 1.0);
+        QCOMPARE(fire->fill(), mine);
+        QCOMPARE(fire->border(), QColor(0x8E, 0x44, 0xAD));
+        saveSnapshot(bar(), QStringLiteral("radio_song_card"));
+        UiMotion::setAnimationsOff(false);
+    }
+
+    // Who is on the air: the status's DJ wins over the one the radio bot names; without one
+    // in the status the bot's counts, until the bot says the DJ left. Seen as the DJ's right
+    // to launch a vote on the next song.
+    void theStatusDjWinsOverTheBots()
+    {
+        QVERIFY(peerWithTags());
+        const QString statusPath = QStringLiteral("/api/vexaria_radio_status.php");
+        const auto status = [&](const char *live) {
+            m_web->setResponse(statusPath,
+                               {200, QByteArray(R"({"ok":true,"now_playing":{"display":)"
+                                                R"("Nacha Pop - Chica de ayer"},"live":)")
+                                         + live + '}'});
+        };
+        status(R"({"is_live":true,"streamer_name":"Mara"})");
+        start();
+        SongSocialBar *social = openRadioChannel();
+        QVERIFY(social);
+        const auto bot = [&](const QString &text) {
+            m_peer->send(QStringLiteral(":lucero!bot@peer.test PRIVMSG #VexariaRadio :") + text);
+        };
+        bot(QStringLiteral("🔴 EN VIVO con DJ Ana DJ está al aire"));
+        QTRY_COMPARE(m_app->liveDj().botName(), std::optional<QString>(QStringLiteral("Ana")));
+        QCOMPARE(m_app->liveDj().value(), std::optional<QString>(QStringLiteral("Mara")));
+        QVERIFY(!social->voteButton()->isVisible());
+        QCOMPARE(bar()->badge()->accessibleName(), QStringLiteral("EN VIVO"));
+
+        status(R"({"is_live":false})");
+        QTRY_VERIFY_WITH_TIMEOUT(social->voteButton()->isVisible(), 10000);
+        QCOMPARE(m_app->liveDj().value(), std::optional<QString>(QStringLiteral("Ana")));
+        QCOMPARE(bar()->badge()->accessibleName(), QStringLiteral("EN VIVO"));
+        saveSnapshot(m_root.get(), QStringLiteral("radio_bar_bot_dj"));
+
+        bot(QStringLiteral("Ana DJ se desconectó, ahora suena música automatizada"));
+        QTRY_VERIFY(!social->voteButton()->isVisible());
+        QVERIFY(!m_app->liveDj().value());
+        QTRY_COMPARE(bar()->badge()->accessibleName(), QStringLiteral("AUTO DJ"));
+    }
+
     void statusPollRunsInRadioChannels()
     {
         m_web->setResponse(QStringLiteral("/api/vexaria_radio_status.php"),
@@ -291,6 +481,20 @@ private Q_SLOTS:
             for (int x = 0; x < image.width(); ++x)
                 light += QColor(image.pixel(x, y)).lightness() > 200;
         QVERIFY2(light > 30, qPrintable(QString::number(light)));
+    }
+
+    // A short window gives the ring's room to the channel list, and takes it back when tall.
+    void countdownMakesWayOnAShortWindow()
+    {
+        start();
+        chat()->screenState().openChannel(QStringLiteral("#VexariaRadio"));
+        QWidget *countdown = m_root->findChild<QWidget *>(QStringLiteral("radioCountdown"));
+        QVERIFY(countdown);
+        QTRY_VERIFY(countdown->isVisible());
+        m_root->resize(800, 500);
+        QTRY_VERIFY(!countdown->isVisible());
+        m_root->resize(1280, 800);
+        QTRY_VERIFY(countdown->isVisible());
     }
 };
 

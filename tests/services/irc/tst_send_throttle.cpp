@@ -59,6 +59,21 @@ private Q_SLOTS:
         QCOMPARE(t.drain(), (QStringList{"WHO #a", "WHO #b"}));
     }
 
+    // A newer state of the same thing takes the waiting one's place, and its turn.
+    void latestLinesReplaceTheWaitingOne()
+    {
+        ManualClock clock;
+        SendThrottle t(clock.clock());
+        for (int i = 0; i < 5; ++i)
+            t.tryTake();
+        QVERIFY(t.enqueue(QStringLiteral("TAGMSG #a 1"), SendThrottle::Priority::Latest, "g:#a"));
+        QVERIFY(t.enqueue(QStringLiteral("WHO #a"), SendThrottle::Priority::Background, "who:#a"));
+        QVERIFY(t.enqueue(QStringLiteral("TAGMSG #a 2"), SendThrottle::Priority::Latest, "g:#a"));
+        QVERIFY(t.enqueue(QStringLiteral("TAGMSG #b 1"), SendThrottle::Priority::Latest, "g:#b"));
+        clock.advanceMs(2000);
+        QCOMPARE(t.drain(), (QStringList{"TAGMSG #a 2", "WHO #a", "TAGMSG #b 1"}));
+    }
+
     void fullQueueDropsBackgroundFirstAndRefusesUserLines()
     {
         ManualClock clock;
