@@ -193,6 +193,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(m_sidebar);
+    m_sidebarDivider->setObjectName(QStringLiteral("sidebarDivider"));
     row->addWidget(m_sidebarDivider);
     m_channelTools = new ChannelToolsController(
         m_app, m_mainRow,
@@ -1232,7 +1233,9 @@ void ChatScreen::rebuild()
     const ColumnWidth sw = sidebarColumnWidth(screenWidth, m_sidebarWidthByHand, m_sidebarWidth,
                                               names, measureFn, in.officialChannel);
     // Computed widths keep still at one window width (see SteadyColumnWidth).
-    const double sidebarWanted = m_sidebarSteady.settle(sw, screenWidth);
+    // Never so narrow that its titles and buttons are cut, whether computed or dragged.
+    const double sidebarFloor = std::max(kMinSideColumnWidth, double(m_sidebar->fittingWidth()));
+    const double sidebarWanted = std::max(sidebarFloor, m_sidebarSteady.settle(sw, screenWidth));
     std::optional<double> membersWanted;
     m_sidebar->setVisible(m_sidebarVisible);
     m_sidebarDivider->setVisible(m_sidebarVisible);
@@ -1319,7 +1322,7 @@ void ChatScreen::rebuild()
         screenWidth,
         {m_sidebarVisible ? std::optional<double>(sidebarWanted) : std::nullopt, membersForFit},
         m_sidebarDivider->width() + m_membersDivider->width(),
-        {std::max(kMinSideColumnWidth, double(m_sidebar->fittingWidth())),
+        {sidebarFloor,
          std::max(kMinSideColumnWidth, double(m_members->fittingWidth()))});
     const double sidebarShown = fitted.sidebar.value_or(sidebarWanted);
     m_sidebar->setFixedWidth(int(sidebarShown));

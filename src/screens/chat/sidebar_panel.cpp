@@ -5,6 +5,8 @@
 #include "ui/avatar_tile.h"
 #include "ui/motion/indicators.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -40,6 +42,23 @@ QString headerIcon(SidebarSection s)
         return QStringLiteral("🕘");
     }
     return {};
+}
+
+QFont headerFont(QFont f)
+{
+    f.setPointSizeF(8.5);
+    f.setBold(true);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    return f;
+}
+
+// After the icon; the privates' header ends before its switch.
+QRect headerLabelRect(const QRect &row, SidebarSection section)
+{
+    QRect r = row.adjusted(14 + 22, 0, -10, 0);
+    if (section == SidebarSection::privates)
+        r.setRight(SidebarListView::switchRect(row).left() - 6);
+    return r;
 }
 
 } // namespace
@@ -150,10 +169,7 @@ public:
 private:
     void paintHeader(QPainter &p, const QRect &r, const SidebarEntry &e) const
     {
-        QFont f = p.font();
-        f.setPointSizeF(8.5);
-        f.setBold(true);
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+        const QFont f = headerFont(p.font());
         p.setFont(f);
         const QRect content = r.adjusted(14, 0, -10, 0);
         QColor iconColour = colours.textSecondary;
@@ -163,9 +179,7 @@ private:
         p.drawText(QRect(content.left(), content.top(), 18, content.height()),
                    Qt::AlignVCenter | Qt::AlignLeft, headerIcon(e.section));
         p.setPen(colours.textSecondary);
-        QRect labelRect = content.adjusted(22, 0, 0, 0);
-        if (e.section == SidebarSection::privates)
-            labelRect.setRight(SidebarListView::switchRect(r).left() - 6);
+        const QRect labelRect = headerLabelRect(r, e.section);
         p.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(f).elidedText(e.label, Qt::ElideRight, labelRect.width()));
         if (e.section == SidebarSection::privates) {
@@ -379,6 +393,22 @@ QRect SidebarListView::starRect(const QRect &row)
 QRect SidebarListView::switchRect(const QRect &row)
 {
     return QRect(row.right() - 12 - 30, row.center().y() - 8, 30, 16);
+}
+
+QString SidebarListView::headerTitleShown(const QRect &row, SidebarSection section) const
+{
+    const QRect label = headerLabelRect(row, section);
+    return QFontMetrics(headerFont(font()))
+        .elidedText(sectionTitle(section), Qt::ElideRight, label.width());
+}
+
+int SidebarListView::headerWidthNeeded(SidebarSection section) const
+{
+    const int text =
+        int(std::ceil(QFontMetricsF(headerFont(font())).horizontalAdvance(sectionTitle(section))));
+    // What the row keeps beside the title, measured on a row of any width.
+    const QRect row(0, 0, 400, kHeaderHeight);
+    return text + row.width() - headerLabelRect(row, section).width();
 }
 
 void SidebarListView::mousePressEvent(QMouseEvent *event)
@@ -607,6 +637,12 @@ int SidebarPanel::fittingWidth() const
     for (SidebarEntry::Kind k :
          {SidebarEntry::Kind::closeAllChannels, SidebarEntry::Kind::closeAllPrivates})
         w = std::max(w, 8 + 34 + fm.horizontalAdvance(closeAllLabel(k)) + 8 + 8 + 4);
+    // Every section's title reads whole, beside the scroll bar whether it shows or not.
+    const int bar = m_list->verticalScrollBar()->sizeHint().width();
+    for (SidebarSection s :
+         {SidebarSection::favourites, SidebarSection::channels, SidebarSection::privates,
+          SidebarSection::archived, SidebarSection::recents})
+        w = std::max(w, m_list->headerWidthNeeded(s) + bar);
     return w;
 }
 

@@ -39,6 +39,10 @@ public:
     static QRect starRect(const QRect &row);
     static QRect closeRect(const QRect &row);
     static QRect switchRect(const QRect &row);
+    // A section header's title as drawn in a row of that size (elided when it does not fit),
+    // and the narrowest row that shows it whole.
+    QString headerTitleShown(const QRect &row, SidebarSection section) const;
+    int headerWidthNeeded(SidebarSection section) const;
 
 Q_SIGNALS:
     void rowActivated(const QString &name);

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -79,6 +80,67 @@ private:
     int m_wrong = -1;
 };
 
+// The faces of a throw; each spins one full turn back to rest when a new throw shows.
+class DiceFacesView : public QWidget
+{
+public:
+    explicit DiceFacesView(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("diceFaces"));
+        setAccessibleName(QStringLiteral("Dados"));
+        QFont big = font();
+        big.setPointSizeF(big.pointSizeF() * 2.6);
+        setFont(big);
+        m_spin.setStartValue(360.0);
+        m_spin.setEndValue(0.0);
+        m_spin.setDuration(600);
+        m_spin.setEasingCurve(QEasingCurve::OutCubic);
+        connect(&m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+    void setFaces(const QStringList &faces, bool spin)
+    {
+        m_faces = faces;
+        setAccessibleDescription(faces.join(u' '));
+        updateGeometry();
+        if (spin) {
+            m_spin.stop();
+            m_spin.start();
+        }
+        update();
+    }
+    QString text() const { return m_faces.join(u' '); }
+    bool spinning() const { return m_spin.state() == QAbstractAnimation::Running; }
+    QSize sizeHint() const override
+    {
+        const int cell = fontMetrics().height() + 6;
+        return {cell * int(std::max<qsizetype>(1, m_faces.size())), cell};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(palette().color(QPalette::WindowText));
+        const int cell = height();
+        const double angle =
+            m_spin.state() == QAbstractAnimation::Running ? m_spin.currentValue().toDouble() : 0.0;
+        for (int i = 0; i < m_faces.size(); ++i) {
+            p.save();
+            p.translate(i * cell + cell / 2.0, cell / 2.0);
+            p.rotate(angle);
+            p.drawText(QRectF(-cell / 2.0, -cell / 2.0, cell, cell), Qt::AlignCenter,
+                       m_faces.at(i));
+            p.restore();
+        }
+    }
+
+private:
+    QStringList m_faces;
+    QVariantAnimation m_spin;
+};
+
 QString diceFaces(const QList<int> &values)
 {
     static const QStringList faces{QStringLiteral("⚀"), QStringLiteral("⚁"), QStringLiteral("⚂"),
@@ -139,10 +201,7 @@ GamePanel::GamePanel(GameService &games, QWidget *parent)
     auto *hangman = new QWidget(m_body);
     buildHangman(hangman);
     auto *dice = new QWidget(m_body);
-    m_faces = plainLabel(dice, QStringLiteral("diceFaces"), QStringLiteral("Dados"));
-    QFont big = m_faces->font();
-    big.setPointSizeF(big.pointSizeF() * 2.6);
-    m_faces->setFont(big);
+    m_faces = new DiceFacesView(dice);
     m_sum = plainLabel(dice, QStringLiteral("diceSum"), QStringLiteral("Suma de los dados"));
     QFont sumFont = m_sum->font();
     sumFont.setBold(true);
@@ -261,6 +320,11 @@ QString GamePanel::facesText() const
                                                                              : QString();
 }
 
+bool GamePanel::diceSpinning() const
+{
+    return m_faces->spinning();
+}
+
 QString GamePanel::sumText() const
 {
     return facesText().isEmpty() || !m_sum->isVisible() ? QString() : m_sum->text();
@@ -365,7 +429,11 @@ void GamePanel::showDice(const GameRecord &record)
         values << v.toInt();
         sum += std::clamp(v.toInt(), 1, 6);
     }
-    m_faces->setText(diceFaces(values));
+    const bool fresh = record.id != m_shownThrow;
+    m_shownThrow = record.id;
+    m_faces->setFaces(diceFaces(values).split(u' '), fresh);
+    if (fresh)
+        ++m_spins;
     m_sum->setText(QStringLiteral("= %1").arg(sum));
     m_sum->setVisible(values.size() >= 2);
 }

@@ -9,6 +9,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class DiceFacesView;
 class GallowsView;
 
 // The open channel's game, as a card above the messages: trivia, hangman or a dice throw.
@@ -22,6 +23,9 @@ public:
     void setChannel(const QString &channel);
     QString facesText() const;
     QString sumText() const;
+    bool diceSpinning() const;
+    // Throws that started their spin so far.
+    int diceSpins() const { return m_spins; }
     bool collapsed() const { return m_collapsed; }
 
 private:
@@ -53,7 +57,9 @@ private:
     QLabel *m_hangStatus = nullptr;
     QList<QToolButton *> m_letters;
     // dice
-    QLabel *m_faces = nullptr;
+    DiceFacesView *m_faces = nullptr;
+    QString m_shownThrow;
+    int m_spins = 0;
     QLabel *m_sum = nullptr;
     QTimer m_expiry;
     QTimer m_tick;

@@ -448,13 +448,39 @@ QString maskSecrets(const QString &line)
     return at < 0 ? line : line.left(at) + QStringLiteral("***");
 }
 
-QStringList secretWords(const QString &line)
+QString secretOf(const QString &line)
 {
     const qsizetype at = secretStart(line);
     if (at < 0)
-        return {};
-    static const QRegularExpression space(QStringLiteral("[ \\t]+"));
-    return line.mid(at).split(space, Qt::SkipEmptyParts);
+        return QString();
+    QString secret = line.mid(at).trimmed();
+    // REGISTER's e-mail address after the password is hidden too, but it is not the secret.
+    static const QRegularExpression registerHead(QStringLiteral("REGISTER[ \\t]+$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression email(QStringLiteral("[ \\t]+\\S+@\\S+$"));
+    if (registerHead.match(QStringView(line).left(at)).hasMatch())
+        secret.remove(email);
+    return secret;
+}
+
+qsizetype textStart(QStringView line)
+{
+    qsizetype i = 0;
+    auto skipWord = [&] {
+        while (i < line.size() && line[i] != u' ')
+            ++i;
+        while (i < line.size() && line[i] == u' ')
+            ++i;
+    };
+    if (line.startsWith(u'@'))
+        skipWord();
+    if (i >= line.size() || line[i] != u':')
+        return i;
+    skipWord(); // the sender
+    skipWord(); // the command or numeric
+    if (i < line.size() && line[i] != u':')
+        skipWord(); // the target: a nick or a channel
+    return i;
 }
 
 } // namespace IrcCodec

@@ -107,7 +107,11 @@ bool hasLineBreakOrNul(QStringView line);
 // keys and service commands (identify, register, recover, ghost, set password, ...) replaced
 // by "***", however the words are spaced or cased.
 QString maskSecrets(const QString &line);
-// The words maskSecrets() hides in the line; none when it hides nothing.
-QStringList secretWords(const QString &line);
+// What maskSecrets() hides in the line, whole as it was sent (a password may hold spaces);
+// empty when it hides nothing.
+QString secretOf(const QString &line);
+// Where a received line's own text starts: after its tags, its sender and command and the
+// target they name. A secret is only ever masked from there on.
+qsizetype textStart(QStringView line);
 
 } // namespace IrcCodec

@@ -504,6 +504,8 @@ public:
     // The text with every password that a recent operator command carried (MKPASSWD's
     // argument, DIE's and RESTART's) replaced by "***": servers echo them in their replies.
     QString maskOperatorSecrets(const QString &text) const;
+    // The same for lines as received: only in each line's text, never in its sender or target.
+    QString maskOperatorSecretsInLines(const QString &data) const;
 
     // ==== Channel modes, bans and topic (irc_service_modes.cpp) ====
     // Each normalises the channel and goes out as the user's line; a channel, nick, mask or key

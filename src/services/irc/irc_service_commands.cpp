@@ -456,6 +456,20 @@ QString IRCService::maskOperatorSecrets(const QString &text) const
     return out;
 }
 
+QString IRCService::maskOperatorSecretsInLines(const QString &data) const
+{
+    if (m_operatorSecrets.isEmpty())
+        return data;
+    // Only in each line's own text: its sender, command and target stay as they are, so a
+    // password that holds a nick never renames who spoke or to whom.
+    QStringList lines = data.split(u'\n');
+    for (QString &line : lines) {
+        const qsizetype at = IrcCodec::textStart(line);
+        line = line.left(at) + maskOperatorSecrets(line.mid(at));
+    }
+    return lines.join(u'\n');
+}
+
 bool IRCService::sendOperatorLine(const QString &line, const QString &shown)
 {
     if (!sendUserCommand(line, QString(), shown))

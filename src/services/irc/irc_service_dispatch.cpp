@@ -18,7 +18,7 @@ void IRCService::handleData(const QString &data)
 {
     try {
         // The debug window may show an operator password the server echoes back: masked.
-        rawDataListeners.notify(m_operatorSecrets.isEmpty() ? data : maskOperatorSecrets(data));
+        rawDataListeners.notify(maskOperatorSecretsInLines(data));
         m_lastActivityAt = m_clock();
         if (!data.contains(QLatin1String("\r\n"))) {
             if (!data.isEmpty())
@@ -132,7 +132,7 @@ void IRCService::handleLine(const QString &line)
     // <password>"): masked before any handler shows or stores it.
     if (!m_operatorSecrets.isEmpty() && parsed->hasPrefix() &&
         (!parsed->prefix().contains(u'!') || isServiceOrBotNick(parsed->senderNick().toString()))) {
-        const QString masked = maskOperatorSecrets(line);
+        const QString masked = maskOperatorSecretsInLines(line);
         if (masked != line)
             parsed = IrcLine::parse(masked);
         if (!parsed)

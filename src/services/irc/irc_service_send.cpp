@@ -109,8 +109,7 @@ bool IRCService::writeLine(const QString &line, const QString &label)
             throw AppError(QStringLiteral("No conectado al servidor"));
         m_socket->write(line);
         // Replies that repeat a password are masked while they may still come.
-        for (const QString &secret : IrcCodec::secretWords(line))
-            rememberOperatorSecret(secret);
+        rememberOperatorSecret(IrcCodec::secretOf(line));
         return true;
     } catch (const AppError &e) {
         TLOG(QStringLiteral("❌ [IRCService] Error enviando comando \"%1\": %2")

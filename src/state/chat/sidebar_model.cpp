@@ -42,12 +42,12 @@ QStringList sidebarSorted(QStringList names, const QStringList &order,
 
 namespace {
 
-SidebarEntry header(SidebarSection section, const QString &label)
+SidebarEntry header(SidebarSection section)
 {
     SidebarEntry e;
     e.kind = SidebarEntry::Kind::header;
     e.section = section;
-    e.label = label;
+    e.label = sectionTitle(section);
     return e;
 }
 
@@ -66,10 +66,28 @@ SidebarEntry action(SidebarEntry::Kind kind, const QString &label)
 
 } // namespace
 
+QString sectionTitle(SidebarSection section)
+{
+    switch (section) {
+    case SidebarSection::favourites:
+        return QStringLiteral("FAVORITOS");
+    case SidebarSection::channels:
+        return QStringLiteral("CANALES");
+    case SidebarSection::privates:
+        return QStringLiteral("MENSAJES PRIVADOS");
+    case SidebarSection::archived:
+        return QStringLiteral("PRIVADOS ARCHIVADOS");
+    case SidebarSection::recents:
+        return QStringLiteral("RECIENTES");
+    }
+    return {};
+}
+
 QString closeAllLabel(SidebarEntry::Kind kind)
 {
-    return kind == SidebarEntry::Kind::closeAllPrivates ? QStringLiteral("Cerrar todos los privados")
-                                                        : QStringLiteral("Cerrar todos los canales");
+    return kind == SidebarEntry::Kind::closeAllPrivates
+               ? QStringLiteral("Cerrar todos los privados")
+               : QStringLiteral("Cerrar todos los canales");
 }
 
 QList<SidebarEntry> buildSidebar(const SidebarInput &in)
@@ -126,7 +144,7 @@ QList<SidebarEntry> buildSidebar(const SidebarInput &in)
 
     QList<SidebarEntry> out;
     if (!favChannels.isEmpty() || !favPrivates.isEmpty()) {
-        out.append(header(SidebarSection::favourites, QStringLiteral("FAVORITOS")));
+        out.append(header(SidebarSection::favourites));
         const bool dragChannels = favChannels.size() >= 2;
         const bool dragPrivates = favPrivates.size() >= 2;
         for (const QString &c : favChannels)
@@ -136,7 +154,7 @@ QList<SidebarEntry> buildSidebar(const SidebarInput &in)
         out.append(gap());
     }
     if (!otherChannels.isEmpty()) {
-        out.append(header(SidebarSection::channels, QStringLiteral("CANALES")));
+        out.append(header(SidebarSection::channels));
         for (const QString &c : otherChannels)
             out.append(row(c, SidebarSection::channels, false, otherChannels.size() >= 2));
         out.append(gap());
@@ -146,12 +164,12 @@ QList<SidebarEntry> buildSidebar(const SidebarInput &in)
                           closeAllLabel(SidebarEntry::Kind::closeAllChannels)));
         out.append(gap());
     }
-    out.append(header(SidebarSection::privates, QStringLiteral("MENSAJES PRIVADOS")));
+    out.append(header(SidebarSection::privates));
     for (const QString &p : otherPrivates)
         out.append(row(p, SidebarSection::privates, false, otherPrivates.size() >= 2));
     if (!archivedPrivates.isEmpty()) {
         out.append(gap());
-        out.append(header(SidebarSection::archived, QStringLiteral("PRIVADOS ARCHIVADOS")));
+        out.append(header(SidebarSection::archived));
         for (const QString &p : archivedPrivates)
             out.append(row(p, SidebarSection::archived, true, false));
     }
@@ -163,7 +181,7 @@ QList<SidebarEntry> buildSidebar(const SidebarInput &in)
     out.append(action(SidebarEntry::Kind::roomsSection, QString()));
     if (!recents.isEmpty()) {
         out.append(gap());
-        out.append(header(SidebarSection::recents, QStringLiteral("RECIENTES")));
+        out.append(header(SidebarSection::recents));
         for (const QString &r : recents)
             out.append(row(r, SidebarSection::recents, false, false));
     }

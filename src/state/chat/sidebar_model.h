@@ -86,6 +86,8 @@ QStringList sidebarSorted(QStringList names, const QStringList &order,
                           const QStringList &held = {});
 
 QList<SidebarEntry> buildSidebar(const SidebarInput &input);
+// A section's header text.
+QString sectionTitle(SidebarSection section);
 // The text of a "close all" row (closeAllChannels or closeAllPrivates).
 QString closeAllLabel(SidebarEntry::Kind kind);
 

@@ -163,6 +163,9 @@ void CommandDispatcher::handleSlashCommand(const QString &text, int depth)
         return m_host.requestChannelSummary();
     if (w == QLatin1String("help") || w == QLatin1String("ayuda") || w == QLatin1String("comandos"))
         return m_host.showCommandHelp();
+    if (w == QLatin1String("susurro") || w == QLatin1String("whisper") ||
+        w == QLatin1String("susurrar"))
+        return whisper(text);
     if (m_games && (w == QLatin1String("juego") || w == QLatin1String("juegos") ||
                     w == QLatin1String("trivial") || w == QLatin1String("ahorcado") ||
                     w == QLatin1String("dados")))
@@ -175,6 +178,21 @@ void CommandDispatcher::unknownCommand(const QString &word)
     if (CommandTable::isOperatorCommand(word) && !m_host.isIrcOperator())
         return m_host.showNoOperatorRights();
     toast(QStringLiteral("Comando desconocido: /") + word);
+}
+
+void CommandDispatcher::whisper(const QString &text)
+{
+    const std::optional<QString> target = m_host.currentTarget();
+    if (!target || !target->startsWith(u'#'))
+        return toast(QStringLiteral("Los susurros se envían desde un canal"), 2000);
+    const auto parts = commandWordAndRest(text);
+    const QString nick = parts ? parts->first.trimmed() : QString();
+    const QString body = parts ? parts->second.trimmed() : QString();
+    if (nick.isEmpty() || body.isEmpty())
+        return toast(QStringLiteral("Uso: /susurro <nick> <mensaje>"), 2000);
+    // One nick: "Ana,Luis" would reach both.
+    if (nick.contains(u',') || !m_actions.service().sendWhisper(*target, nick, body))
+        toast(QStringLiteral("No se pudo enviar el susurro"), 2000);
 }
 
 void CommandDispatcher::games(const QString &word, QStringList a)

@@ -120,6 +120,7 @@ private:
     void leaveChannel(const QString &name);
     void unknownCommand(const QString &word);
     void games(const QString &word, QStringList args);
+    void whisper(const QString &text);
     void handleAliasCommand(const QString &word, const QStringList &a);
     void expandAlias(const QString &templ, const QStringList &a, int depth);
 

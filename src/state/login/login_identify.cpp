@@ -87,7 +87,8 @@ QString NickIdentifyFlow::failedText() const
 
 std::optional<QString> NickIdentifyFlow::validatePassword(const QString &password)
 {
-    if (password.isEmpty())
+    // Blanks alone are no password: what goes out is trimmed, and would be nothing.
+    if (password.trimmed().isEmpty())
         return QStringLiteral("La contraseña es requerida");
     return std::nullopt;
 }

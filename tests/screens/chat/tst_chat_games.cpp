@@ -4,10 +4,12 @@
 // a peer's game data and actions may and may not change.
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/member_panel.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/composer_toolbar.h"
 #include "screens/games/game_panel.h"
+#include "screens/people/user_options_sheet.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -17,6 +19,7 @@
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/widget_test_kit.h"
 #include "ui/toast_notice.h"
 
 #include <QJsonArray>
@@ -210,9 +213,11 @@ private Q_SLOTS:
             QVERIFY(v.toInt() >= 1 && v.toInt() <= 6);
             sum += v.toInt();
         }
-        // The thrower sees the same throw the channel got.
+        // The thrower sees the same throw the channel got; its faces spin once, then rest.
         QTRY_VERIFY(panel()->isVisible());
         QCOMPARE(panel()->facesText(), faces(vals));
+        QCOMPARE(panel()->diceSpins(), 1);
+        QTRY_VERIFY(!panel()->diceSpinning());
         QCOMPARE(panel()->sumText(), count >= 2 ? QStringLiteral("= %1").arg(sum) : QString());
         QVERIFY(composer()->input()->toPlainText().isEmpty());
     }
@@ -227,6 +232,12 @@ private Q_SLOTS:
             << QStringLiteral("No diriges ninguna partida en este canal");
         QTest::newRow("dice in private") << QStringLiteral("bob") << QStringLiteral("/dados")
                                          << QStringLiteral("Los juegos se lanzan desde un canal");
+        QTest::newRow("whisper without text")
+            << QStringLiteral("#sala") << QStringLiteral("/susurro Ana ")
+            << QStringLiteral("Uso: /susurro <nick> <mensaje>");
+        QTest::newRow("whisper in private")
+            << QStringLiteral("bob") << QStringLiteral("/whisper Ana hola")
+            << QStringLiteral("Los susurros se envían desde un canal");
     }
     void commandNotices()
     {
@@ -299,6 +310,26 @@ private Q_SLOTS:
         // Peer data never reaches another channel's panel.
         chat()->screenState().showConversation(QStringLiteral("bob"));
         QTRY_VERIFY(!panel()->isVisible());
+    }
+
+    // "Susurrar" on a member puts the command in the composer; the text goes to that nick
+    // alone, with the channel as context.
+    void whisperFromTheUserSheet()
+    {
+        m_peer->send(QStringLiteral(":Ana!u@peer.test JOIN #sala"));
+        QTRY_VERIFY(m_app->irc().chat(QStringLiteral("#sala"))->listedNick(QStringLiteral("Ana")));
+        Q_EMIT chat()->memberPanel()->memberActivated(QStringLiteral("Ana"));
+        UserOptionsSheet *sheet = visibleDialog<UserOptionsSheet>();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->entryButton(QStringLiteral("whisper")), Qt::LeftButton);
+        QTRY_COMPARE(composer()->input()->toPlainText(), QStringLiteral("/susurro Ana "));
+        QTRY_VERIFY(!visibleDialog<UserOptionsSheet>());
+        ComposerInputField *field = composer()->input();
+        QTest::keyClicks(field, QStringLiteral("hola"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(
+            m_peer->waitForLine(QStringLiteral("@+draft/channel-context=#sala PRIVMSG Ana :hola")));
+        QTRY_VERIFY(composer()->input()->toPlainText().isEmpty());
     }
 
     // Where a game may start: in a channel named for games anyone, elsewhere operators only;

@@ -233,6 +233,60 @@ private Q_SLOTS:
                  qPrintable(screen.noticeText()));
     }
 
+    // The sidebar's section titles read whole at every window width the screen allows, with
+    // channel names too short to widen it and with the column dragged to its narrowest.
+    void sidebarTitlesReadWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dragged");
+        for (int w : {800, 1000, 1280})
+            for (bool dragged : {false, true})
+                QTest::addRow("%d%s", w, dragged ? " dragged" : "") << w << dragged;
+    }
+    void sidebarTitlesReadWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, dragged);
+        auto app = makeApp();
+        ChatScreen screen(*app);
+        screen.screenState().openInitialTarget();
+        app->irc().ensureChat(QStringLiteral("#a")).addUser(QStringLiteral("Lola"));
+        app->irc().ensureChat(QStringLiteral("bo"));
+        screen.screenState().setArchived(QStringLiteral("bo"), true);
+        app->messages().setMessages({line("Lola", "#a", "Hola", 1)});
+        screen.screenState().ownNick.set(QStringLiteral("Lola"));
+        screen.screenState().setCurrent(QStringLiteral("#a"));
+        screen.resize(width, 700);
+        screen.show();
+        screen.rebuildNow();
+        if (dragged) {
+            QWidget *divider = screen.findChild<QWidget *>(QStringLiteral("sidebarDivider"));
+            QVERIFY(divider);
+            const QPointF from = divider->rect().center();
+            const QPointF to = from - QPointF(300, 0);
+            auto send = [divider](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+                QMouseEvent e(type, at, divider->mapToGlobal(at), Qt::LeftButton, held, {});
+                QApplication::sendEvent(divider, &e);
+            };
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+            send(QEvent::MouseMove, to, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+            screen.rebuildNow();
+        }
+        SidebarListView *list = screen.sidebar()->list();
+        QTRY_VERIFY(list->viewport()->width() > screen.sidebar()->width() / 2);
+        list->doItemsLayout();
+        const auto &entries = list->sidebarModel()->entries();
+        QStringList shown;
+        for (int row = 0; row < entries.size(); ++row) {
+            if (entries.at(row).kind != SidebarEntry::Kind::header)
+                continue;
+            const QRect r = list->visualRect(list->model()->index(row, 0));
+            shown.append(list->headerTitleShown(r, entries.at(row).section));
+        }
+        QCOMPARE(shown, (QStringList{"CANALES", "MENSAJES PRIVADOS", "PRIVADOS ARCHIVADOS"}));
+    }
+
     void framesAConversation()
     {
         auto app = makeApp();

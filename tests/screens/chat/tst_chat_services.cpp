@@ -518,6 +518,46 @@ private Q_SLOTS:
         QVERIFY(alive);
         QTRY_VERIFY_WITH_TIMEOUT(!alive, 5000); // 3 s later
     }
+
+    // A password is sent whole, spaces and all, and only that whole is hidden when the
+    // service quotes it back: the service's own name in the reply's sender and text stays.
+    // Blanks alone are refused in the form instead of sending nothing.
+    void identifyPasswordWithSpacesIsMaskedWhole()
+    {
+        auto s = start();
+        QVERIFY(s);
+        LoginSession::of(*s->app).nickIdentifyModalAllowed.set(true);
+        s->irc.send(kService +
+                    QStringLiteral(" NOTICE Ana :Este nick está registrado y protegido."));
+        NickIdentifyDialog *d = nullptr;
+        QTRY_VERIFY((d = visibleDialog<NickIdentifyDialog>()));
+
+        typeInto(d->passwordField(), QStringLiteral("   "));
+        QTest::mouseClick(d->identifyButton(), Qt::LeftButton);
+        QCOMPARE(s->chat()->identifyFlow().phase(), NickIdentifyFlow::Form);
+        const QLabel *error = d->fieldError();
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("La contraseña es requerida"));
+        QVERIFY(pingThrough(s->irc));
+        for (const QString &l : s->irc.takeNewLines())
+            QVERIFY2(!l.contains(QLatin1String("identify"), Qt::CaseInsensitive), qPrintable(l));
+
+        typeInto(d->passwordField(), QStringLiteral(" clave NickServ dos "));
+        QTest::keyClick(d->passwordField(), Qt::Key_Return);
+        QVERIFY(s->irc.waitForLine(QStringLiteral("PRIVMSG NickServ :identify clave NickServ dos")));
+        s->irc.send(kService + QStringLiteral(" NOTICE Ana :Contraseña incorrecta para clave "
+                                              "NickServ dos (NickServ)."));
+        QTRY_COMPARE(s->chat()->identifyFlow().phase(), NickIdentifyFlow::Failed);
+        QCOMPARE(d->bodyText(), QStringLiteral("Contraseña incorrecta para *** (NickServ)."));
+        QVERIFY(!s->app->irc().chat(QStringLiteral("***")));
+        const QList<ChatMessage> &all = s->app->messages().messages();
+        QVERIFY(!all.isEmpty());
+        QCOMPARE(all.last().nick, QStringLiteral("NickServ"));
+        for (const ChatMessage &m : all) {
+            QVERIFY2(!m.message.contains(QLatin1String("clave")), qPrintable(m.message));
+            QVERIFY(m.nick != u"***" && m.channel != u"***");
+        }
+    }
 };
 
 QTEST_MAIN(TestChatServices)

@@ -271,11 +271,11 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(QString, masked);
         QCOMPARE(IrcCodec::maskSecrets(line), masked);
-        // What was hidden is what a reply that repeats it must hide too.
-        const QStringList words = IrcCodec::secretWords(line);
-        QCOMPARE(words.isEmpty(), masked == line);
-        for (const QString &w : words)
-            QVERIFY2(line.contains(w) && !masked.contains(w), qPrintable(w));
+        // What was hidden, whole, is what a reply that repeats it must hide too.
+        const QString secret = IrcCodec::secretOf(line);
+        QCOMPARE(secret.isEmpty(), masked == line);
+        if (!secret.isEmpty())
+            QCOMPARE(masked, line.left(line.lastIndexOf(secret)) + QStringLiteral("***"));
     }
 };
 

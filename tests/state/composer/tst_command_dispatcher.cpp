@@ -306,9 +306,10 @@ private Q_SLOTS:
             QStringLiteral("Comando desconocido: /"));
         row("unknown", sala, QStringLiteral("/bailar"), {},
             QStringLiteral("Comando desconocido: /bailar"));
-        // Whisper waits for its handler.
-        row("whisper waits", sala, QStringLiteral("/susurro Ana hola"), {},
-            QStringLiteral("Comando desconocido: /susurro"));
+        row("whisper", sala, QStringLiteral("/susurro Ana  hola a ti"),
+            {QStringLiteral("@+draft/channel-context=#sala PRIVMSG Ana :hola a ti")}, QString());
+        row("whisper to two nicks", sala, QStringLiteral("/susurro Ana,Luis hola"), {},
+            QStringLiteral("No se pudo enviar el susurro"), 2000);
         row("identify is not a command", sala, QStringLiteral("/identify secreto"), {},
             QStringLiteral("Comando desconocido: /identify"));
     }

@@ -61,7 +61,11 @@ private Q_SLOTS:
                  QStringLiteral("Ingresa tu contraseña para identificar el nick \"Ana\":"));
         QCOMPARE(NickIdentifyFlow::validatePassword(QString()),
                  QStringLiteral("La contraseña es requerida"));
-        QCOMPARE(NickIdentifyFlow::validatePassword(QStringLiteral("  ")), std::nullopt);
+        // Blanks alone would send nothing and leave the dialog waiting for no answer.
+        QCOMPARE(NickIdentifyFlow::validatePassword(QStringLiteral("  ")),
+                 QStringLiteral("La contraseña es requerida"));
+        QCOMPARE(NickIdentifyFlow::validatePassword(QStringLiteral(" dos palabras ")),
+                 std::nullopt);
 
         flow.submit(QStringLiteral("  clave  "));
         QCOMPARE(flow.phase(), NickIdentifyFlow::Waiting);

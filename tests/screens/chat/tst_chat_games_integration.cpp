@@ -1,0 +1,199 @@
+// Two users on the local network of tests/network play the channel games: each runs the wired
+// chat screen (AppRoot after login); one hosts a trivia and a hangman in a channel named for
+// games, the other sees them and plays by clicking its own game card.
+#include "app/app_root.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/composer/composer_area.h"
+#include "screens/composer/composer_input_field.h"
+#include "screens/games/game_panel.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
+#include "state/games/game_data.h"
+#include "state/games/game_service.h"
+#include "support/temp_home.h"
+#include "support/test_kit.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+struct Client
+{
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<AppRoot> root;
+    QString nick;
+
+    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(root->currentScreen()); }
+    GamePanel *panel() const { return chat()->gamePanel(); }
+    GameService &games() const { return GameService::of(*app); }
+    QString label(const QString &name) const
+    {
+        auto *l = panel()->findChild<QLabel *>(name);
+        return l && l->isVisible() ? l->text() : QString();
+    }
+    void type(const QString &text) const
+    {
+        ComposerInputField *field = chat()->findChild<ComposerArea *>()->input();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+class TestChatGamesIntegration : public QObject
+{
+    Q_OBJECT
+
+    QString m_host;
+    int m_port = 0;
+    NetworkConfig m_network;
+    TempHome m_home;
+
+    std::unique_ptr<Client> client(const QString &nick, const QString &channel)
+    {
+        auto c = std::make_unique<Client>();
+        c->nick = nick;
+        AppState::Options o;
+        o.irc.network = m_network;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/%1.json").arg(nick);
+        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/history_") + nick;
+        c->app = std::make_unique<AppState>(std::move(o));
+        c->app->irc().autoJoinDefaultChannel = false;
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        ro.login.probeServers = false;
+        c->root = std::make_unique<AppRoot>(*c->app, ro);
+        IRCService &irc = c->app->irc();
+        if (!run(irc.connect(m_host, nick, m_port, false)).isEmpty() ||
+            !run(irc.waitForRegistration()).isEmpty())
+            return nullptr;
+        c->root->showChat();
+        c->chat()->screenState().openInitialTarget();
+        c->root->resize(1000, 700);
+        c->root->show();
+        if (!QTest::qWaitForWindowExposed(c->root.get()))
+            return nullptr;
+        c->chat()->screenState().openChannel(channel);
+        if (!QTest::qWaitFor([&] { return irc.isJoined(channel.toLower()); }, 10000))
+            return nullptr;
+        c->chat()->screenState().showConversation(channel.toLower());
+        return c;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_host = qEnvironmentVariable("TERTULIX_IRC_HOST");
+        m_port = qEnvironmentVariable("TERTULIX_IRC_PLAIN_PORT").toInt();
+        if (m_host.isEmpty() || m_port == 0)
+            QFAIL("The local network is not running: start tests/network/start.sh and source its "
+                  "env file (scripts/test does both).");
+        m_network = NetworkConfig::load();
+    }
+
+    void triviaBetweenTwoClients()
+    {
+        const QString channel = QStringLiteral("#juegos") + uniqueNick("t").toLower();
+        std::unique_ptr<Client> host = client(uniqueNick("anfi"), channel);
+        QVERIFY(host);
+        std::unique_ptr<Client> player = client(uniqueNick("jug"), channel);
+        QVERIFY(player);
+        QTRY_VERIFY_WITH_TIMEOUT(host->app->irc().chat(channel.toLower())->listedNick(player->nick),
+                                 10000);
+        GameService::Timings t;
+        t.triviaAnswerMs = 60'000;
+        t.triviaPauseMs = 3'000;
+        host->games().setTimings(t);
+
+        host->type(QStringLiteral("/trivial 2"));
+        QTRY_VERIFY_WITH_TIMEOUT(player->label(QStringLiteral("triviaHeading")).startsWith("1/2  "),
+                                 15000);
+        const GameRecord first = *player->games().visibleGame(channel);
+        QCOMPARE(first.host, host->nick);
+        const QString question = first.state.value(QStringLiteral("q")).toString();
+        QCOMPARE(player->label(QStringLiteral("triviaHeading")),
+                 QStringLiteral("1/2  ") + question);
+        int right = -1;
+        for (const TriviaQuestion &q : triviaQuestionBank()) {
+            if (q.text == question)
+                right = q.correct;
+        }
+        QVERIFY(right >= 0);
+        // The countdown moves by itself.
+        const QString count = player->label(QStringLiteral("triviaCountdown"));
+        QVERIFY2(count.startsWith(QStringLiteral("⏱ ")), qPrintable(count));
+        QTRY_VERIFY_WITH_TIMEOUT(player->label(QStringLiteral("triviaCountdown")) != count, 5000);
+
+        // The player's right answer, clicked on its own card, wins the round and a point.
+        auto *option =
+            player->panel()->findChild<QPushButton *>(QStringLiteral("triviaOption%1").arg(right));
+        QTest::mouseClick(option, Qt::LeftButton);
+        QTRY_COMPARE(player->label(QStringLiteral("triviaStatus")),
+                     QStringLiteral("Respuesta enviada…"));
+        QVERIFY(!option->isEnabled());
+        const QString won = QStringLiteral("✅ ¡%1 acierta!").arg(player->nick);
+        QTRY_COMPARE_WITH_TIMEOUT(player->label(QStringLiteral("triviaStatus")), won, 15000);
+        QCOMPARE(player->label(QStringLiteral("triviaScores")),
+                 QStringLiteral("🏆 %1 1").arg(player->nick));
+        QTRY_COMPARE(host->label(QStringLiteral("triviaStatus")), won);
+        // A second answer in that round, sent by hand, counts for nothing.
+        const GameRecord decided = *host->games().visibleGame(channel);
+        QVERIFY(player->app->irc().sendGameData(
+            channel, QStringLiteral("+parlanet/gact"),
+            QStringLiteral(R"({"id":"%1","a":"ans","i":%2})").arg(decided.id).arg(right)));
+
+        // Round two: nobody answers.
+        t.triviaAnswerMs = 2'000;
+        host->games().setTimings(t);
+        QTRY_VERIFY_WITH_TIMEOUT(player->label(QStringLiteral("triviaHeading")).startsWith("2/2  "),
+                                 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->label(QStringLiteral("triviaStatus")),
+                                  QStringLiteral("⏰ Nadie acertó"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            player->label(QStringLiteral("triviaHeading")),
+            QStringLiteral("🏁 Fin del Trivial  🥇 %1 (1)").arg(player->nick), 20000);
+        QCOMPARE(host->label(QStringLiteral("triviaHeading")),
+                 player->label(QStringLiteral("triviaHeading")));
+        // Only the host may stop its game: the player has no "Terminar".
+        QVERIFY(
+            !player->panel()->findChild<QPushButton *>(QStringLiteral("gameStop"))->isVisible());
+    }
+
+    void hangmanBetweenTwoClients()
+    {
+        const QString channel = QStringLiteral("#juegos") + uniqueNick("h").toLower();
+        std::unique_ptr<Client> host = client(uniqueNick("anfi"), channel);
+        QVERIFY(host);
+        std::unique_ptr<Client> player = client(uniqueNick("jug"), channel);
+        QVERIFY(player);
+        QTRY_VERIFY_WITH_TIMEOUT(host->app->irc().chat(channel.toLower())->listedNick(player->nick),
+                                 10000);
+        host->games().setWordPicker([] { return QStringLiteral("montaña"); });
+        host->type(QStringLiteral("/ahorcado"));
+        QTRY_COMPARE_WITH_TIMEOUT(player->label(QStringLiteral("hangmanWord")),
+                                  QStringLiteral("_ _ _ _ _ _ _"), 15000);
+        for (const QString &letter : {"M", "O", "N", "T", "A"}) {
+            auto *key =
+                player->panel()->findChild<QToolButton *>(QStringLiteral("letter_") + letter);
+            QTRY_VERIFY_WITH_TIMEOUT(key->isEnabled(), 10000);
+            QTest::mouseClick(key, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!key->isEnabled(), 15000);
+        }
+        QCOMPARE(player->label(QStringLiteral("hangmanWord")), QStringLiteral("M O N T A _ A"));
+        QTest::mouseClick(player->panel()->findChild<QToolButton *>(QStringLiteral("letter_Ñ")),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(player->label(QStringLiteral("hangmanStatus")),
+                                  QStringLiteral("🎉 ¡Resuelto por %1!").arg(player->nick), 15000);
+        QTRY_COMPARE(host->label(QStringLiteral("hangmanStatus")),
+                     player->label(QStringLiteral("hangmanStatus")));
+    }
+};
+
+QTEST_MAIN(TestChatGamesIntegration)
+#include "tst_chat_games_integration.moc"
