@@ -9,8 +9,10 @@
 #include "services/irc/irc_history_backend.h"
 #include "services/irc/irc_service.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <cstdint>
@@ -140,6 +142,27 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QSet<QObject *> pendingSingleShots()
+{
+    QSet<QObject *> out;
+    for (QObject *o : QAbstractEventDispatcher::instance()->children()) {
+        if (qstrcmp(o->metaObject()->className(), "QSingleShotTimer") == 0)
+            out.insert(o);
+    }
+    return out;
+}
+
+// A delayed call of a service that is gone waits on the event loop until its time comes and
+// only then frees itself, during some later input: each input would seem to leak, and
+// libFuzzer then runs a full leak check after it. They go with their input.
+void dropSingleShotsSince(const QSet<QObject *> &before)
+{
+    for (QObject *o : pendingSingleShots()) {
+        if (!before.contains(o))
+            delete o;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -157,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t mode = data[0];
     const QByteArray lines =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
+    const QSet<QObject *> timersBefore = pendingSingleShots();
     {
         MemoryHistory history;
         IRCService::Options options;
@@ -180,5 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     settle();
     peer->dropAll();
+    dropSingleShotsSince(timersBefore);
     return 0;
 }

@@ -16,10 +16,12 @@
 #include "state/moderation/staff_status.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_shared_flags.h"
+#include "state/messages/emoji_pictures.h"
 #include "ui/accessibility.h"
 #include "ui/message/jump_highlight.h"
 #include "state/settings/appearance_state.h"
 #include "ui/message/message_list_view.h"
+#include "ui/message/message_row_layout.h"
 #include "ui/motion.h"
 #include "ui/theme.h"
 
@@ -49,6 +51,18 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
     UiTheme::follow(state.theme(), this);
     // Animations stop app-wide when the reduce-motion setting or the platform asks.
     UiMotion::follow(ChatSharedFlags::of(state).animationsDisabled(), this);
+    // Emoji are drawn from their pictures once these arrive; arrivals close together repaint
+    // the messages once.
+    EmojiPictureStore &emoji = EmojiPictureStore::of(state);
+    MessageRowLayout::setEmojiPictures(&emoji);
+    auto *emojiRepaint = new QTimer(this);
+    emojiRepaint->setSingleShot(true);
+    emojiRepaint->setInterval(50);
+    connect(&emoji, &EmojiPictureStore::arrived, emojiRepaint, qOverload<>(&QTimer::start));
+    connect(emojiRepaint, &QTimer::timeout, this, [this] {
+        for (MessageRowsView *rows : findChildren<MessageRowsView *>())
+            rows->viewport()->update();
+    });
     // The stored behaviour choices reach the service, the festive theme its switch.
     AppearanceState::of(state);
     // The connection log collects from the first connection on.

@@ -1,5 +1,6 @@
 // The desktop's appearance settings over a private D-Bus session bus: a fake settings portal
 // answers the reads and announces changes; "Sistema" and the reduce-motion default follow.
+#include "app/app_root.h"
 #include "app/desktop_settings.h"
 #include "platform/desktop_settings_portal.h"
 #include "state/app/app_state.h"
@@ -9,6 +10,7 @@
 #include "state/settings/theme_notifier.h"
 #include "support/private_session_bus.h"
 #include "support/temp_home.h"
+#include "ui/motion.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -206,8 +208,21 @@ private Q_SLOTS:
                         QStringLiteral("reduced-motion"), 1u);
         QTRY_VERIFY(portal.reducesMotion());
         QVERIFY(!motion.value());
+        // ...for the switch: the desktop's request still stops animations in the window.
+        AppRoot::Options ro;
+        ro.login.probeServers = false;
+        AppRoot root(*app, ro);
+        QVERIFY(UiMotion::animationsOff());
+        m_portal.change(QStringLiteral("org.gnome.desktop.interface"),
+                        QStringLiteral("enable-animations"), true);
+        m_portal.change(QStringLiteral("org.freedesktop.appearance"),
+                        QStringLiteral("reduced-motion"), 0u);
+        QTRY_VERIFY(!portal.reducesMotion());
+        QVERIFY(!UiMotion::animationsOff());
+        motion.setReduceMotion(true); // and the switch alone, as before
+        QVERIFY(UiMotion::animationsOff());
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopSettingsPortal)
+QTEST_MAIN(TestDesktopSettingsPortal)
 #include "tst_desktop_settings_portal.moc"

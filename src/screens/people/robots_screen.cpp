@@ -104,9 +104,8 @@ RobotEditDialog::RobotEditDialog(const std::optional<RobotEntry> &entry,
     m_pick = pick;
     pick->setFlat(true);
     pick->setAccessibleName(QStringLiteral("Seleccionar icono"));
-    pick->setEnabled(false);
-    pick->setToolTip(
-        QStringLiteral("Los iconos personalizados por usuario aún no están disponibles"));
+    // Shown once the screen hands the dialog the per-nick icon picker.
+    pick->hide();
     iconRow->addWidget(pick);
     iconRow->addStretch(1);
     v->addLayout(iconRow);
@@ -337,7 +336,7 @@ void RobotsScreen::rebuild()
 
 void RobotEditDialog::enableIconPicker()
 {
-    m_pick->setEnabled(true);
+    m_pick->show();
     m_pick->setToolTip(QStringLiteral("Elegir el icono personalizado de este nick"));
     connect(m_pick, &QPushButton::clicked, this, [this] {
         if (m_nick->text().trimmed().isEmpty())

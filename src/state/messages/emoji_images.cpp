@@ -37,6 +37,13 @@ QString stillAssetFor(const QString &path)
     return QString();
 }
 
+QString shortNameOf(const QString &emoji)
+{
+    QString bare = emoji;
+    bare.remove(QChar(0xFE0F));
+    return EmojiTables::emojiToShortNameMap().value(bare);
+}
+
 QStringList fallbackChain(const QString &shortName, const Hosts &hosts)
 {
     QStringList chain;

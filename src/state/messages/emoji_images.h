@@ -22,6 +22,10 @@ QString sourceFor(const QString &shortName, const Hosts &hosts);
 // For "assets/....gif" the ".png" twin; else empty.
 QString stillAssetFor(const QString &path);
 
+// The short name of one emoji as text: every U+FE0F removed, then looked up among the
+// tables' sequences; empty when none is registered.
+QString shortNameOf(const QString &emoji);
+
 // The whole chain for a short name, in order: pictures to try, then "glyph:<emoji>" when the
 // tables know its character, then "text:<short name>".
 QStringList fallbackChain(const QString &shortName, const Hosts &hosts);

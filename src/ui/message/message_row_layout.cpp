@@ -7,6 +7,7 @@
 #include "state/messages/day_label.h"
 #include "state/messages/irc_format.h"
 #include "state/messages/auto_translation.h"
+#include "state/messages/emoji_pictures.h"
 #include "state/messages/emoji_text.h"
 #include "state/messages/markdown_body.h"
 #include "state/messages/message_links.h"
@@ -21,6 +22,7 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QTextCharFormat>
@@ -133,6 +135,34 @@ const QImage &image(const QString &sequence, int px, qreal dpr)
         it = cache.insert(key, img);
     }
     return *it;
+}
+
+QPointer<EmojiPictureStore> &pictures()
+{
+    static QPointer<EmojiPictureStore> store;
+    return store;
+}
+
+// The picture when the store has it (side = the size + 2, centred in the glyph's box), else
+// the glyph.
+void paint(QPainter *p, const QPointF &at, const MessageRowLayout::Emoji &e, qreal dpr)
+{
+    const int side = e.px + 2;
+    if (EmojiPictureStore *store = pictures()) {
+        if (const std::optional<QImage> picture = store->picture(e.sequence, side)) {
+            const Metrics &m = metrics(e.px);
+            const QSizeF fitted = QSizeF(picture->size()).scaled(side, side, Qt::KeepAspectRatio);
+            const QRectF box(at.x() + (m.advance - fitted.width()) / 2,
+                             at.y() + (m.height - fitted.height()) / 2, fitted.width(),
+                             fitted.height());
+            p->save();
+            p->setRenderHint(QPainter::SmoothPixmapTransform);
+            p->drawImage(box, *picture);
+            p->restore();
+            return;
+        }
+    }
+    p->drawImage(at, image(e.sequence, e.px, dpr));
 }
 
 } // namespace EmojiGlyphs
@@ -1932,7 +1962,7 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
         t.layout->draw(p, at);
         if (t.emoji) {
             for (const Emoji &e : *t.emoji)
-                p->drawImage(at + e.pos, EmojiGlyphs::image(e.sequence, e.px, dpr));
+                EmojiGlyphs::paint(p, at + e.pos, e, dpr);
         }
     };
     for (const Text &t : texts_) {
@@ -2040,4 +2070,9 @@ QRectF MessageRowLayout::rectOfText(const QString &text) const
                                      : t.size);
     }
     return {};
+}
+
+void MessageRowLayout::setEmojiPictures(EmojiPictureStore *store)
+{
+    EmojiGlyphs::pictures() = store;
 }

@@ -45,6 +45,9 @@ public:
 
     int height() const { return m_height; }
     void paint(QPainter *painter, const QPointF &origin) const;
+    // Where rows find emoji pictures; without a store (or while a picture loads) they draw
+    // the font's glyph.
+    static void setEmojiPictures(class EmojiPictureStore *store);
 
     // For tests: the texts the row draws, in drawing order.
     QStringList texts() const;

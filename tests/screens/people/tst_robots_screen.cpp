@@ -136,7 +136,7 @@ private Q_SLOTS:
         RobotsScreen *screen = chat.robotsScreen();
         QVERIFY(screen);
         RobotEditDialog *d = screen->showAddDialog();
-        QVERIFY(d->iconButton()->isEnabled());
+        QVERIFY(d->iconButton()->isVisibleTo(d) && d->iconButton()->isEnabled());
         d->nickField()->setText(QStringLiteral(" DadosBot "));
         d->iconButton()->click();
         auto *picker = d->findChild<CustomIconPicker *>();

@@ -180,6 +180,26 @@ private Q_SLOTS:
         const QStringList offline = EmojiImages::fallbackChain(QStringLiteral(":fire:"), {});
         QCOMPARE(offline.first(), u8("glyph:🔥"));
     }
+
+    // One emoji as text to the short name its picture is found by.
+    void shortNamesOfEmoji_data()
+    {
+        QTest::addColumn<QString>("emoji");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("thumbs up") << u8("👍") << true;
+        QTest::newRow("with selector") << u8("👍\uFE0F") << true;
+        QTest::newRow("letters") << "hola" << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void shortNamesOfEmoji()
+    {
+        QFETCH(QString, emoji);
+        QFETCH(bool, found);
+        const QString name = EmojiImages::shortNameOf(emoji);
+        QCOMPARE(!name.isEmpty(), found);
+        if (found)
+            QCOMPARE(EmojiImages::shortNameOf(u8("👍")), name);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEmojiText)

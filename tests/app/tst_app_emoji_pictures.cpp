@@ -1,0 +1,129 @@
+// Emoji in the wired window are drawn from the network's pictures: the animated picture by
+// code point, else the still one, decoded while the font's glyph stands in.
+#include "app/app_root.h"
+#include "platform/credential_contract.h"
+#include "screens/chat/chat_screen.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
+#include "state/chat/messages_notifier.h"
+#include "support/gif_maker.h"
+#include "support/local_http_peer.h"
+#include "support/temp_home.h"
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
+#include "ui/theme.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QListView>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+QByteArray png(const QColor &colour)
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// How many pixels of the shown rows are close to the colour.
+int pixelsLike(const QImage &shown, const QColor &colour)
+{
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                     std::abs(c.blue() - colour.blue()) <
+                 40;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+class TestAppEmojiPictures : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messagesDrawEmojiFromTheirPictures()
+    {
+        LocalHttpPeer peer;
+        QVERIFY(peer.listen());
+        // The fire has its animated picture; the thumbs-up only its still one; the grin none.
+        LocalHttpPeer::Response gif =
+            LocalHttpPeer::Response::of(makeGif({Qt::blue, Qt::blue}, 10, 96, 96));
+        gif.contentType = "image/gif";
+        peer.setResponse(QStringLiteral("/s/e/notoemoji/latest/1f525/512.gif"), gif);
+        LocalHttpPeer::Response still = LocalHttpPeer::Response::of(png(Qt::green));
+        still.contentType = "image/png";
+        peer.setResponse(QStringLiteral("/joypixels/assets/9.0/png/unicode/64/1f44d.png"), still);
+
+        TempHome home;
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        AppState::Options o;
+        NetworkConfig n;
+        n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
+            QStringLiteral("127.0.0.1");
+        n.tlsPort = n.plainPort = closed.serverPort();
+        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+        n.emojiAnimatedImageBase = peer.baseUrl().toString();
+        n.emojiStillImageBase = peer.baseUrl().toString();
+        o.irc.network = n;
+        o.preferencesPath = home.configPath() + QStringLiteral("/tertulix/preferences.json");
+        o.platform.credentials = new MemoryCredentialStore;
+        o.themes = UiTheme::themeList();
+        AppState app(std::move(o));
+        app.irc().ensureChat(QStringLiteral("#sala")).addUser(QStringLiteral("Carmen"));
+        ChatMessage hello(QStringLiteral("Carmen"), QStringLiteral("#sala"),
+                          QStringLiteral("Vamos 🔥 👍 😀 ya"), Timestamp::now());
+        hello.messageId = QStringLiteral("m1");
+        app.messages().setMessages({hello});
+
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        ro.login.probeServers = false;
+        AppRoot root(app, ro);
+        root.resize(1100, 700);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        root.showChat();
+        auto *chat = qobject_cast<ChatScreen *>(root.currentScreen());
+        QVERIFY(chat);
+        chat->screenState().ownNick.set(QStringLiteral("Lola"));
+        chat->screenState().showConversation(QStringLiteral("#sala"));
+        chat->rebuildNow();
+        MessageListView *list = chat->findChild<MessageListView *>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        QWidget *rows = list->rowsView()->viewport();
+
+        // The pictures come in on their own and the row is painted again with them.
+        QTRY_VERIFY_WITH_TIMEOUT(pixelsLike(rows->grab().toImage(), Qt::blue) > 60, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(pixelsLike(rows->grab().toImage(), Qt::green) > 60, 20000);
+        // The grin's two addresses were asked for and answered nothing: its glyph stays.
+        auto asked = [&peer](const QString &path) {
+            for (const LocalHttpPeer::Request &r : peer.requests())
+                if (r.path == path)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            asked(QStringLiteral("/joypixels/assets/9.0/png/unicode/64/1f600.png")), 20000);
+        QVERIFY(asked(QStringLiteral("/s/e/notoemoji/latest/1f600/512.gif")));
+        QVERIFY(asked(QStringLiteral("/s/e/notoemoji/latest/1f44d/512.gif")));
+    }
+};
+
+QTEST_MAIN(TestAppEmojiPictures)
+#include "tst_app_emoji_pictures.moc"
