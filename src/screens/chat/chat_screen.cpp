@@ -22,6 +22,7 @@
 #include "screens/chat/column_divider.h"
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
+#include "screens/rooms/voice_rooms_section.h"
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/chat/connection_debug_window.h"
@@ -277,6 +278,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     });
 
     wireSidebar();
+    wireVoiceRooms();
     wireMembers();
     wireState();
     installShortcuts();
@@ -286,7 +288,17 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     rebuild();
 }
 
-ChatScreen::~ChatScreen() = default;
+ChatScreen::~ChatScreen()
+{
+    // The rooms' service outlives the screen: it stops asking, and the user leaves the room.
+    if (m_voiceRooms) // no rebuild of it while the screen goes
+        m_app.voiceRooms().disconnect(m_voiceRooms);
+    VoiceRoomService &rooms = m_app.voiceRooms();
+    const QString nick = m_state->ownNick.value();
+    if (rooms.currentRoom() && !nick.isEmpty())
+        rooms.leave(nick);
+    rooms.stopPolling();
+}
 
 void ChatScreen::setSoundPlayer(MentionSoundPlayer *player)
 {

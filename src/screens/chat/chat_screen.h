@@ -4,12 +4,14 @@
 #include "models/robot_rules.h"
 #include "screens/chat/chat_colours.h"
 #include "services/irc/irc_records.h"
+#include "services/web/voice_room_service.h"
 #include "state/account/service_requests.h"
 #include "state/chat/chat_screen_layout.h"
 #include "state/chat/chat_screen_messages.h"
 #include "state/chat/member_list.h"
 #include "state/chat/multi_room.h"
 #include "state/people/whois_lookup.h"
+#include "state/rooms/pre_join.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -66,6 +68,7 @@ class QTimer;
 class SidebarPanel;
 class RadioControlsBar;
 class SpinnerWidget;
+class VoiceRoomsSection;
 
 // The main window after login: the top bar, the conversations on the left, the open
 // conversation in the middle and the members of the open channel on the right. It registers on
@@ -272,6 +275,16 @@ public:
     // How "Salir" ends the app (tests replace it); QCoreApplication::quit when unset.
     void setQuitFunction(std::function<void()> quit) { m_quit = std::move(quit); }
 
+    // ---- Voice rooms and calls (chat_screen_rooms.cpp) ----
+    VoiceRoomsSection *voiceRoomsSection() const { return m_voiceRooms; }
+    // The rules of calls and the devices, once per run: the choice when the user may go on,
+    // none when not (the dialog was cancelled, or another one is open).
+    QCoro::Task<std::optional<DeviceChoice>> askPreJoin(bool audioOnly);
+    // A voice room the web service admitted the user to, or one the user created.
+    QCoro::Task<> enterVoiceRoom(VoiceRoom room, QString role, bool created);
+    // The call screen tells that it left the room: the voice room that opened it is left too.
+    void callLeftRoom(const QString &roomId);
+
 Q_SIGNALS:
     // Nothing is open and the connection is down before the first conversation: the app shows
     // the login screen.
@@ -313,6 +326,7 @@ private:
     void openChannelRegistrationForm(const QString &nick);
     void offerPendingIdentification();
     void wireServices();
+    void wireVoiceRooms();
     // The sidebar's private tiles, prepared again only when the privates, the robots or the
     // published styles changed.
     void refreshPrivateAvatars(const QStringList &names);
@@ -411,6 +425,9 @@ private:
     std::function<void()> m_allPrivatesClearer;
     std::function<void(AvatarStatusSection &)> m_photoFlowSetup;
     QPointer<ContactsScreen> m_contacts;
+    VoiceRoomsSection *m_voiceRooms = nullptr;
+    // The voice room whose call is open, left when its call ends.
+    std::optional<QString> m_callRoom;
     QPointer<RobotsScreen> m_robots;
     QString m_exportFolder;
     WhoisTimings m_whoisTimings;

@@ -88,6 +88,8 @@ public:
     bool mutePrivates = false;
     int draggedRow = -1;
     QHash<QString, PrivateAvatar> privateAvatars;
+    QPointer<QWidget> roomsSection;
+    int roomsWidth = 0;
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -103,7 +105,11 @@ public:
         case SidebarEntry::Kind::closeAllPrivates:
             return {100, kActionHeight};
         case SidebarEntry::Kind::roomsSection:
-            return {100, 0};
+            if (!roomsSection)
+                return {100, 0};
+            return {100, roomsSection->hasHeightForWidth()
+                             ? roomsSection->heightForWidth(std::max(roomsWidth, 100))
+                             : roomsSection->sizeHint().height()};
         case SidebarEntry::Kind::gap:
             return {100, kGapHeight};
         }
@@ -355,6 +361,112 @@ SidebarListView::SidebarListView(QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_Hover);
+}
+
+void SidebarListView::setRoomsSection(QWidget *section)
+{
+    if (m_rooms)
+        m_rooms->removeEventFilter(this);
+    m_rooms = section;
+    m_delegate->roomsSection = section;
+    m_delegate->roomsWidth = viewport()->width();
+    if (section) {
+        // A sibling laid over the rooms row rather than a child of the viewport: a screen
+        // reader walks the list's rows only, and would never reach the section's controls.
+        section->setParent(parentWidget() ? parentWidget() : this);
+        section->installEventFilter(this);
+    }
+    scheduleDelayedItemsLayout();
+}
+
+int SidebarListView::roomsRow() const
+{
+    const QList<SidebarEntry> &entries = m_model->entries();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).kind == SidebarEntry::Kind::roomsSection)
+            return int(i);
+    }
+    return -1;
+}
+
+void SidebarListView::placeRoomsSection()
+{
+    if (!m_rooms)
+        return;
+    const int row = roomsRow();
+    const QRect r = row >= 0 ? visualRect(m_model->index(row)) : QRect();
+    QWidget *host = m_rooms->parentWidget();
+    const QRect shown(viewport()->mapTo(host, QPoint(0, 0)), viewport()->size());
+    const QRect place(viewport()->mapTo(host, r.topLeft()), QSize(viewport()->width(), r.height()));
+    const QRect visible = place.intersected(shown);
+    if (r.height() <= 0 || visible.isEmpty() || !isVisible()) {
+        m_rooms->hide();
+        return;
+    }
+    m_rooms->setGeometry(place);
+    // Only the part inside the list shows, as a row would.
+    if (visible == place)
+        m_rooms->clearMask();
+    else
+        m_rooms->setMask(QRegion(visible.translated(-place.topLeft())));
+    m_rooms->show();
+    m_rooms->raise();
+}
+
+void SidebarListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    placeRoomsSection();
+}
+
+void SidebarListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    placeRoomsSection();
+}
+
+void SidebarListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    if (m_rooms && m_delegate->roomsWidth != viewport()->width()) {
+        // The section's height follows the width it gets.
+        m_delegate->roomsWidth = viewport()->width();
+        scheduleDelayedItemsLayout();
+    }
+    placeRoomsSection();
+}
+
+bool SidebarListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_rooms) {
+        if (event->type() == QEvent::LayoutRequest)
+            scheduleDelayedItemsLayout();
+        // The wheel over the section scrolls the list it sits in.
+        if (event->type() == QEvent::Wheel) {
+            QCoreApplication::sendEvent(verticalScrollBar(), event);
+            return true;
+        }
+    }
+    return QListView::eventFilter(watched, event);
+}
+
+void SidebarListView::moveEvent(QMoveEvent *event)
+{
+    QListView::moveEvent(event);
+    placeRoomsSection();
+}
+
+void SidebarListView::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    placeRoomsSection();
+}
+
+void SidebarListView::hideEvent(QHideEvent *event)
+{
+    QListView::hideEvent(event);
+    if (m_rooms)
+        m_rooms->hide();
 }
 
 void SidebarListView::setColours(const ChatColours &colours)

@@ -6,6 +6,7 @@
 #include "state/chat/sidebar_model.h"
 
 #include <QListView>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -34,6 +35,10 @@ public:
     // The tiles of the private rows, by lower-cased conversation name.
     void setPrivateAvatars(QHash<QString, PrivateAvatar> avatars);
     SidebarListModel *sidebarModel() const { return m_model; }
+    // A widget that lives in the list's rooms row, as tall as it asks to be at the list's
+    // width; it scrolls with the rows.
+    void setRoomsSection(QWidget *section);
+    QWidget *roomsSection() const { return m_rooms; }
 
     // Where a row's star and close buttons and the header's switch sit.
     static QRect starRect(const QRect &row);
@@ -61,9 +66,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     int dropTargetAt(const QPoint &pos) const;
+    void placeRoomsSection();
+    int roomsRow() const;
 
     SidebarListModel *m_model;
     class SidebarDelegate *m_delegate;
@@ -71,6 +85,7 @@ private:
     QPoint m_pressPos;
     int m_dragRow = -1;
     int m_dropRow = -1;
+    QPointer<QWidget> m_rooms;
 };
 
 // The left panel: its header, the conversation list and the column of buttons under it.
@@ -83,6 +98,7 @@ public:
     void setColours(const ChatColours &colours);
     void setEntries(const QList<SidebarEntry> &entries);
     SidebarListView *list() const { return m_list; }
+    void setRoomsSection(QWidget *section) { m_list->setRoomsSection(section); }
     // The radio bar, under the conversations and above the buttons.
     void setRadioBar(QWidget *bar);
     QPushButton *songRequestsButton() const { return m_requests; }

@@ -1,5 +1,7 @@
 #include "state/app/app_state.h"
 
+#include "state/rooms/pre_join.h"
+
 #include "base/log.h"
 #include "base/platform_sources.h"
 #include "state/app/app_start.h"
@@ -14,6 +16,7 @@
 #include "state/messages/own_nick_history.h"
 #include "state/profile/score_sync.h"
 #include "state/radio/radio_notifiers.h"
+#include "state/rooms/pre_join.h"
 #include "state/settings/backup_service.h"
 #include "state/settings/display_settings.h"
 #include "state/settings/notification_settings_notifier.h"
@@ -328,12 +331,17 @@ KeepAliveService &AppState::keepAlive()
                 [this] { return std::make_unique<KeepAliveService>(m_options.keepAlive); });
 }
 
-VoiceRoomList &AppState::voiceRooms()
+VoiceRoomService &AppState::voiceRooms()
 {
     return lazy(m_voiceRooms, [this] {
-        return std::make_unique<VoiceRoomList>(irc().network().webApiBase, &network(),
-                                               m_options.voiceRooms);
+        return std::make_unique<VoiceRoomService>(irc().network().webApiBase, &network(),
+                                                  m_options.voiceRooms);
     });
+}
+
+VideoCallAccount &AppState::videoCallAccount()
+{
+    return lazy(m_videoCallAccount, [] { return std::make_unique<VideoCallAccount>(); });
 }
 
 AvatarState &AppState::avatars()

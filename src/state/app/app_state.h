@@ -5,7 +5,7 @@
 #include "services/web/guarded_fetcher.h"
 #include "services/web/message_translator.h"
 #include "services/web/video_preview_client.h"
-#include "services/web/voice_room_list.h"
+#include "services/web/voice_room_service.h"
 #include "state/app/irc_notifiers.h"
 #include "state/app/keep_alive_service.h"
 #include "state/app/preference_store.h"
@@ -45,6 +45,7 @@ class SimpleModeSetting;
 class ScheduledMessagesStore;
 class SongSocialNotifier;
 class SystemNotifier;
+class VideoCallAccount;
 
 // The platform's facilities as the app core sees them. AppState takes ownership of those
 // given; any may be missing (tests, a platform without it).
@@ -156,7 +157,9 @@ public:
     // ---- Platform and web ----
     SystemNotifier &systemNotifier();
     KeepAliveService &keepAlive();
-    VoiceRoomList &voiceRooms();
+    VoiceRoomService &voiceRooms();
+    // The user's video-call record of this run (the accepted rules of calls).
+    VideoCallAccount &videoCallAccount();
     VideoPreviewClient &videoPreviews();
     AvatarState &avatars();
     // The periodic score pass; it shares its turns with the avatars' WHOIS sweep.
@@ -211,7 +214,8 @@ private:
     std::unique_ptr<SongSocialNotifier> m_songSocial;
     std::unique_ptr<SystemNotifier> m_systemNotifier;
     std::unique_ptr<KeepAliveService> m_keepAlive;
-    std::unique_ptr<VoiceRoomList> m_voiceRooms;
+    std::unique_ptr<VoiceRoomService> m_voiceRooms;
+    std::unique_ptr<VideoCallAccount> m_videoCallAccount;
     std::unique_ptr<VideoPreviewClient> m_videoPreviews;
     std::unique_ptr<AvatarState> m_avatars;
     std::unique_ptr<ScoreSync> m_scoreSync;

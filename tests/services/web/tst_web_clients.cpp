@@ -2,7 +2,7 @@
 // list of the network's web server.
 #include "base/app_error.h"
 #include "services/web/video_preview_client.h"
-#include "services/web/voice_room_list.h"
+#include "services/web/voice_room_service.h"
 #include "support/local_http_peer.h"
 
 #include <QJsonArray>
@@ -14,7 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 Q_DECLARE_METATYPE(LinkPreview)
-Q_DECLARE_METATYPE(StageParticipant)
+Q_DECLARE_METATYPE(VoiceRoomParticipant)
 Q_DECLARE_METATYPE(LocalHttpPeer::Response)
 
 namespace {
@@ -88,7 +88,7 @@ class TestWebClients : public QObject
         return QCoro::waitFor(outcomeOf(client.fetchVideoPreview(link)));
     }
 
-    void refresh(VoiceRoomList &list, bool quiet = false)
+    void refresh(VoiceRoomService &list, bool quiet = false)
     {
         QVERIFY(QCoro::waitFor(finished(list.refresh(quiet))));
     }
@@ -227,9 +227,9 @@ private Q_SLOTS:
     void roomsAreReadInOrder()
     {
         m_peer.setResponse(kRoomsPath, json(kTwoRooms));
-        VoiceRoomList list(m_peer.baseUrl().toString() + QStringLiteral("/"), &m_network);
+        VoiceRoomService list(m_peer.baseUrl().toString() + QStringLiteral("/"), &m_network);
         list.setError(QStringLiteral("fallo anterior"));
-        QSignalSpy changed(&list, &VoiceRoomList::changed);
+        QSignalSpy changed(&list, &VoiceRoomService::changed);
         refresh(list);
 
         QCOMPARE(changed.count(), 1);
@@ -243,9 +243,9 @@ private Q_SLOTS:
         QCOMPARE(first.participants.size(), 2);
         QCOMPARE(
             first.participants.at(0),
-            (StageParticipant{QStringLiteral("Ana"), QStringLiteral("voice"), true, 1700000001}));
+            (VoiceRoomParticipant{QStringLiteral("Ana"), QStringLiteral("voice"), true, 1700000001}));
         QCOMPARE(first.participants.at(1),
-                 (StageParticipant{QStringLiteral("Luis"), QStringLiteral("voice"), false, 0}));
+                 (VoiceRoomParticipant{QStringLiteral("Luis"), QStringLiteral("voice"), false, 0}));
         const VoiceRoom &second = list.rooms().at(1);
         QCOMPARE(second.mode, QStringLiteral("stream"));
         QVERIFY(!second.hasPassword); // only the JSON literal true
@@ -260,13 +260,13 @@ private Q_SLOTS:
 
     void emptyRoomListEmptiesAndNotifies()
     {
-        VoiceRoomList list(m_peer.baseUrl().toString(), &m_network);
+        VoiceRoomService list(m_peer.baseUrl().toString(), &m_network);
         m_peer.setResponse(kRoomsPath, json(kTwoRooms));
         refresh(list);
         QCOMPARE(list.rooms().size(), 2);
 
         m_peer.setResponse(kRoomsPath, json(R"({"rooms": []})"));
-        QSignalSpy changed(&list, &VoiceRoomList::changed);
+        QSignalSpy changed(&list, &VoiceRoomService::changed);
         refresh(list);
         QVERIFY(list.rooms().isEmpty());
         QCOMPARE(changed.count(), 1);
@@ -275,8 +275,8 @@ private Q_SLOTS:
     void quietRefreshReplacesWithoutNotifying()
     {
         m_peer.setResponse(kRoomsPath, json(kTwoRooms));
-        VoiceRoomList list(m_peer.baseUrl().toString(), &m_network);
-        QSignalSpy changed(&list, &VoiceRoomList::changed);
+        VoiceRoomService list(m_peer.baseUrl().toString(), &m_network);
+        QSignalSpy changed(&list, &VoiceRoomService::changed);
         refresh(list, true);
         QCOMPARE(list.rooms().size(), 2);
         QCOMPARE(changed.count(), 0);
@@ -305,7 +305,7 @@ private Q_SLOTS:
     void badAnswersChangeNothing()
     {
         QFETCH(LocalHttpPeer::Response, answer);
-        VoiceRoomList list(m_peer.baseUrl().toString(), &m_network, VoiceRoomTimings{200, 10000});
+        VoiceRoomService list(m_peer.baseUrl().toString(), &m_network, VoiceRoomTimings{200, 10000});
         m_peer.setResponse(kRoomsPath, json(kTwoRooms));
         refresh(list);
         QCOMPARE(list.rooms().size(), 2);
@@ -313,7 +313,7 @@ private Q_SLOTS:
         list.setError(QStringLiteral("fallo anterior"));
 
         m_peer.setResponse(kRoomsPath, answer);
-        QSignalSpy changed(&list, &VoiceRoomList::changed);
+        QSignalSpy changed(&list, &VoiceRoomService::changed);
         refresh(list);
         QCOMPARE(m_peer.requests().size(), 2);
         QCOMPARE(list.rooms(), before);
@@ -323,8 +323,8 @@ private Q_SLOTS:
 
     void nothingListensChangesNothing()
     {
-        VoiceRoomList list(QStringLiteral("http://127.0.0.1:1"), &m_network);
-        QSignalSpy changed(&list, &VoiceRoomList::changed);
+        VoiceRoomService list(QStringLiteral("http://127.0.0.1:1"), &m_network);
+        QSignalSpy changed(&list, &VoiceRoomService::changed);
         refresh(list);
         QVERIFY(list.rooms().isEmpty());
         QCOMPARE(changed.count(), 0);
@@ -333,8 +333,8 @@ private Q_SLOTS:
     void answerAfterDisposalChangesNothing()
     {
         m_peer.setResponse(kRoomsPath, json(kTwoRooms, 200, 150));
-        VoiceRoomList list(m_peer.baseUrl().toString(), &m_network);
-        QSignalSpy changed(&list, &VoiceRoomList::changed);
+        VoiceRoomService list(m_peer.baseUrl().toString(), &m_network);
+        QSignalSpy changed(&list, &VoiceRoomService::changed);
         QCoro::Task<> pending = list.refresh();
         QVERIFY(m_peer.waitForRequests(1));
         list.dispose();
@@ -349,7 +349,7 @@ private Q_SLOTS:
     void listDestroyedMidRequestIsSafe()
     {
         m_peer.setResponse(kRoomsPath, json(kTwoRooms, 200, 100));
-        auto list = std::make_unique<VoiceRoomList>(m_peer.baseUrl().toString());
+        auto list = std::make_unique<VoiceRoomService>(m_peer.baseUrl().toString());
         QVERIFY(!list->hasHttpClient());
         QCoro::Task<> pending = list->refresh();
         QVERIFY(list->hasHttpClient()); // made on first use
@@ -361,8 +361,8 @@ private Q_SLOTS:
     void pollingFetchesAtOnceAndStartsOnce()
     {
         m_peer.setResponse(kRoomsPath, json(kTwoRooms));
-        VoiceRoomList list(m_peer.baseUrl().toString(), &m_network);
-        QSignalSpy changed(&list, &VoiceRoomList::changed);
+        VoiceRoomService list(m_peer.baseUrl().toString(), &m_network);
+        QSignalSpy changed(&list, &VoiceRoomService::changed);
         list.startPolling();
         list.startPolling();
         QVERIFY(list.polling());
@@ -376,31 +376,31 @@ private Q_SLOTS:
     void stageParticipantJson_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<StageParticipant>("expected");
+        QTest::addColumn<VoiceRoomParticipant>("expected");
         QTest::newRow("all keys")
             << QByteArray(R"({"nick": "Ana", "role": "streamer", "hand": true, "joinedAt": 42})")
-            << StageParticipant{QStringLiteral("Ana"), QStringLiteral("streamer"), true, 42};
+            << VoiceRoomParticipant{QStringLiteral("Ana"), QStringLiteral("streamer"), true, 42};
         QTest::newRow("nothing") << QByteArray("{}")
-                                 << StageParticipant{QString(), QStringLiteral("voice"), false, 0};
+                                 << VoiceRoomParticipant{QString(), QStringLiteral("voice"), false, 0};
         QTest::newRow("hand as text, joinedAt not whole")
             << QByteArray(R"({"nick": "Eva", "hand": "true", "joinedAt": 1.5})")
-            << StageParticipant{QStringLiteral("Eva"), QStringLiteral("voice"), false, 0};
+            << VoiceRoomParticipant{QStringLiteral("Eva"), QStringLiteral("voice"), false, 0};
         QTest::newRow("joinedAt as text")
             << QByteArray(R"({"nick": "Eva", "hand": 1, "joinedAt": "42"})")
-            << StageParticipant{QStringLiteral("Eva"), QStringLiteral("voice"), false, 0};
+            << VoiceRoomParticipant{QStringLiteral("Eva"), QStringLiteral("voice"), false, 0};
     }
 
     void stageParticipantJson()
     {
         QFETCH(QByteArray, json);
-        QFETCH(StageParticipant, expected);
-        const StageParticipant read =
-            StageParticipant::fromJson(QJsonDocument::fromJson(json).object());
+        QFETCH(VoiceRoomParticipant, expected);
+        const VoiceRoomParticipant read =
+            VoiceRoomParticipant::fromJson(QJsonDocument::fromJson(json).object());
         QCOMPARE(read, expected);
         const QJsonObject written = read.toJson();
         QCOMPARE(written.keys(), (QStringList{QStringLiteral("hand"), QStringLiteral("joinedAt"),
                                               QStringLiteral("nick"), QStringLiteral("role")}));
-        QCOMPARE(StageParticipant::fromJson(written), read);
+        QCOMPARE(VoiceRoomParticipant::fromJson(written), read);
     }
 };
 

@@ -1,0 +1,358 @@
+// The voice and stream rooms as a user reaches them on the wired chat screen (AppRoot after
+// login to a scripted IRC server, the voice-channel service on a local HTTP peer): the list in
+// "CANALES DE VOZ", the password prompt, the rules before the first call, the heartbeat inside
+// a room, creating with its channel line, and the sheet of a room the user owns.
+#include "app/app_root.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/rooms/pre_join_dialog.h"
+#include "screens/rooms/room_dialogs.h"
+#include "screens/rooms/voice_rooms_section.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
+#include "support/irc_test_kit.h"
+#include "support/local_http_peer.h"
+#include "support/scripted_irc_peer.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "support/widget_test_kit.h"
+#include "ui/theme.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using Reply = LocalHttpPeer::Response;
+
+namespace {
+
+const QString kPath = QStringLiteral("/api/voice_channels.php");
+
+// A protected voice room of Ana's, an open voice room, and a stream with a streamer.
+const QByteArray kRooms =
+    R"({"rooms": [)"
+    R"({"id": "r1", "name": "Charla", "mode": "voz", "owner": "Ana", "hasPassword": true,)"
+    R"( "participants": [{"nick": "Ana", "hand": true}]},)"
+    R"({"id": "r2", "name": "Abierta", "mode": "voz", "owner": "Luis"},)"
+    R"({"id": "s1", "name": "Directo", "mode": "stream", "owner": "Eva",)"
+    R"( "participants": [{"nick": "Eva", "role": "streamer"}, {"nick": "Leo", "role": "viewer"}]})"
+    R"(]})";
+
+const QByteArray kOk = R"({"ok": true})";
+const QByteArray kWantsPassword = R"({"ok": false, "error": "__PASSWORD_REQUIRED__"})";
+
+} // namespace
+
+class TestVoiceRooms : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+    LocalHttpPeer m_web;
+    std::unique_ptr<ScriptedIrcPeer> m_peer;
+    std::unique_ptr<AppState> m_app;
+    std::unique_ptr<AppRoot> m_root;
+    int m_run = 0;
+
+    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    VoiceRoomsSection *section() const { return chat()->voiceRoomsSection(); }
+
+    // Logged in as Nacho in #sala, the rooms' heartbeat every 200 ms.
+    void startChat()
+    {
+        AppState::Options o;
+        NetworkConfig n = peerNetwork(m_peer->port());
+        n.pointWebEndpointsAt(m_web.baseUrl().toString());
+        o.irc.network = n;
+        o.irc.timings.throttleIntervalMs = 20;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/run%1/prefs.json").arg(++m_run);
+        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
+        o.themes = UiTheme::themeList();
+        o.voiceRooms.heartbeatIntervalMs = 200;
+        m_app = std::make_unique<AppState>(std::move(o));
+        m_app->irc().autoJoinDefaultChannel = false;
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        ro.login.probeServers = false; // the probe would take the scripted server's one line
+        m_root = std::make_unique<AppRoot>(*m_app, ro);
+        IRCService &irc = m_app->irc();
+        QCOMPARE(connectRegistered(irc, *m_peer, QStringLiteral("Nacho")), QString());
+        irc.joinChannel(QStringLiteral("#sala"));
+        QTRY_VERIFY(irc.isJoined(QStringLiteral("#sala")));
+        m_root->showChat();
+        chat()->screenState().openInitialTarget();
+        m_root->resize(1200, 900);
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        chat()->screenState().showConversation(QStringLiteral("#sala"));
+        QTRY_COMPARE(chat()->screenState().openTarget(), std::optional<QString>(QStringLiteral("#sala")));
+        // The screen asked for the rooms as it opened.
+        QTRY_VERIFY_WITH_TIMEOUT(section()->rowButton(QStringLiteral("s1")), 15000);
+        m_peer->takeNewLines();
+    }
+
+    QList<QByteArray> posts() const
+    {
+        QList<QByteArray> out;
+        for (const LocalHttpPeer::Request &r : m_web.requests()) {
+            if (r.method == "POST" && !r.body.contains("presence"))
+                out.append(r.body);
+        }
+        return out;
+    }
+
+    bool posted(const QByteArray &body) const { return posts().contains(body); }
+
+    void tap(const QString &roomId)
+    {
+        VoiceRoomRowButton *row = section()->rowButton(roomId);
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, 12));
+    }
+
+    // The password prompt that shows now, answered.
+    void answerPassword(const QString &password)
+    {
+        RoomPasswordDialog *d = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((d = visibleDialog<RoomPasswordDialog>()), 15000);
+        QCOMPARE(d->windowTitle(), QStringLiteral("Sala protegida"));
+        QCOMPARE(d->field()->accessibleName(), QStringLiteral("Contraseña de \"Charla\""));
+        QCOMPARE(d->field()->echoMode(), QLineEdit::Password);
+        QTRY_VERIFY(d->field()->hasFocus());
+        QTest::keyClicks(d->field(), password);
+        QTest::keyClick(d->field(), Qt::Key_Return);
+        QTRY_VERIFY(!d || !d->isVisible());
+    }
+
+    // The rules dialog that shows now: its "Aceptar y entrar" waits for the end of the rules.
+    void readRulesAndAccept(bool audioOnly)
+    {
+        PreJoinDialog *d = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((d = visibleDialog<PreJoinDialog>()), 15000);
+        QCOMPARE(d->audioOnly(), audioOnly);
+        QTest::qWait(50); // a turn for the first end check: it must not pass yet
+        QVERIFY(!d->acceptButton()->isEnabled());
+        QVERIFY(d->endHint()->isVisible());
+        QTest::mouseClick(d->acceptButton(), Qt::LeftButton);
+        QVERIFY(d->isVisible());
+        QScrollBar *bar = d->body()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 60);
+        bar->setValue(bar->maximum() - 60); // not quite there
+        QVERIFY(!d->acceptButton()->isEnabled());
+        bar->setValue(bar->maximum() - 40); // within 50 px of the end
+        QVERIFY(d->acceptButton()->isEnabled());
+        QVERIFY(!d->endHint()->isVisible());
+        bar->setValue(0); // once read, stays read
+        QVERIFY(d->acceptButton()->isEnabled());
+        QTest::mouseClick(d->acceptButton(), Qt::LeftButton);
+        QTRY_VERIFY(!d || !d->isVisible());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY(m_web.listen());
+    }
+
+    void init()
+    {
+        m_web.clearResponses();
+        m_web.clearRequests();
+        m_web.setResponse("GET", kPath, Reply::of(kRooms));
+        m_web.setResponse("POST", kPath, Reply::of(kOk));
+        m_peer = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(m_peer->listen());
+        m_peer->autoRegister();
+        m_peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                        {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+    }
+
+    void cleanup()
+    {
+        closeOpenDialogs();
+        m_root.reset();
+        m_app.reset();
+        m_peer.reset();
+    }
+
+    // The rooms of the service, as rows a screen reader can name.
+    void roomsAreListed()
+    {
+        startChat();
+        QCOMPARE(section()->rowButtons().size(), 3);
+        QCOMPARE(section()->rowButton(QStringLiteral("r1"))->accessibleName(),
+                 QStringLiteral("Charla, con contraseña, 1 participante"));
+        QCOMPARE(section()->rowButton(QStringLiteral("s1"))->accessibleName(),
+                 QStringLiteral("Directo, en vivo, 2 participantes"));
+        QVERIFY(section()->isVisible());
+        QVERIFY(unnamedControls(section()).isEmpty());
+        saveSnapshot(m_root.get(), QStringLiteral("voice_rooms_section"));
+
+        // Collapsed by its header, the rows go; the service emptied, the hint shows.
+        QToolButton *title = section()->titleButton();
+        QCOMPARE(title->text(), QStringLiteral("CANALES DE VOZ"));
+        QTest::mouseClick(title, Qt::LeftButton);
+        QVERIFY(section()->rowButtons().isEmpty());
+        QTest::mouseClick(title, Qt::LeftButton);
+        QCOMPARE(section()->rowButtons().size(), 3);
+        m_web.setResponse("GET", kPath, Reply::of(R"({"rooms": []})"));
+        m_app->voiceRooms().refresh();
+        QTRY_VERIFY(section()->rowButtons().isEmpty());
+        QLabel *hint = nullptr;
+        for (QLabel *l : section()->findChildren<QLabel *>()) {
+            if (l->text() == QStringLiteral("Sin salas todavía. Crea una con los botones +"))
+                hint = l;
+        }
+        QVERIFY(hint && hint->isVisible());
+    }
+
+    // A protected room: the password is asked, asked again when refused, and a second refusal
+    // says "Contraseña incorrecta". With the right one, the rules come first (once), then the
+    // heartbeat runs until the user leaves.
+    void protectedRoomAndHeartbeat()
+    {
+        startChat();
+        m_web.setResponse("POST", kPath, Reply::of(kWantsPassword));
+        tap(QStringLiteral("r1"));
+        answerPassword(QStringLiteral("mal"));
+        answerPassword(QStringLiteral("otra"));
+        QTRY_COMPARE(chat()->noticeText(), QStringLiteral("Contraseña incorrecta"));
+        QCOMPARE(posts(),
+                 (QList<QByteArray>{
+                     R"({"action":"join","room":"r1","nick":"Nacho","role":"voice","password":"mal"})",
+                     R"({"action":"join","room":"r1","nick":"Nacho","role":"voice","password":"otra"})"}));
+
+        // Cancelling the prompt joins nothing.
+        tap(QStringLiteral("r1"));
+        RoomPasswordDialog *prompt = nullptr;
+        QTRY_VERIFY((prompt = visibleDialog<RoomPasswordDialog>()));
+        QTest::mouseClick(prompt->findChild<QPushButton *>(), Qt::LeftButton); // "Cancelar"
+        QTRY_VERIFY(!visibleDialog<RoomPasswordDialog>());
+        QTest::qWait(100);
+        QCOMPARE(posts().size(), 2);
+
+        m_web.setResponse("POST", kPath, Reply::of(kOk));
+        tap(QStringLiteral("r1"));
+        answerPassword(QStringLiteral("bien"));
+        readRulesAndAccept(true);
+        const QByteArray beat = R"({"action":"heartbeat","room":"r1","nick":"Nacho"})";
+        QTRY_VERIFY_WITH_TIMEOUT(posts().count(beat) >= 2, 20000);
+        QTRY_VERIFY(section()->rowButton(QStringLiteral("r1"))->row().active);
+
+        // Tapping the room the user is in leaves it; the beat stops.
+        tap(QStringLiteral("r1"));
+        const QByteArray leave = R"({"action":"leave","room":"r1","nick":"Nacho"})";
+        QTRY_VERIFY(posted(leave));
+        QTRY_VERIFY(!section()->rowButton(QStringLiteral("r1"))->row().active);
+        const qsizetype beats = posts().count(beat);
+        QTest::qWait(600);
+        QCOMPARE(posts().count(beat), beats);
+
+        // The rules were accepted in this run: the next room is entered without them.
+        tap(QStringLiteral("r2"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            posts().count(R"({"action":"heartbeat","room":"r2","nick":"Nacho"})") >= 1, 20000);
+        QVERIFY(!visibleDialog<PreJoinDialog>());
+    }
+
+    // Cancelling the rules leaves the room the service admitted the user to; a spectator of a
+    // stream is never shown them.
+    void rulesRefusedAndSpectators()
+    {
+        startChat();
+        tap(QStringLiteral("r2"));
+        PreJoinDialog *d = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((d = visibleDialog<PreJoinDialog>()), 15000);
+        QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(posted(R"({"action":"leave","room":"r2","nick":"Nacho"})"));
+        QCOMPARE(m_app->voiceRooms().currentRoom(), std::nullopt);
+        QVERIFY(!m_app->videoCallAccount().rulesAccepted());
+
+        tap(QStringLiteral("s1"));
+        QTRY_VERIFY(posted(R"({"action":"join","room":"s1","nick":"Nacho","role":"viewer"})"));
+        QTRY_COMPARE(m_app->voiceRooms().currentRoom(), std::optional<QString>(QStringLiteral("s1")));
+        QTest::qWait(100);
+        QVERIFY(!visibleDialog<PreJoinDialog>());
+    }
+
+    // Creating a stream announces it in the open channel; its owner's sheet demotes and
+    // deletes it.
+    void createAndOwnerSheet()
+    {
+        startChat();
+        QTest::mouseClick(section()->createStreamButton(), Qt::LeftButton);
+        CreateVoiceRoomDialog *d = nullptr;
+        QTRY_VERIFY((d = visibleDialog<CreateVoiceRoomDialog>()));
+        QCOMPARE(d->mode(), QStringLiteral("stream"));
+        QVERIFY(d->streamChoice()->isChecked() && !d->voiceChoice()->isChecked());
+        QTRY_VERIFY(d->nameField()->hasFocus());
+        QTest::mouseClick(d->createButton(), Qt::LeftButton); // empty name: nothing happens
+        QVERIFY(d->isVisible());
+        QTest::keyClicks(d->nameField(), QStringLiteral("  Mi directo "));
+        QTest::keyClicks(d->passwordField(), QStringLiteral("clave"));
+        QCOMPARE(d->passwordField()->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(d->revealButton(), Qt::LeftButton);
+        QCOMPARE(d->passwordField()->echoMode(), QLineEdit::Normal);
+        m_web.setResponse(
+            "GET", kPath,
+            Reply::of(R"({"rooms": [{"id": "m1", "name": "Mi directo", "mode": "stream",)"
+                      R"( "owner": "nacho", "participants": [{"nick": "Nacho", "role": "streamer"}]}]})"));
+        QTest::mouseClick(d->createButton(), Qt::LeftButton);
+        QTRY_VERIFY(posted(R"({"action":"create","name":"Mi directo","mode":"stream","nick":"Nacho","password":"clave"})"));
+        QTRY_COMPARE(chat()->noticeText(), QStringLiteral("Sala \"Mi directo\" creada"));
+        readRulesAndAccept(false);
+        QVERIFY(m_peer->waitForLine(
+            QStringLiteral("PRIVMSG #sala :📢 Nacho ha iniciado el stream \"Mi directo\". ¡Únete "
+                           "desde la sección Canales de voz!"),
+            15000));
+        // Creating does not join: no heartbeat.
+        QCOMPARE(m_app->voiceRooms().currentRoom(), std::nullopt);
+
+        QTRY_VERIFY(section()->rowButton(QStringLiteral("m1")));
+        QMenu *sheet = section()->openSheet(QStringLiteral("m1"));
+        QVERIFY(sheet);
+        QStringList texts;
+        for (QAction *a : sheet->actions())
+            texts.append(a->text());
+        QCOMPARE(texts, (QStringList{QStringLiteral("Entrar en \"Mi directo\""),
+                                     QStringLiteral("Degradar a espectador"),
+                                     QStringLiteral("Eliminar sala")}));
+        m_web.setResponse("POST", kPath, Reply::of(R"({"ok": false})"));
+        sheet->actions().at(1)->trigger();
+        QTRY_VERIFY(posted(R"({"action":"demote","room":"m1","nick":"Nacho","target":"Nacho"})"));
+        QTRY_COMPARE(chat()->noticeText(), QStringLiteral("No se pudo cambiar el rol"));
+        sheet->close();
+
+        m_web.setResponse("POST", kPath, Reply::of(kOk));
+        m_web.setResponse("GET", kPath, Reply::of(R"({"rooms": []})"));
+        // The long press itself opens the sheet.
+        VoiceRoomRowButton *row = section()->rowButton(QStringLiteral("m1"));
+        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(40, 12));
+        QMenu *held = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (held = section()->findChild<QMenu *>(QStringLiteral("voiceRoomSheet"))) &&
+                held->isVisible(),
+            10000);
+        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(40, 12));
+        QVERIFY(!posted(R"({"action":"join","room":"m1","nick":"Nacho","role":"viewer"})"));
+        held->actions().constLast()->trigger();
+        QTRY_VERIFY(posted(R"({"action":"delete","room":"m1","nick":"Nacho"})"));
+        QTRY_COMPARE(chat()->noticeText(), QStringLiteral("Sala eliminada"));
+        QTRY_VERIFY(section()->rowButtons().isEmpty());
+
+        // A room the user is not listed in offers no sheet.
+        m_web.setResponse("GET", kPath, Reply::of(kRooms));
+        m_app->voiceRooms().refresh();
+        QTRY_VERIFY(section()->rowButton(QStringLiteral("r2")));
+        QVERIFY(!section()->openSheet(QStringLiteral("r2")));
+    }
+};
+
+QTEST_MAIN(TestVoiceRooms)
+#include "tst_voice_rooms.moc"
