@@ -136,7 +136,8 @@ void NickIdentifyFlow::handleMessage(const ChatMessage &message)
         TLOG(QStringLiteral("🔐 [IDENTIFY] Nick identificado: %1").arg(m_nick));
     } else if (holdsAny(refused)) {
         m_answerTimer.stop();
-        setPhase(Failed, message.message);
+        // Shown as text: the service's bold and colour codes are not.
+        setPhase(Failed, IRCService::stripFormatting(message.message));
     }
 }
 

@@ -546,7 +546,7 @@ private Q_SLOTS:
         QTest::keyClick(d->passwordField(), Qt::Key_Return);
         QVERIFY(s->irc.waitForLine(QStringLiteral("PRIVMSG NickServ :identify clave NickServ dos")));
         s->irc.send(kService + QStringLiteral(" NOTICE Ana :Contraseña incorrecta para clave "
-                                              "NickServ dos (NickServ)."));
+                                              "NickServ dos (\x02NickServ\x02)."));
         QTRY_COMPARE(s->chat()->identifyFlow().phase(), NickIdentifyFlow::Failed);
         QCOMPARE(d->bodyText(), QStringLiteral("Contraseña incorrecta para *** (NickServ)."));
         QVERIFY(!s->app->irc().chat(QStringLiteral("***")));
