@@ -9,13 +9,13 @@ SANITIZE_DIR="${TERTULIX_SANITIZE_DIR:-$ROOT/build-sanitize}"
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-multimedia-dev qt6-speech-dev
-    qt6-svg-dev qt6-httpserver-dev qt6-declarative-dev
+    qt6-svg-dev qt6-httpserver-dev qt6-declarative-dev qt6-webengine-dev qt6-webchannel-dev
     qcoro-qt6-dev qtkeychain-qt6-dev libxkbcommon-dev
     libbenchmark-dev
     clang llvm
     fonts-dejavu-core fonts-noto-color-emoji
     fonts-noto-core fonts-roboto fonts-liberation2 fonts-comic-neue
-    libssl-dev
+    libssl-dev nodejs
     libgif-dev qt6-image-formats-plugins libqrencode-dev
     libmd4c-dev libsource-highlight-dev unicode-data python3
     inspircd anope znc openssl dbus-daemon
@@ -46,6 +46,16 @@ ensure_packages() {
     fi
     # The Debian packages of the IRC daemons start nothing here, but a system that runs them as
     # services would hold the default ports; our network uses free ports either way.
+}
+
+# The call page's media client, from npm at the versions package-lock.json names (npm checks
+# each package against its recorded hash).
+ensure_media_client() {
+    local page="$ROOT/src/platform/media_page"
+    if [[ ! -f "$page/node_modules/livekit-client/dist/livekit-client.umd.js" ]]; then
+        echo "==> Instalando el cliente de medios (npm ci)"
+        (cd "$page" && npm ci --no-audit --no-fund --ignore-scripts)
+    fi
 }
 
 build() {

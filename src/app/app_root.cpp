@@ -156,6 +156,10 @@ QWidget *AppRoot::makeChatScreen()
     connect(composer, &ComposerArea::whoListReady, screen, &ChatScreen::showWhoList);
     connect(composer, &ComposerArea::channelUsersRequested, screen, &ChatScreen::showChannelUsers);
     connect(composer, &ComposerArea::channelListReady, screen, &ChatScreen::showChannelList);
+    connect(composer, &ComposerArea::callRequested, screen, &ChatScreen::onCallMenu);
+    // A call link in a message opens its call screen.
+    connect(list, &MessageListView::videoLinkRequested, screen,
+            [screen](const QString &link) { screen->openVideoLink(link, false); });
     // "/resumen", and the summary of what was missed after a reconnection.
     auto *summary = new ChannelSummaryFlow(
         m_state,

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrl>
 
 namespace {
 
@@ -79,6 +80,9 @@ const TextKey kTextKeys[] = {
     {"operWebPanelHost", &NetworkConfig::operWebPanelHost},
     {"conferenceHost", &NetworkConfig::conferenceHost},
     {"mediaHostingHost", &NetworkConfig::mediaHostingHost},
+    {"mediaServiceBase", &NetworkConfig::mediaServiceBase},
+    {"mediaWebSocketUrl", &NetworkConfig::mediaWebSocketUrl},
+    {"mediaKeyPrefix", &NetworkConfig::mediaKeyPrefix},
     {"radioStreamingBase", &NetworkConfig::radioStreamingBase},
     {"radioMediaServerBase", &NetworkConfig::radioMediaServerBase},
     {"radioLogoUrl", &NetworkConfig::radioLogoUrl},
@@ -97,10 +101,15 @@ const PortKey kPortKeys[] = {
 constexpr const char *kZncTlsKey = "zncTls";
 constexpr const char *kFestiveAdminsKey = "festiveAdminNicks";
 
+bool isSocketAddress(const QString &value)
+{
+    return value.startsWith(QLatin1String("wss://")) || value.startsWith(QLatin1String("ws://"));
+}
+
 bool isWebAddress(const QString &value)
 {
     return value.startsWith(QLatin1String("https://")) ||
-           value.startsWith(QLatin1String("http://"));
+           value.startsWith(QLatin1String("http://")) || isSocketAddress(value);
 }
 
 } // namespace
@@ -166,8 +175,14 @@ QStringList NetworkConfig::webEndpointKeys()
 void NetworkConfig::pointWebEndpointsAt(const QString &base)
 {
     const NetworkConfig defaults;
+    // WebSocket endpoints go to the same place in their own scheme.
+    QUrl socketBase(base);
+    socketBase.setScheme(socketBase.scheme() == QLatin1String("https") ? QStringLiteral("wss")
+                                                                        : QStringLiteral("ws"));
     for (const TextKey &k : kTextKeys) {
-        if (isWebAddress(defaults.*k.field))
+        if (isSocketAddress(defaults.*k.field))
+            this->*k.field = socketBase.toString();
+        else if (isWebAddress(defaults.*k.field))
             this->*k.field = base;
     }
 }

@@ -82,6 +82,12 @@ struct NetworkConfig
     QString operWebPanelHost = QStringLiteral("panel.parlanet.es");
     QString conferenceHost = QStringLiteral("meet.parlanet.es");
     QString mediaHostingHost = QStringLiteral("media.parlanet.es");
+    // The media service of calls and voice rooms: its token endpoint (POST <base>/token) and
+    // its WebSocket address. The key prefix that every client puts before a room's name to
+    // build the room's end-to-end key is the deployment's to set: without one no call starts.
+    QString mediaServiceBase = QStringLiteral("https://livekit.parlanet.es");
+    QString mediaWebSocketUrl = QStringLiteral("wss://livekit.parlanet.es");
+    QString mediaKeyPrefix;
 
     // The radio: the streaming provider of Vexaria Radio (its stream, public page and
     // now-playing API) and the network's own media server, which carries the DJ's private

@@ -71,7 +71,8 @@ private Q_SLOTS:
                               "roleIconImageBase", "translationApiBase", "emojiAnimatedImageBase",
                               "emojiStillImageBase", "updateApiBase", "updateRepoOwner",
                               "supportTicketsUrl", "remoteSupportUrl", "operWebPanelHost",
-                              "conferenceHost", "mediaHostingHost",
+                              "conferenceHost", "mediaHostingHost", "mediaServiceBase",
+                              "mediaWebSocketUrl", "mediaKeyPrefix",
                               "radioStreamingBase", "radioMediaServerBase", "radioLogoUrl",
                               "privateDjStationKey", "privateDjStationName",
                               "privateDjStationDescription", "privateDjShowsTooltip",
@@ -84,7 +85,8 @@ private Q_SLOTS:
                               "avatarHostBase", "avatarHubBase", "roleIconImageBase",
                               "translationApiBase", "emojiAnimatedImageBase",
                               "emojiStillImageBase", "updateApiBase", "supportTicketsUrl",
-                              "remoteSupportUrl", "radioStreamingBase", "radioMediaServerBase",
+                              "remoteSupportUrl", "mediaServiceBase", "mediaWebSocketUrl",
+                              "radioStreamingBase", "radioMediaServerBase",
                               "radioLogoUrl"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }
@@ -100,8 +102,11 @@ private Q_SLOTS:
         NetworkConfig read;
         read.apply(changed.toJson());
         QCOMPARE(read.toJson(), changed.toJson());
-        for (const QString &key : NetworkConfig::webEndpointKeys())
-            QCOMPARE(read.toJson().value(key).toString(), QStringLiteral("http://127.0.0.1:9"));
+        for (const QString &key : NetworkConfig::webEndpointKeys()) {
+            QCOMPARE(read.toJson().value(key).toString(),
+                     key == QLatin1String("mediaWebSocketUrl") ? QStringLiteral("ws://127.0.0.1:9")
+                                                               : QStringLiteral("http://127.0.0.1:9"));
+        }
     }
 
     void webEndpointsAtLoopback_data()

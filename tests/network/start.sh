@@ -443,7 +443,9 @@ cat >"$DIR/network.json" <<EOF
     "radioLogoUrl": "http://127.0.0.1:9/branding/vexaria_radio_logo.png",
     "updateApiBase": "http://127.0.0.1:9",
     "supportTicketsUrl": "http://127.0.0.1:9",
-    "remoteSupportUrl": "http://127.0.0.1:9"
+    "remoteSupportUrl": "http://127.0.0.1:9",
+    "mediaServiceBase": "http://127.0.0.1:9",
+    "mediaWebSocketUrl": "ws://127.0.0.1:9"
 }
 EOF
 chmod 644 "$DIR/network.json"

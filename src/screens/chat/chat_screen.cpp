@@ -950,10 +950,11 @@ void ChatScreen::offerCallInvitation(const QString &nick, const QString &link, b
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *openButton = box->addButton(QStringLiteral("Abrir"), QMessageBox::AcceptRole);
     box->addButton(QStringLiteral("Ahora no"), QMessageBox::RejectRole);
-    connect(box, &QMessageBox::buttonClicked, this, [openButton, link](QAbstractButton *b) {
-        if (b == openButton)
-            QDesktopServices::openUrl(QUrl(link));
-    });
+    connect(box, &QMessageBox::buttonClicked, this,
+            [this, openButton, link, audioOnly](QAbstractButton *b) {
+                if (b == openButton)
+                    openVideoLink(link, audioOnly);
+            });
     box->open();
 }
 

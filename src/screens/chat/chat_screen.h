@@ -68,6 +68,8 @@ class QTimer;
 class SidebarPanel;
 class RadioControlsBar;
 class SpinnerWidget;
+class MediaCallScreen;
+struct CallRequest;
 class VoiceRoomsSection;
 
 // The main window after login: the top bar, the conversations on the left, the open
@@ -270,6 +272,21 @@ public:
     void showServerReplyDialog(const QString &title);
     void showOperatorNotice(const OperatorNotice &notice);
 
+    // ---- Calls (chat_screen_calls.cpp) ----
+    // The call screen for a room, joined as the nick: one at a time; the same room raises the
+    // open one, another room leaves the open one first.
+    MediaCallScreen *openCallScreen(const CallRequest &request);
+    MediaCallScreen *callScreen() const;
+    // The composer's call menu for a conversation: "video" starts the channel's conference or
+    // the private call, "voice" (a voice message) only says it is not available here.
+    void onCallMenu(const QString &value, const QString &conversation);
+    QCoro::Task<> startChannelConference();
+    QCoro::Task<> startPrivateVideoCall(const QString &nick);
+    // A call link the user chose to open: its room's call screen, else the browser.
+    QCoro::Task<> openVideoLink(const QString &link, bool audioOnly);
+    // The rules before a call; false when the user did not accept them.
+    QCoro::Task<bool> ensureVideoRulesAccepted(bool audioOnly);
+
     // Ends the session (QUIT with the message) and goes back to the login screen.
     void logout(const QString &message = QStringLiteral("Goodbye"));
     // How "Salir" ends the app (tests replace it); QCoreApplication::quit when unset.
@@ -296,6 +313,8 @@ Q_SIGNALS:
     void channelListRequested();
     // Text for the composer, the focus in it ("/susurro <nick> ").
     void composerTextRequested(const QString &text);
+    // A call screen left its room.
+    void callLeft(const QString &roomId);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -425,6 +444,7 @@ private:
     std::function<void()> m_allPrivatesClearer;
     std::function<void(AvatarStatusSection &)> m_photoFlowSetup;
     QPointer<ContactsScreen> m_contacts;
+    QPointer<MediaCallScreen> m_call;
     VoiceRoomsSection *m_voiceRooms = nullptr;
     // The voice room whose call is open, left when its call ends.
     std::optional<QString> m_callRoom;

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/owned_wait.h"
 #include "screens/chat/sidebar_panel.h"
+#include "screens/rooms/media_call_screen.h"
 #include "screens/rooms/pre_join_dialog.h"
 #include "screens/rooms/voice_rooms_section.h"
 #include "services/irc/irc_service.h"
@@ -73,6 +74,13 @@ QCoro::Task<> ChatScreen::enterVoiceRoom(VoiceRoom room, QString role, bool crea
             }
         }
         m_callRoom = room.id;
+        CallRequest request;
+        request.roomId = room.id;
+        request.nick = nick;
+        request.isVoiceRoom = !isStream;
+        request.canPublish = isStreamer || role == QLatin1String("voice");
+        request.isViewer = isViewer;
+        openCallScreen(request);
         if (created) {
             const std::optional<QString> target = m_state->openTarget();
             if (target && target->startsWith(u'#'))

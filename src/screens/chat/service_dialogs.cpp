@@ -175,18 +175,22 @@ void NickRegisterDialog::submit()
 // ---- ServiceProgressDialog ----
 
 ServiceProgressDialog::ServiceProgressDialog(QWidget *parent)
+    : ServiceProgressDialog(ServiceRequests::checkingText(), parent)
+{}
+
+ServiceProgressDialog::ServiceProgressDialog(const QString &text, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("serviceProgress"));
-    setWindowTitle(ServiceRequests::checkingText());
-    setAccessibleName(ServiceRequests::checkingText());
+    setWindowTitle(text);
+    setAccessibleName(text);
     setModal(true);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(24, 20, 24, 20);
     row->addWidget(new BusySpinner(28, this));
     row->addSpacing(16);
-    row->addWidget(new QLabel(ServiceRequests::checkingText(), this));
+    row->addWidget(new QLabel(text, this));
 }
 
 // ---- NickNotRegisteredDialog ----

@@ -63,6 +63,8 @@ class ServiceProgressDialog : public QDialog
     Q_OBJECT
 public:
     explicit ServiceProgressDialog(QWidget *parent = nullptr);
+    // The same wait with another text ("Iniciando videollamada...").
+    ServiceProgressDialog(const QString &text, QWidget *parent);
 
 protected:
     void reject() override {}

@@ -121,6 +121,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_input = new ComposerInputField(this);
     LetterColourFormatter::installOwnColours(m_input, m_state);
     m_notice = new QToolButton(this);
+    m_microphone = new QToolButton(this);
     m_send = new QToolButton(this);
     m_songRequest = new QToolButton(this);
     m_quickReplies = new QuickReplyButton(m_state.quickReplies(), this);
@@ -146,6 +147,7 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     buttons->addWidget(m_extras);
     buttons->addWidget(m_quickReplies);
     buttons->addWidget(m_notice);
+    buttons->addWidget(m_microphone);
     buttons->addWidget(m_send);
     buttons->addSpacing(4);
     buttons->addWidget(m_songRequest);
@@ -165,6 +167,11 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     m_notice->setAutoRaise(true);
     m_notice->setIconSize(QSize(22, 22));
     m_notice->setFocusPolicy(Qt::TabFocus);
+    m_microphone->setToolTip(QStringLiteral("Grabar voz (solo disponible en web)"));
+    m_microphone->setAccessibleName(m_microphone->toolTip());
+    m_microphone->setAutoRaise(true);
+    m_microphone->setIconSize(QSize(22, 22));
+    m_microphone->setFocusPolicy(Qt::TabFocus);
     m_send->setToolTip(QStringLiteral("Enviar mensaje"));
     m_send->setAccessibleName(QStringLiteral("Enviar mensaje"));
     m_send->setFixedSize(40, 40);
@@ -186,6 +193,11 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     connect(m_input, &QPlainTextEdit::textChanged, this, &ComposerArea::onTextChanged);
     connect(m_send, &QToolButton::clicked, this, &ComposerArea::sendCurrentInput);
     connect(m_notice, &QToolButton::clicked, this, &ComposerArea::toggleNoticeMode);
+    connect(m_microphone, &QToolButton::clicked, this, [this] {
+        ToastNotice::show(this, QStringLiteral("La grabación de voz solo está disponible en la "
+                                               "versión web."),
+                          3000, ToastNotice::Placement::bottom);
+    });
     connect(m_quickReplies, &QuickReplyButton::phraseChosen, this, &ComposerArea::insertQuickReply);
     connect(m_songRequest, &QToolButton::clicked, this,
             [this] { Q_EMIT songRequestRequested(m_key); });
@@ -446,6 +458,8 @@ void ComposerArea::applyTheme()
     // #111111 on a light primary, white on a dark one.
     const QColor onPrimary = UiTheme::contrastOn(UiTheme::color(t.primary));
     m_send->setIcon(ComposerIcons::icon(ComposerIcons::Glyph::send, onPrimary, 20));
+    m_microphone->setIcon(ComposerIcons::icon(ComposerIcons::Glyph::microphone,
+                                              UiTheme::color(t.textSecondary), 22));
     m_send->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none;"
                                          " border-radius: 20px; }"
                                          "QToolButton:pressed { background: %2; }")
@@ -476,6 +490,8 @@ void ComposerArea::resizeEvent(QResizeEvent *event)
     m_toolbar->fontSize()->setNarrow(window()->width() < kNarrowWidth);
     m_songRequest->setToolButtonStyle(width() < kSongTextWidth ? Qt::ToolButtonIconOnly
                                                                : Qt::ToolButtonTextBesideIcon);
+    // Only an explanation: it gives its room up to the text field in a narrow window.
+    m_microphone->setVisible(window()->width() >= kNarrowWidth);
     placeSuggestions();
 }
 

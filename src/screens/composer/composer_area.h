@@ -108,6 +108,7 @@ public:
     ComposerSuggestionList *suggestions() const;
     ComposerToolbar *toolbar() const { return m_toolbar; }
     QToolButton *sendButton() const { return m_send; }
+    QToolButton *microphoneButton() const { return m_microphone; }
     QToolButton *noticeSwitch() const { return m_notice; }
     QToolButton *songRequestButton() const { return m_songRequest; }
     QuickReplyButton *quickReplyButton() const { return m_quickReplies; }
@@ -212,6 +213,7 @@ private:
     QPointer<ComposerSuggestionList> m_suggestions;
     ComposerInputField *m_input = nullptr;
     QToolButton *m_notice = nullptr;
+    QToolButton *m_microphone = nullptr; // recording is the web version's
     QToolButton *m_send = nullptr;
     QToolButton *m_songRequest = nullptr;
     QuickReplyButton *m_quickReplies = nullptr;

@@ -145,6 +145,7 @@ ComposerToolbar::ComposerToolbar(QWidget *parent)
     m_games = iconButton(QStringLiteral("Juegos del canal"));
     m_call = iconButton(QString());
     m_callMenu = new QMenu(this);
+    m_callMenu->setToolTipsVisible(true);
     m_call->setPopupMode(QToolButton::InstantPopup);
     m_call->setMenu(m_callMenu);
     m_call->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
@@ -257,8 +258,9 @@ void ComposerToolbar::refresh()
             [this] { Q_EMIT callRequested(QStringLiteral("video")); });
     QAction *voice = m_callMenu->addAction(ComposerIcons::icon(Glyph::microphone, ink, 20),
                                            QStringLiteral("Mensaje de voz"));
-    connect(voice, &QAction::triggered, this,
-            [this] { Q_EMIT callRequested(QStringLiteral("voice")); });
+    // Voice messages are recorded on the web version only.
+    voice->setEnabled(false);
+    voice->setToolTip(QStringLiteral("La grabación de voz solo está disponible en la versión web."));
 
     m_formatting->setVisible(!m_simple);
     m_nickFormat->setVisible(!m_simple);

@@ -1,4 +1,5 @@
 #include "state/app/app_state.h"
+#include "base/media_room_source.h"
 
 #include "state/rooms/pre_join.h"
 
@@ -46,7 +47,8 @@ AppState::AppState(Options options, QObject *parent)
 {
     for (QObject *object :
          std::initializer_list<QObject *>{m_platform.lifecycle, m_platform.connectivity,
-                                          m_platform.notifications, m_platform.credentials}) {
+                                          m_platform.notifications, m_platform.credentials,
+                                          m_platform.media}) {
         if (object)
             object->setParent(this);
     }

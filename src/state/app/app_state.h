@@ -26,6 +26,7 @@ class QuickReplyStore;
 class ConnectivitySource;
 class CredentialStore;
 class LifecycleSource;
+class MediaRoomSource;
 class NotificationChannel;
 class QNetworkAccessManager;
 class AvatarState;
@@ -55,6 +56,7 @@ struct AppPlatform
     ConnectivitySource *connectivity = nullptr;
     NotificationChannel *notifications = nullptr;
     CredentialStore *credentials = nullptr;
+    MediaRoomSource *media = nullptr;
 };
 
 struct AppStateOptions
@@ -172,6 +174,8 @@ public:
     CredentialStore *credentials() const { return m_platform.credentials; }
     LifecycleSource *lifecycle() const { return m_platform.lifecycle; }
     ConnectivitySource *connectivity() const { return m_platform.connectivity; }
+    // The media-room connection; null where the platform has none (the calls then fail).
+    MediaRoomSource *media() const { return m_platform.media; }
 
 private:
     Options m_options;

@@ -1,4 +1,5 @@
 #include "ui/message/message_list_view.h"
+#include "state/rooms/video_links.h"
 
 #include "base/log.h"
 #include "services/irc/irc_service.h"
@@ -631,7 +632,11 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
         return;
     }
     if (target->kind == MessageRowLayout::Target::link) {
-        openMessageLink(target->value);
+        // A call's link opens its call, not a page.
+        if (VideoLinks::roomFromVideoLink(target->value, m_state.irc().network().conferenceHost))
+            Q_EMIT videoLinkRequested(target->value);
+        else
+            openMessageLink(target->value);
         return;
     }
     if (target->kind == MessageRowLayout::Target::addReaction) {

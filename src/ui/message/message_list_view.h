@@ -114,6 +114,8 @@ Q_SIGNALS:
     // A click on a row's reply counter (its thread) or on the card of the message it answers.
     void threadRequested(const ChatMessage &message);
     void quoteRequested(const ChatMessage &message);
+    // A click on a call's link or its "Abrir Videoconferencia" button.
+    void videoLinkRequested(const QString &link);
     // The nick service's registration card: «Identificar Nick» and «Registrar Nick Ahora».
     void nickIdentificationRequested();
     void nickRegistrationRequested();

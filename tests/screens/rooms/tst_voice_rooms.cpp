@@ -4,6 +4,8 @@
 // a room, creating with its channel line, and the sheet of a room the user owns.
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/composer/composer_area.h"
+#include "screens/composer/composer_toolbar.h"
 #include "screens/rooms/pre_join_dialog.h"
 #include "screens/rooms/room_dialogs.h"
 #include "screens/rooms/voice_rooms_section.h"
@@ -17,6 +19,7 @@
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
 #include "ui/theme.h"
+#include "ui/toast_notice.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -351,6 +354,36 @@ private Q_SLOTS:
         m_app->voiceRooms().refresh();
         QTRY_VERIFY(section()->rowButton(QStringLiteral("r2")));
         QVERIFY(!section()->openSheet(QStringLiteral("r2")));
+    }
+
+    // Voice messages are the web version's: the call menu's entry says so and is off, and the
+    // microphone beside the text field explains it.
+    void voiceMessageEntries()
+    {
+        startChat();
+        auto *composer = chat()->findChild<ComposerArea *>();
+        QVERIFY(composer);
+        QMenu *menu = composer->toolbar()->callButton()->menu();
+        QVERIFY(menu && menu->toolTipsVisible());
+        QAction *voice = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->text() == QStringLiteral("Mensaje de voz"))
+                voice = a;
+        }
+        QVERIFY(voice);
+        QVERIFY(!voice->isEnabled());
+        QCOMPARE(voice->toolTip(),
+                 QStringLiteral("La grabación de voz solo está disponible en la versión web."));
+
+        QToolButton *mic = composer->microphoneButton();
+        QVERIFY(mic->isVisible());
+        QCOMPARE(mic->accessibleName(), QStringLiteral("Grabar voz (solo disponible en web)"));
+        QTest::mouseClick(mic, Qt::LeftButton);
+        ToastNotice *toast = nullptr;
+        QTRY_VERIFY((toast = ToastNotice::current(m_root.get())));
+        QCOMPARE(toast->text(),
+                 QStringLiteral("La grabación de voz solo está disponible en la versión web."));
+        QCOMPARE(toast->durationMs(), 3000);
     }
 };
 

@@ -419,11 +419,20 @@ private Q_SLOTS:
                     seen = shot.pixelColor(x, y) == want;
             QVERIFY(seen);
         }
+        const bool call = text.contains(u"meet.");
+        QSignalSpy calls(&list, &MessageListView::videoLinkRequested);
         if (!clickOn.isEmpty()) {
             const QRect row = list.rowsView()->visualRect(list.model()->index(0));
             QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
                               row.topLeft() + layout()->rectOfText(clickOn).center().toPoint());
-            QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(opens)});
+            // A call's button asks for its call; anything else opens in the browser.
+            if (call) {
+                QVERIFY(m_urls.opened.isEmpty());
+                QCOMPARE(calls.count(), 1);
+                QCOMPARE(calls.first().first().toString(), opens);
+            } else {
+                QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(opens)});
+            }
             QCOMPARE(peer.requests().size(), requests);
         }
         if (text.contains(u"meet.")) {
@@ -431,7 +440,8 @@ private Q_SLOTS:
             QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
                               row.topLeft() + layout()->rectOfText(QStringLiteral("Copiar")).center().toPoint());
             QCOMPARE(QGuiApplication::clipboard()->text(), opens);
-            QCOMPARE(m_urls.opened.size(), 1);
+            QVERIFY(m_urls.opened.isEmpty());
+            QCOMPARE(calls.count(), 1);
         }
         saveSnapshot(&list, QStringLiteral("message_bodies_media_") +
                                 QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));

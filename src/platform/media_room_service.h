@@ -1,0 +1,112 @@
+#pragma once
+
+#include "base/media_room_source.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class Completion;
+class QNetworkAccessManager;
+class QWebChannel;
+class QWebEnginePage;
+class QWebEngineProfile;
+
+struct MediaRoomTimings
+{
+    int tokenTimeoutMs = 10000;
+    // The page starting its engine and reporting that it is ready.
+    int pageLoadTimeoutMs = 60000;
+    // The media client's own connection limits are 10 s each; this only guards a page that
+    // never answers.
+    int joinTimeoutMs = 60000;
+    int switchTimeoutMs = 20000;
+};
+
+// What the call page and the app say to each other over the web channel. Everything goes as
+// data: no value is ever put into script text.
+class MediaPageBridge : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Called by the page.
+    Q_INVOKABLE void pageReady() { Q_EMIT ready(); }
+    Q_INVOKABLE void joined(bool ok, const QString &error) { Q_EMIT joinFinished(ok, error); }
+    Q_INVOKABLE void participantsChanged(const QVariantList &list) { Q_EMIT participants(list); }
+    Q_INVOKABLE void participantJoined(const QString &identity) { Q_EMIT arrived(identity); }
+    Q_INVOKABLE void participantLeft(const QString &identity) { Q_EMIT departed(identity); }
+    Q_INVOKABLE void roomEnded() { Q_EMIT ended(); }
+    Q_INVOKABLE void switchDone(int id, bool ok) { Q_EMIT switched(id, ok); }
+
+Q_SIGNALS:
+    // To the page.
+    void joinRequested(const QVariantMap &config);
+    void leaveRequested();
+    void microphoneRequested(int id, bool on);
+    void cameraRequested(int id, bool on);
+    // From the page.
+    void ready();
+    void joinFinished(bool ok, const QString &error);
+    void participants(const QVariantList &list);
+    void arrived(const QString &identity);
+    void departed(const QString &identity);
+    void ended();
+    void switched(int id, bool ok);
+};
+
+// The media service through a hidden web page that runs the LiveKit client bundled with the
+// app: the token comes from the network's token endpoint, the page joins the room with it.
+class MediaRoomService : public MediaRoomSource
+{
+    Q_OBJECT
+public:
+    explicit MediaRoomService(MediaRoomTimings timings = {}, QObject *parent = nullptr);
+    ~MediaRoomService() override;
+
+    QCoro::Task<bool> connect(QString roomId, QString identity, bool canPublish) override;
+    void disconnect() override;
+    bool hasRoom() const override { return m_connected; }
+    bool defaultMute() const override { return m_defaultMute; }
+    QList<MediaParticipant> participants() const override { return m_participants; }
+    QCoro::Task<bool> setMicrophone(bool on) override;
+    QCoro::Task<bool> setCamera(bool on) override;
+    QHash<QString, QString> presence() const override { return m_presence; }
+
+    // The token for a room: the token text, "__PASSWORD_REQUIRED__" on 403, none otherwise
+    // (another status, no answer within the limit).
+    QCoro::Task<std::optional<QString>> requestToken(QString roomId, QString identity,
+                                                     bool isOwner);
+    // The page's address; nothing else is ever loaded into it.
+    static QUrl pageUrl();
+
+private:
+    QCoro::Task<bool> runConnect(QString roomId, QString identity, bool canPublish);
+    QCoro::Task<> ensurePage();
+    QCoro::Task<bool> runSwitch(bool camera, bool on);
+    void readParticipants(const QVariantList &list);
+    void setPresence(const QString &identity, const std::optional<QString> &room);
+    QString scrubbed(QString text) const;
+
+    MediaRoomTimings m_timings;
+    QNetworkAccessManager *m_network;
+    QWebEngineProfile *m_profile = nullptr;
+    QWebEnginePage *m_page = nullptr;
+    QWebChannel *m_channel = nullptr;
+    MediaPageBridge *m_bridge;
+    QPointer<Completion> m_pageReady;
+    QPointer<Completion> m_pending;
+    bool m_pendingResult = false;
+    bool m_connected = false;
+    bool m_defaultMute = false;
+    QString m_room;
+    QString m_identity;
+    // Held only while joining, to keep it out of any error text.
+    QString m_secrets[2];
+    QList<MediaParticipant> m_participants;
+    QHash<QString, QString> m_presence;
+    int m_nextSwitch = 0;
+};

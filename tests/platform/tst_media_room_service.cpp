@@ -1,0 +1,195 @@
+// The media room connection against a local token endpoint and a local media socket: the
+// token request, its answers and time-out, and the bundled page reaching the socket with the
+// token, which the peer then refuses or closes. No media server runs here.
+#include "base/log.h"
+#include "models/network_config.h"
+#include "platform/media_room_service.h"
+#include "support/local_http_peer.h"
+#include "support/local_websocket_peer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kPrefix = QStringLiteral("Pq7xKm2Rt9Vw4Ns");
+
+template<typename T> std::optional<T> finish(QCoro::Task<T> task, int timeoutMs = 60000)
+{
+    auto result = std::make_shared<std::optional<T>>();
+    task.then([result](T value) { *result = std::move(value); });
+    QTest::qWaitFor([&] { return result->has_value(); }, timeoutMs);
+    return *result;
+}
+
+QByteArray tokenReply(const QString &token, bool defaultMute)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("token"), token},
+                                     {QStringLiteral("defaultMute"), defaultMute}})
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestMediaRoomService : public QObject
+{
+    Q_OBJECT
+
+    NetworkConfig m_saved;
+    QStringList m_log;
+
+    void pointAt(const LocalHttpPeer &http, const QString &socket, const QString &prefix = kPrefix)
+    {
+        NetworkConfig config = m_saved;
+        config.mediaServiceBase = http.baseUrl().toString();
+        config.mediaWebSocketUrl = socket;
+        config.mediaKeyPrefix = prefix;
+        NetworkConfig::setCurrent(config);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_saved = NetworkConfig::current();
+        Log::setEnabled(true);
+        Log::setSink([this](const QString &line) { m_log.append(line); });
+    }
+    void cleanupTestCase()
+    {
+        Log::setSink({});
+        NetworkConfig::setCurrent(m_saved);
+    }
+    void init() { m_log.clear(); }
+
+    void tokenAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("expected"); // "-" for none
+        QTest::addColumn<bool>("defaultMute");
+        QTest::newRow("200 with the token") << 200 << tokenReply("tok-1", false) << 0
+                                            << "tok-1" << false;
+        QTest::newRow("200, muted at the start") << 200 << tokenReply("tok-2", true) << 0
+                                                 << "tok-2" << true;
+        QTest::newRow("200, mute as a string is no mute")
+            << 200 << QByteArray("{\"token\":\"tok-3\",\"defaultMute\":\"true\"}") << 0 << "tok-3"
+            << false;
+        QTest::newRow("200 without a token") << 200 << QByteArray("{}") << 0 << "-" << false;
+        QTest::newRow("200, not JSON") << 200 << QByteArray("<html>") << 0 << "-" << false;
+        QTest::newRow("403: the room wants a password")
+            << 403 << QByteArray() << 0 << "__PASSWORD_REQUIRED__" << false;
+        QTest::newRow("500") << 500 << QByteArray("{}") << 0 << "-" << false;
+        QTest::newRow("no answer in time") << 200 << tokenReply("late", false) << 3000 << "-"
+                                           << false;
+    }
+    void tokenAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, delayMs);
+        QFETCH(QString, expected);
+        QFETCH(bool, defaultMute);
+        LocalHttpPeer http;
+        QVERIFY(http.listen());
+        http.setResponse("POST", QStringLiteral("/token"),
+                         LocalHttpPeer::Response::of(body, status, delayMs));
+        pointAt(http, QStringLiteral("ws://127.0.0.1:9"));
+        MediaRoomTimings timings;
+        timings.tokenTimeoutMs = 500;
+        MediaRoomService media(timings);
+        const auto got =
+            finish(media.requestToken(QStringLiteral("sala ñ \"1\""), QStringLiteral("Ana"), true));
+        QVERIFY(got.has_value());
+        QCOMPARE(got->value_or(QStringLiteral("-")), expected);
+        QCOMPARE(media.defaultMute(), defaultMute);
+        const QList<LocalHttpPeer::Request> requests = http.requests();
+        QCOMPARE(requests.size(), 1);
+        // The body's keys in their order, values as JSON escapes them.
+        QCOMPARE(requests[0].body,
+                 QByteArray("{\"room\":\"sala ñ \\\"1\\\"\",\"identity\":\"Ana\",\"isOwner\":true}"));
+        QCOMPARE(requests[0].headers.value("content-type"), QByteArray("application/json"));
+    }
+
+    // The page takes the token to the media socket; the socket refuses or closes: no room.
+    void pageReachesTheSocket_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("refused") << int(LocalWebSocketPeer::Mode::refuse);
+        QTest::newRow("closed") << int(LocalWebSocketPeer::Mode::close);
+    }
+    void pageReachesTheSocket()
+    {
+        QFETCH(int, mode);
+        LocalHttpPeer http;
+        QVERIFY(http.listen());
+        http.setResponse("POST", QStringLiteral("/token"),
+                         LocalHttpPeer::Response::of(tokenReply("secret-token-77", false)));
+        LocalWebSocketPeer socket{LocalWebSocketPeer::Mode(mode)};
+        QVERIFY(socket.listen());
+        pointAt(http, socket.url());
+        MediaRoomService media;
+        QSignalSpy presence(&media, &MediaRoomSource::presenceChanged);
+        const auto ok = finish(media.connect(QStringLiteral("channel_Madrid_1700000000"),
+                                             QStringLiteral("Ana"), true),
+                               120000);
+        QVERIFY2(ok.has_value(), "the connect never ended");
+        QCOMPARE(*ok, false);
+        QVERIFY(socket.upgrades() >= 1);
+        const LocalWebSocketPeer::Request seen = socket.requests().first();
+        QCOMPARE(seen.path, QStringLiteral("/rtc"));
+        QCOMPARE(seen.query.queryItemValue(QStringLiteral("access_token")),
+                 QStringLiteral("secret-token-77"));
+        QVERIFY(!media.hasRoom());
+        QVERIFY(media.participants().isEmpty());
+        QVERIFY(media.presence().isEmpty());
+        QCOMPARE(presence.count(), 0);
+        // Neither the key nor the token reached a log line.
+        QVERIFY(!m_log.isEmpty());
+        for (const QString &line : std::as_const(m_log)) {
+            QVERIFY2(!line.contains(kPrefix), qPrintable(line));
+            QVERIFY2(!line.contains(QLatin1String("secret-token-77")), qPrintable(line));
+        }
+    }
+
+    // No token, a 403, or no key prefix: the socket is never tried. Two connects at once
+    // ask for one token.
+    void failuresBeforeTheSocket_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("403") << 403 << kPrefix;
+        QTest::newRow("500") << 500 << kPrefix;
+        QTest::newRow("no key prefix set") << 200 << QString();
+    }
+    void failuresBeforeTheSocket()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, prefix);
+        LocalHttpPeer http;
+        QVERIFY(http.listen());
+        http.setResponse("POST", QStringLiteral("/token"),
+                         LocalHttpPeer::Response::of(tokenReply("t", false), status, 200));
+        LocalWebSocketPeer socket{LocalWebSocketPeer::Mode::refuse};
+        QVERIFY(socket.listen());
+        pointAt(http, socket.url(), prefix);
+        MediaRoomService media;
+        auto first = std::make_shared<std::optional<bool>>();
+        media.connect(QStringLiteral("sala"), QStringLiteral("Ana"), false)
+            .then([first](bool ok) { *first = ok; });
+        const auto second = finish(media.connect(QStringLiteral("sala"), QStringLiteral("Ana"),
+                                                 false));
+        QVERIFY(QTest::qWaitFor([&] { return first->has_value(); }, 10000));
+        QCOMPARE(**first, false);
+        QCOMPARE(second, std::optional<bool>(false));
+        QCOMPARE(http.requests().size(), 1);
+        QCOMPARE(socket.requests().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestMediaRoomService)
+#include "tst_media_room_service.moc"

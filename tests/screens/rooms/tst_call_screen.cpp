@@ -1,0 +1,408 @@
+// Calls from the wired chat screen against the scripted server: the composer's call menu
+// starts a channel's conference or a private call, an invitation's "Abrir" opens its room,
+// and the call screen shows its states. The real media connection runs its bundled page
+// against a local token endpoint and a local media socket that refuse; a stand-in media
+// service plays a room that admits, since no media server runs here.
+#include "app/app_root.h"
+#include "platform/media_room_service.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/composer/composer_area.h"
+#include "screens/composer/composer_toolbar.h"
+#include "screens/rooms/media_call_screen.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
+#include "support/irc_test_kit.h"
+#include "support/local_http_peer.h"
+#include "support/local_websocket_peer.h"
+#include "support/scripted_irc_peer.h"
+#include "support/snapshot.h"
+#include "support/standin_media_room.h"
+#include "support/temp_home.h"
+#include "support/test_kit.h"
+#include "support/widget_test_kit.h"
+#include "ui/message/message_delegate.h"
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+const QString kPrefix = QStringLiteral("Pq7xKm2Rt9Vw4Ns");
+
+QAction *callEntry(ComposerArea *composer, const QString &text)
+{
+    ComposerToolbar *bar = composer->toolbar();
+    if (!bar->callButton()->isVisible() || !bar->callButton()->isEnabled())
+        return nullptr;
+    for (QAction *a : bar->callMenu()->actions()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
+}
+
+QByteArray tokenReply(const QByteArray &token, bool mute = false)
+{
+    return "{\"token\":\"" + token + "\",\"defaultMute\":" + (mute ? "true" : "false") + "}";
+}
+
+} // namespace
+
+class TestCallScreen : public QObject
+{
+    Q_OBJECT
+
+    TempHome m_home;
+    int m_n = 0;
+    NetworkConfig m_saved;
+
+    struct Scene
+    {
+        ScriptedIrcPeer irc;
+        std::unique_ptr<AppState> app;
+        std::unique_ptr<AppRoot> root;
+        ChatScreen *chat() const { return qobject_cast<ChatScreen *>(root->currentScreen()); }
+        ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
+        MediaCallScreen *call() const { return chat()->callScreen(); }
+    };
+
+    // The chat screen as Ana, registered with the scripted server, with this media service.
+    std::unique_ptr<Scene> start(MediaRoomSource *media, const NetworkConfig &network)
+    {
+        auto s = std::make_unique<Scene>();
+        if (!s->irc.listen())
+            return nullptr;
+        s->irc.autoRegister();
+        s->irc.replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                       {QStringLiteral(":{nick}!u@h JOIN \\1")});
+        AppStateOptions o;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/p%1.json").arg(++m_n);
+        NetworkConfig n = network;
+        n.primaryServer = n.secondServer = n.mainHost = QStringLiteral("127.0.0.1");
+        n.tlsPort = n.plainPort = s->irc.port();
+        o.irc.network = n;
+        o.irc.timings.throttleIntervalMs = 20;
+        o.platform.media = media;
+        s->app = std::make_unique<AppState>(std::move(o));
+        s->app->irc().autoJoinDefaultChannel = false;
+        if (!connectRegistered(s->app->irc(), s->irc).isEmpty())
+            return nullptr;
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        ro.login.probeServers = false; // the probe would take the scripted server's one line
+        s->root = std::make_unique<AppRoot>(*s->app, ro);
+        s->root->resize(1100, 750);
+        s->root->show();
+        s->root->showChat();
+        if (!s->chat() || !QTest::qWaitForWindowExposed(s->root.get()))
+            return nullptr;
+        // The rules of calls were accepted earlier in this run.
+        s->app->videoCallAccount().acceptRules();
+        s->irc.takeNewLines();
+        return s;
+    }
+
+    NetworkConfig closedNetwork() const
+    {
+        NetworkConfig n = m_saved;
+        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+        n.mediaKeyPrefix = kPrefix;
+        return n;
+    }
+
+    static void openConversation(Scene &s, const QString &name)
+    {
+        if (name.startsWith(u'#'))
+            s.chat()->screenState().openChannel(name);
+        else
+            s.chat()->screenState().openPrivateChat(name);
+        QTRY_COMPARE(s.composer()->conversation(), name.toLower());
+        QTRY_VERIFY(s.composer()->toolbar()->callButton()->isVisible());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_saved = NetworkConfig::current(); }
+    void cleanup()
+    {
+        NetworkConfig::setCurrent(m_saved);
+        closeOpenDialogs();
+    }
+
+    // A private call whose room cannot be joined: the invitation goes out all the same, the
+    // call screen says so and "Reintentar" asks again.
+    void refusedRoomOffersRetry_data()
+    {
+        QTest::addColumn<int>("tokenStatus");
+        QTest::addColumn<int>("socketMode"); // -1: no socket expected
+        QTest::newRow("token refused (403)") << 403 << -1;
+        QTest::newRow("token endpoint fails (500)") << 500 << -1;
+        QTest::newRow("socket refuses") << 200 << int(LocalWebSocketPeer::Mode::refuse);
+        QTest::newRow("socket closes") << 200 << int(LocalWebSocketPeer::Mode::close);
+    }
+    void refusedRoomOffersRetry()
+    {
+        QFETCH(int, tokenStatus);
+        QFETCH(int, socketMode);
+        LocalHttpPeer http;
+        QVERIFY(http.listen());
+        http.setResponse("POST", QStringLiteral("/token"),
+                         LocalHttpPeer::Response::of(tokenReply("tok-ana"), tokenStatus));
+        LocalWebSocketPeer socket{
+            socketMode < 0 ? LocalWebSocketPeer::Mode::refuse : LocalWebSocketPeer::Mode(socketMode)};
+        QVERIFY(socket.listen());
+        NetworkConfig network = closedNetwork();
+        network.mediaServiceBase = http.baseUrl().toString();
+        network.mediaWebSocketUrl = socket.url();
+        NetworkConfig::setCurrent(network);
+        auto s = start(new MediaRoomService, network);
+        QVERIFY(s);
+        openConversation(*s, QStringLiteral("Luis"));
+
+        QAction *video = callEntry(s->composer(), QStringLiteral("Videollamada"));
+        QVERIFY(video);
+        video->trigger();
+        const auto invite = s->irc.waitForLine(QStringLiteral("PRIVMSG luis :"), 10000);
+        QVERIFY(invite);
+        static const QRegularExpression line(QStringLiteral(
+            "^PRIVMSG luis :🎥 Te invita a una videollamada: (http://127\\.0\\.0\\.1:\\d+)/\\?guest=1#/"
+            "video\\?room=(parlanet-private-\\d{10}-[a-km-zA-HJ-NP-Z2-9]{8})$"));
+        const QRegularExpressionMatch m = line.match(*invite);
+        QVERIFY2(m.hasMatch(), qPrintable(*invite));
+        const QString room = m.captured(2);
+
+        QTRY_VERIFY_WITH_TIMEOUT(s->call(), 60000);
+        MediaCallScreen *call = s->call();
+        QCOMPARE(call->windowTitle(), QStringLiteral("Videollamada · ") + room);
+        QTRY_VERIFY_WITH_TIMEOUT(call->errorLabel()->isVisible(), 60000);
+        QCOMPARE(call->errorLabel()->text(), QStringLiteral("No se pudo conectar a la sala"));
+        QVERIFY(call->retryButton()->isVisible());
+        QVERIFY(call->closeButton()->isVisible());
+        QVERIFY(!call->microphoneButton()->isEnabled());
+        QVERIFY(!call->microphoneButton()->toolTip().isEmpty());
+        QVERIFY(unnamedControls(call).isEmpty());
+        if (socketMode >= 0) {
+            QVERIFY(socket.upgrades() >= 1);
+            QCOMPARE(socket.requests().first().query.queryItemValue(QStringLiteral("access_token")),
+                     QStringLiteral("tok-ana"));
+        } else {
+            QCOMPARE(socket.requests().size(), 0);
+        }
+        const QList<LocalHttpPeer::Request> asked = http.requests();
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(asked.last().body, QByteArray("{\"room\":\"" + room.toUtf8() +
+                                               "\",\"identity\":\"Ana\",\"isOwner\":false}"));
+        saveSnapshot(call, QStringLiteral("call_refused"));
+
+        const qsizetype before = asked.size();
+        QTest::mouseClick(call->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(http.requests().size() > before, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(call->errorLabel()->isVisible(), 60000);
+        QCOMPARE(call->errorLabel()->text(), QStringLiteral("No se pudo conectar a la sala"));
+        QSignalSpy left(s->chat(), &ChatScreen::callLeft);
+        QTest::mouseClick(call->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!s->call());
+        QCOMPARE(left.count(), 1);
+        QCOMPARE(left.first().first().toString(), room);
+    }
+
+    // The channel's conference: the line with its link goes to the channel, the screen shows
+    // who is there and switches the microphone and the camera; "Salir" leaves once.
+    void conferenceFromTheCallMenu()
+    {
+        auto *media = new StandInMediaRoom;
+        auto s = start(media, closedNetwork());
+        QVERIFY(s);
+        openConversation(*s, QStringLiteral("#Madrid"));
+        QTRY_VERIFY(s->app->irc().isJoined(QStringLiteral("#madrid")));
+        QCOMPARE(callEntry(s->composer(), QStringLiteral("Mensaje de voz"))->isEnabled(), false);
+        QCOMPARE(callEntry(s->composer(), QStringLiteral("Mensaje de voz"))->toolTip(),
+                 QStringLiteral("La grabación de voz solo está disponible en la versión web."));
+        callEntry(s->composer(), QStringLiteral("Videoconferencia"))->trigger();
+
+        const auto sent = s->irc.waitForLine(QStringLiteral("PRIVMSG #madrid :"), 10000);
+        QVERIFY(sent);
+        static const QRegularExpression line(QStringLiteral(
+            "^PRIVMSG #madrid :🎥 Ha iniciado una videoconferencia. ¡Únete! "
+            "http://127\\.0\\.0\\.1:\\d+/\\?guest=1#/video\\?room=(channel_madrid_\\d{10})$"));
+        const QRegularExpressionMatch m = line.match(*sent);
+        QVERIFY2(m.hasMatch(), qPrintable(*sent));
+        QCOMPARE(media->joins.size(), 1);
+        QCOMPARE(media->joins[0].room, m.captured(1));
+        QCOMPARE(media->joins[0].identity, QStringLiteral("Ana"));
+        QVERIFY(media->joins[0].canPublish);
+
+        QTRY_VERIFY(s->call());
+        MediaCallScreen *call = s->call();
+        QVERIFY(QTest::qWaitForWindowExposed(call));
+        QTRY_COMPARE(call->tiles().size(), 1);
+        QCOMPARE(call->gridColumns(), 1);
+        QCOMPARE(call->tiles()[0]->participant().identity, QStringLiteral("Ana"));
+        // The microphone went on at the start; the screen shares the join already made.
+        QCOMPARE(media->joins.size(), 1);
+        QCOMPARE(media->microphoneSwitches, QList<bool>{true});
+        QCOMPARE(call->microphoneButton()->text(), QStringLiteral("Silenciar"));
+        QVERIFY(call->cameraButton()->isVisible());
+        QCOMPARE(call->cameraButton()->text(), QStringLiteral("Video"));
+
+        media->addRemote(MediaParticipant{QString(), QStringLiteral("Luis"), false, true, false});
+        QTRY_COMPARE(call->tiles().size(), 2);
+        QCOMPARE(call->gridColumns(), 2);
+        QVERIFY(unnamedControls(call).isEmpty());
+
+        QTest::mouseClick(call->microphoneButton(), Qt::LeftButton);
+        QTRY_COMPARE(call->microphoneButton()->text(), QStringLiteral("Activar"));
+        QTest::mouseClick(call->cameraButton(), Qt::LeftButton);
+        QTRY_COMPARE(call->cameraButton()->text(), QStringLiteral("Parar video"));
+        QCOMPARE(media->cameraSwitches, QList<bool>{true});
+        // A switch that fails leaves the button as it was.
+        media->switchesFail = true;
+        QTest::mouseClick(call->microphoneButton(), Qt::LeftButton);
+        QTRY_COMPARE(media->microphoneSwitches.size(), 3);
+        QCOMPARE(call->microphoneButton()->text(), QStringLiteral("Activar"));
+        saveSnapshot(call, QStringLiteral("call_conference"));
+
+        QSignalSpy left(s->chat(), &ChatScreen::callLeft);
+        QTest::mouseClick(call->leaveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!s->call());
+        QCOMPARE(media->disconnects, 1);
+        QCOMPARE(left.count(), 1);
+        QVERIFY(media->presence().isEmpty());
+    }
+
+    // What each kind of call shows: a spectator has no microphone and never publishes; a
+    // voice room has no camera; a muted start reads "Activar"; the room ending from the server
+    // closes the screen after one leave.
+    void callKinds_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("muteAtStart");
+        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("micText");
+        using M = CallRequest::Mode;
+        QTest::newRow("viewer") << int(M::viewer) << false << false << false
+                                << "Videollamada · sala" << "";
+        QTest::newRow("voice room") << int(M::voiceRoom) << false << true << false
+                                    << "Canal de voz · sala" << "Silenciar";
+        QTest::newRow("stream, muted at the start") << int(M::stream) << true << true << true
+                                                    << "Videollamada · sala" << "Activar";
+    }
+    void callKinds()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, muteAtStart);
+        QFETCH(bool, microphone);
+        QFETCH(bool, camera);
+        QFETCH(QString, title);
+        QFETCH(QString, micText);
+        auto *media = new StandInMediaRoom;
+        media->muteAtStart = muteAtStart;
+        auto s = start(media, closedNetwork());
+        QVERIFY(s);
+        MediaCallScreen *call = s->chat()->openCallScreen(
+            CallRequest::of(QStringLiteral("sala"), QStringLiteral("Ana"), CallRequest::Mode(mode)));
+        QVERIFY(call);
+        QCOMPARE(call->windowTitle(), title);
+        QTRY_COMPARE(call->tiles().size(), 1);
+        QCOMPARE(call->microphoneButton()->isVisible(), microphone);
+        QCOMPARE(call->cameraButton()->isVisible(), camera);
+        if (microphone) {
+            QCOMPARE(call->microphoneButton()->text(), micText);
+            QCOMPARE(media->microphoneSwitches, QList<bool>{!muteAtStart});
+        } else {
+            QVERIFY(media->microphoneSwitches.isEmpty());
+            QVERIFY(!media->joins[0].canPublish);
+        }
+        if (mode == int(CallRequest::Mode::viewer))
+            saveSnapshot(call, QStringLiteral("call_viewer"));
+
+        QSignalSpy left(s->chat(), &ChatScreen::callLeft);
+        media->endFromServer();
+        QTRY_VERIFY(!s->call());
+        QCOMPARE(left.count(), 1);
+        QCOMPARE(media->disconnects, 1);
+    }
+
+    // A conference's button in a channel message opens its call; nothing opens by itself.
+    void conferenceButtonOpensItsRoom()
+    {
+        auto *media = new StandInMediaRoom;
+        auto s = start(media, closedNetwork());
+        QVERIFY(s);
+        openConversation(*s, QStringLiteral("#madrid"));
+        QTRY_VERIFY(s->app->irc().isJoined(QStringLiteral("#madrid")));
+        s->irc.send(QStringLiteral(":Marta!u@h PRIVMSG #madrid :🎥 Ha iniciado una videoconferencia. "
+                                   "¡Únete! https://meet.parlanet.es/channel_madrid_1700000000"));
+        auto *list = s->chat()->findChild<MessageListView *>();
+        QVERIFY(list);
+        const QString button = QStringLiteral("📹 Abrir Videoconferencia");
+        auto layout = [list]() -> const MessageRowLayout * {
+            const int rows = list->model()->rowCount();
+            return rows > 0 ? list->delegate()->layoutFor(list->model()->index(rows - 1)) : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(layout() && layout()->texts().contains(button), 10000);
+        QTest::qWait(100);
+        QVERIFY(!s->call());
+        QVERIFY(media->joins.isEmpty());
+        const QRect row =
+            list->rowsView()->visualRect(list->model()->index(list->model()->rowCount() - 1));
+        QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          row.topLeft() + layout()->rectOfText(button).center().toPoint());
+        QTRY_VERIFY(s->call());
+        QCOMPARE(s->call()->state().request().roomId, QStringLiteral("channel_madrid_1700000000"));
+        QTRY_COMPARE(media->joins.size(), 1);
+        QVERIFY(!media->joins[0].canPublish);
+    }
+
+    // Another user's invitation is only offered; "Abrir" opens its room's call screen, and a
+    // second call for another room leaves the first.
+    void invitationOpensItsRoom()
+    {
+        auto *media = new StandInMediaRoom;
+        auto s = start(media, closedNetwork());
+        QVERIFY(s);
+        s->irc.send(QStringLiteral(":Luis!u@h PRIVMSG Ana :🎥 Te invita a una videollamada: "
+                                   "https://parlanet.es/?guest=1#/video?room=a%20b&x=1"));
+        QMessageBox *offer = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((offer = visibleDialog<QMessageBox>()), 10000);
+        QVERIFY(!s->call());
+        QVERIFY(media->joins.isEmpty());
+        QPushButton *open = nullptr;
+        for (QAbstractButton *b : offer->buttons()) {
+            if (b->text() == QStringLiteral("Abrir"))
+                open = qobject_cast<QPushButton *>(b);
+        }
+        QVERIFY(open);
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTRY_VERIFY(s->call());
+        QCOMPARE(s->call()->state().request().roomId, QStringLiteral("a b"));
+        QTRY_COMPARE(media->joins.size(), 1);
+        QCOMPARE(media->joins[0].room, QStringLiteral("a b"));
+        QVERIFY(!media->joins[0].canPublish);
+
+        QPointer<MediaCallScreen> first = s->call();
+        MediaCallScreen *second = s->chat()->openCallScreen(
+            CallRequest::of(QStringLiteral("otra"), QStringLiteral("Ana"),
+                            CallRequest::Mode::voiceRoom));
+        QTRY_VERIFY(!first);
+        QCOMPARE(s->call(), second);
+        QCOMPARE(media->disconnects, 1);
+        QTRY_COMPARE(media->joins.size(), 2);
+        QCOMPARE(media->joins[1].room, QStringLiteral("otra"));
+    }
+};
+
+QTEST_MAIN(TestCallScreen)
+#include "tst_call_screen.moc"
