@@ -93,7 +93,7 @@ QCoro::Task<> ChatScreen::startChannelConference()
     if (!self)
         co_return;
     if (wait)
-        wait->close();
+        wait->accept();
     if (!joined) {
         showNotice(QStringLiteral("No se pudo iniciar la conferencia"), 4000, 2);
         co_return;
@@ -130,7 +130,7 @@ QCoro::Task<> ChatScreen::startPrivateVideoCall(const QString &nick)
     if (!self)
         co_return;
     if (wait)
-        wait->close();
+        wait->accept();
     openCallScreen(CallRequest::of(room, own, CallRequest::Mode::privateCall));
 }
 

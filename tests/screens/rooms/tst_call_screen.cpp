@@ -6,6 +6,7 @@
 #include "app/app_root.h"
 #include "platform/media_room_service.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/service_dialogs.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_toolbar.h"
 #include "screens/rooms/media_call_screen.h"
@@ -182,6 +183,7 @@ private Q_SLOTS:
         const QString room = m.captured(2);
 
         QTRY_VERIFY_WITH_TIMEOUT(s->call(), 60000);
+        QTRY_VERIFY(!visibleDialog<ServiceProgressDialog>());
         MediaCallScreen *call = s->call();
         QCOMPARE(call->windowTitle(), QStringLiteral("Videollamada · ") + room);
         QTRY_VERIFY_WITH_TIMEOUT(call->errorLabel()->isVisible(), 60000);
@@ -243,6 +245,8 @@ private Q_SLOTS:
         QVERIFY(media->joins[0].canPublish);
 
         QTRY_VERIFY(s->call());
+        // The wait is gone once the call shows.
+        QTRY_VERIFY(!visibleDialog<ServiceProgressDialog>());
         MediaCallScreen *call = s->call();
         QVERIFY(QTest::qWaitForWindowExposed(call));
         QTRY_COMPARE(call->tiles().size(), 1);
