@@ -76,6 +76,8 @@ QToolButton *controlButton(QWidget *parent)
     auto *b = new QToolButton(parent);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setIconSize(QSize(26, 26));
+    // Room for the longest label ("Parar video").
+    b->setMinimumWidth(110);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(QStringLiteral(
         "QToolButton { color: rgba(255,255,255,179); font-size: 11pt; border: none;"
@@ -354,5 +356,6 @@ void MediaCallScreen::rebuildGrid()
     for (qsizetype i = 0; i < people.size(); ++i) {
         auto *tile = new ParticipantTile(people[i], m_state->showsVideoOf(people[i]), m_grid);
         m_gridLayout->addWidget(tile, int(i) / m_columns, int(i) % m_columns);
+        tile->show();
     }
 }
