@@ -82,6 +82,11 @@ struct NetworkConfig
     QString operWebPanelHost = QStringLiteral("panel.parlanet.es");
     QString conferenceHost = QStringLiteral("meet.parlanet.es");
     QString mediaHostingHost = QStringLiteral("media.parlanet.es");
+    // The picture and video upload service (its unsigned upload API): without an account name
+    // and a preset no upload is tried.
+    QString mediaUploadApiBase = QStringLiteral("https://api.cloudinary.com");
+    QString mediaUploadCloudName;
+    QString mediaUploadPreset;
     // The media service of calls and voice rooms: its token endpoint (POST <base>/token) and
     // its WebSocket address. The key prefix that every client puts before a room's name to
     // build the room's end-to-end key is the deployment's to set: without one no call starts.

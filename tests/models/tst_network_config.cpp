@@ -71,7 +71,8 @@ private Q_SLOTS:
                               "roleIconImageBase", "translationApiBase", "emojiAnimatedImageBase",
                               "emojiStillImageBase", "updateApiBase", "updateRepoOwner",
                               "supportTicketsUrl", "remoteSupportUrl", "operWebPanelHost",
-                              "conferenceHost", "mediaHostingHost", "mediaServiceBase",
+                              "conferenceHost", "mediaHostingHost", "mediaUploadApiBase",
+                              "mediaUploadCloudName", "mediaUploadPreset", "mediaServiceBase",
                               "mediaWebSocketUrl", "mediaKeyPrefix",
                               "radioStreamingBase", "radioMediaServerBase", "radioLogoUrl",
                               "privateDjStationKey", "privateDjStationName",
@@ -85,8 +86,8 @@ private Q_SLOTS:
                               "avatarHostBase", "avatarHubBase", "roleIconImageBase",
                               "translationApiBase", "emojiAnimatedImageBase",
                               "emojiStillImageBase", "updateApiBase", "supportTicketsUrl",
-                              "remoteSupportUrl", "mediaServiceBase", "mediaWebSocketUrl",
-                              "radioStreamingBase", "radioMediaServerBase",
+                              "remoteSupportUrl", "mediaUploadApiBase", "mediaServiceBase",
+                              "mediaWebSocketUrl", "radioStreamingBase", "radioMediaServerBase",
                               "radioLogoUrl"}));
         QCOMPARE(NetworkConfig().toJson().keys().size(), NetworkConfig::keys().size());
     }

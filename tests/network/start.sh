@@ -438,6 +438,7 @@ cat >"$DIR/network.json" <<EOF
     "translationApiBase": "http://127.0.0.1:9",
     "emojiAnimatedImageBase": "http://127.0.0.1:9",
     "emojiStillImageBase": "http://127.0.0.1:9",
+    "mediaUploadApiBase": "http://127.0.0.1:9",
     "radioStreamingBase": "http://127.0.0.1:9",
     "radioMediaServerBase": "http://127.0.0.1:9",
     "radioLogoUrl": "http://127.0.0.1:9/branding/vexaria_radio_logo.png",

@@ -16,6 +16,9 @@
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen_dialogs.h"
 #include "screens/chat/multi_room_dialog.h"
+#include "screens/chat/media_viewer.h"
+#include "state/chat/media_upload_flow.h"
+#include "ui/message/message_list_view.h"
 #include "screens/chat/chat_shortcuts.h"
 #include "screens/chat/chat_sound_player.h"
 #include "screens/chat/chat_widgets.h"
@@ -89,6 +92,8 @@
 #include <utility>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -157,6 +162,9 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     setObjectName(QStringLiteral("chatScreen"));
     setMinimumSize(800, 500);
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
+    m_mediaUpload = new MediaUploadFlow(m_app, {}, this);
+    connect(m_mediaUpload, &MediaUploadFlow::notice, this,
+            [this](const QString &text, int ms, int kind) { showNotice(text, ms, kind); });
     wireServices();
     m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
     m_joinPart->setShownTest([this] { return isVisible(); });
@@ -309,8 +317,12 @@ void ChatScreen::setSoundPlayer(MentionSoundPlayer *player)
 void ChatScreen::setConversationView(QWidget *messageList, QWidget *composer)
 {
     m_area->setConversationView(messageList, composer);
-    if (auto *c = qobject_cast<ComposerArea *>(composer))
+    if (auto *c = qobject_cast<ComposerArea *>(composer)) {
         connect(c, &ComposerArea::gamesMenuRequested, this, &ChatScreen::openGamesMenu);
+        connect(c, &ComposerArea::mediaPickRequested, this, &ChatScreen::pickAndSendMedia);
+    }
+    if (auto *list = messageList->findChild<MessageListView *>())
+        connect(list, &MessageListView::mediaRequested, this, &ChatScreen::openMedia);
     m_jump->attach(messageList);
     m_channelTools->attachBackdrop(messageList);
     m_channelLoading->follow(messageList);
@@ -1485,4 +1497,60 @@ void ChatScreen::openMultiRoomDialog()
     connect(d, &MultiRoomDialog::notice, this,
             [this](const QString &text, int ms) { showNotice(text, ms); });
     d->open();
+}
+
+void ChatScreen::pickAndSendMedia(const QString &conversation)
+{
+    if (conversation.isEmpty()) {
+        showNotice(QStringLiteral("Debes estar en un canal para enviar imágenes"), 2000);
+        return;
+    }
+    if (conversation.startsWith(u'#') && !m_app.irc().isJoined(conversation.toLower())) {
+        showNotice(QStringLiteral("No estás en %1. No puedes enviar imágenes.").arg(conversation),
+                   3000);
+        return;
+    }
+    auto send = [this, conversation](const QString &path) {
+        if (path.isEmpty())
+            return;
+        QFile file(path);
+        QByteArray bytes;
+        // One byte past the largest upload is enough to refuse it.
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.read(MediaUploader::kMaxVideoBytes + 1);
+        if (bytes.isEmpty()) {
+            const QString failure = QStringLiteral("No se pudo leer el archivo seleccionado");
+            TLOG(QStringLiteral("❌ [Upload] Error al seleccionar/subir: ") + failure);
+            showNotice(QStringLiteral("Error al adjuntar: ") + failure, 5000, 2);
+            return;
+        }
+        QString name = QFileInfo(path).fileName();
+        if (name.isEmpty())
+            name = QStringLiteral("upload.jpg");
+        QCoro::connect(m_mediaUpload->uploadAndSendMedia(bytes, name, conversation), this, [] {});
+    };
+    if (m_mediaPicker) {
+        send(m_mediaPicker());
+        return;
+    }
+    auto *dialog = new QFileDialog(this, QStringLiteral("Seleccionar imagen o video"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral(
+        "Imágenes y videos (*.jpg *.jpeg *.png *.gif *.webp *.heic *.heif *.mp4 *.webm *.mov "
+        "*.avi *.mkv)"));
+    connect(dialog, &QFileDialog::fileSelected, this, send);
+    dialog->open();
+}
+
+void ChatScreen::openMedia(const QString &url, int kind)
+{
+    auto *viewer = new MediaViewer(m_app, url, kind, this);
+    viewer->setWindowModality(Qt::WindowModal);
+    // A page over the whole app window, as the window stands now.
+    viewer->setWindowFlag(Qt::FramelessWindowHint);
+    viewer->setGeometry(window()->geometry());
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
 }

@@ -46,6 +46,7 @@ class StaffAdminPanel;
 class OperatorCommandDialog;
 struct OperatorMenuEntry;
 struct OperatorNotice;
+class MediaUploadFlow;
 class RoleIconEditor;
 class IncomingMessageHandler;
 class JoinPartSound;
@@ -146,6 +147,13 @@ public:
     void setMultiRoomTimings(MultiRoomSearchTimings timings) { m_multiRoomTimings = timings; }
     // "Unirse multisala": the creation dialog for the open channel.
     void openMultiRoomDialog();
+    // "Seleccionar imagen o video": picks a file, uploads it and sends its address to the
+    // conversation. Tests give the picker (a file path; empty: nothing picked).
+    void pickAndSendMedia(const QString &conversation);
+    void setMediaPicker(std::function<QString()> picker) { m_mediaPicker = std::move(picker); }
+    MediaUploadFlow *mediaUpload() const { return m_mediaUpload; }
+    // A picture, GIF, video or voice recording of a message, full screen.
+    void openMedia(const QString &url, int kind);
     // The /who answer and the /names view of a channel's known members.
     void showWhoList(const QString &channel, const QList<WhoEntry> &entries);
     void showChannelUsers(const QString &channel);
@@ -452,6 +460,8 @@ private:
     QString m_exportFolder;
     WhoisTimings m_whoisTimings;
     MultiRoomSearchTimings m_multiRoomTimings;
+    std::function<QString()> m_mediaPicker;
+    MediaUploadFlow *m_mediaUpload = nullptr;
     NickIdentifyFlow *m_identify;
     ServiceRequestTimings m_serviceTimings;
 };

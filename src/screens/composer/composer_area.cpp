@@ -603,7 +603,7 @@ ComposerColorDialog *ComposerArea::openColorPicker()
 void ComposerArea::onExtrasMenuSelected(const QString &value)
 {
     if (value == QLatin1String("pick"))
-        showToast(QStringLiteral("Enviar imágenes o videos aún no está disponible"), 2000);
+        Q_EMIT mediaPickRequested(m_key);
     else if (value == QLatin1String("chat_style")) {
         auto *sheet = new ChatStyleSheet(m_state, this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -138,6 +138,8 @@ Q_SIGNALS:
     void emojiPanelRequested();
     void gifPanelRequested();
     void gamesMenuRequested(const QString &channel);
+    // "Seleccionar imagen o video" for the open conversation (empty: none).
+    void mediaPickRequested(const QString &conversation);
     // value: "video" or "voice".
     void callRequested(const QString &value, const QString &conversation);
     void songRequestRequested(const QString &conversation);

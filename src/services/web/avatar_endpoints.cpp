@@ -68,6 +68,7 @@ QCoro::Task<BoundedReply> finish(QPointer<QNetworkReply> reply, qint64 maxBytes,
     }
     reply->deleteLater();
     out.tooLarge = tooLarge;
+    out.timedOut = timedOut;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (tooLarge) {
         out.error = QStringLiteral("Respuesta demasiado grande");
@@ -189,7 +190,8 @@ QCoro::Task<BoundedReply> postMultipart(QNetworkAccessManager &network, QUrl url
     filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
                        QByteArray("form-data; name=\"") + file.name + "\"; filename=\"" +
                            file.fileName + "\"");
-    filePart.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
+    if (!file.contentType.isEmpty())
+        filePart.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
     filePart.setBody(file.data);
     multi->append(filePart);
     QPointer<QNetworkReply> reply = network.post(QNetworkRequest(url), multi);

@@ -36,12 +36,14 @@ struct BoundedReply
     QByteArray body;
     QString error;
     bool tooLarge = false;
+    bool timedOut = false;
     QList<QPair<QByteArray, QByteArray>> headers; // of an answer
 };
 QCoro::Task<BoundedReply> boundedGet(QNetworkAccessManager &network, QUrl url, qint64 maxBytes,
                                      int timeoutMs);
 
-// A multipart/form-data POST of text fields and one file part.
+// A multipart/form-data POST of text fields and one file part (without a content type when
+// contentType is empty).
 struct UploadPart
 {
     QByteArray name;

@@ -1,6 +1,7 @@
 #include "state/messages/message_media.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QUrl>
@@ -130,6 +131,26 @@ QImage decodeDataUrl(const QString &source, int maxWidth, qint64 maxPixels)
     if (!decoded)
         return {};
     return decodePicture(*decoded, maxWidth, maxPixels);
+}
+
+QString playbackText(qint64 positionMs, qint64 durationMs)
+{
+    auto one = [](qint64 ms) {
+        const qint64 s = std::max<qint64>(0, ms) / 1000;
+        return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QChar(u'0'));
+    };
+    return one(positionMs) + QStringLiteral(" / ") + one(durationMs);
+}
+
+Kind kindOf(const MediaLink &link)
+{
+    if (link.isAudio)
+        return audio;
+    if (link.isVideo)
+        return video;
+    const QUrl url(link.url);
+    const QString path = url.isValid() ? url.path() : link.url;
+    return path.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive) ? gif : picture;
 }
 
 } // namespace MessageMedia

@@ -19,6 +19,14 @@ struct MediaLink
     bool operator==(const MediaLink &) const = default;
 };
 
+// How a media link opens in the app.
+enum Kind : int { none = 0, picture = 1, gif = 2, video = 3, audio = 4 };
+// A voice recording, a video, a GIF (its path ends in ".gif", any letter case) or a picture.
+Kind kindOf(const MediaLink &link);
+
+// A player's "position / duration", each as minutes and two-digit seconds ("0:05 / 1:23").
+QString playbackText(qint64 positionMs, qint64 durationMs);
+
 // Links ending in a picture or video extension (any letter case; what follows the extension,
 // such as a query, stays text) and, on the media-hosting host, any link: a video when its path
 // names "video", else a picture. In order.

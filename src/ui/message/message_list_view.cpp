@@ -126,6 +126,7 @@ void MessageRowsView::mouseMoveEvent(QMouseEvent *event)
         index.isValid() && delegate ? delegate->layoutFor(index) : nullptr;
     const MessageRowLayout::Target *target = layout ? layout->targetAt(inRow) : nullptr;
     if (target && (target->kind == MessageRowLayout::Target::link ||
+                   target->kind == MessageRowLayout::Target::media ||
                    target->kind == MessageRowLayout::Target::cardAction))
         viewport()->setCursor(Qt::PointingHandCursor);
     else
@@ -637,6 +638,10 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
             Q_EMIT videoLinkRequested(target->value);
         else
             openMessageLink(target->value);
+        return;
+    }
+    if (target->kind == MessageRowLayout::Target::media) {
+        Q_EMIT mediaRequested(target->value, target->mediaKind);
         return;
     }
     if (target->kind == MessageRowLayout::Target::addReaction) {

@@ -111,6 +111,8 @@ Q_SIGNALS:
     void userOptionsRequested(const QString &nick);
     // A right click on a row: the screen opens the message menu there.
     void messageMenuRequested(const ChatMessage &message, const QPoint &globalPos);
+    // A click on a picture, video or voice recording of a body: url and its MessageMedia::Kind.
+    void mediaRequested(const QString &url, int kind);
     // A click on a row's reply counter (its thread) or on the card of the message it answers.
     void threadRequested(const ChatMessage &message);
     void quoteRequested(const ChatMessage &message);

@@ -118,7 +118,7 @@ struct Column
     // A picture in a rounded box of at most maxW x maxH: the picture once it is decoded, a
     // "loading" face before, and the broken-picture face when it fails.
     void picture(const LinkPreviewStore::Picture &pic, qreal maxW, qreal maxH, qreal radius,
-                 const QString &opens)
+                 const QString &opens, int media = MessageMedia::none)
     {
         gap(8);
         const qreal bw = std::min(width, maxW * f());
@@ -153,11 +153,11 @@ struct Column
                     under);
         }
         if (!opens.isEmpty())
-            parts->links.push_back({r, opens});
+            parts->links.push_back({r, opens, false, media});
         end(r);
     }
 
-    // A dark tile with a play mark; the video plays in the system's player on a click.
+    // A dark tile with a play mark; a click plays the video in the app's player.
     void video(const QString &url)
     {
         gap(8);
@@ -172,11 +172,11 @@ struct Column
         centred(label(QStringLiteral("🎥 Video - Toca para reproducir"), font(12), Qt::white,
                       r.width() - 16),
                 strip);
-        parts->links.push_back({r, url});
+        parts->links.push_back({r, url, false, MessageMedia::video});
         end(r);
     }
 
-    // A voice recording's bar; it plays in the system's player on a click.
+    // A voice recording's bar; a click plays it in the app's player.
     void audio(const QString &url)
     {
         gap(8);
@@ -190,7 +190,7 @@ struct Column
                           r.width() - d - 36 * f());
         t.pos = QPointF(button.right() + 12 * f(), r.center().y() - t.size.height() / 2);
         parts->texts.push_back(std::move(t));
-        parts->links.push_back({r, url});
+        parts->links.push_back({r, url, false, MessageMedia::audio});
         end(r);
     }
 
@@ -275,7 +275,8 @@ std::optional<MessageRowLayout::Text> buildMediaBody(const QString &message,
                 else if (m.isVideo)
                     col.video(m.url);
                 else
-                    col.picture(store.picture(m.url), 300, 200, 8, m.url);
+                    col.picture(store.picture(m.url), 300, 200, 8, m.url,
+                                MessageMedia::kindOf(m));
                 from = m.start + m.length;
             }
             col.text(message.mid(from));

@@ -416,8 +416,10 @@ private:
             out.targets.push_back({L::Target::link, a.rect, a.target});
         if (t.parts) {
             for (const L::BodyParts::Link &l : t.parts->links)
-                out.targets.push_back({l.copy ? L::Target::copy : L::Target::link,
-                                       l.rect.translated(t.pos), l.target});
+                out.targets.push_back({l.media     ? L::Target::media
+                                       : l.copy    ? L::Target::copy
+                                                   : L::Target::link,
+                                       l.rect.translated(t.pos), l.target, l.media});
             for (const L::Text &part : t.parts->texts) {
                 for (const MessageBodyLinkArea &a :
                      messageBodyLinkAreas(*part.layout, t.pos + part.pos))

@@ -114,10 +114,12 @@ public:
     {
         // addReaction: the small add-reaction icon, or the toggle after the reaction chips.
         // cardAction: the registration card's button ("identify" or "register").
-        enum Kind { sender, reaction, quote, replies, link, addReaction, copy, cardAction };
+        // media: a picture, video or voice recording shown in the body; it opens in the app.
+        enum Kind { sender, reaction, quote, replies, link, addReaction, copy, cardAction, media };
         Kind kind;
         QRectF rect;
         QString value; // the nick, the emoji or the link's target
+        int mediaKind = 0; // for media: a MessageMediaKind
     };
     const Target *targetAt(const QPointF &pos) const;
 
@@ -145,6 +147,7 @@ struct MessageRowLayout::BodyParts
         QRectF rect;
         QString target;
         bool copy = false; // a click puts the target on the clipboard instead
+        int media = 0;     // a MessageMediaKind: a click opens the media in the app
     };
     std::vector<Box> boxes;
     std::vector<Picture> pictures;

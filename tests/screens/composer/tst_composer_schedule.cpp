@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QDialog>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -168,20 +169,15 @@ private Q_SLOTS:
         QTRY_VERIFY(m_state->scheduledMessages().messages().isEmpty());
     }
 
-    void notAvailableYetEntriesSaySo_data()
+    // "Seleccionar imagen o video" asks the chat screen to pick a file for the open
+    // conversation; the composer itself shows nothing.
+    void pickAsksForAFile()
     {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("notice");
-        QTest::newRow("pick") << QStringLiteral("pick")
-                              << QStringLiteral("Enviar imágenes o videos aún no está disponible");
-    }
-
-    void notAvailableYetEntriesSaySo()
-    {
-        QFETCH(QString, value);
-        QFETCH(QString, notice);
-        m_composer->onExtrasMenuSelected(value);
-        QCOMPARE(toastText(), notice);
+        QSignalSpy asked(m_composer, &ComposerArea::mediaPickRequested);
+        m_composer->onExtrasMenuSelected(QStringLiteral("pick"));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().first().toString(), m_composer->conversation());
+        QCOMPARE(toastText(), QString());
     }
 
     void chatStyleOpensItsSheet()

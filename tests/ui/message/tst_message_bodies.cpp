@@ -14,6 +14,7 @@
 
 #include <QScopeGuard>
 #include "ui/message/message_delegate.h"
+#include "state/messages/message_media.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
@@ -423,15 +424,19 @@ private Q_SLOTS:
         QSignalSpy calls(&list, &MessageListView::videoLinkRequested);
         if (!clickOn.isEmpty()) {
             const QRect row = list.rowsView()->visualRect(list.model()->index(0));
+            QSignalSpy media(&list, &MessageListView::mediaRequested);
             QTest::mouseClick(list.rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
                               row.topLeft() + layout()->rectOfText(clickOn).center().toPoint());
-            // A call's button asks for its call; anything else opens in the browser.
+            // A call's button asks for its call; pictures and videos open in the app's viewer.
+            QVERIFY(m_urls.opened.isEmpty());
             if (call) {
-                QVERIFY(m_urls.opened.isEmpty());
                 QCOMPARE(calls.count(), 1);
                 QCOMPARE(calls.first().first().toString(), opens);
             } else {
-                QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(opens)});
+                QCOMPARE(media.size(), 1);
+                QCOMPARE(media.first().first().toString(), opens);
+                QCOMPARE(media.first().last().toInt(),
+                         int(opens.endsWith(u".mp4") ? MessageMedia::video : MessageMedia::picture));
             }
             QCOMPARE(peer.requests().size(), requests);
         }

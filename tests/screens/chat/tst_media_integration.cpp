@@ -1,0 +1,235 @@
+// Media in a channel of the local network, on the wired window: a picture picked from the
+// extras menu is uploaded to the local web peer and its address reaches the other user; the
+// pictures, GIFs, videos and voice recordings in messages show inline and open full screen.
+#include "app/app_root.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/media_viewer.h"
+#include "screens/composer/composer_area.h"
+#include "screens/composer/composer_toolbar.h"
+#include "screens/composer/extras_menu.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
+#include "state/messages/link_preview_store.h"
+#include "state/messages/message_media.h"
+#include "support/gif_maker.h"
+#include "support/local_http_peer.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "support/test_kit.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include "ui/message/message_list_view.h"
+#include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
+#include "ui/message/message_delegate.h"
+#include <memory>
+
+class TestMediaIntegration : public QObject
+{
+    Q_OBJECT
+
+    QString host;
+    int plainPort = 0;
+    TempHome m_home;
+
+    // Clicks the first media area of the newest row holding `text`.
+    static bool clickMedia(MessageListView *list, const QString &text)
+    {
+        for (int i = list->model()->rowCount() - 1; i >= 0; --i) {
+            const QModelIndex index = list->model()->index(i);
+            if (!list->model()->messages().at(i).message.contains(text))
+                continue;
+            const MessageRowLayout *layout = list->delegate()->layoutFor(index);
+            if (!layout)
+                return false;
+            for (const MessageRowLayout::Target &t : layout->targets) {
+                if (t.kind != MessageRowLayout::Target::media)
+                    continue;
+                list->rowsView()->scrollTo(index);
+                const QRect row = list->rowsView()->visualRect(index);
+                QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  row.topLeft() + t.rect.center().toPoint());
+                return true;
+            }
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        host = qEnvironmentVariable("TERTULIX_IRC_HOST");
+        plainPort = qEnvironmentVariable("TERTULIX_IRC_PLAIN_PORT").toInt();
+        if (host.isEmpty() || plainPort == 0)
+            QFAIL("The local network is not running: start tests/network/start.sh and source its "
+                  "env file (scripts/test does both).");
+    }
+
+    void uploadReachesTheOtherUserAndMediaOpen()
+    {
+        LocalHttpPeer web;
+        QVERIFY(web.listen());
+        const QString channel = QStringLiteral("#") + uniqueNick("fotos");
+        // The upload service answers with an address on the same peer, which serves it.
+        QImage photo(320, 200, QImage::Format_RGB32);
+        photo.fill(QColor(0, 120, 255));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        LocalHttpPeer::Response picture = LocalHttpPeer::Response::of(png);
+        picture.contentType = "image/png";
+        web.setResponse(QStringLiteral("/res/gato.png"), picture);
+        const QString address = web.url(QStringLiteral("/res/gato.png")).toString();
+        web.setResponse(QByteArrayLiteral("POST"), QStringLiteral("/v1_1/nube/image/upload"),
+                        LocalHttpPeer::Response::of(
+                            QStringLiteral("{\"secure_url\":\"%1\"}").arg(address).toUtf8()));
+        LocalHttpPeer::Response gif =
+            LocalHttpPeer::Response::of(makeGif({Qt::red, Qt::green}, 10, 32, 32));
+        gif.contentType = "image/gif";
+        web.setResponse(QStringLiteral("/res/risa.gif"), gif);
+
+        NetworkConfig net = NetworkConfig::load();
+        net.defaultChannel = channel;
+        net.mediaUploadApiBase = web.baseUrl().toString();
+        net.mediaUploadCloudName = QStringLiteral("nube");
+        net.mediaUploadPreset = QStringLiteral("sin_firma");
+        AppStateOptions o;
+        o.irc.network = net;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/media.json");
+        AppState app(std::move(o));
+        app.irc().autoJoinDefaultChannel = false;
+        const QString nick = uniqueNick("foto");
+        AppRoot::Options options;
+        options.firstEntry = LoginEntry::AfterLogout;
+        options.login.probeServers = false;
+        AppRoot root(app, options);
+        root.resize(1100, 760);
+        root.show();
+        QCOMPARE(run(app.irc().connect(host, nick, plainPort, false)), QString());
+        QCOMPARE(run(app.irc().waitForRegistration()), QString());
+        root.showChat();
+        auto *screen = qobject_cast<ChatScreen *>(root.currentScreen());
+        QVERIFY(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(app.irc().isJoined(channel.toLower()), 15000);
+
+        IRCService::Options otherOptions;
+        otherOptions.network = net;
+        IRCService other(otherOptions);
+        other.autoJoinDefaultChannel = false;
+        QCOMPARE(run(other.connect(host, uniqueNick("otra"), plainPort, false)), QString());
+        QCOMPARE(run(other.waitForRegistration()), QString());
+        QStringList heard;
+        other.messageListeners.add(&other, [&heard](const ChatMessage &m) {
+            heard.append(m.message);
+        });
+        other.joinChannel(channel);
+        QTRY_VERIFY_WITH_TIMEOUT(other.isJoined(channel.toLower()), 15000);
+
+        // "Mensaje de voz" says why it cannot be used.
+        auto *composer = root.findChild<ComposerArea *>();
+        QVERIFY(composer);
+        QAction *voice = nullptr;
+        for (QAction *a : composer->toolbar()->callButton()->menu()->actions()) {
+            if (a->text() == QStringLiteral("Mensaje de voz"))
+                voice = a;
+        }
+        QVERIFY(voice);
+        QVERIFY(!voice->isEnabled());
+        QCOMPARE(voice->toolTip(),
+                 QStringLiteral("La grabación de voz solo está disponible en la versión web."));
+
+        // The extras menu's entry: the picked file goes up and its address to the channel.
+        const QString path = m_home.dataPath() + QStringLiteral("/gato.png");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(png);
+        }
+        screen->setMediaPicker([path] { return path; });
+        QMenu *extras = composer->extrasMenu()->menu();
+        Q_EMIT extras->aboutToShow();
+        QAction *pick = nullptr;
+        for (QAction *a : extras->actions()) {
+            if (a->text() == QStringLiteral("Seleccionar imagen o video"))
+                pick = a;
+        }
+        QVERIFY(pick);
+        pick->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(screen->noticeText(),
+                                  QStringLiteral("Imagen subida y URL enviada"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(heard.contains(address), 15000);
+        const auto posts = web.requests();
+        QVERIFY(std::any_of(posts.cbegin(), posts.cend(), [&](const LocalHttpPeer::Request &r) {
+            return r.method == "POST" && r.part("file").data == png &&
+                   r.part("upload_preset").data == "sin_firma";
+        }));
+
+        // The picture shows inline and opens full screen.
+        auto *list = root.findChild<MessageListView *>();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const auto &m = list->model()->messages();
+                return !m.isEmpty() && m.last().message == address &&
+                       app.linkPreviews().picture(address).status ==
+                           LinkPreviewStore::Status::ready;
+            }(),
+            15000);
+        QVERIFY(clickMedia(list, address));
+        QPointer<MediaViewer> viewer;
+        QTRY_VERIFY((viewer = screen->findChild<MediaViewer *>()) && viewer->isVisible());
+        QCOMPARE(viewer->kind(), int(MessageMedia::picture));
+        QCOMPARE(viewer->geometry(), root.geometry());
+        QTRY_VERIFY(viewer->findChild<QLabel *>(QStringLiteral("mediaStatus"))->text().isEmpty());
+        saveSnapshot(viewer, QStringLiteral("media_viewer_picture"));
+        viewer->findChild<QToolButton *>()->click();
+        QTRY_VERIFY(!viewer);
+
+        // From the other user: a GIF, a video and a voice recording.
+        const QString gifAddress = web.url(QStringLiteral("/res/risa.gif")).toString();
+        const QString clip = web.url(QStringLiteral("/res/clip.mp4")).toString();
+        QVERIFY(other.sendMessage(channel.toLower(), gifAddress));
+        QVERIFY(other.sendMessage(channel.toLower(), QStringLiteral("mira ") + clip));
+        QTRY_VERIFY_WITH_TIMEOUT(list->model()->messages().last().message.contains(clip), 15000);
+        QTRY_VERIFY(list->delegate()->layoutFor(
+            list->model()->index(list->model()->rowCount() - 1)));
+        QVERIFY(clickMedia(list, gifAddress));
+        QTRY_VERIFY((viewer = screen->findChild<MediaViewer *>()) && viewer->isVisible());
+        QCOMPARE(viewer->kind(), int(MessageMedia::gif));
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer->grab().toImage().isNull() &&
+                                     viewer->grab().toImage().pixelColor(viewer->rect().center()) !=
+                                         QColor(Qt::black),
+                                 15000);
+        viewer->close();
+        QTRY_VERIFY(!viewer);
+
+        QVERIFY(clickMedia(list, clip));
+        QTRY_VERIFY((viewer = screen->findChild<MediaViewer *>()) && viewer->isVisible());
+        QCOMPARE(viewer->kind(), int(MessageMedia::video));
+        QCOMPARE(viewer->url(), clip);
+        QVERIFY(viewer->isPlaying());
+        auto *play = viewer->findChild<QPushButton *>(QStringLiteral("mediaPlay"));
+        QCOMPARE(play->toolTip(), QStringLiteral("Pausar"));
+        play->click();
+        QVERIFY(!viewer->isPlaying());
+        QCOMPARE(play->toolTip(), QStringLiteral("Reproducir"));
+        QCOMPARE(viewer->timesText(), QStringLiteral("0:00 / 0:00"));
+        saveSnapshot(viewer, QStringLiteral("media_viewer_video"));
+        viewer->close();
+        QTRY_VERIFY(!viewer);
+
+        QCOMPARE(run(other.disconnect(QStringLiteral("adiós"))), QString());
+        QCOMPARE(run(app.irc().disconnect(QStringLiteral("adiós"))), QString());
+    }
+};
+
+QTEST_MAIN(TestMediaIntegration)
+#include "tst_media_integration.moc"
