@@ -94,6 +94,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <utility>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QFileDialog>
@@ -161,6 +162,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     , m_showMembers(new QPushButton(QStringLiteral("👥  Usuarios"), this))
     , m_notice(new QLabel(this))
     , m_noticeClose(new QPushButton(QStringLiteral("Cerrar"), m_notice))
+    , m_noticeButton(new QPushButton(this))
     , m_noticeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("chatScreen"));
@@ -295,8 +297,26 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
         m_noticeTimer->stop();
         m_notice->hide();
     });
+    m_noticeButton->setObjectName(QStringLiteral("chatNoticeAction"));
+    m_noticeButton->setCursor(Qt::PointingHandCursor);
+    m_noticeButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: #FFD54F; background: #323232; border: none;"
+                       " border-radius: 8px; padding: 9px 14px; font-weight: bold; }"));
+    m_noticeButton->hide();
+    connect(m_noticeButton, &QPushButton::clicked, this, [this] {
+        // Taken first: the action may show a notice of its own.
+        const std::function<void()> act = std::exchange(m_noticeCallback, {});
+        m_notice->hide();
+        m_noticeButton->hide();
+        if (act)
+            act();
+    });
     m_noticeTimer->setSingleShot(true);
-    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+    connect(m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_notice->hide();
+        m_noticeButton->hide();
+        m_noticeCallback = {};
+    });
 
     wireSidebar();
     wireVoiceRooms();
@@ -806,6 +826,8 @@ void ChatScreen::wireMembers()
             &ChatScreen::scheduleRebuild);
     connect(&PeopleState::of(m_app).roleIcons(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
+    // The live DJ's row carries the headphones and the "DJ" badge.
+    connect(&m_app.liveDj(), &StateNotifier::changed, this, &ChatScreen::scheduleRebuild);
     // The own colour and aura are drawn in the own row.
     connect(&m_app.notificationSettings(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
@@ -969,6 +991,7 @@ void ChatScreen::handleBackPress()
         return;
     case BackPressGuard::Action::ask: {
         m_notice->hide();
+        m_noticeButton->hide();
         auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Salir de la app"),
                                     QStringLiteral("¿Deseas salir de la aplicación?"),
                                     QMessageBox::NoButton, this);
@@ -1085,6 +1108,8 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
     // Ana" after "Cambiando nick a Ana...").
     ToastNotice::dismissAll(this);
     m_noticeClose->hide();
+    m_noticeButton->hide();
+    m_noticeCallback = {};
     m_notice->setText(text);
     const int w =
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
@@ -1112,6 +1137,37 @@ void ChatScreen::showClosableNotice(const QString &text, int durationMs, int kin
                         (m_notice->height() - m_noticeClose->height()) / 2);
     m_noticeClose->show();
     m_noticeClose->raise();
+}
+
+void ChatScreen::showNoticeWithAction(const QString &text, int durationMs,
+                                      const QString &actionLabel, std::function<void()> action)
+{
+    showNotice(text, durationMs);
+    m_noticeCallback = std::move(action);
+    m_noticeButton->setText(actionLabel);
+    m_noticeButton->setAccessibleName(actionLabel);
+    m_noticeButton->adjustSize();
+    m_noticeButton->show();
+    placeNoticeAction();
+}
+
+void ChatScreen::placeNoticeAction()
+{
+    if (!m_noticeButton->isVisible())
+        return;
+    // The button sits after the notice's text, the two centred together.
+    const int gap = 6;
+    const int total = m_notice->width() + gap + m_noticeButton->width();
+    const int left = std::max(0, (width() - total) / 2);
+    m_notice->move(left, m_notice->y());
+    m_noticeButton->move(left + m_notice->width() + gap,
+                         m_notice->y() + (m_notice->height() - m_noticeButton->height()) / 2);
+    m_noticeButton->raise();
+}
+
+QPushButton *ChatScreen::noticeAction() const
+{
+    return m_noticeButton->isVisible() && m_noticeCallback ? m_noticeButton : nullptr;
 }
 
 QString ChatScreen::noticeText() const
@@ -1239,6 +1295,9 @@ double ChatScreen::measure(const QString &text, int style) const
     if (it != m_widthCache.cend())
         return *it;
     const double w = QFontMetricsF(widthFont(style)).horizontalAdvance(text);
+    // Bounded: names that come and go (joins, nick changes) would grow it without end.
+    if (m_widthCache.size() > kMaxWidthCacheEntries)
+        m_widthCache.clear();
     m_widthCache.insert(key, w);
     return w;
 }
@@ -1359,6 +1418,7 @@ void ChatScreen::rebuild()
             return IRCService::isServiceOrBotNick(nick) || robots.isRobot(channel, nick);
         };
         mi.filter = m_memberFilter;
+        mi.radioDjNick = m_app.liveDj().value().value_or(QString());
         // Nick widths are kept by the list, so they are not cached here as well.
         const QFontMetricsF memberMetrics(widthFont(int(WidthStyle::member)));
         m_memberIndex.sync(mi, [&](const QString &nick, const QString &signs) {
@@ -1517,8 +1577,10 @@ void ChatScreen::placeFloatingButtons()
     m_showMembers->move(width() - 8 - m_showMembers->width(), 100);
     m_showSidebar->raise();
     m_showMembers->raise();
-    if (m_notice->isVisible())
+    if (m_notice->isVisible()) {
         m_notice->move((width() - m_notice->width()) / 2, height() - m_notice->height() - 28);
+        placeNoticeAction();
+    }
 }
 
 void ChatScreen::showEvent(QShowEvent *event)

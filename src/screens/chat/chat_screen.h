@@ -140,6 +140,11 @@ public:
     // The same with a "Cerrar" button on it that takes it away.
     void showClosableNotice(const QString &text, int durationMs, int kind);
     QPushButton *noticeCloseButton() const { return m_noticeClose; }
+    // The same notice with one button after its text ("Ver bans"); the button acts and closes it.
+    void showNoticeWithAction(const QString &text, int durationMs, const QString &actionLabel,
+                              std::function<void()> action);
+    // The notice's button while the notice shows with one, else null.
+    QPushButton *noticeAction() const;
     // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
     // dialog or a notice.
     void showWhoisDialog(const QString &nick);
@@ -190,6 +195,9 @@ public:
     // "Buscar mensajes" over every conversation (Ctrl+F).
     void openMessageSearch();
     QString noticeText() const;
+    // How many text widths the screen keeps (at most a little over 4000).
+    qsizetype widthCacheSize() const { return m_widthCache.size(); }
+    static constexpr int kMaxWidthCacheEntries = 4000;
     // A chat effect ("kiss", "poke", "slap", ...) from the sender over the screen, while shown.
     void showEffect(const QString &key, const QString &sender);
 
@@ -394,8 +402,12 @@ private:
     MemberPanel *m_members;
     QPushButton *m_showSidebar;
     QPushButton *m_showMembers;
+    void placeNoticeAction();
+
     QLabel *m_notice;
     QPushButton *m_noticeClose;
+    QPushButton *m_noticeButton;
+    std::function<void()> m_noticeCallback;
     QTimer *m_noticeTimer;
 
     bool m_rebuildPending = false;
