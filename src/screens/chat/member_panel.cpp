@@ -9,6 +9,7 @@
 #include "state/people/role_icons.h"
 #include "screens/people/role_image_cache.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -198,9 +199,11 @@ public:
         int wordsWidth = 0;
         for (const MemberBadge &b : words)
             wordsWidth += 6 + wm.horizontalAdvance(b.word) + 10;
-        const int available =
-            std::max(20, r.right() - 10 - x - badgeWidth - 28 - buttonsWidth - genderWidth -
-                             std::min(wordsWidth, 120));
+        // The nick comes first: the words take only the room it leaves, and are cut or left
+        // out before it is.
+        const int room = r.right() - 10 - x - badgeWidth - 28 - buttonsWidth - genderWidth;
+        const int leftForWords = std::max(0, room - fm.horizontalAdvance(e->text));
+        const int available = std::max(20, room - std::min({wordsWidth, 120, leftForWords}));
         const QString shown = fm.elidedText(e->text, Qt::ElideRight, available);
         p->setPen(style.colour ? QColor::fromRgba(*style.colour) : colours.text);
         const int w = fm.horizontalAdvance(shown);
