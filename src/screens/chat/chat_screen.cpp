@@ -15,6 +15,7 @@
 #include "state/chat/media_upload_flow.h"
 #include "ui/message/message_list_view.h"
 #include "screens/chat/chat_shortcuts.h"
+#include "screens/rooms/media_call_screen.h"
 #include "screens/chat/chat_sound_player.h"
 #include "screens/chat/chat_widgets.h"
 #include "screens/chat/column_divider.h"
@@ -124,8 +125,10 @@ protected:
                            static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) ||
                           (event->type() == QEvent::KeyPress &&
                            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Back);
+        if (!back)
+            return false; // every event of the application passes here, some to dying objects
         auto *w = qobject_cast<QWidget *>(watched);
-        if (back && w && m_screen->isVisible() && w->window() == m_screen->window()) {
+        if (w && m_screen->isVisible() && w->window() == m_screen->window()) {
             m_onBack();
             return true;
         }
@@ -331,6 +334,10 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
 
 ChatScreen::~ChatScreen()
 {
+    // A call screen is destroyed with us, after this body: what it says on leaving must not
+    // reach a screen already half gone (the room is left below).
+    for (MediaCallScreen *call : findChildren<MediaCallScreen *>())
+        call->disconnect(this);
     // The rooms' service outlives the screen: it stops asking, and the user leaves the room.
     if (m_voiceRooms) // no rebuild of it while the screen goes
         m_app.voiceRooms().disconnect(m_voiceRooms);
