@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -672,6 +673,11 @@ private Q_SLOTS:
         QTRY_COMPARE(board->cell(1)->text(), QStringLiteral("O"));
         QTest::mouseClick(board->cell(6), Qt::LeftButton);
         QCOMPARE(board->statusText(), QStringLiteral("🏆 ¡Has ganado!"));
+        // The winning line eases to its tint; the other cells keep theirs.
+        QTRY_VERIFY(board->cellFill(6) == board->cellFill(4) &&
+                    board->cellFill(6) == board->cellFill(2));
+        QVERIFY(board->cellFill(4) != board->cellFill(0));
+        QVERIFY(board->cellFill(4) != board->cellFill(8));
         saveSnapshot(board, QStringLiteral("games_tic_tac_toe"));
         // A late resign can't change a finished game.
         peerTtt(QStringLiteral("Bob"), QStringLiteral("resign:") + id);
@@ -724,6 +730,57 @@ private Q_SLOTS:
         QTest::mouseClick(resign, Qt::LeftButton);
         QCOMPARE(nextTtt(QStringLiteral("Bob")), QStringLiteral("resign:def"));
         QTRY_VERIFY(!visibleDialog<TicTacToeDialog>());
+    }
+
+    // "Revancha" on a finished game asks the same opponent again in a new game in which we are
+    // X, on a new board; "Cerrar" only closes.
+    void ticTacToeRematch()
+    {
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("invite:ghi"));
+        QMessageBox *prompt = nullptr;
+        QTRY_VERIFY((prompt = qobject_cast<QMessageBox *>(chat()->ticTacToePrompt())) &&
+                    prompt->isVisible());
+        prompt->defaultButton()->click();
+        QCOMPARE(nextTtt(QStringLiteral("Bob")), QStringLiteral("accept:ghi"));
+        TicTacToeDialog *board = nullptr;
+        QTRY_VERIFY((board = visibleDialog<TicTacToeDialog>()));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("move:ghi:4"));
+        QTRY_COMPARE(board->statusText(), QStringLiteral("Tu turno (O)"));
+        // On our turn the free cells stand out from the played ones; on theirs none does.
+        QTRY_VERIFY(board->cellFill(0) != board->cellFill(4));
+        QTest::mouseClick(board->cell(0), Qt::LeftButton);
+        QCOMPARE(nextTtt(QStringLiteral("Bob")), QStringLiteral("move:ghi:0"));
+        QTRY_VERIFY(board->cellFill(1) == board->cellFill(4) &&
+                    board->cellFill(0) == board->cellFill(4));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("resign:ghi"));
+        QTRY_COMPARE(board->statusText(), QStringLiteral("Bob se ha retirado"));
+        auto button = [](QDialog *d, const QString &text) -> QPushButton * {
+            for (QPushButton *b : d->findChildren<QPushButton *>()) {
+                if (b->text() == text)
+                    return b;
+            }
+            return nullptr;
+        };
+        QVERIFY(!button(board, QStringLiteral("Retirarse"))->isVisible());
+        QVERIFY(button(board, QStringLiteral("Cerrar"))->isVisible());
+        QPointer<TicTacToeDialog> old = board;
+        QTest::mouseClick(button(board, QStringLiteral("Revancha")), Qt::LeftButton);
+        const QString invite = nextTtt(QStringLiteral("Bob"));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^invite:[0-9a-z]{6}$")).match(invite).hasMatch(),
+            qPrintable(invite));
+        const QString id = invite.mid(7);
+        QTRY_VERIFY(!old || !old->isVisible());
+        QTRY_VERIFY((board = visibleDialog<TicTacToeDialog>()) && board->gameId() == id);
+        QCOMPARE(board->statusText(), QStringLiteral("Esperando a que Bob acepte…"));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("accept:") + id);
+        QTRY_COMPARE(board->statusText(), QStringLiteral("Tu turno (X)"));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("resign:") + id);
+        QTRY_COMPARE(board->statusText(), QStringLiteral("Bob se ha retirado"));
+        QTest::mouseClick(button(board, QStringLiteral("Cerrar")), Qt::LeftButton);
+        QTRY_VERIFY(!visibleDialog<TicTacToeDialog>());
+        QVERIFY(pingThrough(*m_peer));
+        QVERIFY(m_peer->takeNewLines().filter(QStringLiteral("TAGMSG Bob")).isEmpty());
     }
 
     // Joining #WereWolf welcomes; its buttons send the robot's commands as channel lines; the
