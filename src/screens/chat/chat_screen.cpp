@@ -438,6 +438,9 @@ void ChatScreen::onTicTacToeInvitation(const QString &nick, const QString &id)
     no->setAccessibleName(QStringLiteral("Rechazar"));
     yes->setAccessibleName(QStringLiteral("Jugar"));
     box->setDefaultButton(yes);
+    QFont strong = yes->font();
+    strong.setBold(true);
+    yes->setFont(strong);
     box->setEscapeButton(no);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_tttPrompt = box;

@@ -68,6 +68,9 @@ TicTacToeDialog::TicTacToeDialog(TicTacToeService &service, QString id, QWidget 
     m_close->setAccessibleName(QStringLiteral("Cerrar"));
     m_rematch->setAccessibleName(QStringLiteral("Revancha"));
     m_rematch->setDefault(true);
+    QFont strong = m_rematch->font();
+    strong.setBold(true);
+    m_rematch->setFont(strong);
     connect(m_resign, &QPushButton::clicked, this, [this] {
         m_service.resign(m_id);
         accept();
@@ -106,11 +109,12 @@ void TicTacToeDialog::refresh()
     }
     setWindowTitle(QStringLiteral("❌⭕ Tres en raya contra ") + g->opponent);
     m_status->setText(TicTacToeService::statusText(*g));
-    const QColor x = UiTheme::primary();
-    const QColor o = UiTheme::accent();
+    // Fixed hues rather than the theme's: a monochrome theme would draw X and O alike.
+    const QColor x = UiTheme::readableOn(QColor(0x1e, 0x88, 0xe5), UiTheme::surface(), 3.0);
+    const QColor o = UiTheme::readableOn(QColor(0xe5, 0x39, 0x35), UiTheme::surface(), 3.0);
     const QColor tint = UiTheme::withAlpha(QColor(0x2e, 0x7d, 0x32), 0.45);
     const QColor plain = UiTheme::withAlpha(UiTheme::textPrimary(), 0.06);
-    const QColor open = UiTheme::withAlpha(UiTheme::primary(), 0.16);
+    const QColor open = UiTheme::withAlpha(UiTheme::primary(), 0.24);
     for (int i = 0; i < 9; ++i) {
         QPushButton *b = m_cells.at(i);
         const size_t k = size_t(i);

@@ -22,6 +22,7 @@ public:
     QString statusText() const;
     // The fill a cell shows now; it eases to a new colour in 200 ms unless motion is reduced.
     QColor cellFill(int index) const { return m_cellLooks.at(size_t(index)).fill; }
+    QColor cellInk(int index) const { return m_cellLooks.at(size_t(index)).text; }
     void setReduceMotion(bool on) { m_reduceMotion = on; }
 
 Q_SIGNALS:

@@ -24,6 +24,7 @@
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
+#include "ui/theme.h"
 #include "ui/toast_notice.h"
 
 #include <QElapsedTimer>
@@ -678,10 +679,23 @@ private Q_SLOTS:
                     board->cellFill(6) == board->cellFill(2));
         QVERIFY(board->cellFill(4) != board->cellFill(0));
         QVERIFY(board->cellFill(4) != board->cellFill(8));
-        saveSnapshot(board, QStringLiteral("games_tic_tac_toe"));
-        // A late resign can't change a finished game.
+        // X and O read apart whatever the theme, the app's black and grey one too.
+        const ColorTheme before = UiTheme::current();
+        UiTheme::apply(*UiTheme::themeForPreset(QStringLiteral("vexariaradio")));
         peerTtt(QStringLiteral("Bob"), QStringLiteral("resign:") + id);
         QVERIFY(pingThrough(*m_peer));
+        QPointer<TicTacToeDialog> closing = board;
+        board->close();
+        QTRY_VERIFY(!closing);
+        board = chat()->openTicTacToeBoard(id);
+        QCOMPARE(board->cellInk(2), board->cellInk(4));
+        const QColor x = board->cellInk(4), o = board->cellInk(0);
+        const int apart = std::abs(x.red() - o.red()) + std::abs(x.green() - o.green()) +
+                          std::abs(x.blue() - o.blue());
+        QVERIFY2(apart > 150, qPrintable(x.name() + u' ' + o.name()));
+        UiTheme::apply(before);
+        saveSnapshot(board, QStringLiteral("games_tic_tac_toe"));
+        // A late resign couldn't change the finished game.
         QCOMPARE(board->statusText(), QStringLiteral("🏆 ¡Has ganado!"));
         board->close();
     }
