@@ -6,7 +6,7 @@
 #include "state/app/app_state.h"
 #include "state/chat/media_upload_flow.h"
 #include "state/messages/message_media.h"
-#include "state/messages/video_link.h"
+#include "state/rooms/video_links.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
@@ -99,7 +99,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, link);
         QFETCH(QString, room);
-        const auto got = roomFromVideoLink(link, QStringLiteral("meet.parlanet.es"));
+        const auto got = VideoLinks::roomFromVideoLink(link, QStringLiteral("meet.parlanet.es"));
         QCOMPARE(got.value_or(QStringLiteral("-")), room);
     }
 
