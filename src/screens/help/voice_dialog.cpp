@@ -137,6 +137,9 @@ VoiceDialog::VoiceDialog(VoiceAssistant &assistant, const QString &channel, QWid
     m_talk->setAccessibleName(QStringLiteral("Hablar"));
     m_stop = new QPushButton(QStringLiteral("⏹  Detener"), this);
     m_stop->setAccessibleName(QStringLiteral("Detener"));
+    // Enter in the question field sends the question; it never starts listening.
+    for (QPushButton *b : {m_talk, m_stop})
+        b->setAutoDefault(false);
     speech->addWidget(m_talk);
     speech->addWidget(m_stop);
     speech->addStretch(1);

@@ -189,6 +189,13 @@ private Q_SLOTS:
         QVERIFY(field->text().isEmpty());
         QCOMPARE(speech->spoken(), QStringList{answer});
         QTRY_VERIFY(!app.voiceAssistant().isSpeaking());
+        // Enter in the field asks too, and only asks.
+        QTest::keyClicks(field, QStringLiteral("que es chanserv"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(dialog->answer(), helpAnswerFor(QStringLiteral("que es chanserv")));
+        QVERIFY(!dialog->isListening());
+        QVERIFY(dialog->error().isEmpty());
+        QCOMPARE(speech->spoken().size(), 2);
         saveSnapshot(dialog, QStringLiteral("voice_assistant_dialog"));
 
         // "Hablar": the recogniser is missing, so the listening fails with its message.
