@@ -2,10 +2,15 @@
 
 #include "base/speech_sources.h"
 
-class QTextToSpeech;
+#include <QStringList>
+
+class QThread;
+class SpeechEngineWorker;
 
 // Text to speech over Qt's speech module (speech-dispatcher and espeak-ng on Linux). Our rate
-// 0.5 and pitch 1.0 are Qt's 0: each maps linearly onto Qt's -1..1.
+// 0.5 and pitch 1.0 are Qt's 0: each maps linearly onto Qt's -1..1. The engine lives on a
+// thread of its own: connecting to speech-dispatcher can wait for long, and the window never
+// waits with it.
 //
 // Tests only: with TERTULIX_TEST_SILENT_SOUNDS=1 no engine is started; each text is recorded in
 // spoken() and finishes on the next turn of the event loop.
@@ -14,6 +19,7 @@ class QtSpeechOutput : public SpeechOutput
     Q_OBJECT
 public:
     explicit QtSpeechOutput(QObject *parent = nullptr);
+    ~QtSpeechOutput() override;
 
     void setLanguage(const QString &bcp47) override;
     void setRate(double rate) override;
@@ -27,11 +33,11 @@ public:
     QStringList spoken() const { return m_spoken; }
 
 private:
-    QTextToSpeech *engine();
+    SpeechEngineWorker *worker();
 
-    QTextToSpeech *m_engine = nullptr;
     bool m_silent;
-    bool m_speaking = false;
+    QThread *m_thread = nullptr;
+    SpeechEngineWorker *m_worker = nullptr;
     QStringList m_spoken;
 };
 
