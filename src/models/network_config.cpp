@@ -64,6 +64,7 @@ const TextKey kTextKeys[] = {
     {"webApiBase", &NetworkConfig::webApiBase},
     {"nickRegistrationBase", &NetworkConfig::nickRegistrationBase},
     {"channelRegistrationPageUrl", &NetworkConfig::channelRegistrationPageUrl},
+    {"werewolfRulesUrl", &NetworkConfig::werewolfRulesUrl},
     {"oembedEndpoint", &NetworkConfig::oembedEndpoint},
     {"geoIpBase", &NetworkConfig::geoIpBase},
     {"webChatBaseUrl", &NetworkConfig::webChatBaseUrl},

@@ -49,6 +49,8 @@ struct NetworkConfig
     // page opened in the browser.
     QString nickRegistrationBase = QStringLiteral("https://parlanet.es");
     QString channelRegistrationPageUrl = QStringLiteral("https://parlanet.es/formulario.html");
+    // The werewolf game's rules page, opened in the browser.
+    QString werewolfRulesUrl = QStringLiteral("https://parlanet.es/werewolf.html");
     QString oembedEndpoint = QStringLiteral("https://www.youtube.com/oembed");
     // The IP-geolocation service that tells the country for the first server choice.
     QString geoIpBase = QStringLiteral("https://geo.parlanet.es");

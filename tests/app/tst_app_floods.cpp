@@ -5,6 +5,7 @@
 // read of the whole member list).
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/sidebar_panel.h"
 #include "screens/chat/member_panel.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -303,6 +304,28 @@ private Q_SLOTS:
         QVERIFY2(chatMs >= 0, "no PONG within the bound");
         QCOMPARE(messageRows.resets, 0);
         QCOMPARE(chat()->memberIndex().fullBuilds() - builds, 0);
+    }
+
+    // Private lines from 6,000 senders: a conversation each, listed and measured, yet the
+    // screen's kept text widths stay bounded.
+    void privateSendersKeepTheWidthsBounded()
+    {
+        enterChannel({});
+        QByteArray flood;
+        for (int i = 0; i < 6000; ++i)
+            flood += QStringLiteral(":remitente%1!u@h PRIVMSG Ana :hola\r\n").arg(i).toUtf8();
+        m_peer->sendRaw(flood);
+        const qint64 ms = pingAnsweredAfterMs();
+        qInfo("6,000 private senders: PING after %lld ms", ms);
+        QVERIFY2(ms >= 0, "no PONG within the bound");
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->irc().chat(QStringLiteral("remitente5999")), kPingBoundMs);
+        // The screen catches up: its sidebar lists (and has measured) every conversation.
+        SidebarListView *side = chat()->findChild<SidebarListView *>();
+        QTRY_VERIFY_WITH_TIMEOUT(side->sidebarModel()->entries().size() > 6000, kPingBoundMs);
+        chat()->rebuildNow();
+        qInfo("kept widths: %lld", chat()->widthCacheSize());
+        QVERIFY2(chat()->widthCacheSize() <= ChatScreen::kMaxWidthCacheEntries + 1,
+                 qPrintable(QString::number(chat()->widthCacheSize())));
     }
 };
 

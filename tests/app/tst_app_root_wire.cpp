@@ -266,6 +266,36 @@ private Q_SLOTS:
         QVERIFY(!ToastNotice::current(m_root.get()));
     }
 
+    // The member list names each role in a word after the nick; robots and the network's own
+    // nick show no role word.
+    void memberRowsCarryRoleWords()
+    {
+        start(QStringLiteral("Lola"));
+        // Parlanet's signs.
+        m_peer->send(QStringLiteral(":peer.test 005 Lola PREFIX=(qaohv)&!@%+ :are supported"));
+        m_peer->send(QStringLiteral(":peer.test 353 Lola = #sala :@Lola @Ayudabot @Parlanet "
+                                    "&Duena %Media +Vozita Nadie"));
+        m_peer->send(QStringLiteral(":peer.test 366 Lola #sala :End of /NAMES list."));
+        MemberListModel *model = chat()->memberPanel()->model();
+        auto shown = [model](const QString &nick) {
+            for (int i = 0; i < model->rowCount(); ++i) {
+                const QModelIndex index = model->index(i, 0);
+                if (index.data(Qt::DisplayRole).toString() == nick)
+                    return index.data(Qt::AccessibleTextRole).toString();
+            }
+            return QString();
+        };
+        QTRY_VERIFY(!shown(QStringLiteral("Nadie")).isEmpty());
+        QCOMPARE(shown(QStringLiteral("Ayudabot")), QStringLiteral("Ayudabot, Robot"));
+        QCOMPARE(shown(QStringLiteral("Parlanet")), QStringLiteral("Parlanet, Robot"));
+        QCOMPARE(shown(QStringLiteral("Duena")), QStringLiteral("Duena, Dueño"));
+        QCOMPARE(shown(QStringLiteral("Lola")), QStringLiteral("Lola, Operador"));
+        QCOMPARE(shown(QStringLiteral("Media")), QStringLiteral("Media, Hop"));
+        QCOMPARE(shown(QStringLiteral("Vozita")), QStringLiteral("Vozita, Voz"));
+        QCOMPARE(shown(QStringLiteral("Nadie")), QStringLiteral("Nadie"));
+        saveSnapshot(chat()->memberPanel(), QStringLiteral("member_role_words"));
+    }
+
     // The channel's sheet: a warning template replaces what was typed, caret at its end, and
     // nothing goes out; the insights open for the same channel.
     void moderationTemplatesAndInsightsFromTheSheet()

@@ -66,7 +66,7 @@ private Q_SLOTS:
                               "zncServer",     "trustedCaFile", "nickServNick", "chanServNick",
                               "hostServNick",  "vhostServiceNick", "ircopNick", "servicesHost",
                               "defaultChannel", "networkDomain", "robotHost",   "webApiBase",
-                              "nickRegistrationBase", "channelRegistrationPageUrl", "oembedEndpoint",
+                              "nickRegistrationBase", "channelRegistrationPageUrl", "werewolfRulesUrl", "oembedEndpoint",
                               "geoIpBase",     "webChatBaseUrl", "avatarHostBase", "avatarHubBase",
                               "roleIconImageBase", "translationApiBase", "emojiAnimatedImageBase",
                               "emojiStillImageBase", "updateApiBase", "updateRepoOwner",
@@ -82,7 +82,7 @@ private Q_SLOTS:
                               "festiveAdminNicks"}));
         QCOMPARE(NetworkConfig::webEndpointKeys(),
                  (QStringList{"webApiBase", "nickRegistrationBase", "channelRegistrationPageUrl",
-                              "oembedEndpoint", "geoIpBase", "webChatBaseUrl",
+                              "werewolfRulesUrl", "oembedEndpoint", "geoIpBase", "webChatBaseUrl",
                               "avatarHostBase", "avatarHubBase", "roleIconImageBase",
                               "translationApiBase", "emojiAnimatedImageBase",
                               "emojiStillImageBase", "updateApiBase", "supportTicketsUrl",
@@ -105,8 +105,9 @@ private Q_SLOTS:
         QCOMPARE(read.toJson(), changed.toJson());
         for (const QString &key : NetworkConfig::webEndpointKeys()) {
             QCOMPARE(read.toJson().value(key).toString(),
-                     key == QLatin1String("mediaWebSocketUrl") ? QStringLiteral("ws://127.0.0.1:9")
-                                                               : QStringLiteral("http://127.0.0.1:9"));
+                     key == QLatin1String("mediaWebSocketUrl")
+                         ? QStringLiteral("ws://127.0.0.1:9")
+                         : QStringLiteral("http://127.0.0.1:9"));
         }
     }
 

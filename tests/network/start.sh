@@ -429,6 +429,7 @@ cat >"$DIR/network.json" <<EOF
     "operWebPanelHost": "127.0.0.1:9",
     "nickRegistrationBase": "http://127.0.0.1:9",
     "channelRegistrationPageUrl": "http://127.0.0.1:9/formulario.html",
+    "werewolfRulesUrl": "http://127.0.0.1:9/werewolf.html",
     "oembedEndpoint": "http://127.0.0.1:9/oembed",
     "geoIpBase": "http://127.0.0.1:9",
     "webChatBaseUrl": "http://127.0.0.1:9",

@@ -1,18 +1,13 @@
 #include "chat_screen.h"
 #include "ui/effects/kick_banner.h"
 
+#include "base/log.h"
+#include "models/app_defaults.h"
+#include "models/robot_rules.h"
 #include "screens/channel/channel_header_bar.h"
 #include "screens/channel/channel_tools_controller.h"
 #include "screens/channel/channel_welcome_banner.h"
 #include "screens/channel/jump_to_latest_button.h"
-#include "state/avatars/avatar_state.h"
-#include "state/avatars/metadata_notifier.h"
-#include "state/avatars/nick_style_notifier.h"
-#include "ui/avatar_tile.h"
-#include "state/effects/chat_effects.h"
-#include "ui/effects/chat_effect_overlay.h"
-#include "base/log.h"
-#include "models/app_defaults.h"
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen_dialogs.h"
 #include "screens/chat/multi_room_dialog.h"
@@ -21,38 +16,40 @@
 #include "state/chat/media_upload_flow.h"
 #include "ui/message/message_list_view.h"
 #include "screens/chat/chat_shortcuts.h"
+#include "screens/rooms/media_call_screen.h"
 #include "screens/chat/chat_sound_player.h"
 #include "screens/chat/chat_widgets.h"
 #include "screens/chat/column_divider.h"
+#include "screens/chat/connection_debug_window.h"
 #include "screens/chat/member_panel.h"
+#include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/rooms/voice_rooms_section.h"
 #include "screens/chat/top_bar.h"
-#include "screens/composer/composer_area.h"
-#include "screens/chat/connection_debug_window.h"
 #include "screens/chat/update_banner.h"
+#include "screens/composer/composer_area.h"
 #include "screens/composer/composer_icons.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/games/game_panel.h"
+#include "screens/games/tic_tac_toe_dialog.h"
+#include "screens/games/werewolf_dialogs.h"
 #include "screens/login/session_dialogs.h"
-#include "screens/settings/appearance_pages.h"
 #include "screens/moderation/moderation_templates_dialog.h"
-#include "state/moderation/moderation_templates.h"
+#include "screens/people/role_image_cache.h"
+#include "screens/radio/radio_controls_bar.h"
+#include "screens/radio/song_request_dialog.h"
+#include "screens/radio/song_social_bar.h"
+#include "screens/settings/appearance_pages.h"
 #include "screens/settings/chat_notification_sheet.h"
 #include "screens/settings/festive_admin_dialog.h"
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_start.h"
-#include "state/app/connection_log.h"
-#include "state/games/game_service.h"
-#include "state/games/game_view.h"
-#include "state/web/web_services_state.h"
-#include "state/people/people_state.h"
-#include "state/people/private_mute.h"
-#include "screens/people/role_image_cache.h"
-#include "state/people/robot_list_notifier.h"
-#include "models/robot_rules.h"
 #include "state/app/app_state.h"
+#include "state/app/connection_log.h"
+#include "state/avatars/avatar_state.h"
+#include "state/avatars/metadata_notifier.h"
+#include "state/avatars/nick_style_notifier.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_view_state.h"
 #include "state/chat/incoming_message_handler.h"
@@ -60,36 +57,46 @@
 #include "state/chat/member_list.h"
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
-#include "state/messages/nick_color.h"
-#include "state/settings/reduce_motion_notifier.h"
 #include "state/composer/back_press_guard.h"
 #include "state/composer/composer_panels.h"
 #include "state/composer/quick_switch.h"
+#include "state/effects/chat_effects.h"
+#include "state/games/game_service.h"
+#include "state/games/game_view.h"
+#include "state/games/tic_tac_toe_service.h"
+#include "state/games/werewolf_commands.h"
 #include "state/login/login_session.h"
+#include "state/messages/nick_color.h"
+#include "state/moderation/moderation_templates.h"
 #include "state/moderation/staff_status.h"
+#include "state/people/people_state.h"
+#include "state/people/private_mute.h"
+#include "state/people/robot_list_notifier.h"
 #include "state/settings/default_away.h"
 #include "state/settings/notification_settings_notifier.h"
+#include "state/settings/reduce_motion_notifier.h"
 #include "state/settings/theme_menu.h"
-#include "screens/radio/radio_controls_bar.h"
-#include "screens/radio/song_request_dialog.h"
-#include "screens/radio/song_social_bar.h"
+#include "state/web/web_services_state.h"
+#include "ui/avatar_tile.h"
 #include "ui/channel_loading_view.h"
+#include "ui/effects/chat_effect_overlay.h"
 #include "ui/festive_overlay.h"
 #include "ui/toast_notice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
-#include <QCursor>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <utility>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QFileDialog>
@@ -119,8 +126,10 @@ protected:
                            static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) ||
                           (event->type() == QEvent::KeyPress &&
                            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Back);
+        if (!back)
+            return false; // every event of the application passes here, some to dying objects
         auto *w = qobject_cast<QWidget *>(watched);
-        if (back && w && m_screen->isVisible() && w->window() == m_screen->window()) {
+        if (w && m_screen->isVisible() && w->window() == m_screen->window()) {
             m_onBack();
             return true;
         }
@@ -156,6 +165,8 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     , m_showSidebar(new QPushButton(QStringLiteral("☰  Canales"), this))
     , m_showMembers(new QPushButton(QStringLiteral("👥  Usuarios"), this))
     , m_notice(new QLabel(this))
+    , m_noticeClose(new QPushButton(QStringLiteral("Cerrar"), m_notice))
+    , m_noticeButton(new QPushButton(this))
     , m_noticeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("chatScreen"));
@@ -214,6 +225,21 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     middle->addWidget(m_channelTools->headerBar());
     middle->addWidget(m_channelTools->welcomeBanner());
     GameService::of(m_app).attach(&m_app.irc());
+    m_app.irc().werewolfChannelListeners.add(this, [this](const QString &channel) {
+        TLOG(QStringLiteral("🐺 [ChatScreen] Detectado canal de juego Werewolf: %1").arg(channel));
+        QTimer::singleShot(800, this, [this] {
+            if (isVisible())
+                openWerewolfWelcome();
+        });
+    });
+    TicTacToeService &ttt = TicTacToeService::of(m_app);
+    ttt.attach(&m_app.irc());
+    connect(&ttt, &TicTacToeService::invited, this, &ChatScreen::onTicTacToeInvitation);
+    connect(&ttt, &TicTacToeService::started, this, [this](const QString &id) {
+        const std::optional<TicTacToeGame> g = TicTacToeService::of(m_app).game(id);
+        if (g && !g->iAmX && isVisible())
+            openTicTacToeBoard(id);
+    });
     m_gamePanel = new GamePanel(GameService::of(m_app), m_mainRow);
     middle->addWidget(m_gamePanel);
     middle->addWidget(m_area, 1);
@@ -263,8 +289,38 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_notice->setAlignment(Qt::AlignCenter);
     m_notice->setWordWrap(true);
     m_notice->hide();
+    m_noticeClose->setAccessibleName(QStringLiteral("Cerrar aviso"));
+    m_noticeClose->setToolTip(QStringLiteral("Cerrar aviso"));
+    m_noticeClose->setCursor(Qt::PointingHandCursor);
+    m_noticeClose->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; font-weight: bold; background: rgba(0,0,0,0.18);"
+        " border: none; border-radius: 6px; padding: 4px 10px; }"
+        "QPushButton:hover { background: rgba(0,0,0,0.3); }"));
+    m_noticeClose->hide();
+    connect(m_noticeClose, &QPushButton::clicked, this, [this] {
+        m_noticeTimer->stop();
+        m_notice->hide();
+    });
+    m_noticeButton->setObjectName(QStringLiteral("chatNoticeAction"));
+    m_noticeButton->setCursor(Qt::PointingHandCursor);
+    m_noticeButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: #FFD54F; background: #323232; border: none;"
+                       " border-radius: 8px; padding: 9px 14px; font-weight: bold; }"));
+    m_noticeButton->hide();
+    connect(m_noticeButton, &QPushButton::clicked, this, [this] {
+        // Taken first: the action may show a notice of its own.
+        const std::function<void()> act = std::exchange(m_noticeCallback, {});
+        m_notice->hide();
+        m_noticeButton->hide();
+        if (act)
+            act();
+    });
     m_noticeTimer->setSingleShot(true);
-    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+    connect(m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_notice->hide();
+        m_noticeButton->hide();
+        m_noticeCallback = {};
+    });
 
     wireSidebar();
     wireVoiceRooms();
@@ -279,6 +335,10 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
 
 ChatScreen::~ChatScreen()
 {
+    // A call screen is destroyed with us, after this body: what it says on leaving must not
+    // reach a screen already half gone (the room is left below).
+    for (MediaCallScreen *call : findChildren<MediaCallScreen *>())
+        call->disconnect(this);
     // The rooms' service outlives the screen: it stops asking, and the user leaves the room.
     if (m_voiceRooms) // no rebuild of it while the screen goes
         m_app.voiceRooms().disconnect(m_voiceRooms);
@@ -301,6 +361,7 @@ void ChatScreen::setConversationView(QWidget *messageList, QWidget *composer)
     if (auto *c = qobject_cast<ComposerArea *>(composer)) {
         connect(c, &ComposerArea::gamesMenuRequested, this, &ChatScreen::openGamesMenu);
         connect(c, &ComposerArea::mediaPickRequested, this, &ChatScreen::pickAndSendMedia);
+        connect(c, &ComposerArea::ticTacToeRequested, this, &ChatScreen::challengeTicTacToe);
     }
     if (auto *list = messageList->findChild<MessageListView *>())
         connect(list, &MessageListView::mediaRequested, this, &ChatScreen::openMedia);
@@ -349,6 +410,84 @@ void ChatScreen::openGamesMenu(const QString &channel)
         });
     }
     menu->popup(QCursor::pos());
+}
+
+void ChatScreen::challengeTicTacToe(const QString &nick)
+{
+    if (nick.compare(m_app.irc().nick(), Qt::CaseInsensitive) == 0)
+        return showNotice(QStringLiteral("No puedes jugar contra ti mismo"), 2000);
+    const std::optional<TicTacToeGame> g = TicTacToeService::of(m_app).invite(nick);
+    if (!g)
+        return showNotice(QStringLiteral("No se pudo enviar el reto (¿conectado?)"), 2000);
+    openTicTacToeBoard(g->id);
+}
+
+void ChatScreen::onTicTacToeInvitation(const QString &nick, const QString &id)
+{
+    // One prompt at a time; a challenge arriving meanwhile stays unanswered.
+    if (!isVisible() || m_tttPrompt)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("❌⭕ Tres en raya"),
+                                QStringLiteral("%1 te reta a una partida. ¿Aceptas?").arg(nick),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("tttChallenge"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAccessibleName(QStringLiteral("Reto a tres en raya"));
+    QPushButton *no = box->addButton(QStringLiteral("Rechazar"), QMessageBox::RejectRole);
+    QPushButton *yes = box->addButton(QStringLiteral("¡Jugar!"), QMessageBox::AcceptRole);
+    no->setAccessibleName(QStringLiteral("Rechazar"));
+    yes->setAccessibleName(QStringLiteral("Jugar"));
+    box->setDefaultButton(yes);
+    box->setEscapeButton(no);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_tttPrompt = box;
+    connect(box, &QMessageBox::finished, this, [this, box, yes, nick, id] {
+        TicTacToeService &ttt = TicTacToeService::of(m_app);
+        if (box->clickedButton() == yes)
+            ttt.accept(nick, id);
+        else
+            ttt.decline(nick, id);
+    });
+    box->open();
+}
+
+TicTacToeDialog *ChatScreen::openTicTacToeBoard(const QString &id)
+{
+    if (TicTacToeDialog *open = m_tttBoards.value(id))
+        return open;
+    auto *dialog = new TicTacToeDialog(TicTacToeService::of(m_app), id, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &TicTacToeDialog::rematchRequested, this, &ChatScreen::challengeTicTacToe);
+    m_tttBoards.insert(id, dialog);
+    dialog->open();
+    return dialog;
+}
+
+WerewolfWelcomeDialog *ChatScreen::openWerewolfWelcome()
+{
+    auto *dialog = new WerewolfWelcomeDialog(m_app.irc().network().werewolfRulesUrl, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &WerewolfWelcomeDialog::commandsRequested, this,
+            &ChatScreen::openWerewolfCommands);
+    dialog->open();
+    return dialog;
+}
+
+WerewolfCommandSheet *ChatScreen::openWerewolfCommands()
+{
+    auto *sheet = new WerewolfCommandSheet(
+        m_app.irc().network().werewolfRulesUrl,
+        [this](const QString &command) { sendWerewolfCommand(command); }, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
+}
+
+void ChatScreen::sendWerewolfCommand(const QString &command)
+{
+    const QString text = u'.' + command;
+    m_app.irc().sendMessage(kWerewolfChannel, text);
+    showNotice(werewolfSentNotice(text), 2000);
 }
 
 void ChatScreen::wireSidebar()
@@ -412,7 +551,12 @@ void ChatScreen::wireSidebar()
     m_radioBar->setSocialBar(new SongSocialBar(m_app, m_radioBar));
     m_sidebar->setDjShowsTooltip(m_app.irc().network().privateDjShowsTooltip);
     connect(m_radioBar, &RadioControlsBar::notice, this,
-            [this](const QString &text, int ms, int kind) { showNotice(text, ms, kind); });
+            [this](const QString &text, int ms, int kind, bool closable) {
+                if (closable)
+                    showClosableNotice(text, ms, kind);
+                else
+                    showNotice(text, ms, kind);
+            });
     connect(m_radioBar, &RadioControlsBar::channelRequested, this,
             [this](const QString &channel) { m_state->openChannel(channel); });
     auto followRadio = [this] {
@@ -521,8 +665,8 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
     menu->addSeparator();
     add(QStringLiteral("settings"), Glyph::gear, QStringLiteral("Ajustes Globales"));
     add(QStringLiteral("cache"), Glyph::bin, QStringLiteral("Limpiar caché"));
-    QAction *exportEntry = add(QStringLiteral("export"), Glyph::speechBubble,
-                               QStringLiteral("Exportar conversación"));
+    QAction *exportEntry =
+        add(QStringLiteral("export"), Glyph::speechBubble, QStringLiteral("Exportar conversación"));
     exportEntry->setEnabled(m_state->openTarget().has_value());
     exportEntry->setToolTip(exportEntry->isEnabled()
                                 ? QStringLiteral("Guardar como texto, HTML o archivo cifrado")
@@ -582,7 +726,8 @@ void ChatScreen::openSettings(const QString &which)
                                [this] { openConnectionDebug(); });
         advanced->setRowAction(QStringLiteral("Caché (comprobar actualizaciones)"),
                                [this] { checkForUpdatesFromMenu(); });
-        advanced->setRowAction(QStringLiteral("Registrar Nick"), [this] { showNickRegistration(); });
+        advanced->setRowAction(QStringLiteral("Registrar Nick"),
+                               [this] { showNickRegistration(); });
         advanced->setRowAction(QStringLiteral("Registrar Canal"),
                                [this] { startChannelRegistration(); });
         advanced->setRowAction(QStringLiteral("IP Virtual"), [this] { startVirtualHostRequest(); });
@@ -684,6 +829,8 @@ void ChatScreen::wireMembers()
             &ChatScreen::scheduleRebuild);
     connect(&PeopleState::of(m_app).roleIcons(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
+    // The live DJ's row carries the headphones and the "DJ" badge.
+    connect(&m_app.liveDj(), &StateNotifier::changed, this, &ChatScreen::scheduleRebuild);
     // The own colour and aura are drawn in the own row.
     connect(&m_app.notificationSettings(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
@@ -741,8 +888,7 @@ void ChatScreen::wireState()
     for (StateNotifier *n : std::initializer_list<StateNotifier *>{
              &m_app.channels(), &m_app.unseenCounts(), &m_app.typingByTarget()})
         connect(n, &StateNotifier::changed, this, &ChatScreen::scheduleRebuildPaced);
-    connect(&m_app.messages(), &MessagesNotifier::changed, this,
-            &ChatScreen::scheduleRebuildPaced);
+    connect(&m_app.messages(), &MessagesNotifier::changed, this, &ChatScreen::scheduleRebuildPaced);
     connect(&m_app.historyLoadingTargets(), &StateNotifier::changed, this,
             &ChatScreen::scheduleRebuild);
     connect(&m_app.theme(), &StateNotifier::changed, this, [this] {
@@ -762,9 +908,8 @@ void ChatScreen::wireState()
     connect(m_state, &ChatScreenState::kicked, this,
             [this](const QString &channel, const QString &reason) {
                 // After the current frame, over the whole window.
-                QTimer::singleShot(0, this, [this, channel, reason] {
-                    KickBanner::show(this, channel, reason);
-                });
+                QTimer::singleShot(
+                    0, this, [this, channel, reason] { KickBanner::show(this, channel, reason); });
             });
     connect(m_state, &ChatScreenState::joinRefused, this,
             [this](const QString &channel, const QString &text, const QString &numeric) {
@@ -849,6 +994,7 @@ void ChatScreen::handleBackPress()
         return;
     case BackPressGuard::Action::ask: {
         m_notice->hide();
+        m_noticeButton->hide();
         auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Salir de la app"),
                                     QStringLiteral("¿Deseas salir de la aplicación?"),
                                     QMessageBox::NoButton, this);
@@ -956,14 +1102,17 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
     static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00",
                                     "#EF6C00", "#1976D2", "#8E44AD"};
     // Kind 4 is the operator's own: orange and bold; kind 5 is blue; kind 6 the radio's purple.
-    m_notice->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
-                                           " border-radius: 8px; padding: 9px 16px; %2}")
-                                .arg(QLatin1String(colours[std::clamp(kind, 0, 6)]),
-                                     kind == 4 ? QStringLiteral("font-weight: bold; ")
-                                               : QString()));
+    m_notice->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: %1;"
+                       " border-radius: 8px; padding: 9px 16px; %2}")
+            .arg(QLatin1String(colours[std::clamp(kind, 0, 6)]),
+                 kind == 4 ? QStringLiteral("font-weight: bold; ") : QString()));
     // One notice at a time on the window: this one is newer than any toast ("Nick cambiado a
     // Ana" after "Cambiando nick a Ana...").
     ToastNotice::dismissAll(this);
+    m_noticeClose->hide();
+    m_noticeButton->hide();
+    m_noticeCallback = {};
     m_notice->setText(text);
     const int w =
         std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
@@ -977,6 +1126,51 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
     m_notice->show();
     m_notice->raise();
     m_noticeTimer->start(durationMs);
+}
+
+void ChatScreen::showClosableNotice(const QString &text, int durationMs, int kind)
+{
+    showNotice(text, durationMs, kind);
+    // The button sits at the right, over a margin kept free of text.
+    m_notice->setStyleSheet(m_notice->styleSheet().replace(QStringLiteral("padding: 9px 16px;"),
+                                                           QStringLiteral("padding: 9px 96px;")));
+    m_notice->adjustSize();
+    m_noticeClose->adjustSize();
+    m_noticeClose->move(m_notice->width() - m_noticeClose->width() - 12,
+                        (m_notice->height() - m_noticeClose->height()) / 2);
+    m_noticeClose->show();
+    m_noticeClose->raise();
+}
+
+void ChatScreen::showNoticeWithAction(const QString &text, int durationMs,
+                                      const QString &actionLabel, std::function<void()> action)
+{
+    showNotice(text, durationMs);
+    m_noticeCallback = std::move(action);
+    m_noticeButton->setText(actionLabel);
+    m_noticeButton->setAccessibleName(actionLabel);
+    m_noticeButton->adjustSize();
+    m_noticeButton->show();
+    placeNoticeAction();
+}
+
+void ChatScreen::placeNoticeAction()
+{
+    if (!m_noticeButton->isVisible())
+        return;
+    // The button sits after the notice's text, the two centred together.
+    const int gap = 6;
+    const int total = m_notice->width() + gap + m_noticeButton->width();
+    const int left = std::max(0, (width() - total) / 2);
+    m_notice->move(left, m_notice->y());
+    m_noticeButton->move(left + m_notice->width() + gap,
+                         m_notice->y() + (m_notice->height() - m_noticeButton->height()) / 2);
+    m_noticeButton->raise();
+}
+
+QPushButton *ChatScreen::noticeAction() const
+{
+    return m_noticeButton->isVisible() && m_noticeCallback ? m_noticeButton : nullptr;
 }
 
 QString ChatScreen::noticeText() const
@@ -1104,6 +1298,9 @@ double ChatScreen::measure(const QString &text, int style) const
     if (it != m_widthCache.cend())
         return *it;
     const double w = QFontMetricsF(widthFont(style)).horizontalAdvance(text);
+    // Bounded: names that come and go (joins, nick changes) would grow it without end.
+    if (m_widthCache.size() > kMaxWidthCacheEntries)
+        m_widthCache.clear();
     m_widthCache.insert(key, w);
     return w;
 }
@@ -1224,6 +1421,7 @@ void ChatScreen::rebuild()
             return IRCService::isServiceOrBotNick(nick) || robots.isRobot(channel, nick);
         };
         mi.filter = m_memberFilter;
+        mi.radioDjNick = m_app.liveDj().value().value_or(QString());
         // Nick widths are kept by the list, so they are not cached here as well.
         const QFontMetricsF memberMetrics(widthFont(int(WidthStyle::member)));
         m_memberIndex.sync(mi, [&](const QString &nick, const QString &signs) {
@@ -1267,9 +1465,8 @@ void ChatScreen::rebuild()
             context.ownGender = prefs.getString(QStringLiteral("notification_gender_v1"));
         m_members->setMembers(m_memberIndex.entries(), channel ? int(channel->users.size()) : 0,
                               context);
-        const ColumnWidth uw = userListColumnWidth(screenWidth, m_userListWidthByHand,
-                                                   m_userListWidth, m_memberIndex.widest(),
-                                                   measureFn);
+        const ColumnWidth uw = userListColumnWidth(
+            screenWidth, m_userListWidthByHand, m_userListWidth, m_memberIndex.widest(), measureFn);
         membersWanted = m_userListSteady.settle(uw, screenWidth);
         m_membersBeside = {screenWidth, *membersWanted};
     }
@@ -1283,8 +1480,7 @@ void ChatScreen::rebuild()
         screenWidth,
         {m_sidebarVisible ? std::optional<double>(sidebarWanted) : std::nullopt, membersForFit},
         m_sidebarDivider->width() + m_membersDivider->width(),
-        {sidebarFloor,
-         std::max(kMinSideColumnWidth, double(m_members->fittingWidth()))});
+        {sidebarFloor, std::max(kMinSideColumnWidth, double(m_members->fittingWidth()))});
     const double sidebarShown = fitted.sidebar.value_or(sidebarWanted);
     m_sidebar->setFixedWidth(int(sidebarShown));
     if (sw.computed)
@@ -1321,8 +1517,8 @@ void ChatScreen::refreshPrivateAvatars(const QStringList &names)
     NickStyleNotifier &styles = m_app.avatars().styles();
     auto colourOf = [&styles](const QString &nick) {
         const auto it = styles.value().constFind(nick.toLower());
-        return NickColors::nickColorFor(
-            nick, it != styles.value().constEnd() ? it->color : std::nullopt);
+        return NickColors::nickColorFor(nick,
+                                        it != styles.value().constEnd() ? it->color : std::nullopt);
     };
     QHash<QString, PrivateAvatar> avatars;
     for (const QString &name : names) {
@@ -1344,9 +1540,9 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
     const ChatMessage *preloaded = in.preloaded ? in.preloaded->constData() : nullptr;
     const quint64 fresh = notifier.appendedCount() - src.appended;
     const bool sameSource = src.valid && src.key == openKey && openKey == m_shownKey &&
-                            src.revision == notifier.revision() &&
-                            src.preloaded == preloaded && src.preloadedSize == preloadedSize &&
-                            src.blocked == in.blocked && fresh <= quint64(in.messages->size());
+                            src.revision == notifier.revision() && src.preloaded == preloaded &&
+                            src.preloadedSize == preloadedSize && src.blocked == in.blocked &&
+                            fresh <= quint64(in.messages->size());
     src.appended = notifier.appendedCount();
     if (sameSource && fresh == 0)
         return {};
@@ -1384,8 +1580,10 @@ void ChatScreen::placeFloatingButtons()
     m_showMembers->move(width() - 8 - m_showMembers->width(), 100);
     m_showSidebar->raise();
     m_showMembers->raise();
-    if (m_notice->isVisible())
+    if (m_notice->isVisible()) {
         m_notice->move((width() - m_notice->width()) / 2, height() - m_notice->height() - 28);
+        placeNoticeAction();
+    }
 }
 
 void ChatScreen::showEvent(QShowEvent *event)

@@ -14,6 +14,8 @@
 #include "state/rooms/pre_join.h"
 
 #include <QElapsedTimer>
+#include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -135,6 +137,14 @@ public:
     // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold, 5 blue,
     // 6 the radio's purple.
     void showNotice(const QString &text, int durationMs, int kind = 0);
+    // The same with a "Cerrar" button on it that takes it away.
+    void showClosableNotice(const QString &text, int durationMs, int kind);
+    QPushButton *noticeCloseButton() const { return m_noticeClose; }
+    // The same notice with one button after its text ("Ver bans"); the button acts and closes it.
+    void showNoticeWithAction(const QString &text, int durationMs, const QString &actionLabel,
+                              std::function<void()> action);
+    // The notice's button while the notice shows with one, else null.
+    QPushButton *noticeAction() const;
     // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
     // dialog or a notice.
     void showWhoisDialog(const QString &nick);
@@ -187,6 +197,9 @@ public:
     // "Buscar mensajes" over every conversation (Ctrl+F).
     void openMessageSearch();
     QString noticeText() const;
+    // How many text widths the screen keeps (at most a little over 4000).
+    qsizetype widthCacheSize() const { return m_widthCache.size(); }
+    static constexpr int kMaxWidthCacheEntries = 4000;
     // A chat effect ("kiss", "poke", "slap", ...) from the sender over the screen, while shown.
     void showEffect(const QString &key, const QString &sender);
 
@@ -213,6 +226,15 @@ public:
     // "Plantillas de moderación" of the channel; a chosen text replaces the composer's.
     ModerationTemplatesDialog *openModerationTemplates(const QString &channel);
     void openGamesMenu(const QString &channel);
+    // Tic-tac-toe: our challenge opens the board at once; theirs asks first, one at a time.
+    void challengeTicTacToe(const QString &nick);
+    void onTicTacToeInvitation(const QString &nick, const QString &id);
+    class TicTacToeDialog *openTicTacToeBoard(const QString &id);
+    QDialog *ticTacToePrompt() const { return m_tttPrompt; }
+    // #werewolf: the welcome, the robot's command sheet and what a button sends.
+    class WerewolfWelcomeDialog *openWerewolfWelcome();
+    class WerewolfCommandSheet *openWerewolfCommands();
+    void sendWerewolfCommand(const QString &command);
     // Once after each registration, when the notification settings allow it.
     void playConnectionMusic();
     void showServerSwitch();
@@ -374,13 +396,20 @@ private:
     ChatAreaView *m_area;
     ChannelToolsController *m_channelTools = nullptr;
     class GamePanel *m_gamePanel = nullptr;
+    QPointer<QDialog> m_tttPrompt;
+    QHash<QString, QPointer<class TicTacToeDialog>> m_tttBoards;
     JumpToLatestButton *m_jump = nullptr;
     ChannelLoadingView *m_channelLoading = nullptr;
     ColumnDivider *m_membersDivider;
     MemberPanel *m_members;
     QPushButton *m_showSidebar;
     QPushButton *m_showMembers;
+    void placeNoticeAction();
+
     QLabel *m_notice;
+    QPushButton *m_noticeClose;
+    QPushButton *m_noticeButton;
+    std::function<void()> m_noticeCallback;
     QTimer *m_noticeTimer;
 
     bool m_rebuildPending = false;

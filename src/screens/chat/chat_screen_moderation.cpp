@@ -43,6 +43,10 @@ void ChatScreen::actOnModeratorMenu(const QString &channel, const QString &nick,
         d->open();
     } else if (const auto outcome =
                    ChannelModeration::applyMenuEntry(irc, channel, nick, value)) {
-        showNotice(outcome->notice, 3000);
+        if (!outcome->showBans)
+            return showNotice(outcome->notice, 3000);
+        // The ban list of this channel, even when another conversation is open by then.
+        showNoticeWithAction(outcome->notice, 3000, QStringLiteral("Ver bans"),
+                             [this, channel] { m_channelTools->openBanList(channel); });
     }
 }

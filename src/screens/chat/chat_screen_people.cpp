@@ -138,6 +138,8 @@ void ChatScreen::showUserOptions(const QString &nick)
             m_state->openPrivateChat(nick);
         } else if (key == QLatin1String("whisper")) {
             Q_EMIT composerTextRequested(QStringLiteral("/susurro %1 ").arg(nick));
+        } else if (key == QLatin1String("game")) {
+            challengeTicTacToe(nick);
         } else if (key == QLatin1String("profile")) {
             openProfile(nick);
         } else if (key == QLatin1String("clearHistory")) {

@@ -81,6 +81,8 @@ OwnProfileSheet *ChatScreen::openOwnProfileSheet()
         IRCService &irc = m_app.irc();
         if (key == QLatin1String("profile")) {
             openProfile(nick);
+        } else if (key == QLatin1String("werewolf")) {
+            openWerewolfCommands();
         } else if (key == QLatin1String("nick")) {
             auto *ask = new QInputDialog(this);
             ask->setAttribute(Qt::WA_DeleteOnClose);

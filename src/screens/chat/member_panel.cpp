@@ -9,6 +9,7 @@
 #include "state/people/role_icons.h"
 #include "screens/people/role_image_cache.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,6 +74,15 @@ QVariant MemberListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return e->text;
+    if (role == Qt::AccessibleTextRole) {
+        // What the row shows: the nick, then its badges.
+        QStringList words{e->text};
+        if (e->kind == MemberListEntry::Kind::member) {
+            for (const MemberBadge &b : memberBadges(e->text, e->roleSign, e->isRobot, e->isDj))
+                words.append(b.word);
+        }
+        return words.join(QStringLiteral(", "));
+    }
     if (role == Qt::UserRole)
         return e->kind == MemberListEntry::Kind::header;
     return {};
@@ -167,8 +177,33 @@ public:
             e->text, context.ownNick, context.ownGender, context.profileGender);
         const int buttonsWidth = kiss.isNull() ? 0 : 2 * kButtonSize;
         const int genderWidth = gender ? 26 : 0;
-        const int available =
-            std::max(20, r.right() - 10 - x - badgeWidth - 28 - buttonsWidth - genderWidth);
+        // The live DJ's headphones come before the nick; the word badges after it.
+        if (e->isDj && !e->isRobot) {
+            QFont hf = bf;
+            hf.setPointSizeF(12);
+            p->setFont(hf);
+            p->setPen(colours.text);
+            const int hw = QFontMetrics(hf).horizontalAdvance(QStringLiteral("🎧")) + 4;
+            p->drawText(QRect(x, r.top(), hw, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                        QStringLiteral("🎧"));
+            x += hw;
+            p->setFont(f);
+        }
+        const QList<MemberBadge> words =
+            memberBadges(e->text, e->roleSign, e->isRobot, e->isDj);
+        QFont wf = bf;
+        wf.setPointSizeF(9);
+        wf.setBold(true);
+        wf.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+        const QFontMetrics wm(wf);
+        int wordsWidth = 0;
+        for (const MemberBadge &b : words)
+            wordsWidth += 6 + wm.horizontalAdvance(b.word) + 10;
+        // The nick comes first: the words take only the room it leaves, and are cut or left
+        // out before it is.
+        const int room = r.right() - 10 - x - badgeWidth - 28 - buttonsWidth - genderWidth;
+        const int leftForWords = std::max(0, room - fm.horizontalAdvance(e->text));
+        const int available = std::max(20, room - std::min({wordsWidth, 120, leftForWords}));
         const QString shown = fm.elidedText(e->text, Qt::ElideRight, available);
         p->setPen(style.colour ? QColor::fromRgba(*style.colour) : colours.text);
         const int w = fm.horizontalAdvance(shown);
@@ -200,7 +235,30 @@ public:
             p->drawText(QRect(x, r.top(), w + 2, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
                         shown);
         }
-        x += w + 6;
+        x += w;
+        // Long words end in an ellipsis rather than run into the buttons.
+        const int wordsRight = r.right() - 10 - badgeWidth - buttonsWidth - 4;
+        for (const MemberBadge &b : words) {
+            x += 6;
+            const QColor c = b.primary ? colours.primary : QColor::fromRgba(b.colour);
+            const int room = wordsRight - x - 10;
+            if (room < 14)
+                break;
+            const QString word = wm.elidedText(b.word, Qt::ElideRight, room);
+            const QRectF box(x, r.center().y() - 8, wm.horizontalAdvance(word) + 10, 16);
+            p->setPen(QPen(ChatColours::withAlpha(c, 0.15), 4));
+            p->setBrush(Qt::NoBrush);
+            p->drawRoundedRect(box, 6, 6);
+            p->setPen(QPen(ChatColours::withAlpha(c, 0.8), 1.5));
+            p->setBrush(ChatColours::withAlpha(c, 0.25));
+            p->drawRoundedRect(box, 6, 6);
+            p->setFont(wf);
+            p->setPen(c);
+            p->drawText(box, Qt::AlignCenter, word);
+            x = int(box.right());
+        }
+        p->setFont(f);
+        x += 6;
         if (!style.auraEmoji.isEmpty()) {
             p->setFont(bf);
             p->drawText(QRect(x, r.top(), 20, r.height()), Qt::AlignCenter, style.auraEmoji);

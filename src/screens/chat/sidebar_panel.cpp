@@ -755,6 +755,9 @@ int SidebarPanel::fittingWidth() const
          {SidebarSection::favourites, SidebarSection::channels, SidebarSection::privates,
           SidebarSection::archived, SidebarSection::recents})
         w = std::max(w, m_list->headerWidthNeeded(s) + bar);
+    // The voice rooms' header, with its title and buttons, in the same column.
+    if (QWidget *rooms = m_list->roomsSection())
+        w = std::max(w, rooms->minimumSizeHint().width() + bar);
     return w;
 }
 

@@ -140,6 +140,7 @@ Q_SIGNALS:
     void gamesMenuRequested(const QString &channel);
     // "Seleccionar imagen o video" for the open conversation (empty: none).
     void mediaPickRequested(const QString &conversation);
+    void ticTacToeRequested(const QString &nick);
     // value: "video" or "voice".
     void callRequested(const QString &value, const QString &conversation);
     void songRequestRequested(const QString &conversation);
@@ -175,6 +176,7 @@ private:
     void sendText(const QString &text) override;
     void showAliasList(const QMap<QString, QString> &aliases) override;
     void openGamesMenu(const QString &channel) override;
+    void challengeTicTacToe(const QString &nick) override { Q_EMIT ticTacToeRequested(nick); }
 
     bool handleKey(QKeyEvent *event);
     void onTextChanged();

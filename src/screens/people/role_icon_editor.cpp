@@ -78,6 +78,25 @@ QCoro::Task<> loadInto(QPointer<QPushButton> button, QNetworkAccessManager *netw
     button->setProperty("iconLoaded", true);
 }
 
+// A cell's picture (40 x 40), or the error sign in its place when it could not be had.
+QCoro::Task<> loadPicture(QPointer<QLabel> picture, QNetworkAccessManager *network, QString url)
+{
+    QCoro::Task<WebResponse> getting = webGet(*network, QNetworkRequest(QUrl(url)), 6000);
+    const WebResponse response = co_await std::move(getting);
+    if (!picture)
+        co_return;
+    QPixmap image;
+    if (response.status == 200 && response.body.size() <= 1 << 20)
+        image.loadFromData(response.body);
+    if (image.isNull()) {
+        picture->setText(QStringLiteral("⚠️"));
+        picture->setProperty("pictureState", QStringLiteral("failed"));
+        co_return;
+    }
+    picture->setPixmap(image.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->setProperty("pictureState", QStringLiteral("loaded"));
+}
+
 } // namespace
 
 RoleIconEditor::RoleIconEditor(RoleIconNotifier &icons, QString imageBase,
@@ -151,6 +170,12 @@ RoleIconEditor::RoleIconEditor(RoleIconNotifier &icons, QString imageBase,
     v->addWidget(m_save);
 }
 
+QString RoleChoiceSheet::pictureState(QPushButton *cell)
+{
+    auto *picture = cell ? cell->findChild<QLabel *>(QStringLiteral("cellPicture")) : nullptr;
+    return picture ? picture->property("pictureState").toString() : QString();
+}
+
 void RoleIconEditor::showIcon(QPushButton *button, const QString &icon, int)
 {
     button->setProperty("iconValue", icon);
@@ -180,7 +205,10 @@ RoleChoiceSheet *RoleIconEditor::openChoices(RoleIcons::Role role)
         if (r.role == role)
             shortName = r.shortName;
     }
-    auto *sheet = new RoleChoiceSheet(shortName, m_pending.value(int(role)), m_imageBase, this);
+    auto *sheet = new RoleChoiceSheet(shortName, m_pending.value(int(role)), m_imageBase, m_network,
+                                      m_colours.accent.isValid() ? m_colours.accent
+                                                                 : m_colours.primary,
+                                      this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &RoleChoiceSheet::chosen, this,
             [this, role](const QString &address) { choose(role, address); });
@@ -189,7 +217,8 @@ RoleChoiceSheet *RoleIconEditor::openChoices(RoleIcons::Role role)
 }
 
 RoleChoiceSheet::RoleChoiceSheet(const QString &shortName, const QString &pending,
-                                 const QString &imageBase, QWidget *parent)
+                                 const QString &imageBase, QNetworkAccessManager *network,
+                                 const QColor &accent, QWidget *parent)
     : QDialog(parent)
     , m_code(new QLineEdit(this))
 {
@@ -201,16 +230,51 @@ RoleChoiceSheet::RoleChoiceSheet(const QString &shortName, const QString &pendin
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     v->addWidget(heading);
     auto *grid = new QGridLayout;
+    const QColor tint = accent.isValid() ? accent : QColor(0x7C4DFF);
+    const QString selected =
+        QStringLiteral("QPushButton { border-radius: 12px; border: 2px solid %1;"
+                       " background: rgba(%2, %3, %4, 77); }")
+            .arg(tint.name())
+            .arg(tint.red())
+            .arg(tint.green())
+            .arg(tint.blue());
+    const QString plain = QStringLiteral("QPushButton { border-radius: 12px; border: none; }");
     int i = 0;
     for (const RoleIcons::Choice &c : RoleIcons::joyPixelsChoices()) {
         const QString address = RoleIcons::joyPixelsAddress(imageBase, c.code).value_or(QString());
-        auto *b = new QPushButton(c.name, this);
+        auto *b = new QPushButton(this);
         b->setAccessibleName(c.name);
+        b->setToolTip(c.name);
         b->setCheckable(true);
         // Enter in the code field must not pick the first choice.
         b->setAutoDefault(false);
-        b->setChecked(address == pending);
-        b->setMinimumHeight(40);
+        b->setChecked(!address.isEmpty() && address == pending);
+        b->setStyleSheet(b->isChecked() ? selected : plain);
+        b->setFixedSize(84, 76);
+        auto *cell = new QVBoxLayout(b);
+        cell->setContentsMargins(4, 6, 4, 4);
+        cell->setSpacing(2);
+        auto *picture = new QLabel(b);
+        picture->setObjectName(QStringLiteral("cellPicture"));
+        picture->setFixedSize(40, 40);
+        picture->setAlignment(Qt::AlignCenter);
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        cell->addWidget(picture, 0, Qt::AlignHCenter);
+        auto *name = new QLabel(b);
+        QFont nf = name->font();
+        nf.setPixelSize(10);
+        name->setFont(nf);
+        name->setAlignment(Qt::AlignCenter);
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        name->setText(QFontMetrics(nf).elidedText(c.name, Qt::ElideRight, 76));
+        cell->addWidget(name);
+        if (network && !address.isEmpty()) {
+            StartUp::runDetached(loadPicture(picture, network, address),
+                                 QStringLiteral("RoleIcons"));
+        } else {
+            picture->setText(QStringLiteral("⚠️"));
+            picture->setProperty("pictureState", QStringLiteral("failed"));
+        }
         connect(b, &QPushButton::clicked, this, [this, address] {
             Q_EMIT chosen(address);
             accept();

@@ -40,15 +40,19 @@ private:
     QNetworkAccessManager *m_network;
 };
 
-// "Seleccionar Emoji para <role>": the twelve image choices and a field for a typed code.
+// "Seleccionar Emoji para <role>": the twelve image choices (picture and name; the pending one
+// tinted in the accent colour) and a field for a typed code. Pictures load over `network`.
 class RoleChoiceSheet : public QDialog
 {
     Q_OBJECT
 public:
     RoleChoiceSheet(const QString &shortName, const QString &pending, const QString &imageBase,
+                    QNetworkAccessManager *network, const QColor &accent,
                     QWidget *parent = nullptr);
     QLineEdit *codeField() const { return m_code; }
     QList<QPushButton *> choiceButtons() const { return m_choices; }
+    // A cell's picture: "loaded" or "failed" once its load ended, "" before.
+    static QString pictureState(QPushButton *cell);
 
 Q_SIGNALS:
     void chosen(const QString &address);

@@ -138,8 +138,7 @@ OwnProfileSheet::OwnProfileSheet(const Options &o, const ChatColours &colours, Q
         add({"operMenu", "⚙", "Menú IRCop", "Comandos de operador"});
     }
     if (o.currentChannel.compare(QLatin1String("#werewolf"), Qt::CaseInsensitive) == 0)
-        add({"werewolf", "🐾", "Comandos Werewolf", "Menú de juego para #werewolf",
-             "El juego aún no está disponible"});
+        add({"werewolf", "🐾", "Comandos Werewolf", "Menú de juego para #werewolf"});
     list->addStretch();
 }
 

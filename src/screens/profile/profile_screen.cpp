@@ -2,6 +2,7 @@
 
 #include "base/app_error.h"
 #include "base/log.h"
+#include "screens/channel/channel_owner_badge.h"
 #include "screens/people/flow_layout.h"
 #include "screens/people/own_account_widgets.h"
 #include "screens/profile/profile_editor.h"
@@ -522,6 +523,11 @@ void ProfileScreen::buildContent(QVBoxLayout *out)
     hc->addStretch();
     hl->addLayout(hc, 1);
     out->addWidget(header);
+    // The channels the client shares with this user where they are owner or admin.
+    auto *owned = new ChannelOwnerBadge(m_deps.irc, m_nick, parent);
+    owned->setObjectName(QStringLiteral("channelOwnerBadge"));
+    owned->setColours(m_colours);
+    out->addWidget(owned, 0, Qt::AlignHCenter);
     out->addSpacing(8);
 
     // 2. Nick change, own profile only.

@@ -47,7 +47,7 @@ public:
 
 Q_SIGNALS:
     // A short notice for the chat screen (kind as ChatScreen::showNotice).
-    void notice(const QString &text, int durationMs, int kind);
+    void notice(const QString &text, int durationMs, int kind, bool closable);
     // A channel picked in the stations dialog, to join and open.
     void channelRequested(const QString &channel);
 

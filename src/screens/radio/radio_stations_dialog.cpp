@@ -61,7 +61,7 @@ public:
             setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         }
         setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left;"
-                                     " padding: 0; font-size: 12px; }"
+                                     " background: transparent; padding: 0; font-size: 12px; }"
                                      "QPushButton:hover { text-decoration: underline; }")
                           .arg(colour.name()));
     }

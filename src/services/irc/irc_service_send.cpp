@@ -75,7 +75,7 @@ bool IRCService::canSendImmediately(const QString &line, Priority priority)
         line.startsWith(QLatin1String("PONG"), Qt::CaseInsensitive) ||
         line.startsWith(QLatin1String("QUIT"), Qt::CaseInsensitive))
         return true;
-    return m_sendThrottle.tryTake(priority == Priority::User ? 0 : kTokensKeptForUser);
+    return m_sendThrottle.tryTake(priority == Priority::Background ? kTokensKeptForUser : 0);
 }
 
 bool IRCService::sendAutomatic(const QString &line, const QString &key)

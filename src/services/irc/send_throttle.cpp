@@ -38,14 +38,15 @@ bool SendThrottle::hasQueuedKey(const QString &coalesceKey) const
 {
     if (coalesceKey.isEmpty())
         return false;
-    return std::any_of(m_background.begin(), m_background.end(),
-                       [&](const Waiting &w) { return w.key == coalesceKey; });
+    const auto same = [&](const Waiting &w) { return w.key == coalesceKey; };
+    return std::any_of(m_user.begin(), m_user.end(), same) ||
+           std::any_of(m_background.begin(), m_background.end(), same);
 }
 
 bool SendThrottle::enqueue(const QString &line, Priority priority, const QString &coalesceKey)
 {
     if (priority == Priority::Latest && !coalesceKey.isEmpty()) {
-        for (Waiting &w : m_background) {
+        for (Waiting &w : m_user) {
             if (w.key == coalesceKey) {
                 w.line = line;
                 return true;
@@ -60,7 +61,9 @@ bool SendThrottle::enqueue(const QString &line, Priority priority, const QString
         m_background.pop_front();
     }
     if (priority == Priority::User)
-        m_user.push_back(line);
+        m_user.push_back(Waiting{line, {}});
+    else if (priority == Priority::Latest)
+        m_user.push_back(Waiting{line, coalesceKey});
     else
         m_background.push_back(Waiting{line, coalesceKey});
     return true;
@@ -73,7 +76,7 @@ QStringList SendThrottle::drain()
     while (m_tokens > 0 && hasQueued()) {
         --m_tokens;
         if (!m_user.empty()) {
-            out.append(m_user.front());
+            out.append(m_user.front().line);
             m_user.pop_front();
         } else {
             out.append(m_background.front().line);

@@ -14,7 +14,8 @@
 class SendThrottle
 {
 public:
-    // Latest: a background line that takes the place of the waiting line of its key.
+    // Latest: a line the user is waiting on (a game's state) that waits among the user's lines,
+    // in their order, and takes the place of the waiting line of its key.
     enum class Priority { User, Background, Latest };
 
     struct Options
@@ -32,8 +33,8 @@ public:
     // empty (a waiting line always goes first). `keep` tokens stay for the user's lines.
     bool tryTake(int keep = 0);
     // False when the line was not queued: a user's line with the queue full of user lines, or
-    // a background line with no room. A background line whose key is already waiting is
-    // merged into it (true).
+    // a background line with no room. A background or latest line whose key is already waiting
+    // is merged into it (true).
     bool enqueue(const QString &line, Priority priority = Priority::User,
                  const QString &coalesceKey = {});
     // The lines whose turn has come, user lines first, each in order.
@@ -58,6 +59,6 @@ private:
     Options m_options;
     int m_tokens;
     Timestamp m_lastRefill;
-    std::deque<QString> m_user;
+    std::deque<Waiting> m_user;
     std::deque<Waiting> m_background;
 };

@@ -28,6 +28,33 @@ int roleRank(const QString &roleSign, bool isRobot, bool isDj)
     return 7;
 }
 
+MemberBadge roleBadge(const QString &roleSign)
+{
+    if (roleSign == QLatin1String("~") || roleSign == QLatin1String("&"))
+        return {QStringLiteral("Dueño"), 0xFFFF5722u};
+    if (roleSign == QLatin1String("@"))
+        return {QStringLiteral("Operador"), 0, true};
+    if (roleSign == QLatin1String("%") || roleSign == QLatin1String("h"))
+        return {QStringLiteral("Hop"), 0xFF43A047u};
+    if (roleSign == QLatin1String("+"))
+        return {QStringLiteral("Voz"), 0xFF9C27B0u};
+    return {};
+}
+
+QList<MemberBadge> memberBadges(const QString &nick, const QString &roleSign, bool isRobot,
+                                bool isDj)
+{
+    QList<MemberBadge> out;
+    const MemberBadge role = roleBadge(roleSign);
+    if (!role.word.isEmpty() && !isRobot && nick.toLower() != QLatin1String("parlanet"))
+        out.append(role);
+    if (isRobot)
+        out.append({QStringLiteral("Robot"), 0xFFFFC107u});
+    if (isDj && !isRobot)
+        out.append({QStringLiteral("DJ"), 0xFF9C27B0u});
+    return out;
+}
+
 QString roleGroupLabel(bool hasChannelRecord, const QString &roleSign, bool isRobot)
 {
     if (!hasChannelRecord)

@@ -23,6 +23,22 @@ std::optional<quint32> roleColour(const QString &roleSign);
 // role's colour (else `plain`), darkened or lightened until it reads there as text does.
 quint32 roleSignColour(const QString &roleSign, quint32 plain, quint32 background);
 
+// A small coloured word after a member's nick.
+struct MemberBadge
+{
+    QString word;
+    quint32 colour = 0; // 0xAARRGGBB; unused when `primary`
+    bool primary = false; // drawn in the theme's primary colour
+    bool operator==(const MemberBadge &) const = default;
+};
+// The role word of a sign ("~" and "&" "Dueño", "@" "Operador", "%" or "h" "Hop", "+" "Voz"),
+// else empty.
+MemberBadge roleBadge(const QString &roleSign);
+// The badges after a member's nick, in order: the role's (not for a robot, nor for the
+// network's own nick), "Robot" for a robot, "DJ" for the radio's live DJ who is no robot.
+QList<MemberBadge> memberBadges(const QString &nick, const QString &roleSign, bool isRobot,
+                                bool isDj);
+
 struct MemberListEntry
 {
     enum class Kind { header, member };

@@ -163,6 +163,11 @@ void CommandDispatcher::handleSlashCommand(const QString &text, int depth)
         return m_host.requestChannelSummary();
     if (w == QLatin1String("help") || w == QLatin1String("ayuda") || w == QLatin1String("comandos"))
         return m_host.showCommandHelp();
+    if (w == QLatin1String("tresenraya") || w == QLatin1String("ttt")) {
+        if (a.isEmpty() || a.at(0).trimmed().isEmpty())
+            return toast(QStringLiteral("Uso: /tresenraya <nick>"), 2000);
+        return m_host.challengeTicTacToe(a.at(0).trimmed());
+    }
     if (w == QLatin1String("susurro") || w == QLatin1String("whisper") ||
         w == QLatin1String("susurrar"))
         return whisper(text);

@@ -75,6 +75,8 @@ public:
     virtual void showAliasList(const QMap<QString, QString> &aliases) = 0;
     // The games menu of the channel.
     virtual void openGamesMenu(const QString &) {}
+    // A tic-tac-toe challenge to the nick.
+    virtual void challengeTicTacToe(const QString &) {}
     // The dialog that shows the server's reply to the information request just sent.
     virtual void showServerReplyDialog(const QString &) {}
 };

@@ -59,8 +59,7 @@ QList<Entry> entries(bool inChannel)
                     QStringLiteral("🤫"), QString()});
     out.append({
         {QStringLiteral("game"), QStringLiteral("Tres en raya"),
-         QStringLiteral("Retar a una partida"), QStringLiteral("❌"),
-         QStringLiteral("Los juegos aún no están disponibles")},
+         QStringLiteral("Retar a una partida"), QStringLiteral("❌"), QString()},
         {QStringLiteral("profile"), QStringLiteral("Ver perfil"),
          QStringLiteral("Ver información completa del usuario"), QStringLiteral("👤"), QString()},
         {QStringLiteral("clearHistory"), QStringLiteral("Borrar Historial del Privado"),

@@ -351,7 +351,7 @@ QCoro::Task<> RadioProvider::startSelected(bool first)
     if (first)
         Q_EMIT notice(QStringLiteral("Error al reproducir la radio: %1").arg(error), 3000, 2);
     else
-        Q_EMIT notice(playFailureText(station.name, error), 6000, 3);
+        Q_EMIT notice(playFailureText(station.name, error), 6000, 3, true);
 }
 
 QCoro::Task<> RadioProvider::play(std::optional<RadioStation> station)

@@ -92,8 +92,9 @@ public:
     static QString playFailureText(const QString &stationName, const QString &error);
 
 Q_SIGNALS:
-    // A short notice for the user: kind 0 plain, 2 red, 3 orange.
-    void notice(const QString &text, int durationMs, int kind);
+    // A short notice for the user: kind 0 plain, 2 red, 3 orange; closable ones carry a
+    // "Cerrar" button.
+    void notice(const QString &text, int durationMs, int kind, bool closable = false);
 
 private:
     QCoro::Task<> startSelected(bool first);

@@ -244,6 +244,13 @@ QList<MessageGroupInfo> MessageModel::groupInfo(const QList<ChatMessage> &messag
 {
     QList<MessageGroupInfo> groups = MessageGrouping::computeGroupInfo(
         messages, m_context.settings.collapseJoinPart, m_context.settings.groupMessages);
+    // A radio bot's card names no sender: the bot's next plain line must name it again.
+    for (qsizetype i = 1; i < groups.size(); ++i) {
+        if (groups[i].continuesGroup
+            && RadioBotLines::cardKind(messages[i - 1], m_context.radioBots)
+                   != RadioBotLines::CardKind::none)
+            groups[i].continuesGroup = false;
+    }
     MessageGrouping::moveDayStartsOffHiddenRows(groups);
     return groups;
 }

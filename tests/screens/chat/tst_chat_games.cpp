@@ -9,7 +9,10 @@
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/composer_toolbar.h"
 #include "screens/games/game_panel.h"
+#include "screens/games/tic_tac_toe_dialog.h"
+#include "screens/games/werewolf_dialogs.h"
 #include "screens/people/user_options_sheet.h"
+#include "screens/profile/own_profile_sheet.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -19,14 +22,18 @@
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
+#include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
 #include "ui/toast_notice.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -50,6 +57,7 @@ class TestChatGames : public QObject
     {
         AppState::Options o;
         o.irc.network = peerNetwork(m_peer->port());
+        o.irc.network->werewolfRulesUrl = QStringLiteral("http://127.0.0.1:9/reglas");
         o.irc.timings.throttleIntervalMs = 20;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/preferences.json");
         o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
@@ -235,6 +243,9 @@ private Q_SLOTS:
         QTest::newRow("whisper without text")
             << QStringLiteral("#sala") << QStringLiteral("/susurro Ana ")
             << QStringLiteral("Uso: /susurro <nick> <mensaje>");
+        QTest::newRow("tic-tac-toe without a nick")
+            << QStringLiteral("#sala") << QStringLiteral("/tresenraya ")
+            << QStringLiteral("Uso: /tresenraya <nick>");
         QTest::newRow("whisper in private")
             << QStringLiteral("bob") << QStringLiteral("/whisper Ana hola")
             << QStringLiteral("Los susurros se envían desde un canal");
@@ -576,6 +587,207 @@ private Q_SLOTS:
         QVERIFY(panel()->isVisible());
         now = now.addSecs(2);
         QTRY_VERIFY_WITH_TIMEOUT(!panel()->isVisible(), 5000);
+    }
+
+    // The "v" of the next tic-tac-toe command the client sends to the nick.
+    QString nextTtt(const QString &nick)
+    {
+        const std::optional<QString> line = m_peer->waitForLine(
+            QRegularExpression(QStringLiteral("^@\\+data=\\S+ TAGMSG %1$").arg(nick)));
+        if (!line)
+            return {};
+        const QJsonObject data =
+            QJsonDocument::fromJson(
+                IRCService::unescapeTagValue(line->section(u' ', 0, 0).mid(7)).toUtf8())
+                .object();
+        return data.value(QStringLiteral("gc")) == QLatin1String("ttt")
+                   ? data.value(QStringLiteral("v")).toString()
+                   : QString();
+    }
+
+    void peerTtt(const QString &sender, const QString &command)
+    {
+        const QJsonObject data{{QStringLiteral("gc"), QStringLiteral("ttt")},
+                               {QStringLiteral("v"), command}};
+        m_peer->send(QStringLiteral("@+data=%1 :%2!u@peer.test TAGMSG Nacho")
+                         .arg(IRCService::escapeTagValue(QString::fromUtf8(
+                                  QJsonDocument(data).toJson(QJsonDocument::Compact))),
+                              sender));
+    }
+
+    // Our challenge, from the command or the member's sheet: we are X and move first; a
+    // repeated or out-of-turn move, a third nick's resign or an over-long id change nothing.
+    void ticTacToeWeChallenge_data()
+    {
+        QTest::addColumn<bool>("fromSheet");
+        QTest::newRow("/ttt") << false;
+        QTest::newRow("Tres en raya") << true;
+    }
+    void ticTacToeWeChallenge()
+    {
+        QFETCH(bool, fromSheet);
+        if (fromSheet) {
+            m_peer->send(QStringLiteral(":Bob!u@peer.test JOIN #sala"));
+            QTRY_VERIFY(
+                m_app->irc().chat(QStringLiteral("#sala"))->listedNick(QStringLiteral("Bob")));
+            Q_EMIT chat()->memberPanel()->memberActivated(QStringLiteral("Bob"));
+            UserOptionsSheet *sheet = visibleDialog<UserOptionsSheet>();
+            QVERIFY(sheet);
+            QPushButton *entry = sheet->entryButton(QStringLiteral("game"));
+            QVERIFY(entry->isEnabled());
+            QTest::mouseClick(entry, Qt::LeftButton);
+        } else {
+            type(QStringLiteral("/ttt Bob"));
+        }
+        const QString invite = nextTtt(QStringLiteral("Bob"));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^invite:[0-9a-z]{6}$")).match(invite).hasMatch(),
+            qPrintable(invite));
+        const QString id = invite.mid(7);
+        TicTacToeDialog *board = nullptr;
+        QTRY_VERIFY((board = visibleDialog<TicTacToeDialog>()));
+        QCOMPARE(board->windowTitle(), QStringLiteral("❌⭕ Tres en raya contra Bob"));
+        QCOMPARE(board->statusText(), QStringLiteral("Esperando a que Bob acepte…"));
+        QVERIFY(!board->cell(4)->isEnabled());
+
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("accept:") + id);
+        QTRY_COMPARE(board->statusText(), QStringLiteral("Tu turno (X)"));
+        QTest::mouseClick(board->cell(4), Qt::LeftButton);
+        QCOMPARE(nextTtt(QStringLiteral("Bob")), QStringLiteral("move:%1:4").arg(id));
+        QCOMPARE(board->statusText(), QStringLiteral("Turno de Bob (O)"));
+        QCOMPARE(board->cell(4)->text(), QStringLiteral("X"));
+        // Nothing of these counts.
+        peerTtt(QStringLiteral("Eva"), QStringLiteral("resign:") + id);
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("move:%1:0").arg(QString(17, u'a')));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("move:%1:4").arg(id));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("move:%1:9").arg(id));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("move:%1:0").arg(id));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("move:%1:1").arg(id)); // not its turn
+        QTRY_COMPARE(board->cell(0)->text(), QStringLiteral("O"));
+        QVERIFY(pingThrough(*m_peer));
+        QCOMPARE(board->cell(1)->text(), QString());
+        QCOMPARE(board->statusText(), QStringLiteral("Tu turno (X)"));
+        QTest::mouseClick(board->cell(2), Qt::LeftButton);
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("move:%1:1").arg(id));
+        QTRY_COMPARE(board->cell(1)->text(), QStringLiteral("O"));
+        QTest::mouseClick(board->cell(6), Qt::LeftButton);
+        QCOMPARE(board->statusText(), QStringLiteral("🏆 ¡Has ganado!"));
+        saveSnapshot(board, QStringLiteral("games_tic_tac_toe"));
+        // A late resign can't change a finished game.
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("resign:") + id);
+        QVERIFY(pingThrough(*m_peer));
+        QCOMPARE(board->statusText(), QStringLiteral("🏆 ¡Has ganado!"));
+        board->close();
+    }
+
+    // Their challenge asks first, one prompt at a time; closing it declines, "¡Jugar!" opens
+    // the board with them moving first.
+    void ticTacToeTheyChallenge()
+    {
+        type(QStringLiteral("/ttt NACHO"));
+        QTRY_COMPARE(chat()->noticeText(), QStringLiteral("No puedes jugar contra ti mismo"));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("invite:abc"));
+        QMessageBox *prompt = nullptr;
+        QTRY_VERIFY((prompt = qobject_cast<QMessageBox *>(chat()->ticTacToePrompt())) &&
+                    prompt->isVisible());
+        QCOMPARE(prompt->text(), QStringLiteral("Bob te reta a una partida. ¿Aceptas?"));
+        peerTtt(QStringLiteral("Eva"), QStringLiteral("invite:eva1"));
+        QVERIFY(pingThrough(*m_peer));
+        QCOMPARE(chat()->ticTacToePrompt(), prompt);
+        QTest::keyClick(prompt, Qt::Key_Escape);
+        QCOMPARE(nextTtt(QStringLiteral("Bob")), QStringLiteral("decline:abc"));
+        QVERIFY(!visibleDialog<TicTacToeDialog>());
+
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("invite:def"));
+        QTRY_VERIFY((prompt = qobject_cast<QMessageBox *>(chat()->ticTacToePrompt())) &&
+                    prompt->isVisible());
+        QPushButton *play = nullptr;
+        for (QAbstractButton *b : prompt->buttons()) {
+            if (b->text() == QStringLiteral("¡Jugar!"))
+                play = qobject_cast<QPushButton *>(b);
+        }
+        QVERIFY(play);
+        QTest::mouseClick(play, Qt::LeftButton);
+        QCOMPARE(nextTtt(QStringLiteral("Bob")), QStringLiteral("accept:def"));
+        TicTacToeDialog *board = nullptr;
+        QTRY_VERIFY((board = visibleDialog<TicTacToeDialog>()));
+        QCOMPARE(board->statusText(), QStringLiteral("Turno de Bob (X)"));
+        QVERIFY(!board->cell(0)->isEnabled());
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("move:def:0"));
+        QTRY_COMPARE(board->statusText(), QStringLiteral("Tu turno (O)"));
+        // "Retirarse" tells Bob and closes the board.
+        QPushButton *resign = nullptr;
+        for (QPushButton *b : board->findChildren<QPushButton *>()) {
+            if (b->text() == QStringLiteral("Retirarse"))
+                resign = b;
+        }
+        QTest::mouseClick(resign, Qt::LeftButton);
+        QCOMPARE(nextTtt(QStringLiteral("Bob")), QStringLiteral("resign:def"));
+        QTRY_VERIFY(!visibleDialog<TicTacToeDialog>());
+    }
+
+    // Joining #WereWolf welcomes; its buttons send the robot's commands as channel lines; the
+    // own sheet reaches the same commands; a blank vote sends nothing.
+    void werewolfHelp()
+    {
+        UrlRecorder urls;
+        m_app->irc().joinChannel(QStringLiteral("#WereWolf"));
+        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#werewolf")));
+        QElapsedTimer joined;
+        joined.start();
+        WerewolfWelcomeDialog *welcome = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((welcome = visibleDialog<WerewolfWelcomeDialog>()), 10000);
+        QVERIFY2(joined.elapsed() >= 1000, qPrintable(QString::number(joined.elapsed())));
+        QVERIFY(unnamedControls(welcome).isEmpty());
+        saveSnapshot(welcome, QStringLiteral("games_werewolf_welcome"));
+        QTest::mouseClick(welcome->findChild<QPushButton *>(QStringLiteral("werewolfGuide")),
+                          Qt::LeftButton);
+        QCOMPARE(urls.opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/reglas"))});
+        QTest::mouseClick(welcome->findChild<QPushButton *>(QStringLiteral("werewolfCommands")),
+                          Qt::LeftButton);
+        WerewolfCommandSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = visibleDialog<WerewolfCommandSheet>()));
+        QVERIFY(unnamedControls(sheet).isEmpty());
+        saveSnapshot(sheet, QStringLiteral("games_werewolf_sheet"));
+        m_peer->takeNewLines();
+        QTest::mouseClick(sheet->commandButton(QStringLiteral("begingame")), Qt::LeftButton);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #werewolf :.begingame")));
+        QCOMPARE(chat()->noticeText(),
+                 QStringLiteral("Comando \".begingame\" enviado a #werewolf"));
+        QTest::mouseClick(sheet->commandButton(QStringLiteral("protect")), Qt::LeftButton);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #werewolf :.protect")));
+        QVERIFY(sheet->isVisible());
+
+        QTest::mouseClick(sheet->commandButton(QStringLiteral("votekill")), Qt::LeftButton);
+        WerewolfVoteDialog *vote = nullptr;
+        QTRY_VERIFY((vote = visibleDialog<WerewolfVoteDialog>()));
+        QTest::keyClicks(vote->field(), QStringLiteral("   "));
+        QTest::keyClick(vote->field(), Qt::Key_Return);
+        QVERIFY(pingThrough(*m_peer));
+        QVERIFY(m_peer->takeNewLines().filter(QStringLiteral("votekill")).isEmpty());
+        QVERIFY(vote->isVisible());
+        vote->field()->setText(QStringLiteral(" Ana "));
+        QTest::keyClick(vote->field(), Qt::Key_Return);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #werewolf :.votekill Ana")));
+        QTRY_VERIFY(!visibleDialog<WerewolfVoteDialog>());
+        QCOMPARE(chat()->noticeText(),
+                 QStringLiteral("Comando \".votekill Ana\" enviado a #werewolf"));
+        sheet->close();
+
+        // The own sheet offers the same commands while #werewolf is open.
+        chat()->screenState().showConversation(QStringLiteral("#werewolf"));
+        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#werewolf"));
+        OwnProfileSheet *own = chat()->openOwnProfileSheet();
+        QPushButton *row = own->row(QStringLiteral("werewolf"));
+        QVERIFY(row && row->isEnabled());
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_VERIFY(visibleDialog<WerewolfCommandSheet>());
+        // Another channel doesn't welcome.
+        visibleDialog<WerewolfCommandSheet>()->close();
+        m_app->irc().joinChannel(QStringLiteral("#lobos"));
+        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#lobos")));
+        QTest::qWait(1500);
+        QVERIFY(!visibleDialog<WerewolfWelcomeDialog>());
     }
 };
 

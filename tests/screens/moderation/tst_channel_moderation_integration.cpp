@@ -2,9 +2,11 @@
 // moderation rows of the member's options sheet and the moderator menu, as the member sees
 // them arrive.
 #include "screens/channel/channel_dialogs.h"
+#include "screens/channel/channel_owner_badge.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/moderation/moderation_section.h"
 #include "screens/people/user_options_sheet.h"
+#include "screens/profile/profile_screen.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -208,6 +210,48 @@ private Q_SLOTS:
         QVERIFY(d->confirmation().isEmpty());
     }
 
+    // The menu's ban notice carries "Ver bans": the channel's list opens from it even after
+    // another conversation was opened; the bans 367 sent fill it.
+    void banNoticeOpensTheBanList()
+    {
+        screen->screenState().openChannel(channel);
+        QVERIFY(bobIn(channel));
+        UserOptionsSheet *sheet = openSheetOnBob();
+        QVERIFY(sheet);
+        auto *section = sheet->findChild<ModerationSection *>();
+        QVERIFY(section && section->menuButton()->isVisible());
+        QAction *ban = nullptr;
+        for (QAction *a : section->menuButton()->buildMenu()->actions()) {
+            if (a->text() == QLatin1String("Banear"))
+                ban = a;
+        }
+        QVERIFY(ban);
+        bobLines.clear();
+        ban->trigger();
+        QTRY_VERIFY(!sheet->isVisible());
+        QCOMPARE(screen->noticeText(), QStringLiteral("Usuario baneado: ") + bobNick);
+        QPushButton *action = screen->noticeAction();
+        QVERIFY(action && action->isVisible());
+        QCOMPARE(action->accessibleName(), QStringLiteral("Ver bans"));
+        const auto *notice = screen->findChild<QLabel *>(QStringLiteral("chatNotice"));
+        QVERIFY(!action->geometry().intersects(notice->geometry()));
+        const QString key = IRCService::normalizeChannel(channel);
+        QVERIFY(bobSaw(QStringLiteral(" MODE %1 +b :%2!*@*").arg(key, bobNick)));
+        saveSnapshot(screen.get(), QStringLiteral("ban_notice_action"));
+        screen->screenState().openPrivateChat(bobNick);
+        QTest::mouseClick(action, Qt::LeftButton);
+        QVERIFY(!screen->noticeAction());
+        BanListDialog *list = nullptr;
+        QTRY_VERIFY((list = visibleDialog<BanListDialog>()));
+        QCOMPARE(list->channel(), key);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->rows().isEmpty() &&
+                                     list->rows().first().mask == bobNick + QStringLiteral("!*@*"),
+                                 8000);
+        list->close();
+        QVERIFY(app->irc().removeBan(channel, bobNick + QStringLiteral("!*@*")));
+        screen->screenState().openChannel(channel);
+    }
+
     void privateChatHasNoSection()
     {
         screen->screenState().openPrivateChat(bobNick);
@@ -290,6 +334,41 @@ private Q_SLOTS:
                     QLatin1String("ChanServ"), Qt::CaseInsensitive) == 0,
             8000);
         app->irc().sendRaw(QStringLiteral("SAMODE %1 -%2 %3").arg(key, modes.right(1), anaNick));
+    }
+
+    // bob, owner ("~") of two channels the app shares with him, shows both on his profile.
+    void ownerOfTwoChannelsOnTheProfile()
+    {
+        const QString second = uniqueNick("#mo");
+        bob->joinChannel(second);
+        QTRY_VERIFY(bob->isJoined(IRCService::normalizeChannel(second)));
+        screen->screenState().openChannel(second);
+        QVERIFY(bobIn(channel) && bobIn(second));
+        for (const QString &ch : {channel, second}) {
+            const QString key = IRCService::normalizeChannel(ch);
+            QVERIFY(app->irc().sendRaw(QStringLiteral("SAMODE %1 +q %2").arg(key, bobNick)));
+            QTRY_COMPARE_WITH_TIMEOUT(app->irc().chat(key)->userRole(bobNick),
+                                      QStringLiteral("~"), 8000);
+        }
+        screen->openProfile(bobNick);
+        // The profile rebuilds its page when the user's record comes again: asked each time.
+        auto title = [] {
+            ProfileScreen *profile = visibleDialog<ProfileScreen>();
+            ChannelOwnerBadge *b = profile ? profile->findChild<ChannelOwnerBadge *>() : nullptr;
+            return b && b->isVisible() ? b->title() + u'|' + b->channelsText() : QString();
+        };
+        const QString key = IRCService::normalizeChannel(second);
+        QTRY_VERIFY_WITH_TIMEOUT(title().startsWith(QStringLiteral("Dueño de 2 canales|")),
+                                 10000);
+        QVERIFY(title().contains(key));
+        saveSnapshot(visibleDialog<ProfileScreen>(), QStringLiteral("profile_owner_badge"));
+        // He loses it in one: the badge follows.
+        QVERIFY(app->irc().sendRaw(QStringLiteral("SAMODE %1 -q %2").arg(key, bobNick)));
+        QTRY_VERIFY_WITH_TIMEOUT(title().startsWith(QStringLiteral("Dueño del canal|")), 8000);
+        visibleDialog<ProfileScreen>()->close();
+        app->irc().sendRaw(QStringLiteral("SAMODE %1 -q %2")
+                               .arg(IRCService::normalizeChannel(channel), bobNick));
+        screen->screenState().openChannel(channel);
     }
 
     // bob, made operator, kicks the app: the banner counts 10 to 0 and goes; a second kick's

@@ -62,6 +62,24 @@ private Q_SLOTS:
         QTRY_VERIFY(op->property("iconLoaded").toBool());
         QVERIFY(!op->icon().isNull());
 
+        // The cells: picture and name; the role's pending choice tinted; a picture the server
+        // does not have shows the error sign.
+        sheet = editor.openChoices(RoleIcons::Role::op);
+        QPushButton *crownCell = nullptr;
+        for (QPushButton *b : sheet->choiceButtons()) {
+            if (b->accessibleName() == QLatin1String("Corona"))
+                crownCell = b;
+            else
+                QVERIFY(!b->isChecked());
+        }
+        QVERIFY(crownCell && crownCell->isChecked());
+        QVERIFY(crownCell->styleSheet().contains(QLatin1String("border: 2px solid")));
+        QTRY_COMPARE(RoleChoiceSheet::pictureState(crownCell), QStringLiteral("loaded"));
+        QTRY_COMPARE(RoleChoiceSheet::pictureState(sheet->choiceButtons().at(7)),
+                     QStringLiteral("failed"));
+        saveSnapshot(sheet, QStringLiteral("role_choice_sheet"));
+        sheet->reject();
+
         // A grid choice whose image the server does not have: "?".
         sheet = editor.openChoices(RoleIcons::Role::voice);
         sheet->choiceButtons().at(7)->click(); // "Trofeo"

@@ -206,6 +206,12 @@ private Q_SLOTS:
         QCOMPARE(bar()->title()->text(), QStringLiteral("Vexaria_Radio — sin conexión"));
         QCOMPARE(bar()->playButton()->toolTip(), QStringLiteral("Reproducir"));
         saveSnapshot(m_root.get(), QStringLiteral("radio_bar_failed"));
+        // Its "Cerrar" takes the notice away before its time.
+        QPushButton *close = chat()->noticeCloseButton();
+        QVERIFY(close->isVisible());
+        QCOMPARE(close->text(), QStringLiteral("Cerrar"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(chat()->noticeText().isEmpty());
     }
 
     void volumeAndFavouritesSurviveARestart()

@@ -254,6 +254,19 @@ private Q_SLOTS:
         QCOMPARE(texts.contains(from), kind == RadioBotLines::CardKind::none);
         if (kind == RadioBotLines::CardKind::djLive)
             QVERIFY(!saveSnapshot(view->rowsView()->viewport(), QStringLiteral("radio_card_dj")).isEmpty());
+        if (kind == RadioBotLines::CardKind::none)
+            return;
+        // The bot's next plain line names its sender again: the card above it did not.
+        m_peer->send(QStringLiteral(":%1!bot@peer.test PRIVMSG %2 :Hoy hay DJ invitado")
+                         .arg(from, channel));
+        QTRY_VERIFY(view->model()->rowCount() > row + 1
+                    && view->model()->item(view->model()->rowCount() - 1)->message.message
+                           == QStringLiteral("Hoy hay DJ invitado"));
+        const QModelIndex next = view->model()->index(view->model()->rowCount() - 1);
+        QCOMPARE(view->model()->item(next.row())->values.radioCard, RadioBotLines::CardKind::none);
+        view->rowsView()->scrollTo(next);
+        QVERIFY(view->delegate()->layoutFor(next));
+        QVERIFY(view->delegate()->layoutFor(next)->texts().contains(from));
     }
 
     // "Pedir canción" shows only in the radio channel; its dialog sends ".pedir <texto>" trimmed

@@ -200,6 +200,16 @@ private Q_SLOTS:
         // Collapsed by its header, the rows go; the service emptied, the hint shows.
         QToolButton *title = section()->titleButton();
         QCOMPARE(title->text(), QStringLiteral("CANALES DE VOZ"));
+        // The title reads whole beside its buttons in a narrow window too.
+        for (int width : {1200, 900, 800}) {
+            m_root->resize(width, 900);
+            QTRY_VERIFY2(title->width() >= title->sizeHint().width(),
+                         qPrintable(QStringLiteral("%1: %2 < %3")
+                                        .arg(width)
+                                        .arg(title->width())
+                                        .arg(title->sizeHint().width())));
+        }
+        m_root->resize(1200, 900);
         QTest::mouseClick(title, Qt::LeftButton);
         QVERIFY(section()->rowButtons().isEmpty());
         QTest::mouseClick(title, Qt::LeftButton);

@@ -59,7 +59,8 @@ private Q_SLOTS:
         QCOMPARE(t.drain(), (QStringList{"WHO #a", "WHO #b"}));
     }
 
-    // A newer state of the same thing takes the waiting one's place, and its turn.
+    // A newer state of the same thing takes the waiting one's place, and its turn, among the
+    // user's lines: the client's own queries wait behind it.
     void latestLinesReplaceTheWaitingOne()
     {
         ManualClock clock;
@@ -70,8 +71,11 @@ private Q_SLOTS:
         QVERIFY(t.enqueue(QStringLiteral("WHO #a"), SendThrottle::Priority::Background, "who:#a"));
         QVERIFY(t.enqueue(QStringLiteral("TAGMSG #a 2"), SendThrottle::Priority::Latest, "g:#a"));
         QVERIFY(t.enqueue(QStringLiteral("TAGMSG #b 1"), SendThrottle::Priority::Latest, "g:#b"));
+        QVERIFY(t.enqueue(QStringLiteral("TAGMSG #a act")));
+        QVERIFY(t.enqueue(QStringLiteral("TAGMSG #a 3"), SendThrottle::Priority::Latest, "g:#a"));
         clock.advanceMs(2000);
-        QCOMPARE(t.drain(), (QStringList{"TAGMSG #a 2", "WHO #a", "TAGMSG #b 1"}));
+        QCOMPARE(t.drain(),
+                 (QStringList{"TAGMSG #a 3", "TAGMSG #b 1", "TAGMSG #a act", "WHO #a"}));
     }
 
     void fullQueueDropsBackgroundFirstAndRefusesUserLines()

@@ -87,6 +87,41 @@ private Q_SLOTS:
                               "Dj_Max"}));
     }
 
+    // At most one role word, never for a robot or the network's own nick; then Robot, then DJ.
+    void badgesAfterTheNick_data()
+    {
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<QString>("sign");
+        QTest::addColumn<bool>("robot");
+        QTest::addColumn<bool>("dj");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("owner ~") << "ana" << "~" << false << false << QStringList{"Dueño"};
+        QTest::newRow("owner &") << "ana" << "&" << false << false << QStringList{"Dueño"};
+        QTest::newRow("operator") << "ana" << "@" << false << false << QStringList{"Operador"};
+        QTest::newRow("half-operator") << "ana" << "%" << false << false << QStringList{"Hop"};
+        QTest::newRow("voice") << "ana" << "+" << false << false << QStringList{"Voz"};
+        QTest::newRow("plain") << "ana" << "" << false << false << QStringList{};
+        QTest::newRow("an operator robot") << "bot" << "@" << true << false
+                                           << QStringList{"Robot"};
+        QTest::newRow("the network's nick") << "Parlanet" << "@" << false << false
+                                            << QStringList{};
+        QTest::newRow("a voiced DJ") << "dj" << "+" << false << true
+                                     << QStringList{"Voz", "DJ"};
+        QTest::newRow("a robot is no DJ") << "bot" << "" << true << true << QStringList{"Robot"};
+    }
+    void badgesAfterTheNick()
+    {
+        QFETCH(QString, nick);
+        QFETCH(QString, sign);
+        QFETCH(bool, robot);
+        QFETCH(bool, dj);
+        QFETCH(QStringList, words);
+        QStringList shown;
+        for (const MemberBadge &b : memberBadges(nick, sign, robot, dj))
+            shown.append(b.word);
+        QCOMPARE(shown, words);
+    }
+
     void filter()
     {
         const ChatChannel c = channelWith({{"Ana", "@"}, {"Juan", ""}, {"pepe", ""}});

@@ -461,7 +461,8 @@ private Q_SLOTS:
              QStringLiteral("Por favor ingresa un nick y contraseña válidos")},
             {QStringLiteral("/oper admin dos palabras"),
              QStringLiteral("Por favor ingresa un nick y contraseña válidos")}};
-        for (const auto &[typed, answer] : refusals) {
+        for (const auto &[typedLine, answer] : refusals) {
+            const QString typed = typedLine; // a lambda may not capture a structured binding
             m_host->toasts.clear();
             QCOMPARE(linesOf([&] { m_dispatcher->handleSlashCommand(typed); }), QStringList());
             QCOMPARE(m_host->toasts.size(), 1);
@@ -524,7 +525,8 @@ private Q_SLOTS:
                                                       "(comandos), /stats u (usuarios), etc.")},
             {QStringLiteral("/trace"), QStringLiteral("Uso: /trace <usuario/servidor>")},
             {QStringLiteral("/trace a b"), QStringLiteral("Uso: /trace <usuario/servidor>")}};
-        for (const auto &[typed, usage] : rows) {
+        for (const auto &[typedLine, usage] : rows) {
+            const QString typed = typedLine; // a lambda may not capture a structured binding
             m_host->toasts.clear();
             QCOMPARE(linesOf([&] { m_dispatcher->handleSlashCommand(typed); }), QStringList());
             QCOMPARE(m_host->toasts.first().first, usage);

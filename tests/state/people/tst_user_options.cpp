@@ -26,16 +26,17 @@ private Q_SLOTS:
                                                         "Enviar Regalo",
                                                         "Ignorar",
                                                         "Designorar"}
-                                << QStringList{"private", "whisper", "profile", "clearHistory", "whois",
-                                               "actions", "ignore", "unignore"};
+                                 << QStringList{"private", "whisper",      "game",
+                                                "profile", "clearHistory", "whois",
+                                                "actions", "ignore",       "unignore"};
         QTest::newRow("private chat")
             << false << QStringList{"Mensaje privado", "Tres en raya",
                                     "Ver perfil",      "Borrar Historial del Privado",
                                     "Whois",           "Acciones",
                                     "Enviar Regalo",   "Ignorar",
                                     "Designorar"}
-            << QStringList{"private", "profile", "clearHistory", "whois", "actions", "ignore",
-                           "unignore"};
+            << QStringList{"private", "game",    "profile", "clearHistory",
+                           "whois",   "actions", "ignore",  "unignore"};
     }
     void entriesInOrder()
     {
