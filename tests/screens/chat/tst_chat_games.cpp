@@ -447,6 +447,16 @@ private Q_SLOTS:
         QVERIFY(a && q && enye);
         QVERIFY(!a->isEnabled() && !q->isEnabled() && enye->isEnabled());
         saveSnapshot(m_root.get(), QStringLiteral("games_hangman"));
+        // In a narrow window the keys wrap and the word stays whole inside the panel.
+        m_root->resize(860, 700);
+        QWidget *card = panel();
+        QTRY_COMPARE(m_root->size(), QSize(860, 700));
+        for (const char *name : {"letter_A", "letter_N", "letter_Ñ", "letter_Z", "hangmanWord"}) {
+            auto *w = panel()->findChild<QWidget *>(QString::fromUtf8(name));
+            QTRY_VERIFY2(card->rect().contains(QRect(w->mapTo(card, QPoint(0, 0)), w->size())),
+                         name);
+        }
+        m_root->resize(1100, 720);
         // Our own letter is judged here, without a round trip.
         QTest::mouseClick(enye, Qt::LeftButton);
         QTRY_COMPARE(label(QStringLiteral("hangmanStatus")),
