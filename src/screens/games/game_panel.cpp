@@ -174,12 +174,15 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(palette().color(QPalette::WindowText));
-        const int cell = height();
+        // The layout may make the view taller than one face: faces keep their own size, in
+        // a row centred in the view.
+        const int cell = fontMetrics().height() + 6;
+        const double left = (width() - cell * double(m_faces.size())) / 2.0;
         const double angle =
             m_spin.state() == QAbstractAnimation::Running ? m_spin.currentValue().toDouble() : 0.0;
         for (int i = 0; i < m_faces.size(); ++i) {
             p.save();
-            p.translate(i * cell + cell / 2.0, cell / 2.0);
+            p.translate(left + i * cell + cell / 2.0, height() / 2.0);
             p.rotate(angle);
             p.drawText(QRectF(-cell / 2.0, -cell / 2.0, cell, cell), Qt::AlignCenter,
                        m_faces.at(i));

@@ -28,6 +28,7 @@
 #include "ui/toast_notice.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -168,6 +169,25 @@ class TestChatGames : public QObject
         return -1;
     }
 
+    // How many separate runs of drawn columns a widget shows, left to right.
+    static int inkRuns(QWidget *w)
+    {
+        const QImage image = w->grab().toImage();
+        const QColor ground = image.pixelColor(0, 0);
+        int runs = 0;
+        bool inRun = false;
+        for (int x = 0; x < image.width(); ++x) {
+            bool ink = false;
+            for (int y = 0; y < image.height() && !ink; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                ink = std::abs(c.lightness() - ground.lightness()) > 96;
+            }
+            runs += ink && !inRun;
+            inRun = ink;
+        }
+        return runs;
+    }
+
     static QString faces(const QJsonArray &vals)
     {
         QList<int> values;
@@ -230,6 +250,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!panel()->diceSpinning());
         QCOMPARE(panel()->sumText(), count >= 2 ? QStringLiteral("= %1").arg(sum) : QString());
         QVERIFY(composer()->input()->toPlainText().isEmpty());
+        // Every face is drawn, side by side: as many separate shapes as dice.
+        QCOMPARE(inkRuns(panel()->findChild<QWidget *>(QStringLiteral("diceFaces"))), count);
     }
 
     void commandNotices_data()
