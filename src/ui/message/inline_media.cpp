@@ -102,19 +102,9 @@ public:
             return &*it;
         if (!context || !fetcher)
             return nullptr;
-        if (gifs.size() >= kMaxGifs) {
-            // Bounded: GIFs not painted lately go first.
-            for (auto g = gifs.begin(); g != gifs.end();) {
-                if (!g->player->isShown()) {
-                    delete g->player;
-                    g = gifs.erase(g);
-                } else {
-                    ++g;
-                }
-            }
-            if (gifs.size() >= kMaxGifs)
-                return nullptr;
-        }
+        // Bounded: GIFs not painted lately go first.
+        if (!makeRoomForPlayer(gifs, kMaxGifs))
+            return nullptr;
         Gif g;
         g.player = new AnimatedGifPlayer(fetcher, this);
         // Decoded at 1200 px wide at most: three times the 400 set here.
