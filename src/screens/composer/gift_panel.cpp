@@ -1,6 +1,7 @@
 #include "screens/composer/gift_panel.h"
 
 #include "state/economy/gp_wallet.h"
+#include "ui/emoji/picker_parts.h"
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
@@ -142,14 +143,14 @@ GiftPanel::GiftPanel(GpWallet &wallet, QWidget *parent)
     m_recipient->setObjectName(QStringLiteral("giftRecipient"));
     m_recipient->setPlaceholderText(QStringLiteral("Enviar a (nick)"));
     m_recipient->setAccessibleName(QStringLiteral("Enviar a (nick)"));
-    m_recipient->addAction(new QAction(QStringLiteral("👤"), m_recipient),
-                           QLineEdit::LeadingPosition);
+    m_recipient->addAction(glyphIcon(QStringLiteral("👤"), 18), QLineEdit::LeadingPosition);
     m_recipient->setMaxLength(64);
     column->addWidget(m_recipient);
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setAccessibleName(QStringLiteral("Lista de regalos"));
     auto *grid = new QWidget(scroll);
     grid->setAutoFillBackground(false);
