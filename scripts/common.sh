@@ -21,6 +21,7 @@ PACKAGES=(
     inspircd anope znc openssl dbus-daemon
     gnome-keyring
     pulseaudio sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good lame
+    qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 
 as_root() {

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "models/app_defaults.h"
 #include "models/network_config.h"
+#include "platform/speech.h"
 #include "platform/dbus_notification_channel.h"
 #include "platform/desktop_settings_portal.h"
 #include "platform/keychain_credential_store.h"
@@ -41,6 +42,8 @@ int main(int argc, char *argv[])
     options.platform.notifications = new DBusNotificationChannel;
     options.platform.credentials = new KeychainCredentialStore;
     options.platform.media = new MediaRoomService;
+    options.platform.speechOutput = new QtSpeechOutput;
+    options.platform.speechInput = new UnavailableSpeechInput;
     options.themes = UiTheme::themeList();
     // The desktop's light/dark choice, fewer animations and text scale, followed live.
     DesktopSettingsPortal portal;

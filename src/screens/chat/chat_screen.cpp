@@ -12,6 +12,7 @@
 #include "screens/chat/chat_screen_dialogs.h"
 #include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/media_viewer.h"
+#include "screens/help/voice_dialog.h"
 #include "state/chat/media_upload_flow.h"
 #include "ui/message/message_list_view.h"
 #include "screens/chat/chat_shortcuts.h"
@@ -640,20 +641,13 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
         a->setData(value);
         return a;
     };
-    // An entry whose screen is not built yet: shown, disabled, with the reason.
-    auto later = [](QAction *a, const QString &why) {
-        a->setEnabled(false);
-        a->setToolTip(why);
-    };
     // The flags are read now: an answer that comes while the menu is open counts next time.
     const QString ownNick = m_app.irc().nick().trimmed();
     const bool staff = StaffStatus::of(m_app).isStaff();
 
     if (!ownNick.isEmpty())
         add(QStringLiteral("profile"), Glyph::person, QStringLiteral("Mi Perfil"));
-    QAction *voice =
-        add(QStringLiteral("voice"), Glyph::microphone, QStringLiteral("Asistente de voz"));
-    later(voice, QStringLiteral("El asistente de voz aún no está disponible"));
+    add(QStringLiteral("voice"), Glyph::microphone, QStringLiteral("Asistente de voz"));
     menu->addSeparator();
     add(QStringLiteral("cau"), Glyph::headset, QStringLiteral("Atención al usuario"));
     add(QStringLiteral("services"), Glyph::hashTag, QStringLiteral("Servicios"))
@@ -712,6 +706,8 @@ void ChatScreen::onMenuSelected(const QString &value)
         openOwnProfileSheet();
     else if (value == QLatin1String("cau"))
         openHelpCenter();
+    else if (value == QLatin1String("voice"))
+        openVoiceAssistant();
     else if (value == QLatin1String("credits"))
         openCredits();
     else if (value == QLatin1String("ircop"))
@@ -1694,4 +1690,10 @@ void ChatScreen::openMedia(const QString &url, int kind)
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
+}
+
+void ChatScreen::openVoiceAssistant()
+{
+    auto *dialog = new VoiceDialog(m_app.voiceAssistant(), QString(), this);
+    dialog->open();
 }

@@ -157,6 +157,8 @@ public:
     void pickAndSendMedia(const QString &conversation);
     void setMediaPicker(std::function<QString()> picker) { m_mediaPicker = std::move(picker); }
     MediaUploadFlow *mediaUpload() const { return m_mediaUpload; }
+    // "Asistente de voz" of the main menu.
+    void openVoiceAssistant();
     // A picture, GIF, video or voice recording of a message, full screen.
     void openMedia(const QString &url, int kind);
     // The /who answer and the /names view of a channel's known members.

@@ -3,6 +3,10 @@
 
 #include "state/rooms/pre_join.h"
 
+#include "base/speech_sources.h"
+#include "models/app_defaults.h"
+#include "state/web/voice_assistant.h"
+
 #include "base/log.h"
 #include "base/platform_sources.h"
 #include "state/app/app_start.h"
@@ -48,7 +52,8 @@ AppState::AppState(Options options, QObject *parent)
     for (QObject *object :
          std::initializer_list<QObject *>{m_platform.lifecycle, m_platform.connectivity,
                                           m_platform.notifications, m_platform.credentials,
-                                          m_platform.media}) {
+                                          m_platform.media,
+                                          m_platform.speechOutput, m_platform.speechInput}) {
         if (object)
             object->setParent(this);
     }
@@ -325,6 +330,15 @@ SystemNotifier &AppState::systemNotifier()
 {
     return lazy(m_systemNotifier,
                 [this] { return std::make_unique<SystemNotifier>(m_platform.notifications); });
+}
+
+VoiceAssistant &AppState::voiceAssistant()
+{
+    return lazy(m_voiceAssistant, [this] {
+        return std::make_unique<VoiceAssistant>(
+            m_platform.speechOutput, m_platform.speechInput,
+            irc().network().webApiBase + kVoiceAssistantApiPath.toString());
+    });
 }
 
 KeepAliveService &AppState::keepAlive()

@@ -47,6 +47,9 @@ class ScheduledMessagesStore;
 class SongSocialNotifier;
 class SystemNotifier;
 class VideoCallAccount;
+class SpeechInput;
+class SpeechOutput;
+class VoiceAssistant;
 
 // The platform's facilities as the app core sees them. AppState takes ownership of those
 // given; any may be missing (tests, a platform without it).
@@ -57,6 +60,8 @@ struct AppPlatform
     NotificationChannel *notifications = nullptr;
     CredentialStore *credentials = nullptr;
     MediaRoomSource *media = nullptr;
+    SpeechOutput *speechOutput = nullptr;
+    SpeechInput *speechInput = nullptr;
 };
 
 struct AppStateOptions
@@ -158,6 +163,9 @@ public:
 
     // ---- Platform and web ----
     SystemNotifier &systemNotifier();
+    // The voice assistant, over the platform's speech handles.
+    VoiceAssistant &voiceAssistant();
+    SpeechOutput *speechOutput() const { return m_platform.speechOutput; }
     KeepAliveService &keepAlive();
     VoiceRoomService &voiceRooms();
     // The user's video-call record of this run (the accepted rules of calls).
@@ -217,6 +225,7 @@ private:
     std::unique_ptr<ThemeNotifier> m_theme;
     std::unique_ptr<SongSocialNotifier> m_songSocial;
     std::unique_ptr<SystemNotifier> m_systemNotifier;
+    std::unique_ptr<VoiceAssistant> m_voiceAssistant;
     std::unique_ptr<KeepAliveService> m_keepAlive;
     std::unique_ptr<VoiceRoomService> m_voiceRooms;
     std::unique_ptr<VideoCallAccount> m_videoCallAccount;

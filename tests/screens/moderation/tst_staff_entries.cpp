@@ -131,12 +131,9 @@ private Q_SLOTS:
                                 "Salir"};
         QMenu *menu = openMainMenu(s->chat());
         QCOMPARE(menuLabels(menu), expected);
-        // The entries other issues build are there, disabled, saying why.
-        for (const char *value : {"voice"}) {
-            QAction *a = mainMenuEntry(menu, QString::fromLatin1(value));
-            QVERIFY(a && !a->isEnabled());
-            QVERIFY(a->toolTip().contains(QStringLiteral("aún no")));
-        }
+        // The voice assistant is offered.
+        QAction *voice = mainMenuEntry(menu, QStringLiteral("voice"));
+        QVERIFY(voice && voice->isEnabled());
 
         // "Mi Perfil" opens the own sheet, with "Staff" for staff only.
         mainMenuEntry(menu, QStringLiteral("profile"))->trigger();
