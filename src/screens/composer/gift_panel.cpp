@@ -143,7 +143,7 @@ GiftPanel::GiftPanel(GpWallet &wallet, QWidget *parent)
     m_recipient->setObjectName(QStringLiteral("giftRecipient"));
     m_recipient->setPlaceholderText(QStringLiteral("Enviar a (nick)"));
     m_recipient->setAccessibleName(QStringLiteral("Enviar a (nick)"));
-    m_recipient->addAction(glyphIcon(QStringLiteral("👤"), 18), QLineEdit::LeadingPosition);
+    m_recipient->addAction(PickerParts::glyphIcon(QStringLiteral("👤"), 18), QLineEdit::LeadingPosition);
     m_recipient->setMaxLength(64);
     column->addWidget(m_recipient);
 
