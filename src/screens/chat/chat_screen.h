@@ -317,6 +317,12 @@ public:
     QCoro::Task<> openVideoLink(const QString &link, bool audioOnly);
     // The rules before a call; false when the user did not accept them.
     QCoro::Task<bool> ensureVideoRulesAccepted(bool audioOnly);
+    // A banned call account goes on only as an IRC operator or with rights in the given
+    // channel; otherwise the ban notice shows and the answer is false.
+    QCoro::Task<bool> passesBanGate(std::optional<QString> channel);
+    // The own nick holds "~", "@", "&", "%", "!" or "h" in the channel: the sign in its member
+    // list, else the one of a WHO answer within 2 s.
+    QCoro::Task<bool> hasConferenceRights(const QString &channel);
 
     // Ends the session (QUIT with the message) and goes back to the login screen.
     void logout(const QString &message = QStringLiteral("Goodbye"));

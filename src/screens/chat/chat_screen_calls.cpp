@@ -3,12 +3,15 @@
 #include "chat_screen.h"
 
 #include "base/log.h"
+#include "base/owned_wait.h"
 #include "screens/chat/service_dialogs.h"
 #include "screens/rooms/pre_join_dialog.h"
 #include "screens/rooms/media_call_screen.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/rooms/call_gate.h"
+#include "state/rooms/pre_join.h"
 #include "state/rooms/video_links.h"
 #include "ui/message/message_link_opener.h"
 
@@ -21,6 +24,8 @@ qint64 nowSeconds()
 {
     return QDateTime::currentMSecsSinceEpoch() / 1000;
 }
+
+const QString kBannedNotice = QStringLiteral("Has sido baneado del sistema de videoconferencias");
 
 } // namespace
 
@@ -71,6 +76,45 @@ QCoro::Task<bool> ChatScreen::ensureVideoRulesAccepted(bool audioOnly)
     co_return choice.has_value();
 }
 
+QCoro::Task<bool> ChatScreen::hasConferenceRights(const QString &channel)
+{
+    IRCService &irc = m_app.irc();
+    const QString own = irc.nick().trimmed();
+    const ChatChannel *chat = irc.chat(IRCService::normalizeChannel(channel));
+    if (own.isEmpty() || !chat || !chat->listedNick(own))
+        co_return false;
+    if (const std::optional<QString> held = chat->userPrefix(own); held && !held->isEmpty())
+        co_return CallGate::givesRights(*held);
+    // No sign known here: the server says which one the nick holds (its WHO answer also keeps
+    // the sign in the channel's member list).
+    QPointer<ChannelSignProbe> probe = new ChannelSignProbe(irc, this);
+    QString sign;
+    connect(probe, &ChannelSignProbe::answered, this, [&sign](const QString &s) { sign = s; });
+    auto answered = untilSignal(probe.data(), &ChannelSignProbe::answered);
+    probe->start(channel, own);
+    const bool fired = co_await answered;
+    if (probe)
+        probe->deleteLater();
+    co_return fired && CallGate::givesRights(sign);
+}
+
+QCoro::Task<bool> ChatScreen::passesBanGate(std::optional<QString> channel)
+{
+    if (m_app.videoCallAccount().value().role != UserProfile::Role::banned)
+        co_return true;
+    QPointer<ChatScreen> self(this);
+    bool allowed = m_app.irc().isOperator();
+    if (!allowed && channel) {
+        QCoro::Task<bool> rights = hasConferenceRights(*channel);
+        allowed = co_await std::move(rights);
+    }
+    if (!self)
+        co_return false;
+    if (!allowed)
+        showNotice(kBannedNotice, 4000, 2);
+    co_return allowed;
+}
+
 QCoro::Task<> ChatScreen::startChannelConference()
 {
     const std::optional<QString> target = m_state->openTarget();
@@ -82,6 +126,9 @@ QCoro::Task<> ChatScreen::startChannelConference()
     const QString channel = *target;
     QPointer<ChatScreen> self(this);
     if (!co_await ensureVideoRulesAccepted(false) || !self)
+        co_return;
+    QCoro::Task<bool> gate = passesBanGate(channel);
+    if (!co_await std::move(gate) || !self)
         co_return;
     auto *progress = new ServiceProgressDialog(QStringLiteral("Iniciando videoconferencia..."), this);
     progress->setAttribute(Qt::WA_DeleteOnClose);
@@ -114,6 +161,9 @@ QCoro::Task<> ChatScreen::startPrivateVideoCall(const QString &nick)
     QPointer<ChatScreen> self(this);
     if (!co_await ensureVideoRulesAccepted(false) || !self)
         co_return;
+    QCoro::Task<bool> gate = passesBanGate(std::nullopt);
+    if (!co_await std::move(gate) || !self)
+        co_return;
     const QString room = VideoLinks::privateRoomName(nowSeconds());
     const QString link = VideoLinks::videoLink(m_app.irc().network().webChatBaseUrl, room);
     if (!m_app.irc().sendPrivateMessage(nick.trimmed(), VideoLinks::privateInvitation(link))) {
@@ -145,6 +195,10 @@ QCoro::Task<> ChatScreen::openVideoLink(const QString &link, bool audioOnly)
     }
     QPointer<ChatScreen> self(this);
     if (!co_await ensureVideoRulesAccepted(audioOnly) || !self)
+        co_return;
+    // A conference's link lets in whoever may start one in its channel.
+    QCoro::Task<bool> gate = passesBanGate(CallGate::conferenceChannel(*room));
+    if (!co_await std::move(gate) || !self)
         co_return;
     openCallScreen(CallRequest::of(
         *room, own, audioOnly ? CallRequest::Mode::audioCall : CallRequest::Mode::privateCall));

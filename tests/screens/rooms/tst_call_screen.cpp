@@ -13,6 +13,7 @@
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/rooms/pre_join.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/local_websocket_peer.h"
@@ -337,6 +338,117 @@ private Q_SLOTS:
         QTRY_VERIFY(!s->call());
         QCOMPARE(left.count(), 1);
         QCOMPARE(media->disconnects, 1);
+    }
+
+    // A banned call account: a channel's conference and a conference's link go on for whoever
+    // holds rights there (the sign in the member list, else the one of a WHO answer) or is an
+    // IRC operator; everybody else, and any private call, gets the ban notice and nothing is
+    // sent or joined. An account that is not banned goes on whatever its sign.
+    void banGate_data()
+    {
+        QTest::addColumn<QString>("how"); // "conference", "private", "link"
+        QTest::addColumn<bool>("banned");
+        QTest::addColumn<bool>("ircOperator");
+        QTest::addColumn<QString>("mode");      // the own nick's channel mode, or ""
+        QTest::addColumn<QString>("whoStatus"); // the WHO answer's status; "-": no answer
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("banned operator (@)") << "conference" << true << false << "o" << "-" << true;
+        QTest::newRow("banned voiced user (+)")
+            << "conference" << true << false << "v" << "-" << false;
+        QTest::newRow("banned owner (~)") << "conference" << true << false << "q" << "-" << true;
+        QTest::newRow("banned IRC operator, no sign")
+            << "conference" << true << true << "" << "-" << true;
+        QTest::newRow("banned, WHO gives half-op") << "conference" << true << false << "" << "H%"
+                                                   << true;
+        QTest::newRow("banned, WHO gives voice") << "conference" << true << false << "" << "H+"
+                                                 << false;
+        QTest::newRow("banned, WHO silent") << "conference" << true << false << "" << "-" << false;
+        QTest::newRow("not banned, voiced") << "conference" << false << false << "v" << "-" << true;
+        QTest::newRow("banned private call, operator of the channel")
+            << "private" << true << false << "o" << "-" << false;
+        QTest::newRow("banned private call, IRC operator")
+            << "private" << true << true << "" << "-" << true;
+        QTest::newRow("banned, link to the channel's conference, operator")
+            << "link" << true << false << "o" << "-" << true;
+        QTest::newRow("banned, link to the channel's conference, voiced")
+            << "link" << true << false << "v" << "-" << false;
+    }
+    void banGate()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, banned);
+        QFETCH(bool, ircOperator);
+        QFETCH(QString, mode);
+        QFETCH(QString, whoStatus);
+        QFETCH(bool, goesOn);
+        auto *media = new StandInMediaRoom;
+        auto s = start(media, closedNetwork());
+        QVERIFY(s);
+        if (banned) {
+            UserProfile account = s->app->videoCallAccount().value();
+            account.role = UserProfile::Role::banned;
+            s->app->videoCallAccount().set(account);
+        }
+        openConversation(*s, QStringLiteral("#Madrid"));
+        QTRY_VERIFY(s->app->irc().isJoined(QStringLiteral("#madrid")));
+        IRCService &irc = s->app->irc();
+        // The local network's signs, owner and admin included.
+        s->irc.send(QStringLiteral(":irc.test 005 Ana PREFIX=(qaohv)~&@%+ :are supported"));
+        if (!mode.isEmpty()) {
+            s->irc.send(QStringLiteral(":ChanServ!s@services MODE #Madrid +%1 Ana").arg(mode));
+            QTRY_VERIFY(!irc.chat(QStringLiteral("#madrid"))->userPrefix(QStringLiteral("Ana"))
+                             .value_or(QString())
+                             .isEmpty());
+        }
+        if (ircOperator) {
+            s->irc.send(QStringLiteral(":irc.test 381 Ana :You are now an IRC operator"));
+            QTRY_VERIFY(irc.isOperator());
+        }
+        if (whoStatus != u"-") {
+            s->irc.replyTo(QRegularExpression(QStringLiteral("^WHO #madrid$")),
+                           {QStringLiteral(":irc.test 352 Ana #Madrid u h irc.test Ana %1 :0 Ana")
+                                .arg(whoStatus),
+                            QStringLiteral(":irc.test 315 Ana #Madrid :End of /WHO list.")});
+        }
+        s->irc.takeNewLines();
+
+        if (how == u"conference") {
+            callEntry(s->composer(), QStringLiteral("Videoconferencia"))->trigger();
+        } else if (how == u"private") {
+            openConversation(*s, QStringLiteral("Luis"));
+            callEntry(s->composer(), QStringLiteral("Videollamada"))->trigger();
+        } else {
+            s->irc.send(QStringLiteral(":Marta!u@h PRIVMSG #Madrid :🎥 Ha iniciado una "
+                                       "videoconferencia. ¡Únete! "
+                                       "https://meet.parlanet.es/channel_Madrid_1700000000"));
+            auto *list = s->chat()->findChild<MessageListView *>();
+            const QString button = QStringLiteral("📹 Abrir Videoconferencia");
+            auto layout = [list]() -> const MessageRowLayout * {
+                const int rows = list->model()->rowCount();
+                return rows > 0 ? list->delegate()->layoutFor(list->model()->index(rows - 1))
+                                : nullptr;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(layout() && layout()->texts().contains(button), 10000);
+            const QRect row =
+                list->rowsView()->visualRect(list->model()->index(list->model()->rowCount() - 1));
+            QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              row.topLeft() + layout()->rectOfText(button).center().toPoint());
+        }
+        if (mode.isEmpty() && !ircOperator && banned && how == u"conference")
+            QVERIFY(s->irc.waitForLine(QStringLiteral("WHO #madrid"), 10000));
+        if (goesOn) {
+            QTRY_VERIFY_WITH_TIMEOUT(s->call(), 15000);
+            QTRY_COMPARE(media->joins.size(), 1);
+            QVERIFY(!s->chat()->noticeText().contains(QStringLiteral("baneado")));
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(s->chat()->noticeText(),
+                                  QStringLiteral("Has sido baneado del sistema de videoconferencias"),
+                                  15000);
+        QVERIFY(!s->call());
+        QVERIFY(media->joins.isEmpty());
+        for (const QString &l : s->irc.takeNewLines())
+            QVERIFY2(!l.startsWith(QStringLiteral("PRIVMSG")), qPrintable(l));
     }
 
     // A conference's button in a channel message opens its call; nothing opens by itself.

@@ -1,4 +1,5 @@
 // Call room names and links: what the invitation lines carry and what a link gives back.
+#include "state/rooms/call_gate.h"
 #include "state/rooms/media_call_state.h"
 #include "state/rooms/video_links.h"
 
@@ -11,6 +12,36 @@ class TestVideoLinks : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The channel whose rights let a banned user into a conference, and the signs that count.
+    void gateReadings_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("channel"); // "-" for none
+        QTest::addColumn<QString>("whoStatus");
+        QTest::addColumn<QString>("sign");
+        QTest::addColumn<bool>("rights");
+        QTest::newRow("conference, operator") << "channel_Madrid_1700000000" << "#Madrid" << "H@"
+                                              << "@" << true;
+        QTest::newRow("underscores kept, IRC operator and voice")
+            << "channel_sala_de_estar_1700000000" << "#sala_de_estar" << "G*+" << "+" << false;
+        QTest::newRow("private room, half-op letter") << "parlanet-private-1700000000-abcdefgh"
+                                                      << "-" << "Hh" << "h" << true;
+        QTest::newRow("no seconds, owner over operator")
+            << "channel_Madrid" << "-" << "H~@" << "~" << true;
+        QTest::newRow("no sign") << "sala" << "-" << "H" << "" << false;
+    }
+    void gateReadings()
+    {
+        QFETCH(QString, room);
+        QFETCH(QString, channel);
+        QFETCH(QString, whoStatus);
+        QFETCH(QString, sign);
+        QFETCH(bool, rights);
+        QCOMPARE(CallGate::conferenceChannel(room).value_or(QStringLiteral("-")), channel);
+        QCOMPARE(CallGate::signFromWhoStatus(whoStatus), sign);
+        QCOMPARE(CallGate::givesRights(sign), rights);
+    }
+
     void roomFromVideoLink_data()
     {
         QTest::addColumn<QString>("link");
