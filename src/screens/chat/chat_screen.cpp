@@ -724,16 +724,13 @@ void ChatScreen::openSettings(const QString &which)
     }
     QDialog *dialog = nullptr;
     if (which == QLatin1String("advanced")) {
-        auto *advanced = new AdvancedSettingsDialog(this);
-        advanced->setRowAction(QStringLiteral("Debug (Conexión)"),
-                               [this] { openConnectionDebug(); });
-        advanced->setRowAction(QStringLiteral("Caché (comprobar actualizaciones)"),
-                               [this] { checkForUpdatesFromMenu(); });
-        advanced->setRowAction(QStringLiteral("Registrar Nick"),
-                               [this] { showNickRegistration(); });
-        advanced->setRowAction(QStringLiteral("Registrar Canal"),
-                               [this] { startChannelRegistration(); });
-        advanced->setRowAction(QStringLiteral("IP Virtual"), [this] { startVirtualHostRequest(); });
+        auto *advanced = new AdvancedSettingsDialog(
+            {.registerNick = [this] { showNickRegistration(); },
+             .registerChannel = [this] { startChannelRegistration(); },
+             .virtualHost = [this] { startVirtualHostRequest(); },
+             .checkUpdates = [this] { checkForUpdatesFromMenu(); },
+             .connectionDebug = [this] { openConnectionDebug(); }},
+            this);
         dialog = advanced;
     } else {
         auto *settings = new SettingsWindow(m_app, this);

@@ -341,22 +341,21 @@ QWidget *ProfileScreen::personalSection()
         [this](const UserProfile &saved) { onProfileSaved(saved); },
         [this](const QString &text, int ms) { notice(text, ms); }, card);
     l->addWidget(m_editor);
-    const QString elsewhere = QStringLiteral("Disponible en Configuración › Avatares y Estado");
-    auto *generate = new QPushButton(QStringLiteral("✨  Generar Avatar SVG"), card);
-    generate->setObjectName(QStringLiteral("generateAvatar"));
-    generate->setAccessibleName(QStringLiteral("Generar Avatar SVG"));
-    auto *remove = new QPushButton(QStringLiteral("⊖  Quitar Avatar"), card);
-    remove->setObjectName(QStringLiteral("removeAvatar"));
-    remove->setAccessibleName(QStringLiteral("Quitar Avatar"));
-    for (auto [button, action] : {std::pair{generate, m_deps.openAvatarGenerator},
-                                  std::pair{remove, m_deps.removeOwnAvatar}}) {
-        button->setEnabled(bool(action));
-        button->setToolTip(action ? QString() : elsewhere);
-        if (action)
-            connect(button, &QPushButton::clicked, this, action);
-    }
-    l->addWidget(generate);
-    l->addWidget(remove);
+    // The buttons run the opener's own avatar actions; an opener without them leaves them out.
+    auto addAction = [this, card, l](const QString &objectName, const QString &text,
+                                     const QString &name, const std::function<void()> &action) {
+        if (!action)
+            return;
+        auto *button = new QPushButton(text, card);
+        button->setObjectName(objectName);
+        button->setAccessibleName(name);
+        connect(button, &QPushButton::clicked, this, action);
+        l->addWidget(button);
+    };
+    addAction(QStringLiteral("generateAvatar"), QStringLiteral("✨  Generar Avatar SVG"),
+              QStringLiteral("Generar Avatar SVG"), m_deps.openAvatarGenerator);
+    addAction(QStringLiteral("removeAvatar"), QStringLiteral("⊖  Quitar Avatar"),
+              QStringLiteral("Quitar Avatar"), m_deps.removeOwnAvatar);
     m_personal = card;
     return card;
 }

@@ -45,7 +45,7 @@ public:
         std::function<bool()> showIdle = [] { return false; };
         std::function<void()> publishOwnStyle = [] {}; // after the own gender changed
         // The own personal section's "Generar Avatar SVG" and "Quitar Avatar"; none leaves
-        // the buttons disabled.
+        // the button out.
         std::function<void()> openAvatarGenerator;
         std::function<void()> removeOwnAvatar;
         // The radio sections; left out without a provider.

@@ -182,7 +182,7 @@ QWidget *SettingsWindow::buildPage(const QString &key)
     return nullptr;
 }
 
-AdvancedSettingsDialog::AdvancedSettingsDialog(QWidget *parent)
+AdvancedSettingsDialog::AdvancedSettingsDialog(AdvancedSettingsActions actions, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("advancedSettings"));
@@ -194,37 +194,35 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(QWidget *parent)
     auto *title = new QLabel(QStringLiteral("Ajustes Avanzados"), this);
     title->setFont(UiTheme::fontPx(18, QFont::Bold));
     v->addWidget(title);
-    const QString later = QStringLiteral("Esta opción aún no está disponible en esta versión");
-    const QList<QPair<QString, QString>> rows{
-        {QStringLiteral("👤"), QStringLiteral("Registrar Nick")},
-        {QStringLiteral("#"), QStringLiteral("Registrar Canal")},
-        {QStringLiteral("🌐"), QStringLiteral("IP Virtual")},
-        {QStringLiteral("🔄"), QStringLiteral("Caché (comprobar actualizaciones)")},
-        {QStringLiteral("🐞"), QStringLiteral("Debug (Conexión)")},
+    struct Row
+    {
+        QString icon;
+        QString label;
+        std::function<void()> action;
     };
-    for (const auto &[icon, label] : rows) {
-        auto *row = new SettingsNavRow(icon, label, QString(), this);
-        row->setEnabled(false);
-        row->setToolTip(later);
+    const QList<Row> rows{
+        {QStringLiteral("👤"), QStringLiteral("Registrar Nick"), std::move(actions.registerNick)},
+        {QStringLiteral("#"), QStringLiteral("Registrar Canal"), std::move(actions.registerChannel)},
+        {QStringLiteral("🌐"), QStringLiteral("IP Virtual"), std::move(actions.virtualHost)},
+        {QStringLiteral("🔄"), QStringLiteral("Caché (comprobar actualizaciones)"),
+         std::move(actions.checkUpdates)},
+        {QStringLiteral("🐞"), QStringLiteral("Debug (Conexión)"), std::move(actions.connectionDebug)},
+    };
+    for (const Row &r : rows) {
+        auto *row = new SettingsNavRow(r.icon, r.label, QString(), this);
+        const std::function<void()> action = r.action;
+        connect(row, &QPushButton::clicked, this, [this, action] {
+            accept();
+            if (action)
+                action();
+        });
         v->addWidget(row);
-        m_rows.insert(label, row);
+        m_rows.insert(r.label, row);
     }
     auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
+    close->setAccessibleName(QStringLiteral("Cerrar"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     v->addWidget(close, 0, Qt::AlignRight);
-}
-
-void AdvancedSettingsDialog::setRowAction(const QString &label, std::function<void()> action)
-{
-    QPushButton *row = m_rows.value(label);
-    if (!row)
-        return;
-    row->setEnabled(true);
-    row->setToolTip(QString());
-    connect(row, &QPushButton::clicked, this, [this, action = std::move(action)] {
-        accept();
-        action();
-    });
 }
 
 QCoro::Task<> clearCacheFromMenu(AppState &app, QWidget *anchor)

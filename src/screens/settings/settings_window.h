@@ -50,14 +50,22 @@ private:
     FilePicker m_picker;
 };
 
-// "Ajustes Avanzados": five rows; those whose dialog is not there yet are disabled with a note.
+// What the five rows of "Ajustes Avanzados" run, in their order on screen.
+struct AdvancedSettingsActions
+{
+    std::function<void()> registerNick;
+    std::function<void()> registerChannel;
+    std::function<void()> virtualHost;
+    std::function<void()> checkUpdates;
+    std::function<void()> connectionDebug;
+};
+
+// "Ajustes Avanzados": five rows; a click closes the dialog, then runs the row's action.
 class AdvancedSettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AdvancedSettingsDialog(QWidget *parent = nullptr);
-    // Enables the row with that label: a click closes the dialog, then runs the action.
-    void setRowAction(const QString &label, std::function<void()> action);
+    explicit AdvancedSettingsDialog(AdvancedSettingsActions actions, QWidget *parent = nullptr);
     QPushButton *row(const QString &label) const { return m_rows.value(label); }
 
 private:
