@@ -21,6 +21,7 @@
 #include "state/economy/season_stats.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
+#include "support/manual_clock.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"

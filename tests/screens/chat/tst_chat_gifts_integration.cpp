@@ -13,6 +13,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/economy/gp_wallet.h"
 #include "state/economy/season_stats.h"
+#include "support/manual_clock.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
 #include "support/widget_test_kit.h"

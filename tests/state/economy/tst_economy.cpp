@@ -9,6 +9,7 @@
 #include "state/economy/level_curve.h"
 #include "state/economy/season_stats.h"
 #include "support/local_http_peer.h"
+#include "support/manual_clock.h"
 #include "support/temp_home.h"
 
 #include <QJsonDocument>
