@@ -5,26 +5,7 @@
 #include <functional>
 
 // The source of "now" for behaviour that depends on elapsed time (throttle refill, expiry,
-// queue age). Tests install a manual clock; production uses the system clock.
+// queue age). Tests install a clock they move by hand; production uses the system clock.
 using Clock = std::function<Timestamp()>;
 
 Clock systemClock();
-
-// A clock a test moves by hand.
-class ManualClock
-{
-public:
-    explicit ManualClock(Timestamp start = Timestamp::fromMillis(1'700'000'000'000))
-        : m_now(start)
-    {}
-    Timestamp now() const { return m_now; }
-    void advanceMs(qint64 ms) { m_now = m_now.addMillis(ms); }
-    void set(Timestamp t) { m_now = t; }
-    Clock clock()
-    {
-        return [this] { return m_now; };
-    }
-
-private:
-    Timestamp m_now;
-};

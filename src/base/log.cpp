@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -16,9 +17,12 @@ bool &enabledFlag()
     return on;
 }
 
-Log::Sink &sinkRef()
+// Where tests read the log (tests/support/log_sink.h declares the setter).
+using Sink = std::function<void(const QString &)>;
+
+Sink &sinkRef()
 {
-    static Log::Sink sink;
+    static Sink sink;
     return sink;
 }
 
@@ -36,7 +40,8 @@ void setEnabled(bool on)
     enabledFlag() = on;
 }
 
-void setSink(Sink sink)
+void setSink(std::function<void(const QString &)> sink);
+void setSink(std::function<void(const QString &)> sink)
 {
     sinkRef() = std::move(sink);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 // One line per event: emoji, a [Component] tag, the text. Silent unless the debug switch is on
 // (TERTULIX_DEBUG=1 or setEnabled). Secrets are masked by whoever builds the line; see
@@ -10,10 +9,6 @@ namespace Log {
 
 bool enabled();
 void setEnabled(bool on);
-
-// Receives every line written while enabled (tests use it to read what was logged).
-using Sink = std::function<void(const QString &)>;
-void setSink(Sink sink);
 
 void write(const QString &line);
 

@@ -119,10 +119,3 @@ bool isLocalMessageId(const std::optional<QString> &id)
     };
     return cut > 0 && digits(v.sliced(4, cut - 4)) && digits(v.sliced(cut + 1));
 }
-
-QStringList withoutDuplicates(const QStringList &nicks)
-{
-    QStringList out = nicks;
-    out.removeDuplicates();
-    return out;
-}

@@ -107,6 +107,3 @@ QString generateMessageId();
 // Whether the id is missing or one of ours from generateMessageId(): a server's msgid
 // replaces it on our echoes.
 bool isLocalMessageId(const std::optional<QString> &id);
-
-// The list with each text once, at its first position.
-QStringList withoutDuplicates(const QStringList &nicks);

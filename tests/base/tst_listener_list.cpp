@@ -1,6 +1,7 @@
 #include "base/listener_list.h"
 #include "base/timestamp.h"
 #include "support/test_kit.h"
+#include "support/log_sink.h"
 
 #include <QObject>
 #include <QTest>

@@ -6,6 +6,7 @@
 #include "state/app/system_notifier.h"
 #include "support/private_session_bus.h"
 #include "support/test_kit.h"
+#include "support/log_sink.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

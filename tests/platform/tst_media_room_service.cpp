@@ -6,6 +6,7 @@
 #include "platform/media_room_service.h"
 #include "support/local_http_peer.h"
 #include "support/local_websocket_peer.h"
+#include "support/log_sink.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

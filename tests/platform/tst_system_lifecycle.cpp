@@ -2,6 +2,7 @@
 #include "platform/system_lifecycle.h"
 #include "support/private_session_bus.h"
 #include "support/test_kit.h"
+#include "support/log_sink.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

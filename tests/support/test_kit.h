@@ -5,6 +5,7 @@
 
 #include "base/app_error.h"
 #include "base/log.h"
+#include "support/log_sink.h"
 
 #include <QHostAddress>
 #include <QRandomGenerator>

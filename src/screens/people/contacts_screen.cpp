@@ -1,6 +1,7 @@
 #include "screens/people/contacts_screen.h"
 
 #include "screens/people/contact_dialogs.h"
+#include "state/avatars/avatar_tile_values.h"
 #include "state/people/contact_book_export.h"
 #include "state/people/contact_book_notifier.h"
 #include "state/people/contact_list.h"
@@ -28,7 +29,7 @@ const QColor kAmber(0xFF, 0xB3, 0x00);
 
 QLabel *initialCircle(const QString &nick, int radius, int pointSize, QWidget *parent)
 {
-    auto *l = new QLabel(contactInitial(nick), parent);
+    auto *l = new QLabel(AvatarTileValues::firstLetter(nick), parent);
     l->setAlignment(Qt::AlignCenter);
     l->setFixedSize(radius * 2, radius * 2);
     QColor fill = parent->palette().color(QPalette::Highlight);

@@ -1,5 +1,6 @@
 #include "custom_icon_picker.h"
 
+#include "state/avatars/avatar_tile_values.h"
 #include "state/people/role_icons.h"
 
 #include <QGridLayout>
@@ -64,15 +65,6 @@ const QStringList &CustomIconPicker::emojis()
     }();
     return list;
 }
-
-namespace {
-
-QString initialOf(const QString &nick)
-{
-    return nick.isEmpty() ? QStringLiteral("?") : nick.left(1).toUpper();
-}
-
-} // namespace
 
 CustomIconPicker::CustomIconPicker(const QString &nick, CustomIconNotifier &icons,
                                    const ChatColours &colours, QWidget *parent)
@@ -231,7 +223,7 @@ void CustomIconPicker::refresh()
     } else if (m_selection && !m_selection->startsWith(QLatin1String("asset:"))) {
         m_preview->setText(*m_selection);
     } else {
-        m_preview->setText(initialOf(m_nick));
+        m_preview->setText(AvatarTileValues::firstLetter(m_nick));
     }
     m_remove->setVisible(m_icons.iconFor(m_nick).has_value());
     m_save->setEnabled(m_selection.has_value());

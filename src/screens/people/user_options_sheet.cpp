@@ -1,5 +1,7 @@
 #include "user_options_sheet.h"
 
+#include "state/avatars/avatar_tile_values.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -39,7 +41,7 @@ UserOptionsSheet::UserOptionsSheet(const QString &nick, bool inChannel,
     auto *outer = new QVBoxLayout(this);
 
     auto *header = new QHBoxLayout;
-    auto *avatar = new QLabel(nick.left(1).toUpper(), this);
+    auto *avatar = new QLabel(AvatarTileValues::firstLetter(nick), this);
     avatar->setTextFormat(Qt::PlainText);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(48, 48);

@@ -91,13 +91,6 @@ quint32 roleSignColour(const QString &roleSign, quint32 plain, quint32 backgroun
                                    MessageRows::kTextContrast);
 }
 
-QList<MemberListEntry> buildMemberList(const MemberListInput &in)
-{
-    MemberListIndex index;
-    index.sync(in);
-    return index.entries();
-}
-
 bool MemberListIndex::before(const Member &a, const Member &b)
 {
     if (a.rank != b.rank)

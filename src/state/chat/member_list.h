@@ -62,8 +62,6 @@ struct MemberListInput
     QString radioChannel = QStringLiteral("#vexariaradio");
 };
 
-QList<MemberListEntry> buildMemberList(const MemberListInput &input);
-
 // The member list of the open conversation kept from one sync to the next. The first sync reads
 // and sorts every member; after it, a sync reads only the members the channel record logged as
 // changed and merges them into their places, and a new search text tests each member once

@@ -48,11 +48,6 @@ struct PreparedFilter
 
 } // namespace
 
-bool matchesSearchFilter(const ChatMessage &message, const MessageSearchFilter &filter)
-{
-    return PreparedFilter(filter).matches(message);
-}
-
 QList<ChatMessage> filterMessages(const QList<ChatMessage> &messages,
                                   const MessageSearchFilter &filter)
 {

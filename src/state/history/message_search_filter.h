@@ -24,8 +24,6 @@ struct MessageSearchFilter
     void setTo(std::optional<Timestamp> end);
 };
 
-bool matchesSearchFilter(const ChatMessage &message, const MessageSearchFilter &filter);
-
 // The messages that match, in their order; the list itself when the filter is empty.
 QList<ChatMessage> filterMessages(const QList<ChatMessage> &messages,
                                   const MessageSearchFilter &filter);

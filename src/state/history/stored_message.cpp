@@ -37,15 +37,6 @@ ChatMessage masked(const ChatMessage &message)
     return message.copyWith({.message = text});
 }
 
-std::optional<ChatMessage> withReaction(const ChatMessage &message, const QString &emoji,
-                                        const QString &nick, bool added)
-{
-    ChatMessage out = message;
-    if (!applyReaction(out, emoji, nick, added))
-        return std::nullopt;
-    return out;
-}
-
 bool applyReaction(ChatMessage &message, const QString &emoji, const QString &nick, bool added)
 {
     return added ? message.addReaction(emoji, nick) : message.removeReaction(emoji, nick);

@@ -13,11 +13,8 @@ namespace StoredMessage {
 ChatMessage masked(const ChatMessage &message);
 QString maskedText(const QString &text);
 
-// The message with the nick's reaction added (or removed), `reactions` rebuilt from the nick
-// lists; none when nothing changes (already there, or not there to remove).
-std::optional<ChatMessage> withReaction(const ChatMessage &message, const QString &emoji,
-                                        const QString &nick, bool added);
-// The same in place, without copying the message's reaction lists; false when nothing changes.
+// The nick's reaction added (or removed) in place, `reactions` rebuilt from the nick lists;
+// false when nothing changes (already there, or not there to remove).
 bool applyReaction(ChatMessage &message, const QString &emoji, const QString &nick, bool added);
 
 } // namespace StoredMessage

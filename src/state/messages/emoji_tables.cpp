@@ -177,19 +177,4 @@ const QStringList &primaryLiteralNames()
     return names;
 }
 
-int primaryCount()
-{
-    return int(primary().size());
-}
-
-int legacyCount()
-{
-    return int(legacy().size());
-}
-
-int extendedCount()
-{
-    return int(extended().size());
-}
-
 } // namespace EmojiTables

@@ -44,8 +44,4 @@ std::optional<QString> extendedValue(const QString &shortName);
 // The primary table's literal keys (skin tones left out), in table order.
 const QStringList &primaryLiteralNames();
 
-int primaryCount();
-int legacyCount();
-int extendedCount();
-
 } // namespace EmojiTables

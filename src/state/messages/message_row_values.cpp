@@ -340,15 +340,6 @@ QString roleBadgeFor(const QString &prefix, bool isRobot, const QString &nick,
     return badges.member;
 }
 
-QString avatarLetter(const QString &nick)
-{
-    if (nick.isEmpty())
-        return QStringLiteral("?");
-    // A surrogate pair is one letter.
-    const int len = nick.at(0).isHighSurrogate() && nick.size() > 1 ? 2 : 1;
-    return nick.left(len).toUpper();
-}
-
 } // namespace MessageRows
 
 MessageRowTheme MessageRowTheme::from(const ColorTheme &t)

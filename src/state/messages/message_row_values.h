@@ -192,7 +192,4 @@ bool isRobotInChannel(const ChatChannel *record, const QString &nick,
 QString roleBadgeFor(const QString &prefix, bool isRobot, const QString &nick,
                      const QList<KnownRobot> &robots, const RoleBadges &badges);
 
-// The letter an avatar shows: the first letter of the nick in upper case, "?" for none.
-QString avatarLetter(const QString &nick);
-
 } // namespace MessageRows

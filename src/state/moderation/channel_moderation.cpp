@@ -1,5 +1,6 @@
 #include "state/moderation/channel_moderation.h"
 
+#include "models/robot_rules.h"
 #include "services/irc/irc_service.h"
 #include "state/channel/channel_tools.h"
 
@@ -182,12 +183,9 @@ std::optional<MenuOutcome> applyMenuEntry(IRCService &service, const QString &ch
         return MenuOutcome{QString::fromUtf8(it->notice) + nick};
     }
     if (value == QLatin1String("whois")) {
-        std::optional<QString> host;
-        if (const ChatChannel *c = service.chat(IRCService::normalizeChannel(channel))) {
-            if (const auto listed = c->listedNick(nick); listed && c->userHosts.contains(*listed))
-                host = c->userHosts.value(*listed);
-        }
-        if (service.isBot(nick, host))
+        // The member's own rule (nick and the host this channel recorded), not the user's list.
+        if (RobotRules::isChannelMemberRobot(service.chat(IRCService::normalizeChannel(channel)),
+                                             nick, service.network()))
             return MenuOutcome{QStringLiteral("Los bots no responden a WHOIS. No se realizará "
                                               "la consulta para %1.")
                                    .arg(nick)};

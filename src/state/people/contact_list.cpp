@@ -37,15 +37,6 @@ QString contactDayText(const std::optional<QDateTime> &time)
     return time->toLocalTime().date().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString contactInitial(const QString &nick)
-{
-    if (nick.isEmpty())
-        return QStringLiteral("?");
-    // A surrogate pair is one character to the reader.
-    const int len = nick.at(0).isHighSurrogate() && nick.size() > 1 ? 2 : 1;
-    return nick.left(len).toUpper();
-}
-
 QString contactCountLine(const Contact &contact)
 {
     if (contact.messageCount <= 0)

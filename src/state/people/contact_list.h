@@ -14,8 +14,6 @@ QList<Contact> visibleContacts(const QList<Contact> &contacts, const QString &se
 
 // "07/03/2025"; "—" without a date.
 QString contactDayText(const std::optional<QDateTime> &time);
-// The circle's letter: the nick's first character upper-cased, "?" for an empty nick.
-QString contactInitial(const QString &nick);
 // "12 mensajes · desde 07/03/2025", empty when no message was counted.
 QString contactCountLine(const Contact &contact);
 

@@ -1,6 +1,7 @@
 #include "state/rooms/media_call_state.h"
 
 #include "base/log.h"
+#include "state/avatars/avatar_tile_values.h"
 
 CallRequest CallRequest::of(const QString &roomId, const QString &nick, Mode mode)
 {
@@ -61,12 +62,7 @@ QString MediaCallState::displayName(const MediaParticipant &p)
 
 QString MediaCallState::initialOf(const MediaParticipant &p)
 {
-    const QString name = displayName(p).trimmed();
-    if (name.isEmpty())
-        return QStringLiteral("?");
-    // A whole character, also one beyond the first plane.
-    const qsizetype length = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
-    return name.left(length).toUpper();
+    return AvatarTileValues::firstLetter(displayName(p));
 }
 
 QCoro::Task<> MediaCallState::connectRoom()

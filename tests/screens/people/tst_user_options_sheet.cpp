@@ -2,6 +2,7 @@
 // channel and in a private chat, the private chat, WHOIS of a robot, ignoring.
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/member_panel.h"
+#include "screens/moderation/moderation_section.h"
 #include "screens/people/user_options_sheet.h"
 #include "screens/profile/own_profile_sheet.h"
 #include "screens/profile/profile_screen.h"
@@ -25,6 +26,7 @@
 #include "support/widget_test_kit.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -45,12 +47,12 @@ class TestUserOptionsSheet : public QObject
     std::unique_ptr<AppState> app;
     std::unique_ptr<ChatScreen> screen;
 
-    void start()
+    void start(const QString &members = QStringLiteral("{nick} Ana RadioBot"))
     {
         peer->autoRegister();
         peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
                       {QStringLiteral(":{nick}!u@peer.test JOIN \\1"),
-                       QStringLiteral(":peer.test 353 {nick} = \\1 :{nick} Ana RadioBot"),
+                       QStringLiteral(":peer.test 353 {nick} = \\1 :") + members,
                        QStringLiteral(":peer.test 366 {nick} \\1 :End of /NAMES list.")});
         AppStateOptions o;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/u%1.json").arg(++m_n);
@@ -429,6 +431,56 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QVERIFY(!app->irc().isIgnored(QStringLiteral("Ana")));
         QCOMPARE(screen->noticeText(), QStringLiteral("Dejando de ignorar mensajes de Ana..."));
+    }
+
+    // The moderator menu's "WHOIS" asks no robot: a robot by its nick or by the host the
+    // channel recorded for it; a service nick on an ordinary host is asked.
+    void moderatorMenuWhois_data()
+    {
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<QString>("host"); // recorded from a WHOIS reply; empty: none
+        QTest::addColumn<bool>("robot");
+        QTest::newRow("robot nick") << "RadioBot" << "" << true;
+        QTest::newRow("robot host") << "Guardia" << "robot.parlanet.es" << true;
+        QTest::newRow("host under the robot host") << "Guardia" << "x.robot.parlanet.es" << true;
+        QTest::newRow("staff host") << "Guardia" << "robot.admin.parlanet.es" << false;
+        QTest::newRow("service nick") << "ChanServ" << "services.parlanet.es" << false;
+        QTest::newRow("person") << "Ana" << "" << false;
+    }
+    void moderatorMenuWhois()
+    {
+        QFETCH(QString, nick);
+        QFETCH(QString, host);
+        QFETCH(bool, robot);
+        start(QStringLiteral("@{nick} Ana RadioBot ChanServ Guardia"));
+        if (!host.isEmpty()) {
+            peer->send(QStringLiteral(":peer.test 311 Nacho %1 u %2 * :x").arg(nick, host));
+            QTRY_COMPARE(app->irc().chat(QStringLiteral("#sala"))->userHosts.value(nick), host);
+        }
+        UserOptionsSheet *sheet = openFor(nick);
+        QVERIFY(sheet);
+        auto *section = sheet->findChild<ModerationSection *>();
+        QVERIFY(section);
+        QTRY_VERIFY(section->menuButton()->isVisible());
+        QAction *whois = nullptr;
+        for (QAction *a : section->menuButton()->buildMenu()->actions()) {
+            if (a->text() == QLatin1String("WHOIS"))
+                whois = a;
+        }
+        QVERIFY(whois);
+        peer->clearReceived();
+        whois->trigger();
+        if (robot) {
+            QTRY_COMPARE(screen->noticeText(),
+                         QStringLiteral("Los bots no responden a WHOIS. No se realizará la "
+                                        "consulta para %1.")
+                             .arg(nick));
+            QVERIFY(pingThrough(*peer));
+            QVERIFY(linesStartingWith(peer->takeNewLines(), QStringLiteral("WHOIS")).isEmpty());
+        } else {
+            QVERIFY(peer->waitForLine(QStringLiteral("WHOIS ") + nick));
+            QTRY_COMPARE(screen->noticeText(), QStringLiteral("WHOIS enviado para: ") + nick);
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include "services/irc/server_info_result.h"
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
+#include "support/log_sink.h"
 
 #include <QSignalSpy>
 #include <QTest>

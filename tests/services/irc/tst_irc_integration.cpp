@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "services/irc/irc_service.h"
 #include "support/irc_test_kit.h"
+#include "support/log_sink.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -5,6 +5,7 @@
 #include "services/irc/irc_service.h"
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
+#include "support/log_sink.h"
 
 #include <QTest>
 #include <memory>

@@ -6,6 +6,8 @@
 #include "services/irc/irc_socket.h"
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
+#include "support/manual_clock.h"
+#include "support/log_sink.h"
 
 #include <QTest>
 #include <memory>

@@ -1,4 +1,5 @@
 #include "services/irc/send_throttle.h"
+#include "support/manual_clock.h"
 
 #include <QTest>
 

@@ -2,6 +2,7 @@
 // request at a time, and answers that leave the last one.
 #include "services/web/staff_check_service.h"
 #include "support/local_http_peer.h"
+#include "support/manual_clock.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>

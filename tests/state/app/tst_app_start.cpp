@@ -8,6 +8,7 @@
 #include "state/app/keep_alive_service.h"
 #include "state/app/system_notifier.h"
 #include "support/temp_home.h"
+#include "support/log_sink.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -6,6 +6,7 @@
 #include "state/avatars/avatar_pictures.h"
 #include "state/avatars/avatar_version_notifier.h"
 #include "support/local_http_peer.h"
+#include "support/manual_clock.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -6,6 +6,7 @@
 #include "support/local_http_peer.h"
 #include "support/web_endpoints_at.h"
 #include "support/scripted_irc_peer.h"
+#include "support/manual_clock.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

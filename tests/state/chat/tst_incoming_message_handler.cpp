@@ -14,6 +14,7 @@
 #include "support/recording_alerts.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
+#include "support/log_sink.h"
 
 #include <QTest>
 #include <stdexcept>

@@ -8,6 +8,14 @@
 
 namespace {
 
+// What a fresh index builds in one full read: the reference each incremental sync must equal.
+QList<MemberListEntry> buildMemberList(const MemberListInput &in)
+{
+    MemberListIndex index;
+    index.sync(in);
+    return index.entries();
+}
+
 ChatChannel channelWith(const QList<std::pair<QString, QString>> &members)
 {
     ChatChannel c(QStringLiteral("#sala"));

@@ -72,7 +72,6 @@ private Q_SLOTS:
             f.from = Timestamp::fromMillis(kT + fromOffsetMs);
         if (toOffsetMs != none)
             f.to = Timestamp::fromMillis(kT + toOffsetMs);
-        QCOMPARE(matchesSearchFilter(sample(), f), match);
         QCOMPARE(filterMessages({sample()}, f).size(), match ? 1 : 0);
     }
 

@@ -1,5 +1,6 @@
 // What a message row decides before it is drawn: own or not, robot, role, the name colours
 // of each format, system lines, action colours, emoji sizes, receipts and mentions.
+#include "state/avatars/avatar_tile_values.h"
 #include "state/messages/message_row_values.h"
 #include "state/messages/nick_color.h"
 
@@ -314,8 +315,8 @@ private Q_SLOTS:
     {
         QCOMPARE(MessageRows::readReceiptText(1), QStringLiteral("Leído por 1 persona"));
         QCOMPARE(MessageRows::readReceiptText(2), QStringLiteral("Leído por 2 personas"));
-        QCOMPARE(MessageRows::avatarLetter(QStringLiteral("ana")), QStringLiteral("A"));
-        QCOMPARE(MessageRows::avatarLetter(QString()), QStringLiteral("?"));
+        QCOMPARE(AvatarTileValues::firstLetter(QStringLiteral("ana")), QStringLiteral("A"));
+        QCOMPARE(AvatarTileValues::firstLetter(QString()), QStringLiteral("?"));
     }
 
     void namesStayReadable()

@@ -7,6 +7,7 @@
 #include "state/messages/message_row_values.h"
 #include "state/messages/own_nick_history.h"
 #include "support/temp_home.h"
+#include "support/manual_clock.h"
 
 #include <QTest>
 #include <memory>

@@ -168,8 +168,12 @@ private Q_SLOTS:
         QTest::newRow("whois") << "whois" << "bob" << "WHOIS bob" << "WHOIS enviado para: bob"
                                << false;
         QTest::newRow("whois of a robot")
-            << "whois" << "ChanServ" << ""
-            << "Los bots no responden a WHOIS. No se realizará la consulta para ChanServ."
+            << "whois" << "NewsBot" << ""
+            << "Los bots no responden a WHOIS. No se realizará la consulta para NewsBot."
+            << false;
+        // The member rule knows robots by nick and host only: a service nick is asked.
+        QTest::newRow("whois of a service nick")
+            << "whois" << "ChanServ" << "WHOIS ChanServ" << "WHOIS enviado para: ChanServ"
             << false;
         QTest::newRow("ignore") << "ignore" << "bob" << "" << "Usuario ignorado: bob" << false;
     }

@@ -1,6 +1,7 @@
 // The contact book and the private notes: the stored form, strict reading, the edits and what
 // survives a restart or a damaged store; the contacts screen's filtering and texts.
 #include "state/app/preference_store.h"
+#include "state/avatars/avatar_tile_values.h"
 #include "state/people/contact.h"
 #include "state/people/contact_book_notifier.h"
 #include "state/people/contact_list.h"
@@ -252,8 +253,8 @@ private Q_SLOTS:
 
     void rowTexts()
     {
-        QCOMPARE(contactInitial(QString()), QStringLiteral("?"));
-        QCOMPARE(contactInitial(QStringLiteral("ñandú")), QStringLiteral("Ñ"));
+        QCOMPARE(AvatarTileValues::firstLetter(QString()), QStringLiteral("?"));
+        QCOMPARE(AvatarTileValues::firstLetter(QStringLiteral("ñandú")), QStringLiteral("Ñ"));
         QCOMPARE(contactCountLine(ana()), QStringLiteral("12 mensajes · desde 07/03/2025"));
         Contact counted = plain(QStringLiteral("x"));
         counted.messageCount = 3;

@@ -4,6 +4,7 @@
 #include "services/web/update_checker.h"
 #include "state/web/update_notifier.h"
 #include "support/local_http_peer.h"
+#include "support/manual_clock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
