@@ -78,6 +78,7 @@
 #include "state/settings/theme_menu.h"
 #include "state/web/web_services_state.h"
 #include "ui/avatar_tile.h"
+#include "ui/message/inline_media.h"
 #include "ui/channel_loading_view.h"
 #include "ui/effects/chat_effect_overlay.h"
 #include "ui/festive_overlay.h"
@@ -178,6 +179,8 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
     m_joinPart->setShownTest([this] { return isVisible(); });
     AvatarTile::install(m_app, this);
+    // GIFs and voice recordings play inside their message rows.
+    InlineMedia::install(&m_app.guardedFetcher(), this);
     // A bare away after a restart takes the stored default text.
     DefaultAway::load(m_app.preferences(), m_app.irc());
     m_app.scoreSync();
