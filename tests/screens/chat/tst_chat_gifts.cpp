@@ -182,6 +182,7 @@ private Q_SLOTS:
         QTRY_VERIFY(giftPanel() && giftPanel()->isVisible());
         QCOMPARE(giftPanel()->recipientField()->text(), QStringLiteral("Ana"));
         QCOMPARE(giftPanel()->cells().size(), 16);
+        QCOMPARE(unnamedControls(giftPanel()), QStringList());
         QCOMPARE(wallet().balance(), 0);
 
         earnOneMinute();
@@ -199,6 +200,7 @@ private Q_SLOTS:
         QCOMPARE(confirm->recipient(), QStringLiteral("Ana"));
         QCOMPARE(confirm->remainingLabel()->text(), QStringLiteral("♦ 0 GP"));
         QVERIFY(confirm->sendButton()->isEnabled());
+        QCOMPARE(unnamedControls(confirm), QStringList());
         saveSnapshot(confirm, QStringLiteral("gift_confirm"));
         QTest::mouseClick(confirm->sendButton(), Qt::LeftButton);
 
@@ -339,6 +341,7 @@ private Q_SLOTS:
                  QStringLiteral("🎁 Regalo estreno: conseguido"));
         QCOMPARE(screen->achievementLines().value(3), QStringLiteral("⭐ Nivel 5: bloqueado"));
         QCOMPARE(leaderboardSeasonAsked(), QStringLiteral("2026-03"));
+        QCOMPARE(unnamedControls(screen), QStringList());
         saveSnapshot(screen, QStringLiteral("season_screen"));
         screen->accept();
         QTRY_VERIFY(!visibleDialog<SeasonScreen>());
