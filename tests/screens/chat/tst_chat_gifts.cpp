@@ -27,6 +27,8 @@
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
 #include "ui/effects/chat_effect_overlay.h"
+#include "ui/message/message_delegate.h"
+#include "ui/message/message_list_view.h"
 #include "ui/toast_notice.h"
 
 #include <QJsonDocument>
@@ -307,6 +309,11 @@ private Q_SLOTS:
         QTRY_COMPARE(wallet().balance(), credit);
         QCOMPARE(season().giftCount(false), credit > 0 ? 1 : 0);
         QCOMPARE(season().seasonPoints(), credit);
+        // The own name's badge follows the season's level.
+        auto *list = chat()->findChild<MessageListView *>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->delegate()->rowStyle().context.ownLevel.value_or(0),
+                     LevelCurve::levelFor(credit));
         ChatEffectOverlay *overlay = ChatEffectOverlay::current(chat());
         QCOMPARE(overlay ? overlay->line() : QString(), shown);
         if (credit > 0)
