@@ -143,10 +143,6 @@ QWidget *SettingsWindow::buildHome()
         }
         auto *nav = new SettingsNavRow(row.icon, row.title, row.subtitle, page);
         nav->setObjectName(QStringLiteral("home_") + row.key);
-        if (!row.enabled()) {
-            nav->setEnabled(false);
-            nav->setToolTip(row.disabledReason);
-        }
         const QString key = row.key;
         connect(nav, &QPushButton::clicked, this, [this, key] { openPage(key); });
         page->add(nav);

@@ -2,7 +2,6 @@
 
 QList<SettingsHomeRow> settingsHomeRows()
 {
-    const QString later = QStringLiteral("Esta sección aún no está disponible en esta versión");
     auto row = [](QString key, QString icon, QString title, QString subtitle) {
         SettingsHomeRow r;
         r.key = std::move(key);
@@ -36,14 +35,7 @@ QList<SettingsHomeRow> settingsHomeRows()
         row("cache", "🗄", "Cache", "Ver tamaño y limpiar datos temporales"),
         row("share", "📱", "Compartir app", "Código QR con el enlace para obtener Parlanet"),
     };
-    static const QStringList built{"format",   "appearance",
-                                   "sounds",   "accessibility", "simple",  "quick_replies",
-                                   "history",  "contacts",      "privacy", "robots",
-                                   "role_icons", "backup",  "cache",         "avatars",
-                                   "backgrounds", "share", "season"};
     for (SettingsHomeRow &r : rows) {
-        if (!built.contains(r.key))
-            r.disabledReason = later;
         r.isSwitch = r.key == QLatin1String("simple");
         r.gapBefore = r.key == QLatin1String("simple") || r.key == QLatin1String("quick_replies");
     }

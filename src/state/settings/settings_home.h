@@ -17,8 +17,6 @@ struct SettingsHomeRow
     QString subtitle;
     bool isSwitch = false;  // no page: the row holds a switch
     bool gapBefore = false; // a larger gap separates it from the row above
-    QString disabledReason; // non-empty: the page is not there yet, the row is disabled
-    bool enabled() const { return disabledReason.isEmpty(); }
 };
 
 // Every section in its fixed order.
