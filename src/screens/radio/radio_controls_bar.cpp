@@ -275,6 +275,7 @@ void RadioControlsBar::restyle()
                              .arg(hover));
     m_volumeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(fg.name()));
     m_title->setColour(fg);
+    m_title->setBackground(face());
     m_spinner->setColour(fg);
     const bool live = m_badge->property("live").toBool();
     m_badge->setStyleSheet(
@@ -286,11 +287,16 @@ void RadioControlsBar::restyle()
     update();
 }
 
+QColor RadioControlsBar::face() const
+{
+    return isVexariaChannel(m_app.radio().openChannel.value()) ? QColor(0x12, 0x12, 0x12)
+                                                               : m_colours.panel();
+}
+
 void RadioControlsBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const bool dark = isVexariaChannel(m_app.radio().openChannel.value());
-    p.fillRect(rect(), dark ? QColor(0x12, 0x12, 0x12) : m_colours.panel());
+    p.fillRect(rect(), face());
     p.setPen(m_colours.divider());
     p.drawLine(rect().topLeft(), rect().topRight());
 }

@@ -60,6 +60,8 @@ private:
     void onOpenChannel();
     void refresh();
     void restyle();
+    // What the bar paints under its parts (the station's own channel has a dark face).
+    QColor face() const;
 
     AppState &m_app;
     ChatColours m_colours;

@@ -13,6 +13,7 @@
 #include "ui/poll_option_row.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -320,8 +321,7 @@ RadioCountdownPanel::RadioCountdownPanel(QWidget *parent)
     setAccessibleName(QStringLiteral("Minutos restantes"));
     setMinimumHeight(96);
     m_tick.setInterval(1000);
-    connect(&m_tick, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    m_tick.start();
+    connect(&m_tick, &QTimer::timeout, this, &RadioCountdownPanel::tick);
 }
 
 int RadioCountdownPanel::minutes() const
@@ -334,34 +334,89 @@ QString RadioCountdownPanel::secondsText() const
     return QStringLiteral("00:") + RadioView::countdownSeconds(QDateTime::currentMSecsSinceEpoch());
 }
 
+RadioCountdownPanel::Geometry RadioCountdownPanel::geometry() const
+{
+    const int side = std::min(height(), width()) - 8;
+    return {side, QRectF((width() - side) / 2.0, 4, side, side)};
+}
+
+QFont RadioCountdownPanel::smallFont(int side) const
+{
+    QFont small = font();
+    small.setPixelSize(std::max(7, side / 12));
+    return small;
+}
+
+QRect RadioCountdownPanel::secondsArea() const
+{
+    const Geometry g = geometry();
+    const qreal lineHeight = QFontMetricsF(smallFont(g.side)).height();
+    const qreal centre = g.ring.center().y() + g.side / 3.0;
+    return QRectF(g.ring.left(), centre - lineHeight / 2 - 2, g.ring.width(), lineHeight + 4)
+        .toAlignedRect();
+}
+
+void RadioCountdownPanel::tick()
+{
+    if (minutes() != m_faceMinutes)
+        update();
+    else
+        update(secondsArea());
+}
+
+void RadioCountdownPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_tick.start();
+}
+
+void RadioCountdownPanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_tick.stop();
+}
+
 void RadioCountdownPanel::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     // Shown only over the radio bar's dark face (the station's own channel), whatever the
     // window's theme: the palette says nothing about that face.
     const QColor ink = Qt::white;
     const int m = minutes();
-    const int side = std::min(height(), width()) - 8;
-    const QRectF ring((width() - side) / 2.0, 4, side, side);
-    QPen track(QColor(ink.red(), ink.green(), ink.blue(), 50), 6);
-    p.setPen(track);
-    p.drawEllipse(ring);
-    QPen fill(QColor(0x8E, 0x44, 0xAD), 6, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(fill);
-    p.drawArc(ring, 90 * 16, -int(RadioView::countdownFraction(m) * 360 * 16));
+    const Geometry g = geometry();
+    const qreal ratio = devicePixelRatioF();
+    if (g.side <= 0)
+        return;
+    if (m != m_faceMinutes || m_face.deviceIndependentSize().toSize() != size() ||
+        m_face.devicePixelRatio() != ratio) {
+        m_faceMinutes = m;
+        m_face = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_face.setDevicePixelRatio(ratio);
+        m_face.fill(Qt::transparent);
+        QPainter f(&m_face);
+        f.setRenderHint(QPainter::Antialiasing);
+        QPen track(QColor(ink.red(), ink.green(), ink.blue(), 50), 6);
+        f.setPen(track);
+        f.drawEllipse(g.ring);
+        QPen fill(QColor(0x8E, 0x44, 0xAD), 6, Qt::SolidLine, Qt::RoundCap);
+        f.setPen(fill);
+        f.drawArc(g.ring, 90 * 16, -int(RadioView::countdownFraction(m) * 360 * 16));
+        f.setPen(ink);
+        QFont big = font();
+        big.setPixelSize(g.side / 3);
+        big.setBold(true);
+        f.setFont(big);
+        f.drawText(g.ring.adjusted(0, -g.side / 8.0, 0, -g.side / 8.0), Qt::AlignCenter,
+                   QString::number(m));
+        f.setFont(smallFont(g.side));
+        f.drawText(g.ring.adjusted(0, g.side / 6.0, 0, g.side / 6.0), Qt::AlignCenter,
+                   QStringLiteral("MINUTOS RESTANTES"));
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_face);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(ink);
-    QFont big = font();
-    big.setPixelSize(side / 3);
-    big.setBold(true);
-    p.setFont(big);
-    p.drawText(ring.adjusted(0, -side / 8.0, 0, -side / 8.0), Qt::AlignCenter, QString::number(m));
-    QFont small = font();
-    small.setPixelSize(std::max(7, side / 12));
-    p.setFont(small);
-    p.drawText(ring.adjusted(0, side / 6.0, 0, side / 6.0), Qt::AlignCenter,
-               QStringLiteral("MINUTOS RESTANTES"));
-    p.drawText(ring.adjusted(0, side / 3.0, 0, side / 3.0), Qt::AlignCenter, secondsText());
+    p.setFont(smallFont(g.side));
+    p.drawText(g.ring.adjusted(0, g.side / 3.0, 0, g.side / 3.0), Qt::AlignCenter, secondsText());
 }
 
 // ---- SongSocialBar ----

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFrame>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -107,9 +108,25 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    struct Geometry {
+        int side;
+        QRectF ring;
+    };
+    Geometry geometry() const;
+    QFont smallFont(int side) const;
+    // Where the seconds line is drawn: each second repaints that alone.
+    QRect secondsArea() const;
+    void tick();
+
     QTimer m_tick;
+    // The ring, the minutes and their label, drawn once per minute (antialiased wide arcs are
+    // costly to stroke every second).
+    QPixmap m_face;
+    int m_faceMinutes = -1;
 };
 
 // The song's social bar under the radio strip while a radio channel is open: the station's

@@ -1,5 +1,7 @@
 #include "ui/message/message_list_view.h"
 #include "state/rooms/video_links.h"
+#include "state/messages/message_media.h"
+#include "ui/message/inline_media.h"
 
 #include "base/log.h"
 #include "services/irc/irc_service.h"
@@ -554,7 +556,10 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
             context.publishedLetters.insert(it.key().toLower(), std::move(letters));
         }
     }
-    context.webHost = QUrl(m_state.irc().network().webChatBaseUrl).host();
+    // With its port when it names one: voice recordings lie under "<host[:port]>/audio/".
+    const QUrl web(m_state.irc().network().webChatBaseUrl);
+    context.webHost = web.port() < 0 ? web.host()
+                                     : web.host() + u':' + QString::number(web.port());
     context.mediaHost = m_state.irc().network().mediaHostingHost;
     context.conferenceHost = m_state.irc().network().conferenceHost;
 
@@ -643,7 +648,11 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
         return;
     }
     if (target->kind == MessageRowLayout::Target::media) {
-        Q_EMIT mediaRequested(target->value, target->mediaKind);
+        // A voice recording plays in its bar; the rest opens full screen.
+        if (target->mediaKind == MessageMedia::audio)
+            InlineMedia::toggleAudio(target->value);
+        else
+            Q_EMIT mediaRequested(target->value, target->mediaKind);
         return;
     }
     if (target->kind == MessageRowLayout::Target::addReaction) {

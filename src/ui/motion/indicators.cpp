@@ -153,6 +153,15 @@ void ScrollingRadioTitle::setColour(const QColor &colour)
     update();
 }
 
+void ScrollingRadioTitle::setBackground(const QColor &colour)
+{
+    if (colour == m_background)
+        return;
+    m_background = colour;
+    setAttribute(Qt::WA_OpaquePaintEvent, colour.isValid() && colour.alpha() == 255);
+    update();
+}
+
 QSize ScrollingRadioTitle::sizeHint() const
 {
     return {std::min(m_textWidth, 240), fontMetrics().height() + 4};
@@ -207,6 +216,8 @@ const QPixmap &ScrollingRadioTitle::strip()
 void ScrollingRadioTitle::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent))
+        p.fillRect(rect(), m_background);
     p.setPen(m_colour);
     p.setClipRect(rect());
     if (m_slot.isActive() && m_textWidth > width()) {

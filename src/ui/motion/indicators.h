@@ -50,6 +50,8 @@ public:
     void setText(const QString &text);
     QString text() const { return m_text; }
     void setColour(const QColor &colour);
+    // The face under it: with one, each beat repaints the title alone, not the widgets behind.
+    void setBackground(const QColor &colour);
 
     bool isMoving() const { return m_slot.isActive(); }
     // The overflow the text runs over per cycle (0 while it stands) and where it is in it.
@@ -74,6 +76,7 @@ private:
     QString m_text;
     QPixmap m_strip;
     QColor m_colour = Qt::white;
+    QColor m_background;
     int m_textWidth = 0;
     double m_cycle = 0;
     double m_offset = 0;
