@@ -338,7 +338,8 @@ Q_SIGNALS:
     void loginScreenWanted();
     void shownMessagesChanged();
     // Only lines added at the end of the shown list, from that position on.
-    void shownMessagesAppended(qsizetype from);
+    // The rows from `from` on are new, after the oldest rows `dropped` went.
+    void shownMessagesAppended(qsizetype from, const QList<ChatMessage> &dropped);
     void channelSettingsRequested(const QString &channel);
     void channelListRequested();
     // Text for the composer, the focus in it ("/susurro <nick> ").
@@ -454,6 +455,7 @@ private:
         QString key;
         quint64 revision = 0;
         quint64 appended = 0;
+        quint64 trims = 0;
         const ChatMessage *preloaded = nullptr;
         qsizetype preloadedSize = 0;
         QSet<QString> blocked;
@@ -469,6 +471,7 @@ private:
     {
         enum class Kind { same, appended, replaced } kind = Kind::same;
         qsizetype from = 0;
+        QList<ChatMessage> dropped; // appended: the oldest rows that went first
     };
     ShownUpdate updateShownMessages(const QString &openKey, const ShownMessagesInput &input);
     NewMessageTracker m_tracker;

@@ -81,6 +81,9 @@ public:
     // message above those rows, a message older than the rows kept) goes the way of
     // setMessages.
     void appendMessages(const QList<ChatMessage> &messages);
+    // Removes the rows of `messages`; false, and nothing changed, when those it holds are not
+    // next to each other.
+    bool dropRows(const QList<ChatMessage> &messages);
     // Replaces everything at once (a conversation switch): one reset, no diff.
     void resetMessages(const QList<ChatMessage> &messages);
     const QList<ChatMessage> &messages() const { return m_messages; }
