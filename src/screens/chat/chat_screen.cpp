@@ -96,6 +96,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <span>
 #include <utility>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -1336,7 +1337,7 @@ void ChatScreen::rebuild()
 
     SidebarInput in;
     in.conversations = names;
-    in.lastActivity = lastActivityOf(messages);
+    in.lastActivity = lastActivity();
     in.ownNick = ownNick;
     in.shownNames = shownNames;
     in.openConversation = open;
@@ -1524,6 +1525,26 @@ void ChatScreen::refreshPrivateAvatars(const QStringList &names)
                            buildPrivateAvatar(name, index, robots, robotIcon, colourOf));
     }
     m_sidebar->list()->setPrivateAvatars(std::move(avatars));
+}
+
+const QHash<QString, Timestamp> &ChatScreen::lastActivity()
+{
+    const MessagesNotifier &notifier = m_app.messages();
+    const QList<ChatMessage> &messages = notifier.messages();
+    ActivitySource &a = m_activity;
+    const quint64 fresh = notifier.appendedCount() - a.appended;
+    if (!a.valid || a.revision != notifier.revision() || a.trims != notifier.trimCount() ||
+        fresh > quint64(messages.size())) {
+        a.value = lastActivityOf(messages);
+    } else if (fresh > 0) {
+        foldLastActivity(a.value, std::span<const ChatMessage>(
+                                      messages.constData() + messages.size() - fresh, fresh));
+    }
+    a.valid = true;
+    a.revision = notifier.revision();
+    a.appended = notifier.appendedCount();
+    a.trims = notifier.trimCount();
+    return a.value;
 }
 
 ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,

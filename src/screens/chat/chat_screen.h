@@ -462,6 +462,18 @@ private:
         QSet<QString> keys;
     };
     ShownSource m_shownSource;
+    // The sidebar's last activity per conversation, brought up to date with the lines appended
+    // since, read whole again after any other change of the store.
+    struct ActivitySource
+    {
+        bool valid = false;
+        quint64 revision = 0;
+        quint64 appended = 0;
+        quint64 trims = 0;
+        QHash<QString, Timestamp> value;
+    };
+    ActivitySource m_activity;
+    const QHash<QString, Timestamp> &lastActivity();
     // The member panel's rows and its widest row, kept across the channel's changes; read
     // anew when the robot list changes.
     MemberListIndex m_memberIndex;
