@@ -7,7 +7,7 @@
 #include "platform/dbus_notification_channel.h"
 #include "platform/desktop_settings_portal.h"
 #include "platform/keychain_credential_store.h"
-#include "platform/media_room_service.h"
+#include "platform/media_room_loader.h"
 #include "platform/network_connectivity.h"
 #include "platform/system_lifecycle.h"
 #include "state/people/private_housekeeping.h"
@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
         new NetworkConnectivity({}, NetworkConnectivity::Mode::AutomaticAfterStart);
     options.platform.notifications = new DBusNotificationChannel;
     options.platform.credentials = new KeychainCredentialStore;
-    options.platform.media = new MediaRoomService;
+    options.platform.media = new MediaRoomLoader;
     options.platform.speechOutput = new QtSpeechOutput;
     options.platform.speechInput = new UnavailableSpeechInput;
     options.themes = UiTheme::themeList();

@@ -78,6 +78,7 @@
 #include "state/settings/theme_menu.h"
 #include "state/web/web_services_state.h"
 #include "ui/avatar_tile.h"
+#include "ui/message/inline_media.h"
 #include "ui/channel_loading_view.h"
 #include "ui/effects/chat_effect_overlay.h"
 #include "ui/festive_overlay.h"
@@ -180,6 +181,8 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_joinPart = new JoinPartSound(*m_state, m_ownSound, this);
     m_joinPart->setShownTest([this] { return isVisible(); });
     AvatarTile::install(m_app, this);
+    // GIFs and voice recordings play inside their message rows.
+    InlineMedia::install(&m_app.guardedFetcher(), this);
     // A bare away after a restart takes the stored default text.
     DefaultAway::load(m_app.preferences(), m_app.irc());
     m_app.scoreSync();
@@ -218,7 +221,8 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_channelTools = new ChannelToolsController(
         m_app, m_mainRow,
         {[this](const QString &text, int ms, int kind) { showNotice(text, ms, kind); },
-         [this](const QString &nick) { showWhoisDialog(nick); }},
+         [this](const QString &nick) { showWhoisDialog(nick); },
+         [this] { openGiftPanel(QString()); }},
         this);
     auto *middle = new QVBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
@@ -363,6 +367,8 @@ void ChatScreen::setConversationView(QWidget *messageList, QWidget *composer)
         connect(c, &ComposerArea::gamesMenuRequested, this, &ChatScreen::openGamesMenu);
         connect(c, &ComposerArea::mediaPickRequested, this, &ChatScreen::pickAndSendMedia);
         connect(c, &ComposerArea::ticTacToeRequested, this, &ChatScreen::challengeTicTacToe);
+        connect(c, &ComposerArea::giftChosen, this, &ChatScreen::onGiftChosen);
+        m_composer = c;
     }
     if (auto *list = messageList->findChild<MessageListView *>())
         connect(list, &MessageListView::mediaRequested, this, &ChatScreen::openMedia);
@@ -428,6 +434,7 @@ void ChatScreen::onTicTacToeInvitation(const QString &nick, const QString &id)
     // One prompt at a time; a challenge arriving meanwhile stays unanswered.
     if (!isVisible() || m_tttPrompt)
         return;
+    feedbackPulse();
     auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("❌⭕ Tres en raya"),
                                 QStringLiteral("%1 te reta a una partida. ¿Aceptas?").arg(nick),
                                 QMessageBox::NoButton, this);
@@ -439,6 +446,9 @@ void ChatScreen::onTicTacToeInvitation(const QString &nick, const QString &id)
     no->setAccessibleName(QStringLiteral("Rechazar"));
     yes->setAccessibleName(QStringLiteral("Jugar"));
     box->setDefaultButton(yes);
+    QFont strong = yes->font();
+    strong.setBold(true);
+    yes->setFont(strong);
     box->setEscapeButton(no);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_tttPrompt = box;
@@ -452,11 +462,17 @@ void ChatScreen::onTicTacToeInvitation(const QString &nick, const QString &id)
     box->open();
 }
 
+void ChatScreen::feedbackPulse()
+{
+    QApplication::alert(window(), 600);
+}
+
 TicTacToeDialog *ChatScreen::openTicTacToeBoard(const QString &id)
 {
     if (TicTacToeDialog *open = m_tttBoards.value(id))
         return open;
     auto *dialog = new TicTacToeDialog(TicTacToeService::of(m_app), id, this);
+    dialog->setReduceMotion(m_app.reduceMotion().value());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &TicTacToeDialog::rematchRequested, this, &ChatScreen::challengeTicTacToe);
     m_tttBoards.insert(id, dialog);
@@ -739,6 +755,8 @@ void ChatScreen::openSettings(const QString &which)
                 openRobots();
             else if (key == QLatin1String("role_icons"))
                 openRoleIcons();
+            else if (key == QLatin1String("season"))
+                openSeasonScreen();
         });
         dialog = settings;
     }
@@ -870,6 +888,7 @@ void ChatScreen::wireState()
         this, [this](const QString &sender) { showEffect(QStringLiteral("kiss"), sender); });
     m_app.irc().effectListeners.add(
         this, [this](const QString &key, const QString &sender) { showEffect(key, sender); });
+    wireGifts();
     auto watch = [this](QObject *notifier) {
         connect(static_cast<StateNotifier *>(notifier), &StateNotifier::changed, this,
                 &ChatScreen::scheduleRebuild);
@@ -968,8 +987,7 @@ void ChatScreen::installShortcuts()
             {A::help, [this] { (new ShortcutsHelpDialog(this))->open(); }},
             // privateMessage: the composer binds Ctrl+N / Cmd+N itself ("/query ").
             {A::contacts, [this] { openContacts(); }},
-            {A::seasonRanking,
-             [this] { showNotice(QStringLiteral("La temporada aún no está disponible"), 2000); }},
+            {A::seasonRanking, [this] { openSeasonScreen(); }},
             {A::jump, [this] { openQuickSwitcher(); }},
         });
 }

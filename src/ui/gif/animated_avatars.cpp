@@ -53,19 +53,9 @@ public:
         const QByteArray bytes = source(lower);
         if (!AnimatedGifPlayer::isGif(bytes))
             return nullptr;
-        if (entries.size() >= kMaxPlayers) {
-            // Bounded: players not painted lately go first.
-            for (auto e = entries.begin(); e != entries.end();) {
-                if (!e->player->isShown()) {
-                    delete e->player;
-                    e = entries.erase(e);
-                } else {
-                    ++e;
-                }
-            }
-            if (entries.size() >= kMaxPlayers)
-                return nullptr;
-        }
+        // Bounded: players not painted lately go first.
+        if (!makeRoomForPlayer(entries, kMaxPlayers))
+            return nullptr;
         Entry e;
         e.bytes = bytes;
         e.player = new AnimatedGifPlayer(nullptr, this);

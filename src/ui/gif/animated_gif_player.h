@@ -97,3 +97,20 @@ private:
     std::function<qint64()> m_now;
     TickerSlot m_slot;
 };
+
+// Bounds a set of players: at `limit` entries, those not painted lately (not shown) are
+// deleted with their entries. True when there is room for one more. The values hold `player`.
+template<typename Hash> bool makeRoomForPlayer(Hash &entries, qsizetype limit)
+{
+    if (entries.size() < limit)
+        return true;
+    for (auto e = entries.begin(); e != entries.end();) {
+        if (!e->player->isShown()) {
+            delete e->player;
+            e = entries.erase(e);
+        } else {
+            ++e;
+        }
+    }
+    return entries.size() < limit;
+}

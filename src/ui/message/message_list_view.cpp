@@ -1,5 +1,10 @@
 #include "ui/message/message_list_view.h"
+
+#include "state/economy/level_curve.h"
+#include "state/economy/season_stats.h"
 #include "state/rooms/video_links.h"
+#include "state/messages/message_media.h"
+#include "ui/message/inline_media.h"
 
 #include "base/log.h"
 #include "services/irc/irc_service.h"
@@ -308,6 +313,11 @@ MessageListView::~MessageListView() = default;
 void MessageListView::connectSources()
 {
     IRCService &irc = m_state.irc();
+    // The own name's level badge follows the season's points.
+    connect(&SeasonStats::of(m_state), &StateNotifier::changed, this, [this] {
+        if (LevelCurve::levelFor(SeasonStats::of(m_state).seasonPoints()) != m_shownLevel)
+            refreshContext();
+    });
     irc.messageListeners.add(this, [this](const ChatMessage &m) {
         if (m_fed || m_key.isEmpty())
             return;
@@ -554,9 +564,14 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
             context.publishedLetters.insert(it.key().toLower(), std::move(letters));
         }
     }
-    context.webHost = QUrl(m_state.irc().network().webChatBaseUrl).host();
+    // With its port when it names one: voice recordings lie under "<host[:port]>/audio/".
+    const QUrl web(m_state.irc().network().webChatBaseUrl);
+    context.webHost = web.port() < 0 ? web.host()
+                                     : web.host() + u':' + QString::number(web.port());
     context.mediaHost = m_state.irc().network().mediaHostingHost;
     context.conferenceHost = m_state.irc().network().conferenceHost;
+    m_shownLevel = LevelCurve::levelFor(SeasonStats::of(m_state).seasonPoints());
+    context.ownLevel = m_shownLevel;
 
     MessageRowStyle style;
     style.context = context;
@@ -646,7 +661,11 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
         return;
     }
     if (target->kind == MessageRowLayout::Target::media) {
-        Q_EMIT mediaRequested(target->value, target->mediaKind);
+        // A voice recording plays in its bar; the rest opens full screen.
+        if (target->mediaKind == MessageMedia::audio)
+            InlineMedia::toggleAudio(target->value);
+        else
+            Q_EMIT mediaRequested(target->value, target->mediaKind);
         return;
     }
     if (target->kind == MessageRowLayout::Target::addReaction) {

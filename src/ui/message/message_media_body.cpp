@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QUrl>
 #include <cmath>
 
 using L = MessageRowLayout;
@@ -152,12 +153,21 @@ struct Column
                           font(12), style.textSecondary, r.width() - 16),
                     under);
         }
+        if (media == MessageMedia::gif) {
+            L::BodyParts::Live live;
+            live.kind = L::BodyParts::Live::gif;
+            live.rect = r;
+            live.url = opens;
+            live.radius = radius;
+            parts->live.push_back(live);
+        }
         if (!opens.isEmpty())
             parts->links.push_back({r, opens, false, media});
         end(r);
     }
 
-    // A dark tile with a play mark; a click plays the video in the app's player.
+    // A dark tile with a play mark, over the video's first frame once it is known; a click
+    // plays the video full screen.
     void video(const QString &url)
     {
         gap(8);
@@ -169,6 +179,23 @@ struct Column
         centred(label(QStringLiteral("▶"), font(26), Qt::white, d), circle);
         const QRectF strip(r.left(), r.bottom() - 30 * f(), r.width(), 30 * f());
         box(strip, 8, QColor(0, 0, 0, 170));
+        // Only the network's own hosts are asked for a first frame: showing a message never
+        // makes the player reach an address someone else chose.
+        const QUrl link(url);
+        const QString authority =
+            link.port() < 0 ? link.host() : link.host() + u':' + QString::number(link.port());
+        const bool ours = !authority.isEmpty() &&
+                          (authority.compare(style.mediaHost, Qt::CaseInsensitive) == 0 ||
+                           authority.compare(style.webHost, Qt::CaseInsensitive) == 0);
+        if (ours) {
+            L::BodyParts::Live live;
+            live.kind = L::BodyParts::Live::video;
+            live.rect = r;
+            live.times = circle;
+            live.strip = strip;
+            live.url = url;
+            parts->live.push_back(live);
+        }
         centred(label(QStringLiteral("🎥 Video - Toca para reproducir"), font(12), Qt::white,
                       r.width() - 16),
                 strip);
@@ -176,7 +203,8 @@ struct Column
         end(r);
     }
 
-    // A voice recording's bar; a click plays it in the app's player.
+    // A voice recording's bar: a click plays or pauses it in place; its mark and times are
+    // painted from the player's state.
     void audio(const QString &url)
     {
         gap(8);
@@ -185,11 +213,21 @@ struct Column
         const qreal d = 40 * f();
         const QRectF button(r.left() + 12 * f(), r.center().y() - d / 2, d, d);
         box(button, d / 2, QColor(0x21, 0x96, 0xF3));
-        centred(label(QStringLiteral("▶"), font(18), Qt::white, d), button);
+        const qreal left = button.right() + 12 * f();
         L::Text t = label(QStringLiteral("🎤 Audio de voz"), font(14, QFont::Medium), style.text,
-                          r.width() - d - 36 * f());
-        t.pos = QPointF(button.right() + 12 * f(), r.center().y() - t.size.height() / 2);
+                          r.right() - left - 12 * f());
+        t.pos = QPointF(left, r.center().y() - t.size.height());
+        const QRectF times(left, r.center().y() + 2 * f(), r.right() - left - 12 * f(),
+                           18 * f());
         parts->texts.push_back(std::move(t));
+        L::BodyParts::Live live;
+        live.kind = L::BodyParts::Live::audio;
+        live.rect = button;
+        live.times = times;
+        live.url = url;
+        live.font = font(12);
+        live.colour = style.textSecondary;
+        parts->live.push_back(live);
         parts->links.push_back({r, url, false, MessageMedia::audio});
         end(r);
     }

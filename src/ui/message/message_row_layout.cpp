@@ -1,5 +1,7 @@
 #include "ui/message/message_row_layout.h"
 
+#include "ui/message/inline_media.h"
+
 #include "state/avatars/avatar_tile_values.h"
 #include "ui/avatar_tile.h"
 
@@ -1993,6 +1995,22 @@ void MessageRowLayout::paint(QPainter *p, const QPointF &origin) const
                 p->setClipPath(clip, Qt::IntersectClip);
                 p->drawImage(r, pic.image, source);
                 p->restore();
+            }
+            for (const BodyParts::Live &l : t.parts->live) {
+                if (l.kind == BodyParts::Live::gif) {
+                    InlineMedia::paintGif(*p, l.rect.translated(t.pos), l.url, l.radius);
+                } else if (l.kind == BodyParts::Live::video) {
+                    // The play mark and the caption strip go again over the first frame.
+                    if (InlineMedia::paintVideoPoster(*p, l.rect.translated(t.pos), l.url)) {
+                        p->setPen(Qt::NoPen);
+                        p->setBrush(QColor(255, 255, 255, 60));
+                        p->drawEllipse(l.times.translated(t.pos));
+                        p->setBrush(QColor(0, 0, 0, 170));
+                        p->drawRoundedRect(l.strip.translated(t.pos), l.radius, l.radius);
+                    }
+                } else
+                    InlineMedia::paintAudio(*p, l.rect.translated(t.pos),
+                                            l.times.translated(t.pos), l.url, l.font, l.colour);
             }
         }
         drawText(t, t.pos);

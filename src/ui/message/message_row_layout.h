@@ -159,4 +159,19 @@ struct MessageRowLayout::BodyParts
         QColor color;
     };
     std::vector<Spinner> spinners; // loading marks, turned by the list while something loads
+    // What plays in place: a GIF over its still picture, a voice recording's mark and times,
+    // a video's first frame under its play mark.
+    struct Live
+    {
+        enum Kind { gif, audio, video };
+        Kind kind = gif;
+        QRectF rect;  // the GIF's or video's box, or the recording's button
+        QRectF times; // the recording's times; a video's play circle
+        QRectF strip; // a video's caption strip
+        QString url;
+        qreal radius = 8;
+        QFont font;
+        QColor colour;
+    };
+    std::vector<Live> live;
 };

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include "ui/message/inline_media.h"
+#include "ui/gif/animated_gif_player.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
@@ -102,6 +104,8 @@ private Q_SLOTS:
         net.mediaUploadApiBase = web.baseUrl().toString();
         net.mediaUploadCloudName = QStringLiteral("nube");
         net.mediaUploadPreset = QStringLiteral("sin_firma");
+        // Voice recordings are those under "/audio/" of the web chat's host.
+        net.webChatBaseUrl = web.baseUrl().toString();
         AppStateOptions o;
         o.irc.network = net;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/media.json");
@@ -201,6 +205,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(list->model()->messages().last().message.contains(clip), 15000);
         QTRY_VERIFY(list->delegate()->layoutFor(
             list->model()->index(list->model()->rowCount() - 1)));
+        // The GIF plays in its row, on its own player, while the row is painted.
+        QTRY_VERIFY_WITH_TIMEOUT(InlineMedia::gifPlayerFor(gifAddress) &&
+                                     InlineMedia::gifPlayerFor(gifAddress)->framesShown() >= 2,
+                                 20000);
         QVERIFY(clickMedia(list, gifAddress));
         QTRY_VERIFY((viewer = screen->findChild<MediaViewer *>()) && viewer->isVisible());
         QCOMPARE(viewer->kind(), int(MessageMedia::gif));
@@ -225,6 +233,20 @@ private Q_SLOTS:
         saveSnapshot(viewer, QStringLiteral("media_viewer_video"));
         viewer->close();
         QTRY_VERIFY(!viewer);
+
+        // A voice recording plays and pauses in its bar; nothing opens over the window.
+        const QString recording = web.url(QStringLiteral("/audio/nota.webm")).toString();
+        QVERIFY(other.sendMessage(channel.toLower(), recording));
+        QTRY_VERIFY_WITH_TIMEOUT(list->model()->messages().last().message == recording, 15000);
+        QTRY_VERIFY(list->delegate()->layoutFor(
+            list->model()->index(list->model()->rowCount() - 1)));
+        QVERIFY(!InlineMedia::audioState(recording).playing);
+        QVERIFY(clickMedia(list, recording));
+        QTRY_VERIFY(InlineMedia::audioState(recording).playing);
+        QVERIFY(!screen->findChild<MediaViewer *>());
+        saveSnapshot(&root, QStringLiteral("media_inline_voice"));
+        QVERIFY(clickMedia(list, recording));
+        QTRY_VERIFY(!InlineMedia::audioState(recording).playing);
 
         QCOMPARE(run(other.disconnect(QStringLiteral("adiós"))), QString());
         QCOMPARE(run(app.irc().disconnect(QStringLiteral("adiós"))), QString());

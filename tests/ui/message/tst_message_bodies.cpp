@@ -1,6 +1,7 @@
 // Message bodies in the list: links that only a click opens, emoji from short names and
 // emoticons, markdown and code.
 #include "services/irc/irc_service.h"
+#include "ui/message/inline_media.h"
 #include "state/app/app_state.h"
 #include "state/messages/link_preview_store.h"
 #include "state/messages/rainbow_text.h"
@@ -81,6 +82,25 @@ class TestMessageBodies : public QObject
     }
 
 private Q_SLOTS:
+    // A voice recording's times: minutes not padded, seconds always two digits.
+    void voiceTimes_data()
+    {
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<qint64>("duration");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("75 s") << qint64(5000) << qint64(75000) << "0:05 / 1:15";
+        QTest::newRow("not known yet") << qint64(0) << qint64(0) << "0:00 / 0:00";
+        QTest::newRow("over ten minutes, fractions dropped")
+            << qint64(59999) << qint64(725400) << "0:59 / 12:05";
+    }
+    void voiceTimes()
+    {
+        QFETCH(qint64, position);
+        QFETCH(qint64, duration);
+        QFETCH(QString, text);
+        QCOMPARE(InlineMedia::timesText(position, duration), text);
+    }
+
     void initTestCase()
     {
         QVERIFY(m_home.isValid());

@@ -1,0 +1,107 @@
+#include "platform/media_room_loader.h"
+
+#include "base/log.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace {
+
+using CreateService = MediaRoomSource *(*)();
+
+const char kEntryPoint[] = "tertulix_create_media_room";
+
+} // namespace
+
+QStringList MediaRoomLoader::defaultModulePaths()
+{
+    // Absolute paths from the executable's own folder only: never the working folder or a
+    // library path from the environment.
+    const QString dir = QCoreApplication::applicationDirPath();
+    return {dir + QStringLiteral("/libtertulix-media.so"),
+            dir + QStringLiteral("/../lib/tertulix/libtertulix-media.so")};
+}
+
+MediaRoomLoader::MediaRoomLoader(QStringList modulePaths, QObject *parent)
+    : MediaRoomSource(parent)
+    , m_paths(std::move(modulePaths))
+{}
+
+MediaRoomSource *MediaRoomLoader::load()
+{
+    if (m_service || m_failed)
+        return m_service;
+    for (const QString &path : std::as_const(m_paths)) {
+        if (!QFileInfo(path).isAbsolute() || !QFileInfo::exists(path))
+            continue;
+        QLibrary library(path);
+        // Every symbol bound now: a module that does not fit this build fails here, not in
+        // the middle of a call.
+        library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        auto create = reinterpret_cast<CreateService>(library.resolve(kEntryPoint));
+        if (!create) {
+            TLOG(QStringLiteral("❌ [LiveKit] Módulo de llamadas no válido (%1): %2")
+                     .arg(path, library.errorString()));
+            continue;
+        }
+        // The module stays loaded for the rest of the run: its code is the service's.
+        MediaRoomSource *service = create();
+        if (!service)
+            continue;
+        service->setParent(this);
+        QObject::connect(service, &MediaRoomSource::roomChanged, this,
+                         &MediaRoomSource::roomChanged);
+        QObject::connect(service, &MediaRoomSource::roomDisconnected, this,
+                         &MediaRoomSource::roomDisconnected);
+        QObject::connect(service, &MediaRoomSource::presenceChanged, this,
+                         &MediaRoomSource::presenceChanged);
+        TLOG(QStringLiteral("📞 [LiveKit] Módulo de llamadas cargado: %1").arg(path));
+        m_service = service;
+        return m_service;
+    }
+    m_failed = true;
+    TLOG(QStringLiteral("❌ [LiveKit] Sin módulo de llamadas (buscado en %1)")
+             .arg(m_paths.join(QStringLiteral(", "))));
+    return nullptr;
+}
+
+QCoro::Task<bool> MediaRoomLoader::connect(QString roomId, QString identity, bool canPublish)
+{
+    QPointer<MediaRoomSource> service = load();
+    if (!service)
+        co_return false;
+    co_return co_await service->connect(std::move(roomId), std::move(identity), canPublish);
+}
+
+void MediaRoomLoader::disconnect()
+{
+    if (m_service)
+        m_service->disconnect();
+}
+
+QList<MediaParticipant> MediaRoomLoader::participants() const
+{
+    return m_service ? m_service->participants() : QList<MediaParticipant>();
+}
+
+QCoro::Task<bool> MediaRoomLoader::setMicrophone(bool on)
+{
+    QPointer<MediaRoomSource> service = m_service;
+    if (!service)
+        co_return false;
+    co_return co_await service->setMicrophone(on);
+}
+
+QCoro::Task<bool> MediaRoomLoader::setCamera(bool on)
+{
+    QPointer<MediaRoomSource> service = m_service;
+    if (!service)
+        co_return false;
+    co_return co_await service->setCamera(on);
+}
+
+QHash<QString, QString> MediaRoomLoader::presence() const
+{
+    return m_service ? m_service->presence() : QHash<QString, QString>();
+}
