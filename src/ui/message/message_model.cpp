@@ -396,6 +396,29 @@ void MessageModel::rememberKeys()
     }
 }
 
+qsizetype MessageModel::systemRunStart(qsizetype row) const
+{
+    while (row > 0 && m_items[row - 1].message.isSystem)
+        --row;
+    return row;
+}
+
+void MessageModel::applyGroups(const QList<MessageGroupInfo> &groups, qsizetype context,
+                               qsizetype from, qsizetype to, int &changedFirst, int &changedLast)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        const MessageGroupInfo &g = groups[i - context];
+        MessageRowItem &it = m_items[i];
+        if (it.group == g)
+            continue;
+        it.group = g;
+        it.layout.reset();
+        if (changedFirst < 0)
+            changedFirst = int(i);
+        changedLast = int(i);
+    }
+}
+
 void MessageModel::appendMessages(const QList<ChatMessage> &tail)
 {
     if (tail.isEmpty())
@@ -450,24 +473,12 @@ void MessageModel::appendMessages(const QList<ChatMessage> &tail)
     // A row's grouping looks at the row before it, and a run of joins or departures at the
     // whole run: from the row before the trailing run of system lines on.
     const qsizetype oldCount = m_items.size();
-    qsizetype start = oldCount;
-    while (start > 0 && m_items[start - 1].message.isSystem)
-        --start;
+    const qsizetype start = systemRunStart(oldCount);
     const qsizetype context = std::max<qsizetype>(start - 1, 0);
     const QList<MessageGroupInfo> groups = groupInfo(m_messages.mid(context) + tail);
     int changedFirst = -1;
     int changedLast = -1;
-    for (qsizetype i = start; i < oldCount; ++i) {
-        const MessageGroupInfo &g = groups[i - context];
-        MessageRowItem &it = m_items[i];
-        if (it.group == g)
-            continue;
-        it.group = g;
-        it.layout.reset();
-        if (changedFirst < 0)
-            changedFirst = int(i);
-        changedLast = int(i);
-    }
+    applyGroups(groups, context, start, oldCount, changedFirst, changedLast);
     m_messages.append(tail);
     beginInsertRows({}, int(oldCount), int(oldCount + tail.size() - 1));
     for (qsizetype i = 0; i < tail.size(); ++i) {
@@ -521,9 +532,7 @@ bool MessageModel::dropRows(const QList<ChatMessage> &gone)
     // The row after them has a new row before it. A row's grouping looks at the row before it
     // and a run of system lines' at the whole run: regroup from the row before the run around
     // the gap up to the first plain line after it.
-    qsizetype start = at;
-    while (start > 0 && m_items[start - 1].message.isSystem)
-        --start;
+    const qsizetype start = systemRunStart(at);
     const qsizetype context = std::max<qsizetype>(start - 1, 0);
     qsizetype end = at;
     while (end < m_messages.size() && m_messages[end].isSystem)
@@ -531,20 +540,9 @@ bool MessageModel::dropRows(const QList<ChatMessage> &gone)
     end = std::min(end + 1, m_messages.size());
     int changedFirst = -1;
     int changedLast = -1;
-    if (start < end) {
-        const QList<MessageGroupInfo> groups = groupInfo(m_messages.mid(context, end - context));
-        for (qsizetype i = start; i < end; ++i) {
-            MessageRowItem &it = m_items[i];
-            const MessageGroupInfo &g = groups[i - context];
-            if (it.group == g)
-                continue;
-            it.group = g;
-            it.layout.reset();
-            if (changedFirst < 0)
-                changedFirst = int(i);
-            changedLast = int(i);
-        }
-    }
+    if (start < end)
+        applyGroups(groupInfo(m_messages.mid(context, end - context)), context, start, end,
+                    changedFirst, changedLast);
     if (changedFirst >= 0)
         Q_EMIT dataChanged(index(changedFirst), index(changedLast));
     Q_EMIT rowsChangedSize();

@@ -120,6 +120,12 @@ private:
     // Works out which rows are the nick service's registration cards.
     void updateCards(bool notify);
     QList<MessageGroupInfo> groupInfo(const QList<ChatMessage> &messages) const;
+    // The first row of the run of system lines just above `row` (`row` when none).
+    qsizetype systemRunStart(qsizetype row) const;
+    // Gives rows [from, to) their groups from `groups` (which starts at row `context`), their
+    // layout dropped where a group changed; widens [changedFirst, changedLast] to those rows.
+    void applyGroups(const QList<MessageGroupInfo> &groups, qsizetype context, qsizetype from,
+                     qsizetype to, int &changedFirst, int &changedLast);
     QList<MessageRowItem> buildItems(const QList<ChatMessage> &messages) const;
     MessageRowItem makeItem(const ChatMessage &message, const MessageGroupInfo &group,
                             const QString &key = QString()) const;

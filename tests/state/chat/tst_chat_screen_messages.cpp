@@ -35,6 +35,14 @@ QList<ChatMessage> assemble(const QString &open, const QList<ChatMessage> &all,
     return assembleShownMessages(in);
 }
 
+QSet<QString> identityKeys(const QList<ChatMessage> &list)
+{
+    QSet<QString> out;
+    for (const ChatMessage &x : list)
+        out.insert(messageIdentityKey(x));
+    return out;
+}
+
 // "text@minutesAgo" or "text@minutesAgo@id", in #sala from ana.
 QList<ChatMessage> lines(const QStringList &specs)
 {
@@ -170,9 +178,7 @@ private Q_SLOTS:
         const QSet<QString> blocked{QStringLiteral("malo")};
         QList<ChatMessage> shown = assemble(QStringLiteral("#sala"), all, &pre, blocked);
         const QList<ChatMessage> was = shown;
-        QSet<QString> keys;
-        for (const ChatMessage &x : std::as_const(shown))
-            keys.insert(messageIdentityKey(x));
+        QSet<QString> keys = identityKeys(shown);
         const QSet<QString> keysBefore = keys;
         const qsizetype from = all.size();
         all.append(lines(appended));
@@ -242,9 +248,7 @@ private Q_SLOTS:
         const QSet<QString> blocked{QStringLiteral("malo")};
         QList<ChatMessage> shown = assemble(QStringLiteral("#sala"), all, &pre, blocked);
         const QList<ChatMessage> was = shown;
-        QSet<QString> keys;
-        for (const ChatMessage &x : std::as_const(shown))
-            keys.insert(messageIdentityKey(x));
+        QSet<QString> keys = identityKeys(shown);
         const QSet<QString> keysBefore = keys;
         all.remove(0, trimmed.size());
         ShownMessagesInput in;
