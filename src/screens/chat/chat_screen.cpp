@@ -430,6 +430,7 @@ void ChatScreen::onTicTacToeInvitation(const QString &nick, const QString &id)
     // One prompt at a time; a challenge arriving meanwhile stays unanswered.
     if (!isVisible() || m_tttPrompt)
         return;
+    feedbackPulse();
     auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("❌⭕ Tres en raya"),
                                 QStringLiteral("%1 te reta a una partida. ¿Aceptas?").arg(nick),
                                 QMessageBox::NoButton, this);
@@ -441,6 +442,9 @@ void ChatScreen::onTicTacToeInvitation(const QString &nick, const QString &id)
     no->setAccessibleName(QStringLiteral("Rechazar"));
     yes->setAccessibleName(QStringLiteral("Jugar"));
     box->setDefaultButton(yes);
+    QFont strong = yes->font();
+    strong.setBold(true);
+    yes->setFont(strong);
     box->setEscapeButton(no);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_tttPrompt = box;
@@ -454,11 +458,17 @@ void ChatScreen::onTicTacToeInvitation(const QString &nick, const QString &id)
     box->open();
 }
 
+void ChatScreen::feedbackPulse()
+{
+    QApplication::alert(window(), 600);
+}
+
 TicTacToeDialog *ChatScreen::openTicTacToeBoard(const QString &id)
 {
     if (TicTacToeDialog *open = m_tttBoards.value(id))
         return open;
     auto *dialog = new TicTacToeDialog(TicTacToeService::of(m_app), id, this);
+    dialog->setReduceMotion(m_app.reduceMotion().value());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &TicTacToeDialog::rematchRequested, this, &ChatScreen::challengeTicTacToe);
     m_tttBoards.insert(id, dialog);

@@ -229,6 +229,8 @@ public:
     // Tic-tac-toe: our challenge opens the board at once; theirs asks first, one at a time.
     void challengeTicTacToe(const QString &nick);
     void onTicTacToeInvitation(const QString &nick, const QString &id);
+    // The short attention signal of the desktop: the window asks the shell to flag it.
+    void feedbackPulse();
     class TicTacToeDialog *openTicTacToeBoard(const QString &id);
     QDialog *ticTacToePrompt() const { return m_tttPrompt; }
     // #werewolf: the welcome, the robot's command sheet and what a button sends.

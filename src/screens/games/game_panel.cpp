@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +82,56 @@ private:
 };
 
 // The faces of a throw; each spins one full turn back to rest when a new throw shows.
+// Square letter keys that wrap onto as many rows as the width needs.
+class LetterKeyPad : public QWidget
+{
+public:
+    static constexpr int kKey = 28;
+    static constexpr int kGap = 2;
+
+    explicit LetterKeyPad(QWidget *parent)
+        : QWidget(parent)
+    {
+        QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
+    }
+
+    void add(QToolButton *key)
+    {
+        key->setParent(this);
+        key->setFixedSize(kKey, kKey);
+        m_keys << key;
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int rows = (int(m_keys.size()) + columns(width) - 1) / columns(width);
+        return rows * (kKey + kGap) - kGap;
+    }
+    QSize sizeHint() const override
+    {
+        const int w = 14 * (kKey + kGap) - kGap;
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override { return {kKey, kKey}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int cols = columns(width());
+        for (int i = 0; i < m_keys.size(); ++i)
+            m_keys.at(i)->move((i % cols) * (kKey + kGap), (i / cols) * (kKey + kGap));
+    }
+
+private:
+    static int columns(int width) { return std::max(1, (width + kGap) / (kKey + kGap)); }
+
+    QList<QToolButton *> m_keys;
+};
+
 class DiceFacesView : public QWidget
 {
 public:
@@ -123,12 +174,15 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(palette().color(QPalette::WindowText));
-        const int cell = height();
+        // The layout may make the view taller than one face: faces keep their own size, in
+        // a row centred in the view.
+        const int cell = fontMetrics().height() + 6;
+        const double left = (width() - cell * double(m_faces.size())) / 2.0;
         const double angle =
             m_spin.state() == QAbstractAnimation::Running ? m_spin.currentValue().toDouble() : 0.0;
         for (int i = 0; i < m_faces.size(); ++i) {
             p.save();
-            p.translate(i * cell + cell / 2.0, cell / 2.0);
+            p.translate(left + i * cell + cell / 2.0, height() / 2.0);
             p.rotate(angle);
             p.drawText(QRectF(-cell / 2.0, -cell / 2.0, cell, cell), Qt::AlignCenter,
                        m_faces.at(i));
@@ -280,8 +334,9 @@ void GamePanel::buildHangman(QWidget *page)
     m_word->setFont(mono);
     m_hangStatus = plainLabel(page, QStringLiteral("hangmanStatus"), QStringLiteral("Estado"));
     m_hangStatus->setWordWrap(true);
-    auto *keys = new QGridLayout;
-    keys->setSpacing(2);
+    // A long word wraps between its letters rather than running out of a narrow panel.
+    m_word->setWordWrap(true);
+    auto *keys = new LetterKeyPad(page);
     const QStringList &letters = hangmanKeyboard();
     for (int i = 0; i < letters.size(); ++i) {
         const QString letter = letters.at(i);
@@ -289,18 +344,17 @@ void GamePanel::buildHangman(QWidget *page)
         b->setObjectName(QStringLiteral("letter_") + letter);
         b->setText(letter);
         b->setAccessibleName(QStringLiteral("Letra ") + letter);
-        b->setFixedSize(28, 28);
         connect(b, &QToolButton::clicked, this, [this, letter] {
             m_games.sendAction(m_channel, {{QStringLiteral("a"), QStringLiteral("g")},
                                            {QStringLiteral("c"), letter.toLower()}});
         });
-        keys->addWidget(b, i / 14, i % 14);
+        keys->add(b);
         m_letters << b;
     }
     auto *right = new QVBoxLayout;
     right->addWidget(m_word);
     right->addWidget(m_hangStatus);
-    right->addLayout(keys);
+    right->addWidget(keys);
     right->addStretch(1);
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);

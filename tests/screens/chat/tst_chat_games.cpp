@@ -24,9 +24,11 @@
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
+#include "ui/theme.h"
 #include "ui/toast_notice.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -166,6 +169,25 @@ class TestChatGames : public QObject
         return -1;
     }
 
+    // How many separate runs of drawn columns a widget shows, left to right.
+    static int inkRuns(QWidget *w)
+    {
+        const QImage image = w->grab().toImage();
+        const QColor ground = image.pixelColor(0, 0);
+        int runs = 0;
+        bool inRun = false;
+        for (int x = 0; x < image.width(); ++x) {
+            bool ink = false;
+            for (int y = 0; y < image.height() && !ink; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                ink = std::abs(c.lightness() - ground.lightness()) > 96;
+            }
+            runs += ink && !inRun;
+            inRun = ink;
+        }
+        return runs;
+    }
+
     static QString faces(const QJsonArray &vals)
     {
         QList<int> values;
@@ -228,6 +250,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!panel()->diceSpinning());
         QCOMPARE(panel()->sumText(), count >= 2 ? QStringLiteral("= %1").arg(sum) : QString());
         QVERIFY(composer()->input()->toPlainText().isEmpty());
+        // Every face is drawn, side by side: as many separate shapes as dice.
+        QCOMPARE(inkRuns(panel()->findChild<QWidget *>(QStringLiteral("diceFaces"))), count);
     }
 
     void commandNotices_data()
@@ -445,6 +469,16 @@ private Q_SLOTS:
         QVERIFY(a && q && enye);
         QVERIFY(!a->isEnabled() && !q->isEnabled() && enye->isEnabled());
         saveSnapshot(m_root.get(), QStringLiteral("games_hangman"));
+        // In a narrow window the keys wrap and the word stays whole inside the panel.
+        m_root->resize(860, 700);
+        QWidget *card = panel();
+        QTRY_COMPARE(m_root->size(), QSize(860, 700));
+        for (const char *name : {"letter_A", "letter_N", "letter_Ñ", "letter_Z", "hangmanWord"}) {
+            auto *w = panel()->findChild<QWidget *>(QString::fromUtf8(name));
+            QTRY_VERIFY2(card->rect().contains(QRect(w->mapTo(card, QPoint(0, 0)), w->size())),
+                         name);
+        }
+        m_root->resize(1100, 720);
         // Our own letter is judged here, without a round trip.
         QTest::mouseClick(enye, Qt::LeftButton);
         QTRY_COMPARE(label(QStringLiteral("hangmanStatus")),
@@ -672,10 +706,28 @@ private Q_SLOTS:
         QTRY_COMPARE(board->cell(1)->text(), QStringLiteral("O"));
         QTest::mouseClick(board->cell(6), Qt::LeftButton);
         QCOMPARE(board->statusText(), QStringLiteral("🏆 ¡Has ganado!"));
-        saveSnapshot(board, QStringLiteral("games_tic_tac_toe"));
-        // A late resign can't change a finished game.
+        // The winning line eases to its tint; the other cells keep theirs.
+        QTRY_VERIFY(board->cellFill(6) == board->cellFill(4) &&
+                    board->cellFill(6) == board->cellFill(2));
+        QVERIFY(board->cellFill(4) != board->cellFill(0));
+        QVERIFY(board->cellFill(4) != board->cellFill(8));
+        // X and O read apart whatever the theme, the app's black and grey one too.
+        const ColorTheme before = UiTheme::current();
+        UiTheme::apply(*UiTheme::themeForPreset(QStringLiteral("vexariaradio")));
         peerTtt(QStringLiteral("Bob"), QStringLiteral("resign:") + id);
         QVERIFY(pingThrough(*m_peer));
+        QPointer<TicTacToeDialog> closing = board;
+        board->close();
+        QTRY_VERIFY(!closing);
+        board = chat()->openTicTacToeBoard(id);
+        QCOMPARE(board->cellInk(2), board->cellInk(4));
+        const QColor x = board->cellInk(4), o = board->cellInk(0);
+        const int apart = std::abs(x.red() - o.red()) + std::abs(x.green() - o.green()) +
+                          std::abs(x.blue() - o.blue());
+        QVERIFY2(apart > 150, qPrintable(x.name() + u' ' + o.name()));
+        UiTheme::apply(before);
+        saveSnapshot(board, QStringLiteral("games_tic_tac_toe"));
+        // A late resign couldn't change the finished game.
         QCOMPARE(board->statusText(), QStringLiteral("🏆 ¡Has ganado!"));
         board->close();
     }
@@ -724,6 +776,57 @@ private Q_SLOTS:
         QTest::mouseClick(resign, Qt::LeftButton);
         QCOMPARE(nextTtt(QStringLiteral("Bob")), QStringLiteral("resign:def"));
         QTRY_VERIFY(!visibleDialog<TicTacToeDialog>());
+    }
+
+    // "Revancha" on a finished game asks the same opponent again in a new game in which we are
+    // X, on a new board; "Cerrar" only closes.
+    void ticTacToeRematch()
+    {
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("invite:ghi"));
+        QMessageBox *prompt = nullptr;
+        QTRY_VERIFY((prompt = qobject_cast<QMessageBox *>(chat()->ticTacToePrompt())) &&
+                    prompt->isVisible());
+        prompt->defaultButton()->click();
+        QCOMPARE(nextTtt(QStringLiteral("Bob")), QStringLiteral("accept:ghi"));
+        TicTacToeDialog *board = nullptr;
+        QTRY_VERIFY((board = visibleDialog<TicTacToeDialog>()));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("move:ghi:4"));
+        QTRY_COMPARE(board->statusText(), QStringLiteral("Tu turno (O)"));
+        // On our turn the free cells stand out from the played ones; on theirs none does.
+        QTRY_VERIFY(board->cellFill(0) != board->cellFill(4));
+        QTest::mouseClick(board->cell(0), Qt::LeftButton);
+        QCOMPARE(nextTtt(QStringLiteral("Bob")), QStringLiteral("move:ghi:0"));
+        QTRY_VERIFY(board->cellFill(1) == board->cellFill(4) &&
+                    board->cellFill(0) == board->cellFill(4));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("resign:ghi"));
+        QTRY_COMPARE(board->statusText(), QStringLiteral("Bob se ha retirado"));
+        auto button = [](QDialog *d, const QString &text) -> QPushButton * {
+            for (QPushButton *b : d->findChildren<QPushButton *>()) {
+                if (b->text() == text)
+                    return b;
+            }
+            return nullptr;
+        };
+        QVERIFY(!button(board, QStringLiteral("Retirarse"))->isVisible());
+        QVERIFY(button(board, QStringLiteral("Cerrar"))->isVisible());
+        QPointer<TicTacToeDialog> old = board;
+        QTest::mouseClick(button(board, QStringLiteral("Revancha")), Qt::LeftButton);
+        const QString invite = nextTtt(QStringLiteral("Bob"));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^invite:[0-9a-z]{6}$")).match(invite).hasMatch(),
+            qPrintable(invite));
+        const QString id = invite.mid(7);
+        QTRY_VERIFY(!old || !old->isVisible());
+        QTRY_VERIFY((board = visibleDialog<TicTacToeDialog>()) && board->gameId() == id);
+        QCOMPARE(board->statusText(), QStringLiteral("Esperando a que Bob acepte…"));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("accept:") + id);
+        QTRY_COMPARE(board->statusText(), QStringLiteral("Tu turno (X)"));
+        peerTtt(QStringLiteral("Bob"), QStringLiteral("resign:") + id);
+        QTRY_COMPARE(board->statusText(), QStringLiteral("Bob se ha retirado"));
+        QTest::mouseClick(button(board, QStringLiteral("Cerrar")), Qt::LeftButton);
+        QTRY_VERIFY(!visibleDialog<TicTacToeDialog>());
+        QVERIFY(pingThrough(*m_peer));
+        QVERIFY(m_peer->takeNewLines().filter(QStringLiteral("TAGMSG Bob")).isEmpty());
     }
 
     // Joining #WereWolf welcomes; its buttons send the robot's commands as channel lines; the

@@ -1,11 +1,13 @@
 // Two users on the local network of tests/network play the channel games: each runs the wired
 // chat screen (AppRoot after login); one hosts a trivia and a hangman in a channel named for
-// games, the other sees them and plays by clicking its own game card.
+// games, the other sees them and plays by clicking its own game card; and the two play
+// tic-tac-toe in private, each on its own board.
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/games/game_panel.h"
+#include "screens/games/tic_tac_toe_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -15,6 +17,8 @@
 #include "support/test_kit.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -35,6 +39,27 @@ struct Client
     {
         auto *l = panel()->findChild<QLabel *>(name);
         return l && l->isVisible() ? l->text() : QString();
+    }
+    TicTacToeDialog *board(const QString &id) const
+    {
+        for (auto *d : chat()->findChildren<TicTacToeDialog *>()) {
+            if (d->gameId() == id && d->isVisible())
+                return d;
+        }
+        return nullptr;
+    }
+    QMessageBox *prompt() const
+    {
+        auto *box = qobject_cast<QMessageBox *>(chat()->ticTacToePrompt());
+        return box && box->isVisible() ? box : nullptr;
+    }
+    static QPushButton *button(QWidget *parent, const QString &text)
+    {
+        for (QPushButton *b : parent->findChildren<QPushButton *>()) {
+            if (b->text() == text)
+                return b;
+        }
+        return nullptr;
     }
     void type(const QString &text) const
     {
@@ -163,6 +188,71 @@ private Q_SLOTS:
         // Only the host may stop its game: the player has no "Terminar".
         QVERIFY(
             !player->panel()->findChild<QPushButton *>(QStringLiteral("gameStop"))->isVisible());
+    }
+
+    // "/ttt <nick>" asks the other side first; closing the prompt declines; "Revancha" asks
+    // again and "¡Jugar!" opens the other board; X moves first and both boards agree on
+    // every move and on the winner.
+    void ticTacToeBetweenTwoClients()
+    {
+        const QString channel = QStringLiteral("#sala") + uniqueNick("x").toLower();
+        std::unique_ptr<Client> ana = client(uniqueNick("ana"), channel);
+        QVERIFY(ana);
+        std::unique_ptr<Client> bea = client(uniqueNick("bea"), channel);
+        QVERIFY(bea);
+        QTRY_VERIFY_WITH_TIMEOUT(ana->app->irc().chat(channel.toLower())->listedNick(bea->nick),
+                                 10000);
+
+        ana->type(QStringLiteral("/ttt ") + bea->nick);
+        TicTacToeDialog *mine = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((mine = ana->chat()->findChild<TicTacToeDialog *>()) &&
+                                     mine->isVisible(),
+                                 10000);
+        QCOMPARE(mine->statusText(), QStringLiteral("Esperando a que %1 acepte…").arg(bea->nick));
+        QMessageBox *asked = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((asked = bea->prompt()), 15000);
+        QCOMPARE(asked->text(), QStringLiteral("%1 te reta a una partida. ¿Aceptas?").arg(ana->nick));
+        QTest::keyClick(asked, Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(mine->statusText(),
+                                  QStringLiteral("%1 ha rechazado la partida").arg(bea->nick),
+                                  15000);
+
+        QPointer<TicTacToeDialog> declined = mine;
+        QTest::mouseClick(Client::button(mine, QStringLiteral("Revancha")), Qt::LeftButton);
+        QTRY_VERIFY(!declined || !declined->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((asked = bea->prompt()), 15000);
+        QTest::mouseClick(Client::button(asked, QStringLiteral("¡Jugar!")), Qt::LeftButton);
+        TicTacToeDialog *theirs = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((theirs = bea->chat()->findChild<TicTacToeDialog *>()) &&
+                                     theirs->isVisible(),
+                                 10000);
+        const QString id = theirs->gameId();
+        QVERIFY2(id.size() == 6, qPrintable(id));
+        QTRY_VERIFY_WITH_TIMEOUT((mine = ana->board(id)), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(mine->statusText(), QStringLiteral("Tu turno (X)"), 15000);
+        QCOMPARE(theirs->statusText(), QStringLiteral("Turno de %1 (X)").arg(ana->nick));
+        QVERIFY(!theirs->cell(0)->isEnabled());
+
+        // X takes the top row while O answers in the middle row.
+        const QList<std::pair<bool, int>> moves{{true, 0}, {false, 3}, {true, 1},
+                                                {false, 4}, {true, 2}};
+        for (const auto &m : moves) {
+            TicTacToeDialog *side = m.first ? mine : theirs;
+            TicTacToeDialog *other = m.first ? theirs : mine;
+            const int cell = m.second;
+            QTRY_VERIFY_WITH_TIMEOUT(side->cell(cell)->isEnabled() &&
+                                         side->statusText().startsWith(QStringLiteral("Tu turno")),
+                                     15000);
+            QTest::mouseClick(side->cell(cell), Qt::LeftButton);
+            const QString symbol = m.first ? QStringLiteral("X") : QStringLiteral("O");
+            QCOMPARE(side->cell(cell)->text(), symbol);
+            QTRY_COMPARE_WITH_TIMEOUT(other->cell(cell)->text(), symbol, 15000);
+        }
+        QCOMPARE(mine->statusText(), QStringLiteral("🏆 ¡Has ganado!"));
+        QTRY_COMPARE_WITH_TIMEOUT(theirs->statusText(),
+                                  QStringLiteral("Ha ganado %1").arg(ana->nick), 15000);
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(theirs->cell(i)->text(), mine->cell(i)->text());
     }
 
     void hangmanBetweenTwoClients()
