@@ -150,8 +150,8 @@ void ChannelToolsController::openChannelSettings(const QString &channel)
                 openModeText(channel);
             else if (chosen == QLatin1String("clear"))
                 confirmClearHistory(channel);
-            else if (chosen == QLatin1String("gift"))
-                m_hooks.notice(QStringLiteral("Los regalos aún no están disponibles"), 2000, 0);
+            else if (chosen == QLatin1String("gift") && m_hooks.gift)
+                m_hooks.gift();
         }, Qt::QueuedConnection);
     });
     show(sheet);

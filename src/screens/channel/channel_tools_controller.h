@@ -30,6 +30,7 @@ public:
         // kind: 0 plain, 1 success (green), 2 failure (red).
         std::function<void(const QString &text, int ms, int kind)> notice;
         std::function<void(const QString &nick)> whois; // after "WHOIS <nick>" is sent
+        std::function<void()> gift; // the gift panel, for anyone in the channel
     };
 
     ChannelToolsController(AppState &app, QWidget *host, Hooks hooks, QObject *parent = nullptr);

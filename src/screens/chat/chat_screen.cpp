@@ -220,7 +220,8 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_channelTools = new ChannelToolsController(
         m_app, m_mainRow,
         {[this](const QString &text, int ms, int kind) { showNotice(text, ms, kind); },
-         [this](const QString &nick) { showWhoisDialog(nick); }},
+         [this](const QString &nick) { showWhoisDialog(nick); },
+         [this] { openGiftPanel(QString()); }},
         this);
     auto *middle = new QVBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
@@ -365,6 +366,8 @@ void ChatScreen::setConversationView(QWidget *messageList, QWidget *composer)
         connect(c, &ComposerArea::gamesMenuRequested, this, &ChatScreen::openGamesMenu);
         connect(c, &ComposerArea::mediaPickRequested, this, &ChatScreen::pickAndSendMedia);
         connect(c, &ComposerArea::ticTacToeRequested, this, &ChatScreen::challengeTicTacToe);
+        connect(c, &ComposerArea::giftChosen, this, &ChatScreen::onGiftChosen);
+        m_composer = c;
     }
     if (auto *list = messageList->findChild<MessageListView *>())
         connect(list, &MessageListView::mediaRequested, this, &ChatScreen::openMedia);
@@ -751,6 +754,8 @@ void ChatScreen::openSettings(const QString &which)
                 openRobots();
             else if (key == QLatin1String("role_icons"))
                 openRoleIcons();
+            else if (key == QLatin1String("season"))
+                openSeasonScreen();
         });
         dialog = settings;
     }
@@ -882,6 +887,7 @@ void ChatScreen::wireState()
         this, [this](const QString &sender) { showEffect(QStringLiteral("kiss"), sender); });
     m_app.irc().effectListeners.add(
         this, [this](const QString &key, const QString &sender) { showEffect(key, sender); });
+    wireGifts();
     auto watch = [this](QObject *notifier) {
         connect(static_cast<StateNotifier *>(notifier), &StateNotifier::changed, this,
                 &ChatScreen::scheduleRebuild);
@@ -980,8 +986,7 @@ void ChatScreen::installShortcuts()
             {A::help, [this] { (new ShortcutsHelpDialog(this))->open(); }},
             // privateMessage: the composer binds Ctrl+N / Cmd+N itself ("/query ").
             {A::contacts, [this] { openContacts(); }},
-            {A::seasonRanking,
-             [this] { showNotice(QStringLiteral("La temporada aún no está disponible"), 2000); }},
+            {A::seasonRanking, [this] { openSeasonScreen(); }},
             {A::jump, [this] { openQuickSwitcher(); }},
         });
 }

@@ -237,6 +237,13 @@ public:
     class WerewolfWelcomeDialog *openWerewolfWelcome();
     class WerewolfCommandSheet *openWerewolfCommands();
     void sendWerewolfCommand(const QString &command);
+    // Gifts: the panel in the composer (with a recipient, or empty), the choice it reports,
+    // the confirmation and the sending; and the season screen.
+    void openGiftPanel(const QString &recipient);
+    void onGiftChosen(const struct Gift &gift, const QString &recipient);
+    class GiftConfirmDialog *giftConfirmation() const;
+    void sendGift(const struct Gift &gift, const QString &recipient);
+    class SeasonScreen *openSeasonScreen();
     // Once after each registration, when the notification settings allow it.
     void playConnectionMusic();
     void showServerSwitch();
@@ -405,6 +412,9 @@ private:
     ChannelToolsController *m_channelTools = nullptr;
     class GamePanel *m_gamePanel = nullptr;
     QPointer<QDialog> m_tttPrompt;
+    QPointer<class ComposerArea> m_composer;
+    QPointer<class GiftConfirmDialog> m_giftConfirm;
+    void wireGifts();
     QHash<QString, QPointer<class TicTacToeDialog>> m_tttBoards;
     JumpToLatestButton *m_jump = nullptr;
     ChannelLoadingView *m_channelLoading = nullptr;

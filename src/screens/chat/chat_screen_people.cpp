@@ -163,6 +163,8 @@ void ChatScreen::showUserOptions(const QString &nick)
             irc.sendWhois(nick);
             showWhoisDialog(nick);
             showNotice(QStringLiteral("Solicitando información de %1...").arg(nick), 2000);
+        } else if (key == QLatin1String("gift")) {
+            openGiftPanel(nick);
         } else if (key == QLatin1String("ignore")) {
             irc.ignoreUser(nick);
             showNotice(QStringLiteral("Ignorando mensajes de %1...").arg(nick), 2000);

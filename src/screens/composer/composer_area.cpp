@@ -1,4 +1,7 @@
 #include "screens/composer/composer_area.h"
+#include "screens/composer/gift_panel.h"
+#include "state/economy/gp_wallet.h"
+#include "state/economy/season_stats.h"
 
 #include "base/log.h"
 #include "screens/chat/chat_colours.h"
@@ -437,6 +440,40 @@ void ComposerArea::showPanels()
         gifPanel()->show();
     else if (m_gifPanel)
         m_gifPanel->hide();
+    // Only over an open conversation: a gift goes to it.
+    if (m_panels->giftPanelOpen() && !m_key.isEmpty())
+        giftPanel()->show();
+    else if (m_giftPanel)
+        m_giftPanel->hide();
+}
+
+GiftPanel *ComposerArea::giftPanel()
+{
+    if (m_giftPanel)
+        return m_giftPanel;
+    m_giftPanel = new GiftPanel(SeasonStats::walletOf(m_state), this);
+    m_giftPanel->setTheme(m_state.theme().value());
+    m_giftPanel->hide();
+    m_panelSlot->addWidget(m_giftPanel);
+    connect(m_giftPanel, &GiftPanel::giftChosen, this, &ComposerArea::giftChosen);
+    return m_giftPanel;
+}
+
+void ComposerArea::openGiftPanel(const QString &recipient)
+{
+    giftPanel()->setRecipient(recipient);
+    m_panels->openGiftPanel();
+    showPanels();
+    if (recipient.isEmpty())
+        m_giftPanel->recipientField()->setFocus(Qt::OtherFocusReason);
+}
+
+void ComposerArea::closeGiftPanel()
+{
+    m_panels->closeGiftPanel();
+    // The next opening starts from its own recipient.
+    if (m_giftPanel)
+        m_giftPanel->setRecipient(QString());
 }
 
 void ComposerArea::applyTheme()
@@ -446,6 +483,8 @@ void ComposerArea::applyTheme()
         m_emojiPanel->setTheme(t);
     if (m_gifPanel)
         m_gifPanel->setTheme(t);
+    if (m_giftPanel)
+        m_giftPanel->setTheme(t);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, UiTheme::color(t.background));
     setPalette(pal);

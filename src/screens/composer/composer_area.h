@@ -22,6 +22,8 @@ class ComposerColorDialog;
 class ComposerFormatBar;
 class EmojiPickerPanel;
 class GifPicker;
+class GiftPanel;
+struct Gift;
 class QVBoxLayout;
 class ComposerInputField;
 class ComposerPanels;
@@ -72,6 +74,11 @@ public:
     // The GIF panel (made on its first opening); a picked picture is sent to the open
     // conversation and closes it.
     GifPicker *gifPanel();
+    // The gift panel, opened with the recipient field holding `recipient`; the other panels
+    // close. The chat screen closes it.
+    GiftPanel *giftPanel();
+    void openGiftPanel(const QString &recipient);
+    void closeGiftPanel();
     void setFormattingBarOpen(bool open);
     bool formattingBarOpen() const { return m_formattingBarOpen; }
     const ComposerFormatting &formatting() const { return m_formatting; }
@@ -137,6 +144,8 @@ Q_SIGNALS:
     void nickFormatRequested();
     void emojiPanelRequested();
     void gifPanelRequested();
+    // A gift tapped in the gift panel (id -1: its close button), with the trimmed recipient.
+    void giftChosen(const Gift &gift, const QString &recipient);
     void gamesMenuRequested(const QString &channel);
     // "Seleccionar imagen o video" for the open conversation (empty: none).
     void mediaPickRequested(const QString &conversation);
@@ -212,6 +221,7 @@ private:
     QVBoxLayout *m_panelSlot = nullptr;
     EmojiPickerPanel *m_emojiPanel = nullptr;
     GifPicker *m_gifPanel = nullptr;
+    GiftPanel *m_giftPanel = nullptr;
     ComposerToolbar *m_toolbar = nullptr;
     ComposerFormatBar *m_formatBar = nullptr;
     QPointer<ComposerSuggestionList> m_suggestions;

@@ -83,7 +83,7 @@ bool SettingsWindow::openPage(const QString &key)
         return true;
     }
     if (key == QLatin1String("contacts") || key == QLatin1String("robots") ||
-        key == QLatin1String("role_icons")) {
+        key == QLatin1String("role_icons") || key == QLatin1String("season")) {
         Q_EMIT screenRequested(key);
         return true;
     }

@@ -11,8 +11,12 @@
 
 ChannelBackgroundsNotifier &channelBackgrounds(AppState &app)
 {
-    if (auto *n = app.findChild<ChannelBackgroundsNotifier *>(QString(), Qt::FindDirectChildrenOnly))
-        return *n;
+    // The notifier has no meta-object of its own: findChild would take any other notifier of
+    // the app for it.
+    for (QObject *child : app.children()) {
+        if (auto *n = dynamic_cast<ChannelBackgroundsNotifier *>(child))
+            return *n;
+    }
     return *new ChannelBackgroundsNotifier(app.preferences(), app.irc().network(), &app);
 }
 

@@ -30,4 +30,16 @@ QString line(const QString &sender, const ChatEffect &effect)
     return sender + u' ' + effect.text;
 }
 
+ChatEffect gift(const QString &emoji, const QString &name)
+{
+    ChatEffect e;
+    e.key = QStringLiteral("gift");
+    e.emoji = emoji;
+    e.text = QStringLiteral("te ha enviado un regalo!");
+    e.colour = 0xFFFFD700;
+    e.particles = {emoji, QStringLiteral("✨")};
+    e.caption = name;
+    return e;
+}
+
 } // namespace ChatEffects

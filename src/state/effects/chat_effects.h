@@ -14,6 +14,7 @@ struct ChatEffect
     quint32 colour = 0xFFFF4081;
     QStringList particles;
     bool shake = false;
+    QString caption; // under the emoji (a gift's name); empty for most
 };
 
 namespace ChatEffects {
@@ -22,5 +23,7 @@ namespace ChatEffects {
 std::optional<ChatEffect> effectFor(const QString &key);
 // "<sender> <text>", plain text.
 QString line(const QString &sender, const ChatEffect &effect);
+// A gift received: its emoji, its name under it, "<sender> te ha enviado un regalo!".
+ChatEffect gift(const QString &emoji, const QString &name);
 
 } // namespace ChatEffects

@@ -71,7 +71,7 @@ QList<Entry> entries(bool inChannel)
          QStringLiteral("Enviar una acción interactiva"), QStringLiteral("🔥"), QString()},
         {QStringLiteral("gift"), QStringLiteral("Enviar Regalo"),
          QStringLiteral("Enviar un regalo virtual a este usuario"), QStringLiteral("🎁"),
-         QStringLiteral("Los regalos aún no están disponibles")},
+         QString()},
         {QStringLiteral("ignore"), QStringLiteral("Ignorar"),
          QStringLiteral("Ignorar mensajes de este usuario"), QStringLiteral("🚫"), QString()},
         {QStringLiteral("unignore"), QStringLiteral("Designorar"),

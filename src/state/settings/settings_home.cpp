@@ -40,7 +40,7 @@ QList<SettingsHomeRow> settingsHomeRows()
                                    "sounds",   "accessibility", "simple",  "quick_replies",
                                    "history",  "contacts",      "privacy", "robots",
                                    "role_icons", "backup",  "cache",         "avatars",
-                                   "backgrounds", "share"};
+                                   "backgrounds", "share", "season"};
     for (SettingsHomeRow &r : rows) {
         if (!built.contains(r.key))
             r.disabledReason = later;

@@ -142,13 +142,22 @@ void ChatEffectOverlay::paintEvent(QPaintEvent *)
         }
     }
 
+    qreal lineY = centre.y() + 100;
+    if (!m_effect.caption.isEmpty()) {
+        QFont caption = font();
+        caption.setPixelSize(24);
+        p.setFont(caption);
+        p.setPen(QColor::fromRgba(m_effect.colour));
+        p.drawText(QRectF(0, lineY, width(), 36), Qt::AlignCenter | Qt::TextSingleLine,
+                   m_effect.caption);
+        lineY += 40;
+    }
     QFont text = font();
     text.setPixelSize(22);
     text.setBold(true);
     p.setFont(text);
     p.setPen(Qt::white);
-    p.drawText(QRectF(0, centre.y() + 100, width(), 40), Qt::AlignCenter | Qt::TextSingleLine,
-               m_line);
+    p.drawText(QRectF(0, lineY, width(), 40), Qt::AlignCenter | Qt::TextSingleLine, m_line);
 }
 
 void ChatEffectOverlay::mousePressEvent(QMouseEvent *event)

@@ -1,4 +1,7 @@
 #include "ui/message/message_list_view.h"
+
+#include "state/economy/level_curve.h"
+#include "state/economy/season_stats.h"
 #include "state/rooms/video_links.h"
 #include "state/messages/message_media.h"
 #include "ui/message/inline_media.h"
@@ -310,6 +313,11 @@ MessageListView::~MessageListView() = default;
 void MessageListView::connectSources()
 {
     IRCService &irc = m_state.irc();
+    // The own name's level badge follows the season's points.
+    connect(&SeasonStats::of(m_state), &StateNotifier::changed, this, [this] {
+        if (LevelCurve::levelFor(SeasonStats::of(m_state).seasonPoints()) != m_shownLevel)
+            refreshContext();
+    });
     irc.messageListeners.add(this, [this](const ChatMessage &m) {
         if (m_fed || m_key.isEmpty())
             return;
@@ -557,6 +565,8 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
                                      : web.host() + u':' + QString::number(web.port());
     context.mediaHost = m_state.irc().network().mediaHostingHost;
     context.conferenceHost = m_state.irc().network().conferenceHost;
+    m_shownLevel = LevelCurve::levelFor(SeasonStats::of(m_state).seasonPoints());
+    context.ownLevel = m_shownLevel;
 
     MessageRowStyle style;
     style.context = context;

@@ -159,6 +159,7 @@ private:
     bool m_syncPending = false;
     bool m_scrollReportPending = false;
     MessageListSettings m_settings;
+    int m_shownLevel = 1;
     bool m_sendersPending = false;
     std::optional<quint32> m_background;
 

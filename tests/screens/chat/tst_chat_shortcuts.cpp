@@ -76,7 +76,7 @@ private Q_SLOTS:
             {Qt::Key_Slash, false, "window:Atajos de teclado"},
             {Qt::Key_N, false, "composer:/query "},
             {Qt::Key_A, true, "window:Libreta social"},
-            {Qt::Key_R, true, "notice:La temporada aún no está disponible"},
+            {Qt::Key_R, true, "window:Temporada y logros"},
             {Qt::Key_J, false, "window:Saltar a canal o privado"},
             {Qt::Key_K, true, "window:Saltar a canal o privado"},
         };

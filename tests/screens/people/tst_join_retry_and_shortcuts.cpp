@@ -1,6 +1,7 @@
 // The wrong-key retry sends the key trimmed; the chat screen's shortcuts for screens not built
 // yet say so.
 #include "screens/chat/chat_screen.h"
+#include "screens/settings/season_screen.h"
 #include "screens/chat/chat_screen_dialogs.h"
 #include "state/app/app_state.h"
 #include "support/temp_home.h"
@@ -41,17 +42,9 @@ private Q_SLOTS:
         d->close();
     }
 
-    void shortcutsOfScreensNotBuilt_data()
+    // Ctrl+Shift+R on the chat screen alone opens the season screen.
+    void seasonShortcut()
     {
-        QTest::addColumn<QKeySequence>("keys");
-        QTest::addColumn<QString>("notice");
-        QTest::newRow("season") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)
-                                << "La temporada aún no está disponible";
-    }
-    void shortcutsOfScreensNotBuilt()
-    {
-        QFETCH(QKeySequence, keys);
-        QFETCH(QString, notice);
         AppStateOptions o;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/k.json");
         AppState app(std::move(o));
@@ -59,8 +52,10 @@ private Q_SLOTS:
         screen.resize(900, 600);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QTest::keySequence(&screen, keys);
-        QCOMPARE(screen.noticeText(), notice);
+        QTest::keySequence(&screen, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+        QTRY_VERIFY(screen.findChild<SeasonScreen *>());
+        QVERIFY(screen.findChild<SeasonScreen *>()->isVisible());
+        QCOMPARE(screen.noticeText(), QString());
     }
 };
 

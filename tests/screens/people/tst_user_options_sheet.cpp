@@ -111,8 +111,7 @@ private Q_SLOTS:
         UserOptionsSheet *sheet = openFor(QStringLiteral("Ana"));
         QVERIFY(sheet);
         QCOMPARE(sheet->entryTitles().mid(0, 2), (QStringList{"Mensaje privado", "Susurrar"}));
-        QVERIFY(!sheet->entryButton(QStringLiteral("gift"))->isEnabled());
-        QVERIFY(!sheet->entryButton(QStringLiteral("gift"))->toolTip().isEmpty());
+        QVERIFY(sheet->entryButton(QStringLiteral("gift"))->isEnabled());
         QVERIFY(unnamedControls(sheet).isEmpty());
         QTest::mouseClick(sheet->entryButton(QStringLiteral("actions")), Qt::LeftButton);
         QVERIFY(sheet->actionButton(QStringLiteral("🌹")));

@@ -104,7 +104,7 @@ private Q_SLOTS:
 
         w.findChild<SettingsNavRow *>("home_sounds")->click();
         QCOMPARE(w.currentPage(), QStringLiteral("sounds"));
-        QVERIFY(!w.openPage(QStringLiteral("season")));
+        QVERIFY(!w.openPage(QStringLiteral("nada")));
 
         // Quick replies are a page here; the contact book and the robots open their windows.
         w.showHome();
@@ -116,10 +116,12 @@ private Q_SLOTS:
         w.findChild<SettingsNavRow *>("home_contacts")->click();
         w.findChild<SettingsNavRow *>("home_robots")->click();
         w.findChild<SettingsNavRow *>("home_role_icons")->click();
-        QCOMPARE(screens.size(), 3);
+        w.findChild<SettingsNavRow *>("home_season")->click();
+        QCOMPARE(screens.size(), 4);
         QCOMPARE(screens.at(0).at(0).toString(), QStringLiteral("contacts"));
         QCOMPARE(screens.at(1).at(0).toString(), QStringLiteral("robots"));
         QCOMPARE(screens.at(2).at(0).toString(), QStringLiteral("role_icons"));
+        QCOMPARE(screens.at(3).at(0).toString(), QStringLiteral("season"));
     }
 
     void soundsPageStoresEachControl()

@@ -28,7 +28,8 @@ private Q_SLOTS:
                                                         "Designorar"}
                                  << QStringList{"private", "whisper",      "game",
                                                 "profile", "clearHistory", "whois",
-                                                "actions", "ignore",       "unignore"};
+                                                "actions", "gift",         "ignore",
+                                                "unignore"};
         QTest::newRow("private chat")
             << false << QStringList{"Mensaje privado", "Tres en raya",
                                     "Ver perfil",      "Borrar Historial del Privado",
@@ -36,7 +37,7 @@ private Q_SLOTS:
                                     "Enviar Regalo",   "Ignorar",
                                     "Designorar"}
             << QStringList{"private", "game",    "profile", "clearHistory",
-                           "whois",   "actions", "ignore",  "unignore"};
+                           "whois",   "actions", "gift",    "ignore",  "unignore"};
     }
     void entriesInOrder()
     {
