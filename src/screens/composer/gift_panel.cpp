@@ -6,6 +6,7 @@
 #include "ui/toast_notice.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +41,9 @@ GiftCell::GiftCell(const Gift &gift, QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // Four to a row however narrow the conversation: the name is elided, not the tile cut.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumWidth(48);
     setBalance(0);
 }
 
@@ -143,7 +148,14 @@ GiftPanel::GiftPanel(GpWallet &wallet, QWidget *parent)
     m_recipient->setObjectName(QStringLiteral("giftRecipient"));
     m_recipient->setPlaceholderText(QStringLiteral("Enviar a (nick)"));
     m_recipient->setAccessibleName(QStringLiteral("Enviar a (nick)"));
-    m_recipient->addAction(PickerParts::glyphIcon(QStringLiteral("👤"), 18), QLineEdit::LeadingPosition);
+    QAction *person =
+        m_recipient->addAction(PickerParts::glyphIcon(QStringLiteral("👤"), 18),
+                               QLineEdit::LeadingPosition);
+    person->setText(QStringLiteral("Destinatario del regalo"));
+    person->setToolTip(person->text());
+    // The icon only marks the field: its click puts the caret there.
+    connect(person, &QAction::triggered, m_recipient,
+            [this] { m_recipient->setFocus(Qt::MouseFocusReason); });
     m_recipient->setMaxLength(64);
     column->addWidget(m_recipient);
 
@@ -160,7 +172,7 @@ GiftPanel::GiftPanel(GpWallet &wallet, QWidget *parent)
     const QList<Gift> &catalogue = Gifts::catalogue();
     for (int i = 0; i < Gifts::kPanelCount && i < catalogue.size(); ++i) {
         auto *cell = new GiftCell(catalogue[i], grid);
-        cell->setMinimumHeight(84);
+        cell->setFixedHeight(84);
         cells->addWidget(cell, i / kColumns, i % kColumns);
         m_cells.append(cell);
         connect(cell, &QAbstractButton::clicked, this, [this, cell] {
@@ -182,6 +194,28 @@ GiftPanel::GiftPanel(GpWallet &wallet, QWidget *parent)
     connect(&m_wallet, &StateNotifier::changed, this, &GiftPanel::refreshBalance);
     setTheme(m_theme);
     refreshBalance();
+}
+
+bool GiftPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window() && event->type() == QEvent::Resize)
+        fitHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
+void GiftPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (window() != this)
+        window()->installEventFilter(this);
+    fitHeight();
+}
+
+void GiftPanel::fitHeight()
+{
+    // A short window keeps room for the conversation and the field; the grid scrolls.
+    const int room = window() == this ? kPanelHeight : window()->height() - 360;
+    setFixedHeight(std::clamp(room, 180, kPanelHeight));
 }
 
 void GiftPanel::setRecipient(const QString &text)

@@ -57,9 +57,12 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refreshBalance();
+    void fitHeight();
 
     GpWallet &m_wallet;
     ColorTheme m_theme;

@@ -27,6 +27,8 @@
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
 #include "ui/effects/chat_effect_overlay.h"
+#include "ui/message/message_delegate.h"
+#include "ui/message/message_list_view.h"
 #include "ui/toast_notice.h"
 
 #include <QJsonDocument>
@@ -182,6 +184,7 @@ private Q_SLOTS:
         QTRY_VERIFY(giftPanel() && giftPanel()->isVisible());
         QCOMPARE(giftPanel()->recipientField()->text(), QStringLiteral("Ana"));
         QCOMPARE(giftPanel()->cells().size(), 16);
+        QCOMPARE(unnamedControls(giftPanel()), QStringList());
         QCOMPARE(wallet().balance(), 0);
 
         earnOneMinute();
@@ -199,6 +202,7 @@ private Q_SLOTS:
         QCOMPARE(confirm->recipient(), QStringLiteral("Ana"));
         QCOMPARE(confirm->remainingLabel()->text(), QStringLiteral("♦ 0 GP"));
         QVERIFY(confirm->sendButton()->isEnabled());
+        QCOMPARE(unnamedControls(confirm), QStringList());
         saveSnapshot(confirm, QStringLiteral("gift_confirm"));
         QTest::mouseClick(confirm->sendButton(), Qt::LeftButton);
 
@@ -305,6 +309,11 @@ private Q_SLOTS:
         QTRY_COMPARE(wallet().balance(), credit);
         QCOMPARE(season().giftCount(false), credit > 0 ? 1 : 0);
         QCOMPARE(season().seasonPoints(), credit);
+        // The own name's badge follows the season's level.
+        auto *list = chat()->findChild<MessageListView *>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->delegate()->rowStyle().context.ownLevel.value_or(0),
+                     LevelCurve::levelFor(credit));
         ChatEffectOverlay *overlay = ChatEffectOverlay::current(chat());
         QCOMPARE(overlay ? overlay->line() : QString(), shown);
         if (credit > 0)
@@ -339,6 +348,7 @@ private Q_SLOTS:
                  QStringLiteral("🎁 Regalo estreno: conseguido"));
         QCOMPARE(screen->achievementLines().value(3), QStringLiteral("⭐ Nivel 5: bloqueado"));
         QCOMPARE(leaderboardSeasonAsked(), QStringLiteral("2026-03"));
+        QCOMPARE(unnamedControls(screen), QStringList());
         saveSnapshot(screen, QStringLiteral("season_screen"));
         screen->accept();
         QTRY_VERIFY(!visibleDialog<SeasonScreen>());
