@@ -171,7 +171,8 @@ QWidget *AppRoot::makeChatScreen()
 
     // Acting on a message: menus, the action bar, their dialogs, favourites and the jump.
     auto *actions = new MessageActionController(m_state, list, screen);
-    connect(actions, &MessageActionController::notice, screen, &ChatScreen::showNotice);
+    connect(actions, &MessageActionController::notice, screen,
+            [screen](const QString &text, int ms, int kind) { screen->showNotice(text, ms, kind); });
     connect(screen->topBar(), &ChatTopBar::favouritesRequested, actions,
             &MessageActionController::openFavourites);
     screen->channelTools()->setPrivateHistoryClearer(

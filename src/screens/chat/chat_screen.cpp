@@ -166,7 +166,6 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     , m_showSidebar(new QPushButton(QStringLiteral("☰  Canales"), this))
     , m_showMembers(new QPushButton(QStringLiteral("👥  Usuarios"), this))
     , m_notice(new QLabel(this))
-    , m_noticeClose(new QPushButton(QStringLiteral("Cerrar"), m_notice))
     , m_noticeButton(new QPushButton(this))
     , m_noticeTimer(new QTimer(this))
 {
@@ -293,18 +292,6 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     m_notice->setAlignment(Qt::AlignCenter);
     m_notice->setWordWrap(true);
     m_notice->hide();
-    m_noticeClose->setAccessibleName(QStringLiteral("Cerrar aviso"));
-    m_noticeClose->setToolTip(QStringLiteral("Cerrar aviso"));
-    m_noticeClose->setCursor(Qt::PointingHandCursor);
-    m_noticeClose->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; font-weight: bold; background: rgba(0,0,0,0.18);"
-        " border: none; border-radius: 6px; padding: 4px 10px; }"
-        "QPushButton:hover { background: rgba(0,0,0,0.3); }"));
-    m_noticeClose->hide();
-    connect(m_noticeClose, &QPushButton::clicked, this, [this] {
-        m_noticeTimer->stop();
-        m_notice->hide();
-    });
     m_noticeButton->setObjectName(QStringLiteral("chatNoticeAction"));
     m_noticeButton->setCursor(Qt::PointingHandCursor);
     m_noticeButton->setStyleSheet(
@@ -314,6 +301,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     connect(m_noticeButton, &QPushButton::clicked, this, [this] {
         // Taken first: the action may show a notice of its own.
         const std::function<void()> act = std::exchange(m_noticeCallback, {});
+        m_noticeTimer->stop();
         m_notice->hide();
         m_noticeButton->hide();
         if (act)
@@ -568,10 +556,7 @@ void ChatScreen::wireSidebar()
     m_sidebar->setDjShowsTooltip(m_app.irc().network().privateDjShowsTooltip);
     connect(m_radioBar, &RadioControlsBar::notice, this,
             [this](const QString &text, int ms, int kind, bool closable) {
-                if (closable)
-                    showClosableNotice(text, ms, kind);
-                else
-                    showNotice(text, ms, kind);
+                showNotice(text, ms, kind, closable ? closeNoticeAction() : NoticeAction{});
             });
     connect(m_radioBar, &RadioControlsBar::channelRequested, this,
             [this](const QString &channel) { m_state->openChannel(channel); });
@@ -1112,7 +1097,12 @@ void ChatScreen::requestSong(const std::optional<QString> &channel)
     });
 }
 
-void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
+ChatScreen::NoticeAction ChatScreen::closeNoticeAction()
+{
+    return {QStringLiteral("Cerrar"), QStringLiteral("Cerrar aviso"), {}};
+}
+
+void ChatScreen::showNotice(const QString &text, int durationMs, int kind, NoticeAction action)
 {
     static const char *colours[] = {"#323232", "#2E7D32", "#C62828", "#EF6C00",
                                     "#EF6C00", "#1976D2", "#8E44AD"};
@@ -1125,12 +1115,22 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
     // One notice at a time on the window: this one is newer than any toast ("Nick cambiado a
     // Ana" after "Cambiando nick a Ana...").
     ToastNotice::dismissAll(this);
-    m_noticeClose->hide();
     m_noticeButton->hide();
-    m_noticeCallback = {};
+    m_noticeCallback = std::move(action.run);
+    // The button's room comes off the notice's, so the two fit side by side.
+    int buttonRoom = 0;
+    if (!action.label.isEmpty()) {
+        const QString name =
+            action.accessibleName.isEmpty() ? action.label : action.accessibleName;
+        m_noticeButton->setText(action.label);
+        m_noticeButton->setAccessibleName(name);
+        m_noticeButton->setToolTip(name);
+        m_noticeButton->adjustSize();
+        buttonRoom = m_noticeButton->width() + 6;
+    }
     m_notice->setText(text);
-    const int w =
-        std::min(width() - 40, std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
+    const int w = std::min(width() - 40 - buttonRoom,
+                           std::max(240, m_notice->fontMetrics().horizontalAdvance(text) + 40));
     m_notice->setFixedWidth(w);
     m_notice->adjustSize();
     // Near the bottom, yet above the composer: a notice never covers what the user types.
@@ -1141,30 +1141,8 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind)
     m_notice->show();
     m_notice->raise();
     m_noticeTimer->start(durationMs);
-}
-
-void ChatScreen::showClosableNotice(const QString &text, int durationMs, int kind)
-{
-    showNotice(text, durationMs, kind);
-    // The button sits at the right, over a margin kept free of text.
-    m_notice->setStyleSheet(m_notice->styleSheet().replace(QStringLiteral("padding: 9px 16px;"),
-                                                           QStringLiteral("padding: 9px 96px;")));
-    m_notice->adjustSize();
-    m_noticeClose->adjustSize();
-    m_noticeClose->move(m_notice->width() - m_noticeClose->width() - 12,
-                        (m_notice->height() - m_noticeClose->height()) / 2);
-    m_noticeClose->show();
-    m_noticeClose->raise();
-}
-
-void ChatScreen::showNoticeWithAction(const QString &text, int durationMs,
-                                      const QString &actionLabel, std::function<void()> action)
-{
-    showNotice(text, durationMs);
-    m_noticeCallback = std::move(action);
-    m_noticeButton->setText(actionLabel);
-    m_noticeButton->setAccessibleName(actionLabel);
-    m_noticeButton->adjustSize();
+    if (!buttonRoom)
+        return;
     m_noticeButton->show();
     placeNoticeAction();
 }
@@ -1185,7 +1163,7 @@ void ChatScreen::placeNoticeAction()
 
 QPushButton *ChatScreen::noticeAction() const
 {
-    return m_noticeButton->isVisible() && m_noticeCallback ? m_noticeButton : nullptr;
+    return m_noticeButton->isVisible() ? m_noticeButton : nullptr;
 }
 
 QString ChatScreen::noticeText() const

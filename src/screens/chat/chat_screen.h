@@ -134,15 +134,20 @@ public:
     // The song request dialog for `channel`, else the open conversation; the confirmation once
     // the request went out.
     void requestSong(const std::optional<QString> &channel);
+    // The notice's optional button after its text: a click runs `run` (when given) and closes
+    // the notice.
+    struct NoticeAction
+    {
+        QString label;
+        QString accessibleName; // the label when empty
+        std::function<void()> run;
+    };
+    // A button that only takes the notice away.
+    static NoticeAction closeNoticeAction();
     // kind: 0 plain, 1 success (green), 2 error (red), 3 orange, 4 orange and bold, 5 blue,
     // 6 the radio's purple.
-    void showNotice(const QString &text, int durationMs, int kind = 0);
-    // The same with a "Cerrar" button on it that takes it away.
-    void showClosableNotice(const QString &text, int durationMs, int kind);
-    QPushButton *noticeCloseButton() const { return m_noticeClose; }
-    // The same notice with one button after its text ("Ver bans"); the button acts and closes it.
-    void showNoticeWithAction(const QString &text, int durationMs, const QString &actionLabel,
-                              std::function<void()> action);
+    void showNotice(const QString &text, int durationMs, int kind = 0,
+                    NoticeAction action = {});
     // The notice's button while the notice shows with one, else null.
     QPushButton *noticeAction() const;
     // A WHOIS the user asked for, once its line is on its way: the wait, then the answer's
@@ -425,7 +430,6 @@ private:
     void placeNoticeAction();
 
     QLabel *m_notice;
-    QPushButton *m_noticeClose;
     QPushButton *m_noticeButton;
     std::function<void()> m_noticeCallback;
     QTimer *m_noticeTimer;

@@ -46,7 +46,8 @@ void ChatScreen::actOnModeratorMenu(const QString &channel, const QString &nick,
         if (!outcome->showBans)
             return showNotice(outcome->notice, 3000);
         // The ban list of this channel, even when another conversation is open by then.
-        showNoticeWithAction(outcome->notice, 3000, QStringLiteral("Ver bans"),
-                             [this, channel] { m_channelTools->openBanList(channel); });
+        showNotice(outcome->notice, 3000, 0,
+                   {QStringLiteral("Ver bans"), {},
+                    [this, channel] { m_channelTools->openBanList(channel); }});
     }
 }

@@ -28,6 +28,9 @@
 
 namespace {
 
+// Wide enough that a usual picture address reads whole in its field.
+constexpr int kAddressDialogWidth = 520;
+
 constexpr int kTimeoutMs = 15000;
 
 QString css(quint32 argb)
@@ -239,6 +242,7 @@ void ChannelBackgroundsPage::showAddBackgroundDialog()
     d->setObjectName(QStringLiteral("addBackgroundDialog"));
     d->setWindowTitle(QStringLiteral("Agregar Imagen de Fondo"));
     d->setAccessibleName(QStringLiteral("Agregar Imagen de Fondo"));
+    d->setMinimumWidth(kAddressDialogWidth);
     auto *form = new QFormLayout(d);
     form->setVerticalSpacing(16);
     auto *channel = new QLineEdit(d);
@@ -287,6 +291,7 @@ void ChannelBackgroundsPage::showEditBackgroundDialog(const QString &channel,
     const QString title = QStringLiteral("Editar Imagen de Fondo - ") + channel;
     d->setWindowTitle(title);
     d->setAccessibleName(title);
+    d->setMinimumWidth(kAddressDialogWidth);
     auto *form = new QFormLayout(d);
     auto *address = new QLineEdit(current, d);
     address->setObjectName(QStringLiteral("backgroundUrl"));

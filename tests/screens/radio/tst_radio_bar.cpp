@@ -207,8 +207,13 @@ private Q_SLOTS:
         QCOMPARE(bar()->playButton()->toolTip(), QStringLiteral("Reproducir"));
         saveSnapshot(m_root.get(), QStringLiteral("radio_bar_failed"));
         // Its "Cerrar" takes the notice away before its time.
-        QPushButton *close = chat()->noticeCloseButton();
-        QVERIFY(close->isVisible());
+        QPushButton *close = chat()->noticeAction();
+        QVERIFY(close && close->isVisible());
+        QCOMPARE(close->accessibleName(), QStringLiteral("Cerrar aviso"));
+        // Beside the notice, within the window.
+        const auto *notice = chat()->findChild<QLabel *>(QStringLiteral("chatNotice"));
+        QVERIFY(!close->geometry().intersects(notice->geometry()));
+        QVERIFY(chat()->rect().contains(close->geometry()));
         QCOMPARE(close->text(), QStringLiteral("Cerrar"));
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(chat()->noticeText().isEmpty());

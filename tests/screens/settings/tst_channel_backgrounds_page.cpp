@@ -102,6 +102,13 @@ private Q_SLOTS:
         QDialog *add = nullptr;
         QTRY_VERIFY((add = page->findChild<QDialog *>(QStringLiteral("addBackgroundDialog"))));
         QTRY_VERIFY(add->isVisible());
+        // A usual address reads whole in the dialogs' field.
+        auto readsWhole = [](QDialog *d) {
+            auto *field = d->findChild<QLineEdit *>(QStringLiteral("backgroundUrl"));
+            return field && field->width() > field->fontMetrics().horizontalAdvance(QStringLiteral(
+                                                  "https://ejemplo.com/fondos/canal-grande.jpg"));
+        };
+        QVERIFY(readsWhole(add));
         typeInto(add->findChild<QLineEdit *>(QStringLiteral("backgroundChannel")),
                  QStringLiteral("#Foro"));
         button(add, QStringLiteral("Guardar"))->click();
@@ -138,6 +145,7 @@ private Q_SLOTS:
         QTRY_VERIFY((edit = page->findChild<QDialog *>(QStringLiteral("editBackgroundDialog"))));
         QCOMPARE(edit->windowTitle(), QStringLiteral("Editar Imagen de Fondo - #foro"));
         QCOMPARE(edit->findChild<QLineEdit *>(QStringLiteral("backgroundUrl"))->text(), red);
+        QVERIFY(readsWhole(edit));
         edit->findChild<QLineEdit *>(QStringLiteral("backgroundUrl"))->clear();
         button(edit, QStringLiteral("Guardar"))->click();
         QVERIFY(!store.value().contains(QStringLiteral("#foro")));
