@@ -1,6 +1,10 @@
 #include "platform/media_room_loader.h"
 
+#include "base/completion.h"
 #include "base/log.h"
+#include "models/network_config.h"
+#include "models/web_address.h"
+#include "services/web/web_request.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -13,6 +17,20 @@ using CreateService = MediaRoomSource *(*)();
 const char kEntryPoint[] = "tertulix_create_media_room";
 
 } // namespace
+
+// The module binds to the app's copy of this code when it loads. Holding one address from each
+// piece keeps all of them in every executable that can load it, whatever else it links.
+struct MediaModuleImports
+{
+    decltype(&Completion::complete) complete;
+    decltype(&webPost) post;
+    decltype(&webAddress) address;
+    decltype(&NetworkConfig::current) network;
+    decltype(&Log::write) log;
+};
+extern const MediaModuleImports kMediaModuleImports;
+const MediaModuleImports kMediaModuleImports{&Completion::complete, &webPost, &webAddress,
+                                             &NetworkConfig::current, &Log::write};
 
 QStringList MediaRoomLoader::defaultModulePaths()
 {
