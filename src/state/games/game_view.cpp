@@ -116,7 +116,8 @@ HangmanView hangmanView(const QJsonObject &st)
             const QJsonValue w = st.value(QStringLiteral("w"));
             v.status = QStringLiteral("🎉 ¡Resuelto") +
                        (w.isString() ? QStringLiteral(" por ") + w.toString() : QString()) + u'!';
-        } else if (res == QLatin1String("stopped")) {
+        } else if (res == QLatin1String("stopped") || lives > 0) {
+            // A loss with lives left was no hanging: the host closed the game, and says why.
             v.status =
                 QStringLiteral("⏹️ ") +
                 (st.contains(QStringLiteral("last")) ? last : QStringLiteral("Partida terminada")) +

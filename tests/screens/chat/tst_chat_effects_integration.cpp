@@ -11,9 +11,8 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
 #include "support/gif_maker.h"
+#include "support/chat_clients.h"
 #include "support/local_http_peer.h"
-#include "support/temp_home.h"
-#include "support/test_kit.h"
 #include "ui/effects/chat_effect_overlay.h"
 #include "ui/effects/effect_runner.h"
 #include "ui/emoji/gif_picker.h"
@@ -30,33 +29,16 @@ class TestChatEffectsIntegration : public QObject
 {
     Q_OBJECT
 
-    QString m_host;
-    int m_port = 0;
-    NetworkConfig m_network;
+    std::optional<LocalNetwork> m_network;
     TempHome m_home;
     LocalHttpPeer m_web;
-
-    std::unique_ptr<IRCService> otherClient(const QString &nick)
-    {
-        IRCService::Options o;
-        o.network = m_network;
-        auto s = std::make_unique<IRCService>(o);
-        s->autoJoinDefaultChannel = false;
-        if (!run(s->connect(m_host, nick, m_port, false)).isEmpty() ||
-            !run(s->waitForRegistration()).isEmpty())
-            return nullptr;
-        return s;
-    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_host = qEnvironmentVariable("TERTULIX_IRC_HOST");
-        m_port = qEnvironmentVariable("TERTULIX_IRC_PLAIN_PORT").toInt();
-        if (m_host.isEmpty() || m_port == 0)
-            QFAIL("The local network is not running: start tests/network/start.sh and source its "
-                  "env file (scripts/test does both).");
-        m_network = NetworkConfig::load();
+        m_network = LocalNetwork::fromEnvironment();
+        if (!m_network)
+            QFAIL(LocalNetwork::kNotRunning);
         QVERIFY(m_web.listen());
     }
 
@@ -67,33 +49,20 @@ private Q_SLOTS:
 
         const QString nick = uniqueNick("tx");
         const QString channel = QStringLiteral("#") + uniqueNick("sala");
-        AppState::Options o;
-        NetworkConfig net = m_network;
-        net.defaultChannel = channel;
-        net.pointWebEndpointsAt(base);
-        o.irc.network = net;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/effects.json");
-        o.themes = UiTheme::themeList();
-        AppState app(std::move(o));
-        app.irc().autoJoinDefaultChannel = false;
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false;
-        AppRoot root(app, ro);
-        IRCService &irc = app.irc();
-        QCOMPARE(run(irc.connect(m_host, nick, m_port, false)), QString());
-        QCOMPARE(run(irc.waitForRegistration()), QString());
-        root.showChat();
-        auto *chat = qobject_cast<ChatScreen *>(root.currentScreen());
+        std::unique_ptr<ChatClient> me =
+            ChatClient::start(*m_network, m_home, nick, [&](AppState::Options &o) {
+                o.irc.network->defaultChannel = channel;
+                o.irc.network->pointWebEndpointsAt(base);
+                o.themes = UiTheme::themeList();
+            });
+        QVERIFY(me);
+        ChatScreen *chat = me->chat();
         QVERIFY(chat);
-        chat->screenState().openInitialTarget();
-        root.resize(1100, 720);
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        IRCService &irc = me->irc();
         QTRY_VERIFY_WITH_TIMEOUT(irc.isJoined(channel.toLower()), 10000);
 
         const QString otherNick = uniqueNick("otra");
-        std::unique_ptr<IRCService> other = otherClient(otherNick);
+        std::unique_ptr<IRCService> other = m_network->bareClient(otherNick);
         QVERIFY(other);
         other->joinChannel(channel);
         QTRY_VERIFY_WITH_TIMEOUT(other->isJoined(channel.toLower()), 10000);

@@ -503,10 +503,12 @@ private Q_SLOTS:
         GameService::Timings t;
         t.hangmanIdleMs = 400;
         games().setTimings(t);
+        games().setWordPicker([] { return QStringLiteral("montaña"); });
         openChannel(QStringLiteral("#juegos"));
         type(QStringLiteral("/ahorcado"));
-        QTRY_COMPARE_WITH_TIMEOUT(label(QStringLiteral("hangmanStatus")).left(14),
-                                  QStringLiteral("💀 ¡Ahorcado! "), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            label(QStringLiteral("hangmanStatus")),
+            QStringLiteral("⏹️ Partida cerrada por inactividad. La palabra era MONTAÑA"), 20000);
         QCOMPARE(games()
                      .visibleGame(QStringLiteral("#juegos"))
                      ->state.value(QStringLiteral("last"))

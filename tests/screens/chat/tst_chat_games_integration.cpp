@@ -13,8 +13,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/games/game_data.h"
 #include "state/games/game_service.h"
-#include "support/temp_home.h"
-#include "support/test_kit.h"
+#include "support/chat_clients.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -26,13 +25,8 @@
 
 namespace {
 
-struct Client
+struct Client : ChatClient
 {
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<AppRoot> root;
-    QString nick;
-
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(root->currentScreen()); }
     GamePanel *panel() const { return chat()->gamePanel(); }
     GameService &games() const { return GameService::of(*app); }
     QString label(const QString &name) const
@@ -61,12 +55,6 @@ struct Client
         }
         return nullptr;
     }
-    void type(const QString &text) const
-    {
-        ComposerInputField *field = chat()->findChild<ComposerArea *>()->input();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
 };
 
 } // namespace
@@ -75,62 +63,36 @@ class TestChatGamesIntegration : public QObject
 {
     Q_OBJECT
 
-    QString m_host;
-    int m_port = 0;
-    NetworkConfig m_network;
+    std::optional<LocalNetwork> m_network;
     TempHome m_home;
 
-    std::unique_ptr<Client> client(const QString &nick, const QString &channel)
+    // Two players in a fresh channel, its conversation shown, each seeing the other.
+    bool meet(const char *first, const char *second, const QString &channel,
+              std::unique_ptr<Client> &a, std::unique_ptr<Client> &b)
     {
-        auto c = std::make_unique<Client>();
-        c->nick = nick;
-        AppState::Options o;
-        o.irc.network = m_network;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/%1.json").arg(nick);
-        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/history_") + nick;
-        c->app = std::make_unique<AppState>(std::move(o));
-        c->app->irc().autoJoinDefaultChannel = false;
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false;
-        c->root = std::make_unique<AppRoot>(*c->app, ro);
-        IRCService &irc = c->app->irc();
-        if (!run(irc.connect(m_host, nick, m_port, false)).isEmpty() ||
-            !run(irc.waitForRegistration()).isEmpty())
-            return nullptr;
-        c->root->showChat();
-        c->chat()->screenState().openInitialTarget();
-        c->root->resize(1000, 700);
-        c->root->show();
-        if (!QTest::qWaitForWindowExposed(c->root.get()))
-            return nullptr;
-        c->chat()->screenState().openChannel(channel);
-        if (!QTest::qWaitFor([&] { return irc.isJoined(channel.toLower()); }, 10000))
-            return nullptr;
-        c->chat()->screenState().showConversation(channel.toLower());
-        return c;
+        for (auto [stem, c] : {std::pair{first, &a}, std::pair{second, &b}}) {
+            *c = ChatClient::start<Client>(*m_network, m_home, uniqueNick(stem), {}, {1000, 700});
+            if (!*c || !(*c)->enter(channel))
+                return false;
+        }
+        return QTest::qWaitFor(
+            [&] { return a->irc().chat(channel.toLower())->listedNick(b->nick).has_value(); },
+            10000);
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_host = qEnvironmentVariable("TERTULIX_IRC_HOST");
-        m_port = qEnvironmentVariable("TERTULIX_IRC_PLAIN_PORT").toInt();
-        if (m_host.isEmpty() || m_port == 0)
-            QFAIL("The local network is not running: start tests/network/start.sh and source its "
-                  "env file (scripts/test does both).");
-        m_network = NetworkConfig::load();
+        m_network = LocalNetwork::fromEnvironment();
+        if (!m_network)
+            QFAIL(LocalNetwork::kNotRunning);
     }
 
     void triviaBetweenTwoClients()
     {
         const QString channel = QStringLiteral("#juegos") + uniqueNick("t").toLower();
-        std::unique_ptr<Client> host = client(uniqueNick("anfi"), channel);
-        QVERIFY(host);
-        std::unique_ptr<Client> player = client(uniqueNick("jug"), channel);
-        QVERIFY(player);
-        QTRY_VERIFY_WITH_TIMEOUT(host->app->irc().chat(channel.toLower())->listedNick(player->nick),
-                                 10000);
+        std::unique_ptr<Client> host, player;
+        QVERIFY(meet("anfi", "jug", channel, host, player));
         GameService::Timings t;
         t.triviaAnswerMs = 60'000;
         t.triviaPauseMs = 3'000;
@@ -196,12 +158,8 @@ private Q_SLOTS:
     void ticTacToeBetweenTwoClients()
     {
         const QString channel = QStringLiteral("#sala") + uniqueNick("x").toLower();
-        std::unique_ptr<Client> ana = client(uniqueNick("ana"), channel);
-        QVERIFY(ana);
-        std::unique_ptr<Client> bea = client(uniqueNick("bea"), channel);
-        QVERIFY(bea);
-        QTRY_VERIFY_WITH_TIMEOUT(ana->app->irc().chat(channel.toLower())->listedNick(bea->nick),
-                                 10000);
+        std::unique_ptr<Client> ana, bea;
+        QVERIFY(meet("ana", "bea", channel, ana, bea));
 
         ana->type(QStringLiteral("/ttt ") + bea->nick);
         TicTacToeDialog *mine = nullptr;
@@ -258,12 +216,8 @@ private Q_SLOTS:
     void hangmanBetweenTwoClients()
     {
         const QString channel = QStringLiteral("#juegos") + uniqueNick("h").toLower();
-        std::unique_ptr<Client> host = client(uniqueNick("anfi"), channel);
-        QVERIFY(host);
-        std::unique_ptr<Client> player = client(uniqueNick("jug"), channel);
-        QVERIFY(player);
-        QTRY_VERIFY_WITH_TIMEOUT(host->app->irc().chat(channel.toLower())->listedNick(player->nick),
-                                 10000);
+        std::unique_ptr<Client> host, player;
+        QVERIFY(meet("anfi", "jug", channel, host, player));
         host->games().setWordPicker([] { return QStringLiteral("montaña"); });
         host->type(QStringLiteral("/ahorcado"));
         QTRY_COMPARE_WITH_TIMEOUT(player->label(QStringLiteral("hangmanWord")),

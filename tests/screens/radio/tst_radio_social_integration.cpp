@@ -12,10 +12,9 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
 #include "state/radio/radio_notifiers.h"
+#include "support/chat_clients.h"
 #include "support/local_http_peer.h"
 #include "support/snapshot.h"
-#include "support/temp_home.h"
-#include "support/test_kit.h"
 #include "support/widget_test_kit.h"
 #include "ui/poll_option_row.h"
 
@@ -29,12 +28,8 @@ namespace {
 
 const QString kRadio = QStringLiteral("#VexariaRadio");
 
-struct Listener
+struct Listener : ChatClient
 {
-    QString nick;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<AppRoot> root;
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(root->currentScreen()); }
     SongSocialBar *bar() const { return chat()->radioBar()->findChild<SongSocialBar *>(); }
     SongReactionButton *reaction(const QString &emoji) const
     {
@@ -61,54 +56,30 @@ class TestRadioSocialIntegration : public QObject
 {
     Q_OBJECT
 
-    QString m_host;
-    int m_port = 0;
-    NetworkConfig m_network;
+    std::optional<LocalNetwork> m_network;
     TempHome m_home;
     LocalHttpPeer m_web;
 
     std::unique_ptr<Listener> listener(const char *stem)
     {
-        auto l = std::make_unique<Listener>();
-        l->nick = uniqueNick(stem);
-        AppState::Options o;
-        NetworkConfig net = m_network;
-        net.pointWebEndpointsAt(m_web.baseUrl().toString());
-        o.irc.network = net;
-        o.preferencesPath = m_home.configPath() + u'/' + l->nick + QStringLiteral(".json");
-        o.history.chatHistoryDirectory = m_home.dataPath() + u'/' + l->nick;
-        o.radioStatus.pollMs = 1000;
-        o.songSocial.throttleMs = 0; // the test taps sooner after start than a person does
-        l->app = std::make_unique<AppState>(std::move(o));
-        l->app->irc().autoJoinDefaultChannel = false;
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false;
-        l->root = std::make_unique<AppRoot>(*l->app, ro);
-        IRCService &irc = l->app->irc();
-        if (!run(irc.connect(m_host, l->nick, m_port, false)).isEmpty()
-            || !run(irc.waitForRegistration()).isEmpty())
-            return nullptr;
-        l->root->showChat();
-        l->root->resize(1200, 800);
-        l->root->show();
-        if (!QTest::qWaitForWindowExposed(l->root.get()))
-            return nullptr;
-        l->chat()->screenState().openChannel(kRadio);
-        if (!QTest::qWaitFor([&] { return irc.isJoined(kRadio.toLower()); }, 10000))
-            return nullptr;
-        return l;
+        const QString base = m_web.baseUrl().toString();
+        std::unique_ptr<Listener> l = ChatClient::start<Listener>(
+            *m_network, m_home, uniqueNick(stem),
+            [&base](AppState::Options &o) {
+                o.irc.network->pointWebEndpointsAt(base);
+                o.radioStatus.pollMs = 1000;
+                o.songSocial.throttleMs = 0; // the test taps sooner after start than a person does
+            },
+            {1200, 800});
+        return l && l->openChannel(kRadio) ? std::move(l) : nullptr;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_host = qEnvironmentVariable("TERTULIX_IRC_HOST");
-        m_port = qEnvironmentVariable("TERTULIX_IRC_PLAIN_PORT").toInt();
-        if (m_host.isEmpty() || m_port == 0)
-            QFAIL("The local network is not running: start tests/network/start.sh and source its "
-                  "env file (scripts/test does both).");
-        m_network = NetworkConfig::load();
+        m_network = LocalNetwork::fromEnvironment();
+        if (!m_network)
+            QFAIL(LocalNetwork::kNotRunning);
         QVERIFY(m_web.listen());
         m_web.setResponse(QStringLiteral("/api/vexaria_radio_status.php"),
                           {200, R"({"ok":true,"channel":"#VexariaRadio",)"
