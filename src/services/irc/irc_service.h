@@ -234,8 +234,9 @@ public:
     // Short names (":fire:", "fire") become their emoji once the emoji tables are known;
     // until then, and for any other text, the trimmed text.
     static QString normalizeReactionEmoji(const QString &text);
-    // Emoji for a short name in ":name:" form, or none; set once the emoji tables exist.
-    static inline std::function<std::optional<QString>(const QString &)> reactionShortNames;
+    // A reaction word to its emoji (the tables live above this layer; the app state sets it);
+    // unset, the word is only trimmed.
+    static inline std::function<QString(const QString &)> reactionWord;
     // We just wrote to the nick privately: a "no such nick" soon after tells the user it left.
     void notePrivateActivity(const QString &nick);
     QCoro::Task<bool> waitForOwnEcho(QString chat, QString text);

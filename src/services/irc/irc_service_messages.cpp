@@ -762,20 +762,7 @@ QCoro::Task<std::optional<int>> IRCService::queryNickStatus(QString nick)
 
 QString IRCService::normalizeReactionEmoji(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return t;
-    for (const QChar c : t) {
-        if (c.unicode() >= 0x80)
-            return t;
-    }
-    if (!reactionShortNames)
-        return t;
-    QString name = t;
-    if (!name.startsWith(u':'))
-        name = u':' + name + u':';
-    const std::optional<QString> emoji = reactionShortNames(name);
-    return emoji && !emoji->isEmpty() ? *emoji : t;
+    return reactionWord ? reactionWord(text) : text.trimmed();
 }
 
 void IRCService::applyReaction(const QString &chat, const QString &messageId, const QString &emoji,

@@ -17,6 +17,7 @@
 #include "state/composer/quick_reply_store.h"
 #include "state/composer/scheduled_messages_store.h"
 #include "state/messages/auto_translation.h"
+#include "state/messages/emoji_tables.h"
 #include "state/messages/link_preview_store.h"
 #include "state/messages/own_nick_history.h"
 #include "state/profile/score_sync.h"
@@ -57,6 +58,7 @@ AppState::AppState(Options options, QObject *parent)
         if (object)
             object->setParent(this);
     }
+    IRCService::reactionWord = EmojiTables::shortNameForBareWord;
 }
 
 AppState::~AppState() = default;

@@ -42,7 +42,7 @@ IncomingMessageDecision decideIncomingMessage(const ChatMessage &message,
     }
     d.level = levelForTarget(s, d.target);
     d.isPrivate = !d.target.startsWith(u'#');
-    d.isMention = !d.isPrivate && isMentionedWith(message.message, context.ownNick, s.highlights);
+    d.isMention = !d.isPrivate && isMentioned(message.message, context.ownNick, s.highlights);
     d.senderMuted = isMutedUser(s, message.nick);
 
     if (!d.senderMuted && d.level != NotificationLevel::muted) {

@@ -109,8 +109,8 @@ bool HighlightMatcher::matches(const QString &text) const
     return false;
 }
 
-bool isMentionedWith(const QString &text, const std::optional<QString> &ownNick,
-                     const HighlightMatcher &highlights)
+bool isMentioned(const QString &text, const std::optional<QString> &ownNick,
+                 const HighlightMatcher &highlights)
 {
     return matchesOwnNick(text, ownNick) || highlights.matches(text);
 }

@@ -23,6 +23,10 @@ bool customHighlightTest(const QString &text, const QStringList &highlights);
 
 bool isMentioned(const QString &text, const std::optional<QString> &ownNick,
                  const QStringList &highlights);
+class HighlightMatcher;
+// The same with the entries compiled once (message handling, message rows).
+bool isMentioned(const QString &text, const std::optional<QString> &ownNick,
+                 const HighlightMatcher &highlights);
 
 // The highlight entries, parsed and their expressions compiled once, when the list changes;
 // matching a message then compiles nothing. Copies share the compiled entries.
@@ -35,6 +39,7 @@ public:
     // The same rules as customHighlightTest.
     bool matches(const QString &text) const;
     const QStringList &entries() const { return m_entries; }
+    bool operator==(const HighlightMatcher &other) const { return m_entries == other.m_entries; }
 
 private:
     struct Entry
@@ -45,9 +50,6 @@ private:
     QStringList m_entries;
     std::shared_ptr<const QList<Entry>> m_compiled;
 };
-
-bool isMentionedWith(const QString &text, const std::optional<QString> &ownNick,
-                     const HighlightMatcher &highlights);
 
 // The first call link of a private invitation: a link on the network's video-call host
 // ("http(s)://<host>/..."), or any http(s) link whose host part holds no "#" followed by

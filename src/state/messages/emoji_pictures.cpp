@@ -24,14 +24,26 @@ EmojiPictureStore::EmojiPictureStore(QNetworkAccessManager &network, EmojiImages
     , m_hosts(std::move(hosts))
 {}
 
-std::optional<QImage> EmojiPictureStore::picture(const QString &emoji, int side)
+QString EmojiPictureStore::keyOf(const QString &emoji, int side)
 {
     if (side <= 0)
-        return std::nullopt;
+        return QString();
     const QString name = EmojiImages::shortNameOf(emoji);
-    if (name.isEmpty())
+    return name.isEmpty() ? QString() : name + u'|' + QString::number(side);
+}
+
+QByteArray EmojiPictureStore::animation(const QString &emoji, int side) const
+{
+    const auto it = m_entries.constFind(keyOf(emoji, side));
+    return it == m_entries.cend() || it->image.isNull() ? QByteArray() : it->gif;
+}
+
+std::optional<QImage> EmojiPictureStore::picture(const QString &emoji, int side)
+{
+    const QString key = keyOf(emoji, side);
+    if (key.isEmpty())
         return std::nullopt;
-    const QString key = name + u'|' + QString::number(side);
+    const QString name = key.section(u'|', 0, 0);
     auto it = m_entries.find(key);
     if (it != m_entries.end()) {
         if (it->image.isNull())
@@ -39,8 +51,10 @@ std::optional<QImage> EmojiPictureStore::picture(const QString &emoji, int side)
         return it->image;
     }
     // Memory stays bounded: pictures are asked for again when next drawn.
-    if (m_entries.size() >= kMaxEntries)
+    if (m_entries.size() >= kMaxEntries) {
         m_entries.clear();
+        m_animations = 0;
+    }
     Entry entry;
     entry.chain = EmojiImages::fallbackChain(name, m_hosts);
     m_entries.insert(key, entry);
@@ -84,9 +98,13 @@ void EmojiPictureStore::decode(const QString &key, int side, QByteArray bytes)
     AvatarImages::Limits limits;
     limits.maxBytes = kMaxBytes;
     limits.maxFrames = 1;
+    // The first frame stands for the picture; an animation's bytes are kept for the painter
+    // to play, a bounded number of them.
+    QByteArray gif = bytes.startsWith("GIF8") && m_animations < kMaxAnimations ? bytes
+                                                                             : QByteArray();
     AvatarImages::decodeFittedAsync(
         std::move(bytes), int(std::lround(2.0 * side)), this,
-        [this, key, side](std::optional<QImage> image) {
+        [this, key, side, gif = std::move(gif)](std::optional<QImage> image) {
             auto it = m_entries.find(key);
             if (it == m_entries.end())
                 return;
@@ -95,6 +113,10 @@ void EmojiPictureStore::decode(const QString &key, int side, QByteArray bytes)
                 return;
             }
             it->image = *image;
+            if (!gif.isEmpty() && it->gif.isEmpty() && m_animations < kMaxAnimations) {
+                it->gif = gif;
+                ++m_animations;
+            }
             it->finished = true;
             Q_EMIT arrived();
         },

@@ -31,6 +31,10 @@ public:
     // The picture of one emoji (Unicode text) for a side of `side` pixels; none while it loads
     // or when it has none.
     std::optional<QImage> picture(const QString &emoji, int side);
+    // The GIF bytes behind that picture when it is animated, for the caller to play; empty
+    // otherwise (a still picture, not loaded, or over the kept number of animations).
+    QByteArray animation(const QString &emoji, int side) const;
+    static constexpr int kMaxAnimations = 64;
 
 Q_SIGNALS:
     // A picture became available: what shows emoji repaints.
@@ -43,11 +47,14 @@ private:
         int step = -1;
         bool finished = false;
         QImage image;
+        QByteArray gif;
     };
+    static QString keyOf(const QString &emoji, int side);
     void tryNext(const QString &key, int side);
     void decode(const QString &key, int side, QByteArray bytes);
 
     QNetworkAccessManager &m_network;
     EmojiImages::Hosts m_hosts;
     QHash<QString, Entry> m_entries;
+    int m_animations = 0; // entries holding GIF bytes
 };

@@ -3,6 +3,7 @@
 #include "models/app_enums.h"
 #include "models/chat_channel.h"
 #include "models/chat_message.h"
+#include "state/chat/mention_match.h"
 #include "state/messages/message_list_settings.h"
 #include "state/messages/role_badges.h"
 #include "state/radio/radio_bot_lines.h"
@@ -57,6 +58,8 @@ struct FormerOwnNick
 struct MessageRowContext
 {
     QString ownNick;
+    // The user's highlight entries: a channel line holding one mentions the user.
+    HighlightMatcher highlights;
     // The nick service: its registration notices are drawn as cards.
     QString nickServiceNick;
     // Oldest first: a message is own when its sender is the nick we had at its time (the own

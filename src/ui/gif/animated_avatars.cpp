@@ -43,14 +43,15 @@ public:
         entries.clear();
     }
 
-    Entry *entryFor(const QString &lower)
+    // `given`: the bytes of a picture the caller holds (an emoji), else the nick's avatar.
+    Entry *entryFor(const QString &lower, const QByteArray *given = nullptr)
     {
         auto it = entries.find(lower);
         if (it != entries.end())
             return &*it;
-        if (!source || !context)
+        if (!given && (!source || !context))
             return nullptr;
-        const QByteArray bytes = source(lower);
+        const QByteArray bytes = given ? *given : source(lower);
         if (!AnimatedGifPlayer::isGif(bytes))
             return nullptr;
         // Bounded: players not painted lately go first.
@@ -59,6 +60,7 @@ public:
         Entry e;
         e.bytes = bytes;
         e.player = new AnimatedGifPlayer(nullptr, this);
+        e.player->setObjectName(lower);
         AnimatedGifPlayer *player = e.player;
         connect(player, &AnimatedGifPlayer::frameChanged, this, [this, lower] { repaint(lower); });
         it = entries.insert(lower, std::move(e));
@@ -113,11 +115,10 @@ void forget(const QString &nick)
     r.entries.erase(it);
 }
 
-const QImage *frameFor(const QString &nick, QPainter &painter, const QRectF &rect)
+namespace {
+
+const QImage *frameOf(Entry *e, QPainter &painter, const QRectF &rect)
 {
-    if (nick.isEmpty())
-        return nullptr;
-    Entry *e = registry().entryFor(nick.trimmed().toLower());
     if (!e)
         return nullptr;
     AnimatedGifPlayer &player = *e->player;
@@ -156,6 +157,24 @@ const QImage *frameFor(const QString &nick, QPainter &painter, const QRectF &rec
     return &e->squared;
 }
 
+} // namespace
+
+const QImage *frameFor(const QString &nick, QPainter &painter, const QRectF &rect)
+{
+    if (nick.isEmpty())
+        return nullptr;
+    return frameOf(registry().entryFor(nick.trimmed().toLower()), painter, rect);
+}
+
+const QImage *pictureFrame(const QString &key, const QByteArray &gif, QPainter &painter,
+                           const QRectF &rect)
+{
+    if (key.isEmpty() || gif.isEmpty())
+        return nullptr;
+    // A nick holds no ":", so a picture's key never meets a nick's.
+    return frameOf(registry().entryFor(u':' + key, &gif), painter, rect);
+}
+
 bool paint(QPainter &p, const QRectF &rect, const QString &nick, bool rounded)
 {
     const QImage *frame = frameFor(nick, p, rect);
@@ -192,12 +211,6 @@ bool paint(QPainter &p, const QRectF &rect, const QString &nick, bool rounded)
     }
     p.drawImage(rect, *it);
     return true;
-}
-
-AnimatedGifPlayer *playerFor(const QString &nick)
-{
-    const auto it = registry().entries.constFind(nick.trimmed().toLower());
-    return it == registry().entries.constEnd() ? nullptr : it->player;
 }
 
 } // namespace AnimatedAvatars

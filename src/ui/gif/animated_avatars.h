@@ -6,7 +6,6 @@
 #include <QString>
 #include <functional>
 
-class AnimatedGifPlayer;
 class QObject;
 class QPainter;
 
@@ -14,7 +13,7 @@ class QPainter;
 // private conversations, tiles): one player per nick, fed the GIF bytes of the nick's avatar.
 // A paint asks for the current frame and says where it drew; each new frame repaints those
 // places. A player advances only while it is being painted, so avatars scrolled away or in a
-// hidden window cost nothing.
+// hidden window cost nothing. A player is named after its lower-cased nick.
 namespace AnimatedAvatars {
 
 // The GIF bytes of a nick's avatar (lower-cased nick), empty when it has none.
@@ -27,11 +26,13 @@ void forget(const QString &nick);
 // The frame to draw for the nick at `rect` (painter coordinates), square; none when the nick
 // has no GIF avatar or its first frame is not decoded yet.
 const QImage *frameFor(const QString &nick, QPainter &painter, const QRectF &rect);
+// The same for an animated picture the caller holds (an emoji's GIF), by a key of the caller's;
+// it plays on the same beat, only while painted.
+const QImage *pictureFrame(const QString &key, const QByteArray &gif, QPainter &painter,
+                           const QRectF &rect);
 // Draws that frame cut to the tile's shape (circle, or rounded square), from a small per-nick
 // cache of shaped frames; false when there is no frame to draw.
 bool paint(QPainter &painter, const QRectF &rect, const QString &nick, bool rounded);
-// The nick's player, when one was made (tests).
-AnimatedGifPlayer *playerFor(const QString &nick);
 
 constexpr int kMaxPlayers = 400;
 

@@ -19,6 +19,7 @@
 #include "state/people/robot_list_notifier.h"
 #include "state/settings/appearance_state.h"
 #include "state/settings/display_settings_notifier.h"
+#include "state/settings/notification_settings_notifier.h"
 #include "state/messages/message_visibility.h"
 #include "ui/message/loading_spinner_ticker.h"
 #include "ui/message/message_delegate.h"
@@ -30,6 +31,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -379,6 +381,8 @@ void MessageListView::connectSources()
     connect(&appearance.desktopTextScale(), &StateNotifier::changed, this,
             [this] { rereadSettings(); });
     connect(&m_state.theme(), &StateNotifier::changed, this, [this] { refreshContext(); });
+    connect(&m_state.notificationSettings(), &StateNotifier::changed, this,
+            [this] { refreshContext(); });
     // Other users' published colours show once their styles arrive.
     connect(&m_state.avatars().styles(), &StateNotifier::changed, this,
             [this] { refreshContext(); });
@@ -534,6 +538,7 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
 {
     MessageRowContext context;
     context.ownNick = m_state.irc().nick();
+    context.highlights = m_state.notificationSettings().highlights();
     context.nickServiceNick = m_state.irc().network().nickServNick;
     context.formerOwnNicks = m_state.ownNicks().former();
     context.networkDomain = m_state.irc().network().networkDomain;
@@ -570,19 +575,16 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
 
     MessageRowStyle style;
     style.context = context;
-    style.baseFont = font();
-    // The chosen family first; what it lacks (emoji, other scripts) falls back as before.
-    style.baseFont.setFamilies(
-        QStringList{UiTheme::installedFamily(m_settings.fontFamilyFor(m_key)),
-                    style.baseFont.family()} +
-        style.baseFont.families());
+    // The chosen family first; what it lacks (emoji, other scripts) falls back to the app's.
+    style.baseFont =
+        UiTheme::messageFont(m_settings.fontFamilyFor(m_key), QFontInfo(font()).pixelSize());
     style.textFactor = m_settings.textFactorFor(m_key);
     style.format = m_settings.formatFor(m_key);
 
     // Notifiers also tell about values that did not change: nothing to lay out again then.
     const MessageRowStyle &old = m_delegate->rowStyle();
     const bool same =
-        old.context.ownNick == context.ownNick &&
+        old.context.ownNick == context.ownNick && old.context.highlights == context.highlights &&
         old.context.nickServiceNick == context.nickServiceNick &&
         old.context.formerOwnNicks == context.formerOwnNicks &&
         old.context.networkDomain == context.networkDomain &&

@@ -235,8 +235,8 @@ MessageRowItem MessageModel::makeItem(const ChatMessage &message, const MessageG
     } else {
         it.values = MessageRows::computeValues(message, m_context);
     }
-    it.mentionsUser =
-        !message.isSystem && !it.values.isOwn && matchesOwnNick(message.message, m_context.ownNick);
+    it.mentionsUser = !message.isSystem && !it.values.isOwn && it.values.isChannel &&
+                      isMentioned(message.message, m_context.ownNick, m_context.highlights);
     return it;
 }
 

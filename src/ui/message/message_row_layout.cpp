@@ -10,6 +10,7 @@
 #include "state/messages/irc_format.h"
 #include "state/messages/auto_translation.h"
 #include "state/messages/emoji_pictures.h"
+#include "ui/gif/animated_avatars.h"
 #include "state/messages/emoji_text.h"
 #include "state/messages/markdown_body.h"
 #include "state/messages/message_links.h"
@@ -157,9 +158,16 @@ void paint(QPainter *p, const QPointF &at, const MessageRowLayout::Emoji &e, qre
             const QRectF box(at.x() + (m.advance - fitted.width()) / 2,
                              at.y() + (m.height - fitted.height()) / 2, fitted.width(),
                              fitted.height());
+            // An animated picture plays on the shared beat while it is painted (still when
+            // motion is reduced); its first frame until the player has one.
+            const QByteArray gif = store->animation(e.sequence, side);
+            const QImage *frame =
+                gif.isEmpty() ? nullptr
+                              : AnimatedAvatars::pictureFrame(
+                                    e.sequence + u'|' + QString::number(side), gif, *p, box);
             p->save();
             p->setRenderHint(QPainter::SmoothPixmapTransform);
-            p->drawImage(box, *picture);
+            p->drawImage(box, frame ? *frame : *picture);
             p->restore();
             return;
         }

@@ -24,6 +24,7 @@
 #include "support/local_http_peer.h"
 #include "support/recording_alerts.h"
 #include "ui/gif/animated_avatars.h"
+#include "ui/gif/animated_gif_player.h"
 #include "ui/motion/shared_ticker.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -421,7 +422,8 @@ private Q_SLOTS:
         // The tile's upper right, clear of the role badge at its lower left.
         const QPoint avatar(row.left() + 10 + 22, row.center().y() - 8);
         auto colourNow = [&] { return list->viewport()->grab().toImage().pixelColor(avatar); };
-        QTRY_VERIFY_WITH_TIMEOUT(AnimatedAvatars::playerFor(QStringLiteral("Bea")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qApp->findChild<AnimatedGifPlayer *>(QStringLiteral("bea")), 10000);
         QSet<QRgb> seen;
         QTRY_VERIFY_WITH_TIMEOUT((seen.insert(colourNow().rgb()),
                                   seen.contains(QColor(Qt::red).rgb()) &&

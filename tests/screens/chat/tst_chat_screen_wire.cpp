@@ -24,6 +24,7 @@
 #include "state/history/chat_history.h"
 #include "state/history/message_history_store.h"
 #include "state/messages/message_row_values.h"
+#include "state/settings/notification_settings_notifier.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/main_menu.h"
@@ -478,6 +479,98 @@ private Q_SLOTS:
         QVERIFY(!dialog->findChild<QListWidget *>(QStringLiteral("multiRoomResults"))->isVisible());
         dialog->cancel();
         QTRY_VERIFY(!dialog);
+    }
+
+    // A channel line from someone else mentions the user by the own nick or by a highlight
+    // entry: its row is marked and read as "Te menciona ..."; a new entry list marks the rows
+    // already on screen again. Own lines and private chats are never marked.
+    void mentionRowsFollowTheHighlights()
+    {
+        startApp([](AppState &a) {
+            a.notificationSettings().setCustomHighlights({QStringLiteral("radio")});
+        });
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        const struct
+        {
+            const char *sender;
+            const char *text;
+            bool mentions;
+        } rows[] = {
+            {"Bea", "hola lola, ¿qué tal?", true},
+            {"Bea", "¿alguien pone la radio?", true},
+            {"Bea", "radiografía del día", false},
+            {"Bea", "nada que ver", false},
+        };
+        for (const auto &r : rows) {
+            peer->send(QStringLiteral(":%1!u@peer.test PRIVMSG #sala :%2")
+                           .arg(QString::fromUtf8(r.sender), QString::fromUtf8(r.text)));
+        }
+        MessageListView *list = root->findChild<MessageListView *>();
+        // The row of a text, read as a screen reader reads it; empty while it is not there.
+        auto readAs = [list](const QString &text) {
+            for (int i = 0; i < list->model()->rowCount(); ++i) {
+                const QModelIndex at = list->model()->index(i);
+                if (at.data(Qt::DisplayRole).toString() == text)
+                    return at.data(Qt::AccessibleTextRole).toString();
+            }
+            return QString();
+        };
+        auto marked = [&](const char *text) {
+            return readAs(QString::fromUtf8(text)).startsWith(QStringLiteral("Te menciona "));
+        };
+        QTRY_VERIFY(!readAs(QString::fromUtf8(rows[std::size(rows) - 1].text)).isEmpty());
+        composer()->setInputText(QStringLiteral("pongo la radio, lola"));
+        composer()->sendCurrentInput();
+        QTRY_VERIFY(!readAs(QStringLiteral("pongo la radio, lola")).isEmpty());
+        QVERIFY(!marked("pongo la radio, lola"));
+        for (const auto &r : rows)
+            QVERIFY2(marked(r.text) == r.mentions, r.text);
+        QVERIFY(readAs(QString::fromUtf8(rows[0].text))
+                    .startsWith(QStringLiteral("Te menciona Bea. ")));
+
+        app->notificationSettings().setCustomHighlights({QStringLiteral("/^nada/i")});
+        QTRY_VERIFY(!marked(rows[1].text));
+        QVERIFY(marked(rows[0].text));
+        QVERIFY(marked(rows[3].text));
+
+        // In a private chat the own nick marks nothing.
+        peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG Lola :hola lola"));
+        QTRY_VERIFY(app->irc().chat(QStringLiteral("bea")));
+        screen->screenState().openPrivateChat(QStringLiteral("Bea"));
+        QTRY_VERIFY(!readAs(QStringLiteral("hola lola")).isEmpty());
+        QVERIFY(!marked("hola lola"));
+    }
+
+    // A reaction written as a short name ("fire", ":heart_eyes:") reaches the row as its emoji;
+    // an unknown word stays as it came.
+    void reactionWordsBecomeEmoji()
+    {
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(QStringLiteral("@msgid=m1 :Bea!u@peer.test PRIVMSG #sala :hola"));
+        auto react = [this](const char *nick, const char *word) {
+            peer->send(QStringLiteral(":%1!u@peer.test PRIVMSG #sala :\u0001ACTION +%2 [m1]\u0001")
+                           .arg(QLatin1String(nick), QLatin1String(word)));
+        };
+        react("Hugo", "fire");
+        react("Eva", ":heart_eyes:");
+        react("Teo", "nosuchname");
+        auto reactions = [this] {
+            for (const ChatMessage &m : root->findChild<MessageListView *>()->model()->messages()) {
+                if (m.messageId == QLatin1String("m1"))
+                    return m.reactionUsers;
+            }
+            return QMap<QString, QStringList>();
+        };
+        const QMap<QString, QStringList> expected{
+            {QStringLiteral("🔥"), {QStringLiteral("Hugo")}},
+            {QStringLiteral("😍"), {QStringLiteral("Eva")}},
+            {QStringLiteral("nosuchname"), {QStringLiteral("Teo")}}};
+        QTRY_COMPARE(reactions(), expected);
     }
 
     void nickServiceAnswersAreShown()

@@ -5,6 +5,7 @@
 #include "base/owned_wait.h"
 #include "services/irc/irc_history_backend.h"
 #include "services/irc/irc_service.h"
+#include "state/messages/emoji_tables.h"
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
 #include "support/manual_clock.h"
@@ -174,7 +175,7 @@ private Q_SLOTS:
         peer.reset();
         history.reset();
         manual.reset();
-        IRCService::reactionShortNames = nullptr;
+        IRCService::reactionWord = nullptr;
         Log::setSink({});
         Log::setEnabled(false);
     }
@@ -905,16 +906,8 @@ private Q_SLOTS:
         QFETCH(QString, given);
         QFETCH(QString, expected);
         QCOMPARE(IRCService::normalizeReactionEmoji(given), given.trimmed()); // no tables yet
-        QStringList asked;
-        IRCService::reactionShortNames = [&](const QString &name) -> std::optional<QString> {
-            asked.append(name);
-            if (name == QLatin1String(":thumbsup:"))
-                return QStringLiteral("👍");
-            return std::nullopt;
-        };
+        IRCService::reactionWord = EmojiTables::shortNameForBareWord;
         QCOMPARE(IRCService::normalizeReactionEmoji(given), expected);
-        for (const QString &name : asked)
-            QVERIFY(name.startsWith(u':') && name.endsWith(u':'));
     }
 
     // ---- Edits ----

@@ -4,6 +4,7 @@
 #include "base/app_error.h"
 #include "base/log.h"
 #include "services/irc/irc_service.h"
+#include "state/messages/emoji_tables.h"
 #include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
 #include "support/log_sink.h"
@@ -197,7 +198,7 @@ private Q_SLOTS:
     {
         svc.reset();
         peer.reset();
-        IRCService::reactionShortNames = nullptr;
+        IRCService::reactionWord = nullptr;
         Log::setSink({});
         Log::setEnabled(false);
     }
@@ -519,8 +520,10 @@ private Q_SLOTS:
                                    << "👍";
         QTest::newRow("colons") << ":thumbsup:"
                                 << "👍";
-        QTest::newRow("unknown name") << "zzz"
-                                      << "zzz";
+        QTest::newRow("unknown name") << "nosuchname"
+                                      << "nosuchname";
+        QTest::newRow("extended table") << "zzz"
+                                        << "💤";
         QTest::newRow("emoji") << " 🔥 "
                                << "🔥";
     }
@@ -528,11 +531,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, given);
         QFETCH(QString, stored);
-        IRCService::reactionShortNames = [](const QString &name) -> std::optional<QString> {
-            if (name == QLatin1String(":thumbsup:"))
-                return QStringLiteral("👍");
-            return std::nullopt;
-        };
+        IRCService::reactionWord = EmojiTables::shortNameForBareWord;
         start();
         joined(QStringLiteral("#sala"));
         bobSays(QStringLiteral("#sala"), QStringLiteral("hola"), QStringLiteral("m1"));

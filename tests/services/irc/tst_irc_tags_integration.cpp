@@ -3,6 +3,7 @@
 // data, long lines, actions, whispers, pokes and kisses, and confirmed sends.
 #include "base/app_error.h"
 #include "services/irc/irc_service.h"
+#include "state/messages/emoji_tables.h"
 #include "support/irc_test_kit.h"
 
 #include <QRandomGenerator>
@@ -144,7 +145,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        IRCService::reactionShortNames = nullptr;
+        IRCService::reactionWord = nullptr;
         if (a)
             QCOMPARE(run(a->disconnect()), QString());
         if (b)
@@ -165,11 +166,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(byId(*b, key, id) && byId(*b, key, id)->reactions.isEmpty(),
                                  kWait);
         // A short name goes out as its emoji.
-        IRCService::reactionShortNames = [](const QString &name) -> std::optional<QString> {
-            if (name == QLatin1String(":fire:"))
-                return QStringLiteral("🔥");
-            return std::nullopt;
-        };
+        IRCService::reactionWord = EmojiTables::shortNameForBareWord;
         QVERIFY(a->reactToMessage(key, id, QStringLiteral("fire")));
         QTRY_COMPARE_WITH_TIMEOUT(byId(*b, key, id)
                                       .value_or(ChatMessage({}, {}, {}, {}))

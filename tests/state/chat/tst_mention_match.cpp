@@ -43,7 +43,7 @@ private Q_SLOTS:
         QFETCH(QString, nick);
         QFETCH(bool, expected);
         QCOMPARE(matchesOwnNick(text, nick), expected);
-        QCOMPARE(isMentioned(text, nick, {}), expected);
+        QCOMPARE(isMentioned(text, nick, QStringList()), expected);
     }
 
     void noOwnNick() { QVERIFY(!matchesOwnNick(QStringLiteral("lola"), std::nullopt)); }
