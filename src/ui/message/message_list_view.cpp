@@ -31,7 +31,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -576,8 +575,11 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     MessageRowStyle style;
     style.context = context;
     // The chosen family first; what it lacks (emoji, other scripts) falls back to the app's.
-    style.baseFont =
-        UiTheme::messageFont(m_settings.fontFamilyFor(m_key), QFontInfo(font()).pixelSize());
+    style.baseFont = font();
+    style.baseFont.setFamilies(
+        QStringList{UiTheme::installedFamily(m_settings.fontFamilyFor(m_key)),
+                    style.baseFont.family()} +
+        style.baseFont.families());
     style.textFactor = m_settings.textFactorFor(m_key);
     style.format = m_settings.formatFor(m_key);
 
