@@ -130,10 +130,12 @@ QWidget *AppRoot::makeChatScreen()
         pinned->setConversation(screen->shownKey());
     };
     connect(screen, &ChatScreen::shownMessagesChanged, list, show);
-    connect(screen, &ChatScreen::shownMessagesAppended, list, [screen, list, show](qsizetype from) {
-        if (!list->appendToConversation(screen->shownKey(), screen->shownMessages().mid(from)))
-            show();
-    });
+    connect(screen, &ChatScreen::shownMessagesAppended, list,
+            [screen, list, show](qsizetype from, const QList<ChatMessage> &dropped) {
+                if (!list->appendToConversation(screen->shownKey(),
+                                                screen->shownMessages().mid(from), dropped))
+                    show();
+            });
     show();
     connect(list, &MessageListView::scrolled, screen, &ChatScreen::onScroll);
     connect(list, &MessageListView::userOptionsRequested, screen, &ChatScreen::openUserSheet);

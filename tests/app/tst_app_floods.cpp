@@ -163,9 +163,18 @@ private Q_SLOTS:
     }
 
     // Lines of the open channel reach the list as appended rows, never as a reset; the rows
-    // already laid out stay.
+    // already laid out stay, and the oldest leave as the store cuts them.
+    void chatLinesFloodTheOpenChannel_data()
+    {
+        QTest::addColumn<bool>("withIds");
+        QTest::addColumn<int>("burst"); // lines sent before waiting for them to show; 0: all
+        QTest::newRow("plain lines at once") << false << 0;
+        QTest::newRow("lines with ids in bursts") << true << 300;
+    }
     void chatLinesFloodTheOpenChannel()
     {
+        QFETCH(bool, withIds);
+        QFETCH(int, burst);
         enterChannel({});
         ModelCounts rows;
         rows.watch(list()->model(), this);
@@ -175,10 +184,22 @@ private Q_SLOTS:
         const qint64 rss = residentBytes();
         QByteArray flood;
         constexpr int kLines = 10000;
-        for (int i = 0; i < kLines; ++i)
-            flood += QStringLiteral(":Bob!b@h PRIVMSG #sala :línea %1 de la tormenta\r\n")
-                         .arg(i)
+        auto lastRow = [this] {
+            const MessageModel *model = list()->model();
+            return model->rowCount() ? model->item(model->rowCount() - 1)->message.message
+                                     : QString();
+        };
+        for (int i = 0; i < kLines; ++i) {
+            flood += ((withIds ? QStringLiteral("@msgid=tormenta-%1 ").arg(i) : QString()) +
+                      QStringLiteral(":Bob!b@h PRIVMSG #sala :línea %1 de la tormenta\r\n").arg(i))
                          .toUtf8();
+            if (burst > 0 && (i + 1) % burst == 0) {
+                m_peer->sendRaw(flood);
+                flood.clear();
+                QTRY_COMPARE_WITH_TIMEOUT(
+                    lastRow(), QStringLiteral("línea %1 de la tormenta").arg(i), kPingBoundMs);
+            }
+        }
         m_peer->sendRaw(flood);
         const qint64 ms = pingAnsweredAfterMs();
         qInfo("10,000 lines: PING after %lld ms, %d resets, %d inserts, %d changes", ms,
@@ -188,6 +209,19 @@ private Q_SLOTS:
         QTRY_COMPARE(list()->model()->item(list()->model()->rowCount() - 1)->message.message,
                      QStringLiteral("línea %1 de la tormenta").arg(kLines - 1));
         QCOMPARE(rows.resets, 0);
+        // The list holds what the store kept of the channel, in its order.
+        QStringList held;
+        for (const ChatMessage &m : m_app->messages().messages()) {
+            if (m.channel.compare(kChannel, Qt::CaseInsensitive) == 0 && !m.isSystem)
+                held.append(m.message);
+        }
+        QStringList listed;
+        for (int r = 0; r < list()->model()->rowCount(); ++r) {
+            if (!list()->model()->item(r)->message.isSystem)
+                listed.append(list()->model()->item(r)->message.message);
+        }
+        QCOMPARE(listed.size(), held.size());
+        QCOMPARE(listed, held);
         QVERIFY(residentBytes() - rss < kRssBoundBytes);
         // The sender is a known member: only the first line, which tells its host, is a change
         // of the member list.

@@ -97,6 +97,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <span>
 #include <utility>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -1332,7 +1333,7 @@ void ChatScreen::rebuild()
 
     SidebarInput in;
     in.conversations = names;
-    in.lastActivity = lastActivityOf(messages);
+    in.lastActivity = lastActivity();
     in.ownNick = ownNick;
     in.shownNames = shownNames;
     in.openConversation = open;
@@ -1370,7 +1371,7 @@ void ChatScreen::rebuild()
         if (!m_area->hasConversationView())
             m_area->plainList()->setMessages(m_shown);
         if (update.kind == ShownUpdate::Kind::appended)
-            Q_EMIT shownMessagesAppended(update.from);
+            Q_EMIT shownMessagesAppended(update.from, update.dropped);
         else
             Q_EMIT shownMessagesChanged();
     }
@@ -1522,29 +1523,63 @@ void ChatScreen::refreshPrivateAvatars(const QStringList &names)
     m_sidebar->list()->setPrivateAvatars(std::move(avatars));
 }
 
+const QHash<QString, Timestamp> &ChatScreen::lastActivity()
+{
+    const MessagesNotifier &notifier = m_app.messages();
+    const QList<ChatMessage> &messages = notifier.messages();
+    ActivitySource &a = m_activity;
+    const quint64 fresh = notifier.appendedCount() - a.appended;
+    if (!a.valid || a.revision != notifier.revision() || a.trims != notifier.trimCount() ||
+        fresh > quint64(messages.size())) {
+        a.value = lastActivityOf(messages);
+    } else if (fresh > 0) {
+        foldLastActivity(a.value, std::span<const ChatMessage>(
+                                      messages.constData() + messages.size() - fresh, fresh));
+    }
+    a.valid = true;
+    a.revision = notifier.revision();
+    a.appended = notifier.appendedCount();
+    a.trims = notifier.trimCount();
+    return a.value;
+}
+
 ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
                                                         const ShownMessagesInput &in)
 {
     // Lines of a busy channel arrive one by one: they join the end of the list without the
     // whole conversation being gathered, filtered and compared again.
-    const MessagesNotifier &notifier = m_app.messages();
+    MessagesNotifier &notifier = m_app.messages();
     ShownSource &src = m_shownSource;
     const qsizetype preloadedSize = in.preloaded ? in.preloaded->size() : 0;
     const ChatMessage *preloaded = in.preloaded ? in.preloaded->constData() : nullptr;
     const quint64 fresh = notifier.appendedCount() - src.appended;
+    const quint64 trims = notifier.trimCount() - src.trims;
     const bool sameSource = src.valid && src.key == openKey && openKey == m_shownKey &&
                             src.revision == notifier.revision() && src.preloaded == preloaded &&
                             src.preloadedSize == preloadedSize && src.blocked == in.blocked &&
-                            fresh <= quint64(in.messages->size());
+                            fresh <= quint64(in.messages->size()) && trims <= 1;
     src.appended = notifier.appendedCount();
-    if (sameSource && fresh == 0)
+    src.trims = notifier.trimCount();
+    if (sameSource && fresh == 0 && trims == 0)
         return {};
+    // Rows already gone from m_shown: it must be given out again even when it ends up as before.
+    bool shownChanged = false;
     if (sameSource) {
-        const qsizetype from = in.messages->size() - qsizetype(fresh);
-        if (const auto first = mergeAppendedShownMessages(in, from, m_shown, src.keys)) {
-            if (*first == m_shown.size())
-                return {};
-            return {ShownUpdate::Kind::appended, *first};
+        // A full list cuts its oldest lines as new ones come: those rows go from the top.
+        std::optional<DroppedShownRows> dropped = DroppedShownRows{};
+        if (trims == 1)
+            dropped = dropTrimmedShownMessages(
+                in, notifier.lastTrimmed(),
+                [&notifier](const QString &id) { return notifier.holdsMessageId(id); }, m_shown,
+                src.keys);
+        if (dropped) {
+            shownChanged = !dropped->rows.isEmpty();
+            const qsizetype from = in.messages->size() - qsizetype(fresh);
+            if (const auto first = mergeAppendedShownMessages(in, from, m_shown, src.keys)) {
+                if (*first == m_shown.size() && !shownChanged)
+                    return {};
+                return {ShownUpdate::Kind::appended, *first, std::move(dropped->rows)};
+            }
         }
     }
     QList<ChatMessage> shown = assembleShownMessages(in);
@@ -1558,7 +1593,7 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
     src.keys.reserve(shown.size());
     for (const ChatMessage &m : std::as_const(shown))
         src.keys.insert(messageIdentityKey(m));
-    if (shown == m_shown && openKey == m_shownKey)
+    if (!shownChanged && shown == m_shown && openKey == m_shownKey)
         return {};
     m_shown = std::move(shown);
     m_shownKey = openKey;

@@ -352,7 +352,8 @@ Q_SIGNALS:
     void loginScreenWanted();
     void shownMessagesChanged();
     // Only lines added at the end of the shown list, from that position on.
-    void shownMessagesAppended(qsizetype from);
+    // The rows from `from` on are new, after the oldest rows `dropped` went.
+    void shownMessagesAppended(qsizetype from, const QList<ChatMessage> &dropped);
     void channelSettingsRequested(const QString &channel);
     void channelListRequested();
     // Text for the composer, the focus in it ("/susurro <nick> ").
@@ -470,12 +471,25 @@ private:
         QString key;
         quint64 revision = 0;
         quint64 appended = 0;
+        quint64 trims = 0;
         const ChatMessage *preloaded = nullptr;
         qsizetype preloadedSize = 0;
         QSet<QString> blocked;
         QSet<QString> keys;
     };
     ShownSource m_shownSource;
+    // The sidebar's last activity per conversation, brought up to date with the lines appended
+    // since, read whole again after any other change of the store.
+    struct ActivitySource
+    {
+        bool valid = false;
+        quint64 revision = 0;
+        quint64 appended = 0;
+        quint64 trims = 0;
+        QHash<QString, Timestamp> value;
+    };
+    ActivitySource m_activity;
+    const QHash<QString, Timestamp> &lastActivity();
     // The member panel's rows and its widest row, kept across the channel's changes; read
     // anew when the robot list changes.
     MemberListIndex m_memberIndex;
@@ -485,6 +499,7 @@ private:
     {
         enum class Kind { same, appended, replaced } kind = Kind::same;
         qsizetype from = 0;
+        QList<ChatMessage> dropped; // appended: the oldest rows that went first
     };
     ShownUpdate updateShownMessages(const QString &openKey, const ShownMessagesInput &input);
     NewMessageTracker m_tracker;

@@ -441,12 +441,18 @@ MemberPanel::MemberPanel(QWidget *parent)
 int MemberPanel::fittingWidth() const
 {
     // Measured with a four-digit count, so the width keeps still from channel to channel.
-    const QFontMetrics fm(m_count->font());
-    auto textWidth = [&fm](const QString &t) {
-        return fm.boundingRect(QRect(0, 0, 4000, 400), Qt::AlignLeft | Qt::AlignVCenter, t).width();
-    };
-    const int grow = textWidth(QStringLiteral("👥 9999")) - textWidth(m_count->text());
-    return m_header->sizeHint().width() + std::max(0, grow);
+    const QFont font = m_count->font();
+    if (!m_countGrowth || m_countGrowth->text != m_count->text() || m_countGrowth->font != font) {
+        const QFontMetrics fm(font);
+        auto textWidth = [&fm](const QString &t) {
+            return fm.boundingRect(QRect(0, 0, 4000, 400), Qt::AlignLeft | Qt::AlignVCenter, t)
+                .width();
+        };
+        m_countGrowth = CountGrowth{
+            m_count->text(), font,
+            std::max(0, textWidth(QStringLiteral("👥 9999")) - textWidth(m_count->text()))};
+    }
+    return m_header->sizeHint().width() + m_countGrowth->grow;
 }
 
 void MemberPanel::setColours(const ChatColours &c)

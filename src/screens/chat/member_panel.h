@@ -5,9 +5,11 @@
 #include "state/chat/member_list.h"
 #include "state/messages/role_badges.h"
 
+#include <QFont>
 #include <QListView>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -98,6 +100,15 @@ private:
     QWidget *m_header;
     QLabel *m_title;
     QLabel *m_count;
+    // What the count's width adds to the header at most, for the count and font it was
+    // measured with: each rebuild asks, and colour emoji are costly to measure.
+    struct CountGrowth
+    {
+        QString text;
+        QFont font;
+        int grow = 0;
+    };
+    mutable std::optional<CountGrowth> m_countGrowth;
     QToolButton *m_hide;
     QToolButton *m_settings;
     QWidget *m_searchRow;

@@ -105,6 +105,52 @@ std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &in
     return first;
 }
 
+std::optional<DroppedShownRows>
+dropTrimmedShownMessages(const ShownMessagesInput &in, const QList<ChatMessage> &trimmed,
+                         const std::function<bool(const QString &)> &stillHeld,
+                         QList<ChatMessage> &shown, QSet<QString> &shownKeys)
+{
+    if (!in.open)
+        return std::nullopt;
+    const QString key = in.open->trimmed().toLower();
+    QSet<QString> gone;
+    for (const ChatMessage &m : trimmed) {
+        if (QStringView(m.channel).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower()))
+            continue;
+        // Without an id a copy may still be in the store; with one still held, so is its row.
+        if (!m.messageId || m.messageId->isEmpty() || stillHeld(*m.messageId))
+            return std::nullopt;
+        if (!shownKeys.contains(*m.messageId))
+            return std::nullopt;
+        gone.insert(*m.messageId);
+    }
+    if (gone.isEmpty())
+        return DroppedShownRows{shown.size(), {}};
+    if (in.preloaded) {
+        for (const ChatMessage &m : *in.preloaded) {
+            if (gone.contains(messageIdentityKey(m)))
+                return std::nullopt;
+        }
+    }
+    qsizetype at = 0;
+    while (at < shown.size() && !gone.contains(messageIdentityKey(shown.at(at))))
+        ++at;
+    const qsizetype count = gone.size();
+    if (at + count > shown.size())
+        return std::nullopt;
+    for (qsizetype i = at + 1; i < at + count; ++i) {
+        if (!gone.contains(messageIdentityKey(shown.at(i))))
+            return std::nullopt;
+    }
+    DroppedShownRows dropped{at, shown.mid(at, count)};
+    shown.remove(at, count);
+    for (const QString &k : std::as_const(gone))
+        shownKeys.remove(k);
+    return dropped;
+}
+
 void NewMessageTracker::update(const QString &openKey, int shownCount)
 {
     if (openKey != lastShownTarget) {

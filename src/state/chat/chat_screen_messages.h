@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Which messages the open conversation shows: its live messages merged with the stored lines
@@ -36,6 +37,21 @@ constexpr qsizetype kMergeDepth = 64;
 std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &input,
                                                     qsizetype from, QList<ChatMessage> &shown,
                                                     QSet<QString> &shownKeys);
+
+// Drops from `shown` (and `shownKeys`) the rows of messages the store cut from its oldest end
+// (`trimmed`, taken from input.messages before it), when a new assembly would drop just those:
+// where those rows were and the rows, oldest first; none, and nothing changed, when the
+// assembly must run (a cut message without an id, one `stillHeld` by id or preloaded, or rows
+// that went not being next to each other).
+struct DroppedShownRows
+{
+    qsizetype at = 0;
+    QList<ChatMessage> rows;
+};
+std::optional<DroppedShownRows>
+dropTrimmedShownMessages(const ShownMessagesInput &input, const QList<ChatMessage> &trimmed,
+                         const std::function<bool(const QString &)> &stillHeld,
+                         QList<ChatMessage> &shown, QSet<QString> &shownKeys);
 
 // Whether the user has scrolled away from the newest message and how many arrived since.
 struct NewMessageTracker

@@ -133,9 +133,11 @@ void MessagesNotifier::onMessage(const ChatMessage &incoming)
     }
     bool indexKept = true;
     if (m_messages.size() >= kMaxMessages) {
-        m_messages.remove(0, m_messages.size() + 1 - kTrimmedSize);
+        const qsizetype cut = m_messages.size() + 1 - kTrimmedSize;
+        m_lastTrimmed = m_messages.mid(0, cut);
+        m_messages.remove(0, cut);
         indexKept = false;
-        ++m_revision;
+        ++m_trims;
     }
     m_messages.append(message);
     ++m_appended;
@@ -143,6 +145,11 @@ void MessagesNotifier::onMessage(const ChatMessage &incoming)
         indexAt(m_messages.size() - 1);
     commit(true, indexKept, true);
     Q_EMIT messageAppended(message);
+}
+
+bool MessagesNotifier::holdsMessageId(const QString &id)
+{
+    return index().byId.contains(id);
 }
 
 const MessagesNotifier::Index &MessagesNotifier::index()

@@ -60,11 +60,16 @@ public:
     void start();
 
     const QList<ChatMessage> &messages() const { return m_messages; }
-    // Changes with every change of the list other than a message appended at its end; the
-    // appended ones are counted, so a reader that saw the list at one revision and count
-    // finds what came since at the end of the list.
+    // Changes with every change of the list other than a message appended at its end and the
+    // oldest ones cut to make room for it; the appended ones are counted, so a reader that saw
+    // the list at one revision and count finds what came since at the end of the list.
     quint64 revision() const { return m_revision; }
     quint64 appendedCount() const { return m_appended; }
+    // How many times the oldest messages were cut to make room, and what the last cut took:
+    // a reader that saw one cut less can drop those instead of reading the whole list again.
+    quint64 trimCount() const { return m_trims; }
+    const QList<ChatMessage> &lastTrimmed() const { return m_lastTrimmed; }
+    bool holdsMessageId(const QString &id);
 
     void onMessage(const ChatMessage &message);
     void removePending(const QString &target, const QString &pendingId);
@@ -128,6 +133,8 @@ private:
     QList<ChatMessage> m_messages;
     quint64 m_revision = 0;
     quint64 m_appended = 0;
+    quint64 m_trims = 0;
+    QList<ChatMessage> m_lastTrimmed;
     QSet<QString> m_requestsUnderWay;
     QSet<QString> m_exhausted;
     QPointer<TextSetNotifier> m_loadingMarks;

@@ -61,10 +61,10 @@ struct SidebarInput
     QString officialChannel = QStringLiteral("#parlanet");
 };
 
-// Lower-cased name -> newest time among the messages of that conversation.
-template<typename Messages> QHash<QString, Timestamp> lastActivityOf(const Messages &messages)
+// Lower-cased name -> newest time among the messages of that conversation, folded into `out`.
+template<typename Messages>
+void foldLastActivity(QHash<QString, Timestamp> &out, const Messages &messages)
 {
-    QHash<QString, Timestamp> out;
     for (const auto &m : messages) {
         const QString key = m.channel.toLower();
         auto it = out.find(key);
@@ -73,6 +73,13 @@ template<typename Messages> QHash<QString, Timestamp> lastActivityOf(const Messa
         else if (*it < m.timestamp)
             *it = m.timestamp;
     }
+}
+
+// Lower-cased name -> newest time among the messages of that conversation.
+template<typename Messages> QHash<QString, Timestamp> lastActivityOf(const Messages &messages)
+{
+    QHash<QString, Timestamp> out;
+    foldLastActivity(out, messages);
     return out;
 }
 

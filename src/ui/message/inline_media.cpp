@@ -158,6 +158,11 @@ public:
         }
         posterPlayer->setSource(QUrl(posterUrl));
         posterPlayer->play();
+        // A video that gives no frame in time does not hold up the others.
+        QTimer::singleShot(kPosterTimeoutMs, this, [this, url = posterUrl] {
+            if (posterUrl == url)
+                donePoster(QImage());
+        });
     }
 
     // A failed video keeps an empty poster: it is not asked for again.

@@ -51,5 +51,6 @@ bool paintVideoPoster(QPainter &painter, const QRectF &rect, const QString &url)
 
 constexpr int kMaxGifs = 64;
 constexpr int kMaxPosters = 64;
+constexpr int kPosterTimeoutMs = 15000;
 
 } // namespace InlineMedia

@@ -430,11 +430,16 @@ void MessageListView::showConversation(const QString &key, const QList<ChatMessa
         applyMessages(messages);
 }
 
-bool MessageListView::appendToConversation(const QString &key, const QList<ChatMessage> &messages)
+bool MessageListView::appendToConversation(const QString &key, const QList<ChatMessage> &messages,
+                                           const QList<ChatMessage> &droppedFirst)
 {
     if (!m_fed || key != m_key)
         return false;
-    applyMessages(messages, true);
+    if (!droppedFirst.isEmpty() && !m_model->dropRows(MessageVisibility::visibleOnly(
+                                       droppedFirst, m_state.irc().ignoredNicks())))
+        return false;
+    if (!messages.isEmpty())
+        applyMessages(messages, true);
     return true;
 }
 

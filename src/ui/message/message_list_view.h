@@ -92,9 +92,11 @@ public:
     // Shows the conversation `key` with the messages its screen worked out (live and stored
     // lines, filtered), and follows later lists of the same conversation row by row.
     void showConversation(const QString &key, const QList<ChatMessage> &messages);
-    // Lines added at the end of the conversation shown by showConversation; false, and
-    // nothing done, when another conversation shows.
-    bool appendToConversation(const QString &key, const QList<ChatMessage> &messages);
+    // Lines added at the end of the conversation shown by showConversation, after the rows of
+    // `droppedFirst` went; false, and nothing done, when another conversation shows or those
+    // rows are not next to each other.
+    bool appendToConversation(const QString &key, const QList<ChatMessage> &messages,
+                              const QList<ChatMessage> &droppedFirst = {});
 
     MessageModel *model() const { return m_model; }
     MessageRowsView *rowsView() const { return m_view; }

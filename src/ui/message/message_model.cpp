@@ -396,6 +396,29 @@ void MessageModel::rememberKeys()
     }
 }
 
+qsizetype MessageModel::systemRunStart(qsizetype row) const
+{
+    while (row > 0 && m_items[row - 1].message.isSystem)
+        --row;
+    return row;
+}
+
+void MessageModel::applyGroups(const QList<MessageGroupInfo> &groups, qsizetype context,
+                               qsizetype from, qsizetype to, int &changedFirst, int &changedLast)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        const MessageGroupInfo &g = groups[i - context];
+        MessageRowItem &it = m_items[i];
+        if (it.group == g)
+            continue;
+        it.group = g;
+        it.layout.reset();
+        if (changedFirst < 0)
+            changedFirst = int(i);
+        changedLast = int(i);
+    }
+}
+
 void MessageModel::appendMessages(const QList<ChatMessage> &tail)
 {
     if (tail.isEmpty())
@@ -450,24 +473,12 @@ void MessageModel::appendMessages(const QList<ChatMessage> &tail)
     // A row's grouping looks at the row before it, and a run of joins or departures at the
     // whole run: from the row before the trailing run of system lines on.
     const qsizetype oldCount = m_items.size();
-    qsizetype start = oldCount;
-    while (start > 0 && m_items[start - 1].message.isSystem)
-        --start;
+    const qsizetype start = systemRunStart(oldCount);
     const qsizetype context = std::max<qsizetype>(start - 1, 0);
     const QList<MessageGroupInfo> groups = groupInfo(m_messages.mid(context) + tail);
     int changedFirst = -1;
     int changedLast = -1;
-    for (qsizetype i = start; i < oldCount; ++i) {
-        const MessageGroupInfo &g = groups[i - context];
-        MessageRowItem &it = m_items[i];
-        if (it.group == g)
-            continue;
-        it.group = g;
-        it.layout.reset();
-        if (changedFirst < 0)
-            changedFirst = int(i);
-        changedLast = int(i);
-    }
+    applyGroups(groups, context, start, oldCount, changedFirst, changedLast);
     m_messages.append(tail);
     beginInsertRows({}, int(oldCount), int(oldCount + tail.size() - 1));
     for (qsizetype i = 0; i < tail.size(); ++i) {
@@ -485,6 +496,60 @@ void MessageModel::appendMessages(const QList<ChatMessage> &tail)
     updateCards(true);
     if (ownAdded)
         Q_EMIT ownRowAppended();
+}
+
+bool MessageModel::dropRows(const QList<ChatMessage> &gone)
+{
+    if (m_messages.size() != m_items.size())
+        return false;
+    QSet<QString> keys;
+    keys.reserve(gone.size());
+    qsizetype held = 0;
+    for (const ChatMessage &m : gone) {
+        const QString key = MessageGrouping::messageKey(m);
+        if (!keys.contains(key) && m_keys.contains(key))
+            ++held;
+        keys.insert(key);
+    }
+    if (held == 0)
+        return true;
+    qsizetype at = 0;
+    while (at < m_items.size() && !keys.contains(m_items[at].key))
+        ++at;
+    if (at + held > m_items.size())
+        return false;
+    for (qsizetype i = at + 1; i < at + held; ++i) {
+        if (!keys.contains(m_items[i].key))
+            return false;
+    }
+    RecordScope scope(*this);
+    beginRemoveRows({}, int(at), int(at + held) - 1);
+    for (qsizetype i = at; i < at + held; ++i)
+        m_keys.remove(m_items[i].key);
+    m_items.remove(at, held);
+    m_messages.remove(at, held);
+    endRemoveRows();
+    // The row after them has a new row before it. A row's grouping looks at the row before it
+    // and a run of system lines' at the whole run: regroup from the row before the run around
+    // the gap up to the first plain line after it.
+    const qsizetype start = systemRunStart(at);
+    const qsizetype context = std::max<qsizetype>(start - 1, 0);
+    qsizetype end = at;
+    while (end < m_messages.size() && m_messages[end].isSystem)
+        ++end;
+    end = std::min(end + 1, m_messages.size());
+    int changedFirst = -1;
+    int changedLast = -1;
+    if (start < end)
+        applyGroups(groupInfo(m_messages.mid(context, end - context)), context, start, end,
+                    changedFirst, changedLast);
+    if (changedFirst >= 0)
+        Q_EMIT dataChanged(index(changedFirst), index(changedLast));
+    Q_EMIT rowsChangedSize();
+    if (m_anyReply)
+        updateThreads(true);
+    updateCards(true);
+    return true;
 }
 
 void MessageModel::setContext(const MessageRowContext &context, bool rebuildRows)

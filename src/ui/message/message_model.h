@@ -81,6 +81,9 @@ public:
     // message above those rows, a message older than the rows kept) goes the way of
     // setMessages.
     void appendMessages(const QList<ChatMessage> &messages);
+    // Removes the rows of `messages`; false, and nothing changed, when those it holds are not
+    // next to each other.
+    bool dropRows(const QList<ChatMessage> &messages);
     // Replaces everything at once (a conversation switch): one reset, no diff.
     void resetMessages(const QList<ChatMessage> &messages);
     const QList<ChatMessage> &messages() const { return m_messages; }
@@ -117,6 +120,12 @@ private:
     // Works out which rows are the nick service's registration cards.
     void updateCards(bool notify);
     QList<MessageGroupInfo> groupInfo(const QList<ChatMessage> &messages) const;
+    // The first row of the run of system lines just above `row` (`row` when none).
+    qsizetype systemRunStart(qsizetype row) const;
+    // Gives rows [from, to) their groups from `groups` (which starts at row `context`), their
+    // layout dropped where a group changed; widens [changedFirst, changedLast] to those rows.
+    void applyGroups(const QList<MessageGroupInfo> &groups, qsizetype context, qsizetype from,
+                     qsizetype to, int &changedFirst, int &changedLast);
     QList<MessageRowItem> buildItems(const QList<ChatMessage> &messages) const;
     MessageRowItem makeItem(const ChatMessage &message, const MessageGroupInfo &group,
                             const QString &key = QString()) const;

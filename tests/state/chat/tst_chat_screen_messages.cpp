@@ -35,6 +35,14 @@ QList<ChatMessage> assemble(const QString &open, const QList<ChatMessage> &all,
     return assembleShownMessages(in);
 }
 
+QSet<QString> identityKeys(const QList<ChatMessage> &list)
+{
+    QSet<QString> out;
+    for (const ChatMessage &x : list)
+        out.insert(messageIdentityKey(x));
+    return out;
+}
+
 // "text@minutesAgo" or "text@minutesAgo@id", in #sala from ana.
 QList<ChatMessage> lines(const QStringList &specs)
 {
@@ -170,9 +178,7 @@ private Q_SLOTS:
         const QSet<QString> blocked{QStringLiteral("malo")};
         QList<ChatMessage> shown = assemble(QStringLiteral("#sala"), all, &pre, blocked);
         const QList<ChatMessage> was = shown;
-        QSet<QString> keys;
-        for (const ChatMessage &x : std::as_const(shown))
-            keys.insert(messageIdentityKey(x));
+        QSet<QString> keys = identityKeys(shown);
         const QSet<QString> keysBefore = keys;
         const qsizetype from = all.size();
         all.append(lines(appended));
@@ -187,6 +193,76 @@ private Q_SLOTS:
         if (first) {
             QCOMPARE(texts(shown), texts(assembleShownMessages(in)));
             QCOMPARE(shown.mid(0, *first), was.mid(0, *first));
+            QCOMPARE(keys.size(), shown.size());
+        } else {
+            QCOMPARE(shown, was);
+            QCOMPARE(keys, keysBefore);
+        }
+    }
+
+    // The oldest lines the store cut leave the shown list from the top, exactly as a new
+    // assembly of what is left would have it, or the assembly is asked for.
+    void trimmedLines_data()
+    {
+        QTest::addColumn<QStringList>("cut");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("heldIds"); // ids the store still holds after the cut
+        QTest::addColumn<int>("dropped");         // -1: a new assembly is needed
+        QTest::newRow("oldest lines cut")
+            << QStringList{"uno@9@id-1", "dos@8@id-2"} << QStringList{"tres@7@id-3"}
+            << QStringList{} << QStringList{"id-3"} << 2;
+        QTest::newRow("under the stored lines")
+            << QStringList{"uno@9@id-1", "dos@8@id-2"} << QStringList{"tres@7@id-3"}
+            << QStringList{"guardado@20"} << QStringList{"id-3"} << 2;
+        QTest::newRow("apart") << QStringList{"uno@9@id-1", "dos@7@id-2"}
+                               << QStringList{"tres@8@id-3"} << QStringList{} << QStringList{"id-3"}
+                               << -1;
+        QTest::newRow("a cut line also stored")
+            << QStringList{"uno@9@id-1"} << QStringList{"tres@7@id-3"} << QStringList{"uno@9@id-1"}
+            << QStringList{"id-3"} << -1;
+        QTest::newRow("a cut line without id") << QStringList{"uno@9"} << QStringList{"tres@7@id-3"}
+                                               << QStringList{} << QStringList{"id-3"} << -1;
+        QTest::newRow("its id still held")
+            << QStringList{"uno@9@id-1"} << QStringList{"tres@7@id-3"} << QStringList{}
+            << QStringList{"id-1", "id-3"} << -1;
+        QTest::newRow("newer than a line kept")
+            << QStringList{"uno@5@id-1"} << QStringList{"tres@7@id-3"} << QStringList{}
+            << QStringList{"id-3"} << 1;
+        QTest::newRow("only other chats cut") << QStringList{} << QStringList{"tres@7@id-3"}
+                                              << QStringList{} << QStringList{"id-3"} << 0;
+    }
+    void trimmedLines()
+    {
+        QFETCH(QStringList, cut);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, heldIds);
+        QFETCH(int, dropped);
+        // Other conversations' and blocked senders' lines go with the cut unseen.
+        QList<ChatMessage> trimmed = lines(cut);
+        trimmed.prepend(m("ana", "#otra", "ajena", 10, QStringLiteral("id-otra")));
+        trimmed.append(m("malo", "#sala", "bloqueado", 8));
+        QList<ChatMessage> all = trimmed + lines(kept);
+        const QList<ChatMessage> pre = lines(stored);
+        const QSet<QString> blocked{QStringLiteral("malo")};
+        QList<ChatMessage> shown = assemble(QStringLiteral("#sala"), all, &pre, blocked);
+        const QList<ChatMessage> was = shown;
+        QSet<QString> keys = identityKeys(shown);
+        const QSet<QString> keysBefore = keys;
+        all.remove(0, trimmed.size());
+        ShownMessagesInput in;
+        in.open = QStringLiteral("#Sala");
+        in.messages = &all;
+        in.preloaded = &pre;
+        in.blocked = blocked;
+        const QSet<QString> held(heldIds.cbegin(), heldIds.cend());
+        const auto gone = dropTrimmedShownMessages(
+            in, trimmed, [&held](const QString &id) { return held.contains(id); }, shown, keys);
+        QCOMPARE(gone ? int(gone->rows.size()) : -1, dropped);
+        if (gone) {
+            QCOMPARE(texts(shown), texts(assembleShownMessages(in)));
+            QCOMPARE(shown.mid(0, gone->at) + gone->rows + shown.mid(gone->at), was);
             QCOMPARE(keys.size(), shown.size());
         } else {
             QCOMPARE(shown, was);

@@ -133,6 +133,65 @@ private Q_SLOTS:
         QCOMPARE(top, topChanged);
     }
 
+    // Rows cut from the list (the oldest, or a block above newer ones) leave it as the whole
+    // list without them would give it; rows held apart are refused, nothing changed.
+    void droppedRowsAsTheWholeList_data()
+    {
+        const QDateTime t0(QDate(2026, 12, 31), QTime(23, 50));
+        const QString joined = QStringLiteral("→ se unió al canal");
+        QTest::addColumn<QList<ChatMessage>>("first");
+        QTest::addColumn<QList<int>>("gone"); // rows of `first`
+        QTest::addColumn<bool>("taken");
+
+        const QList<ChatMessage> talk{
+            line("ana", "hola", t0), line("ana", "¿qué tal?", t0.addSecs(30)),
+            line("ana", "¿hay alguien?", t0.addSecs(40)), line("beto", "bien", t0.addSecs(60))};
+        QTest::newRow("the first rows of a group") << talk << QList<int>{0, 1} << true;
+        QTest::newRow("the middle of a group") << talk << QList<int>{1} << true;
+        QTest::newRow("rows apart") << talk << QList<int>{0, 2} << false;
+        QTest::newRow("the day before")
+            << QList<ChatMessage>{line("ana", "ayer", t0.addSecs(-86400)), talk.at(0), talk.at(1)}
+            << QList<int>{0} << true;
+        const QList<ChatMessage> joins{line("eva", joined, t0, true),
+                                       line("luis", joined, t0.addSecs(5), true),
+                                       line("irene", joined, t0.addSecs(6), true),
+                                       line("ana", "hola", t0.addSecs(10)),
+                                       line("pablo", joined, t0.addSecs(20), true),
+                                       line("beto", "¿qué tal?", t0.addSecs(30)),
+                                       line("lola", joined, t0.addSecs(40), true)};
+        QTest::newRow("the start of a run of joins") << joins << QList<int>{0} << true;
+        QTest::newRow("the line between two runs") << joins << QList<int>{3} << true;
+        QTest::newRow("the last rows") << joins << QList<int>{5, 6} << true;
+    }
+    void droppedRowsAsTheWholeList()
+    {
+        QFETCH(QList<ChatMessage>, first);
+        QFETCH(QList<int>, gone);
+        QFETCH(bool, taken);
+        MessageModel model;
+        model.setContext({});
+        model.resetMessages(first);
+        const QList<RowFacts> before = facts(model);
+        QList<ChatMessage> dropped;
+        QList<ChatMessage> kept;
+        for (int i = 0; i < first.size(); ++i)
+            (gone.contains(i) ? dropped : kept).append(first.at(i));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QCOMPARE(model.dropRows(dropped), taken);
+        QCOMPARE(resets.size(), 0);
+        if (!taken) {
+            QCOMPARE(facts(model), before);
+            QCOMPARE(removed.size(), 0);
+            return;
+        }
+        MessageModel whole;
+        whole.setContext({});
+        whole.resetMessages(kept);
+        QCOMPARE(facts(model), facts(whole));
+        QCOMPARE(removed.size(), 1);
+    }
+
     // A line already held, or one older than the newest row, takes the whole-list way.
     void heldOrOlderLinesDiff()
     {
