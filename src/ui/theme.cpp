@@ -325,15 +325,6 @@ QString installedFamily(const QString &family)
     return map.value(family, family);
 }
 
-QFont messageFont(const QString &family, qreal pixels)
-{
-    QFont f = font();
-    f.setFamilies({installedFamily(family), QStringLiteral("Noto Sans"),
-                   QStringLiteral("Noto Color Emoji")});
-    f.setPixelSize(qMax(1, int(std::lround(pixels))));
-    return f;
-}
-
 const QList<CatalogueTheme> &catalogue()
 {
     static const QList<CatalogueTheme> themes = {

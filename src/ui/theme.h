@@ -57,8 +57,6 @@ QFont fontPx(int pixels, QFont::Weight weight = QFont::Normal);
 // The installed family that stands for a family the message settings offer (Arial is
 // Liberation Sans, Comic Sans MS is Comic Neue, ...); another name is returned as it is.
 QString installedFamily(const QString &family);
-// A message font of that family at a size in logical pixels.
-QFont messageFont(const QString &family, qreal pixels);
 // Spacing on a 4-pixel grid: spacing(2) == 8.
 constexpr int spacing(int units)
 {

@@ -26,8 +26,6 @@ void install(GuardedFetcher *fetcher, QObject *context);
 // Draws the GIF's current frame covering `rect`, cut to its rounded corners; false while no
 // frame is decoded (the row's still picture stays).
 bool paintGif(QPainter &painter, const QRectF &rect, const QString &url, qreal radius);
-// The GIF's player, when one was made (tests).
-AnimatedGifPlayer *gifPlayerFor(const QString &url);
 
 struct AudioState
 {

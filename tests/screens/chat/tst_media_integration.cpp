@@ -13,6 +13,7 @@
 #include "state/messages/link_preview_store.h"
 #include "state/messages/message_media.h"
 #include "support/gif_maker.h"
+#include "support/inline_media_probe.h"
 #include "support/local_http_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
