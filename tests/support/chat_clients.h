@@ -89,13 +89,14 @@ struct ChatClient
     }
 
     // Logs in as nick and shows the chat screen at the given size. adjust sets what a test
-    // needs of the state's options (web endpoints, timings) before the state is made. C is
-    // this type or a test's own one derived from it.
+    // needs of the state's options (web endpoints, timings) before the state is made; prepare
+    // what it needs of the made state before the screens and the login. C is this type or a
+    // test's own one derived from it.
     template <class C = ChatClient>
-    static std::unique_ptr<C> start(const LocalNetwork &network, const TempHome &home,
-                                    const QString &nick,
-                                    const std::function<void(AppState::Options &)> &adjust = {},
-                                    QSize size = {1100, 720})
+    static std::unique_ptr<C>
+    start(const LocalNetwork &network, const TempHome &home, const QString &nick,
+          const std::function<void(AppState::Options &)> &adjust = {}, QSize size = {1100, 720},
+          const std::function<void(C &)> &prepare = {})
     {
         auto c = std::make_unique<C>();
         c->nick = nick;
@@ -107,6 +108,8 @@ struct ChatClient
             adjust(o);
         c->app = std::make_unique<AppState>(std::move(o));
         c->app->irc().autoJoinDefaultChannel = false;
+        if (prepare)
+            prepare(*c);
         AppRoot::Options ro;
         ro.firstEntry = LoginEntry::AfterLogout;
         ro.login.probeServers = false;

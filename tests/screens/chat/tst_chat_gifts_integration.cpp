@@ -13,6 +13,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/economy/gp_wallet.h"
 #include "state/economy/season_stats.h"
+#include "support/chat_clients.h"
 #include "support/manual_clock.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
@@ -26,14 +27,10 @@
 
 namespace {
 
-struct Client
+struct Client : ChatClient
 {
     ManualClock clock;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<AppRoot> root;
-    QString nick;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(root->currentScreen()); }
     GpWallet &wallet() const { return SeasonStats::walletOf(*app); }
     SeasonStats &season() const { return SeasonStats::of(*app); }
     GiftPanel *giftPanel() const { return chat()->findChild<GiftPanel *>(); }
@@ -45,40 +42,18 @@ class TestChatGiftsIntegration : public QObject
 {
     Q_OBJECT
 
-    QString m_host;
-    int m_port = 0;
-    NetworkConfig m_network;
+    std::optional<LocalNetwork> m_network;
     TempHome m_home;
 
     std::unique_ptr<Client> client(const QString &nick, const QString &channel)
     {
-        auto c = std::make_unique<Client>();
-        c->nick = nick;
-        AppState::Options o;
-        o.irc.network = m_network;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/%1.json").arg(nick);
-        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/history_") + nick;
-        c->app = std::make_unique<AppState>(std::move(o));
-        c->app->irc().autoJoinDefaultChannel = false;
-        c->wallet().setClock(c->clock.clock());
-        c->wallet().setTimings({3'600'000}); // the test ticks the accrual itself
-        c->season().setClock(c->clock.clock());
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false;
-        c->root = std::make_unique<AppRoot>(*c->app, ro);
-        IRCService &irc = c->app->irc();
-        if (!run(irc.connect(m_host, nick, m_port, false)).isEmpty() ||
-            !run(irc.waitForRegistration()).isEmpty())
-            return nullptr;
-        c->root->showChat();
-        c->chat()->screenState().openInitialTarget();
-        c->root->resize(1000, 720);
-        c->root->show();
-        if (!QTest::qWaitForWindowExposed(c->root.get()))
-            return nullptr;
-        c->chat()->screenState().openChannel(channel);
-        if (!QTest::qWaitFor([&] { return irc.isJoined(channel.toLower()); }, 10000))
+        std::unique_ptr<Client> c =
+            ChatClient::start<Client>(*m_network, m_home, nick, {}, {1000, 720}, [](Client &made) {
+                made.wallet().setClock(made.clock.clock());
+                made.wallet().setTimings({3'600'000}); // the test ticks the accrual itself
+                made.season().setClock(made.clock.clock());
+            });
+        if (!c || !c->openChannel(channel))
             return nullptr;
         c->chat()->screenState().showConversation(channel.toLower());
         return c;
@@ -87,12 +62,9 @@ class TestChatGiftsIntegration : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_host = qEnvironmentVariable("TERTULIX_IRC_HOST");
-        m_port = qEnvironmentVariable("TERTULIX_IRC_PLAIN_PORT").toInt();
-        if (m_host.isEmpty() || m_port == 0)
-            QFAIL("The local network is not running: start tests/network/start.sh and source its "
-                  "env file (scripts/test does both).");
-        m_network = NetworkConfig::load();
+        m_network = LocalNetwork::fromEnvironment();
+        if (!m_network)
+            QFAIL(LocalNetwork::kNotRunning);
     }
 
     void giftBetweenTwoClients()
@@ -131,13 +103,13 @@ private Q_SLOTS:
         // The receiver answers after the gift: by the time the sender reads the answer, the
         // server has sent it its own copy of the gift, which must credit nothing.
         QVERIFY(receiver->app->irc().sendMessage(key, QStringLiteral("gracias")));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            std::any_of(sender->app->irc().chat(key)->messages.cbegin(),
-                        sender->app->irc().chat(key)->messages.cend(),
-                        [&](const ChatMessage &m) {
-                            return m.nick == receiver->nick && m.message == "gracias";
-                        }),
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(sender->app->irc().chat(key)->messages.cbegin(),
+                                             sender->app->irc().chat(key)->messages.cend(),
+                                             [&](const ChatMessage &m) {
+                                                 return m.nick == receiver->nick &&
+                                                        m.message == "gracias";
+                                             }),
+                                 10000);
         QCOMPARE(sender->wallet().balance(), 0);
         QCOMPARE(sender->season().giftCount(true), 1);
         QCOMPARE(sender->season().giftCount(false), 0);

@@ -11,6 +11,7 @@
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/rooms/pre_join.h"
+#include "support/chat_clients.h"
 #include "support/standin_media_room.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
@@ -30,15 +31,10 @@
 
 namespace {
 
-struct Client
+struct Client : ChatClient
 {
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<AppRoot> root;
     StandInMediaRoom *media = nullptr;
-    QString nick;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(root->currentScreen()); }
-    ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
     MessageListView *list() const { return chat()->findChild<MessageListView *>(); }
     QAction *callEntry(const QString &text) const
     {
@@ -68,40 +64,20 @@ class TestCallsIntegration : public QObject
 {
     Q_OBJECT
 
-    QString m_host;
-    int m_port = 0;
-    NetworkConfig m_network;
+    std::optional<LocalNetwork> m_network;
     TempHome m_home;
 
     std::unique_ptr<Client> client(const QString &nick, const QString &channel)
     {
-        auto c = std::make_unique<Client>();
-        c->nick = nick;
-        c->media = new StandInMediaRoom;
-        AppState::Options o;
-        o.irc.network = m_network;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/%1.json").arg(nick);
-        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/history_") + nick;
-        o.platform.media = c->media;
-        c->app = std::make_unique<AppState>(std::move(o));
-        c->app->irc().autoJoinDefaultChannel = false;
-        c->app->videoCallAccount().acceptRules();
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false;
-        c->root = std::make_unique<AppRoot>(*c->app, ro);
-        IRCService &irc = c->app->irc();
-        if (!run(irc.connect(m_host, nick, m_port, false)).isEmpty() ||
-            !run(irc.waitForRegistration()).isEmpty())
-            return nullptr;
-        c->root->showChat();
-        c->chat()->screenState().openInitialTarget();
-        c->root->resize(1000, 700);
-        c->root->show();
-        if (!QTest::qWaitForWindowExposed(c->root.get()))
-            return nullptr;
-        c->chat()->screenState().openChannel(channel);
-        if (!QTest::qWaitFor([&] { return irc.isJoined(channel.toLower()); }, 10000))
+        auto *media = new StandInMediaRoom;
+        std::unique_ptr<Client> c = ChatClient::start<Client>(
+            *m_network, m_home, nick, [media](AppState::Options &o) { o.platform.media = media; },
+            {1000, 700},
+            [media](Client &made) {
+                made.media = media;
+                made.app->videoCallAccount().acceptRules();
+            });
+        if (!c || !c->openChannel(channel))
             return nullptr;
         c->chat()->screenState().showConversation(channel.toLower());
         return c;
@@ -110,12 +86,9 @@ class TestCallsIntegration : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_host = qEnvironmentVariable("TERTULIX_IRC_HOST");
-        m_port = qEnvironmentVariable("TERTULIX_IRC_PLAIN_PORT").toInt();
-        if (m_host.isEmpty() || m_port == 0)
-            QFAIL("The local network is not running: start tests/network/start.sh and source its "
-                  "env file (scripts/test does both).");
-        m_network = NetworkConfig::load();
+        m_network = LocalNetwork::fromEnvironment();
+        if (!m_network)
+            QFAIL(LocalNetwork::kNotRunning);
     }
 
     void conferenceAndPrivateCall()
@@ -133,13 +106,16 @@ private Q_SLOTS:
         QTRY_VERIFY(ana->chat()->callScreen());
         QCOMPARE(ana->media->joins.size(), 1);
         const QString room = ana->media->joins[0].room;
-        QVERIFY2(QRegularExpression(QStringLiteral("^channel_charla\\w+_\\d{10}$")).match(room).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^channel_charla\\w+_\\d{10}$"))
+                     .match(room)
+                     .hasMatch(),
                  qPrintable(room));
         const QString button = QStringLiteral("📹 Abrir Videoconferencia");
         QTRY_VERIFY_WITH_TIMEOUT(luis->lastRowWith(button), 15000);
         QCOMPARE(luis->list()->model()->messages().last().message,
                  QStringLiteral("🎥 Ha iniciado una videoconferencia. ¡Únete! ") +
-                     m_network.webChatBaseUrl + QStringLiteral("/?guest=1#/video?room=") + room);
+                     m_network->config.webChatBaseUrl + QStringLiteral("/?guest=1#/video?room=") +
+                     room);
         QVERIFY(!luis->chat()->callScreen());
         const QRect row = luis->list()->rowsView()->visualRect(
             luis->list()->model()->index(luis->list()->model()->rowCount() - 1));
@@ -159,7 +135,9 @@ private Q_SLOTS:
         ana->callEntry(QStringLiteral("Videollamada"))->trigger();
         QTRY_COMPARE(ana->media->joins.size(), 2);
         const QString call = ana->media->joins[1].room;
-        QVERIFY2(QRegularExpression(QStringLiteral("^parlanet-private-\\d{10}-\\w{8}$")).match(call).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^parlanet-private-\\d{10}-\\w{8}$"))
+                     .match(call)
+                     .hasMatch(),
                  qPrintable(call));
         QMessageBox *offer = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
