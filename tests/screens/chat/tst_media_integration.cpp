@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QToolButton>
 #include "ui/message/inline_media.h"
 #include "ui/gif/animated_gif_player.h"
@@ -64,6 +65,30 @@ class TestMediaIntegration : public QObject
             }
         }
         return false;
+    }
+
+    // The tip shown over the first media area of the newest row holding `text`.
+    static QString mediaTip(MessageListView *list, const QString &text)
+    {
+        for (int i = list->model()->rowCount() - 1; i >= 0; --i) {
+            const QModelIndex index = list->model()->index(i);
+            if (!list->model()->messages().at(i).message.contains(text))
+                continue;
+            const MessageRowLayout *layout = list->delegate()->layoutFor(index);
+            if (!layout)
+                return QString();
+            for (const MessageRowLayout::Target &t : layout->targets) {
+                if (t.kind != MessageRowLayout::Target::media)
+                    continue;
+                QWidget *viewport = list->rowsView()->viewport();
+                const QPoint at =
+                    list->rowsView()->visualRect(index).topLeft() + t.rect.center().toPoint();
+                QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+                QCoreApplication::sendEvent(viewport, &help);
+                return QToolTip::isVisible() ? QToolTip::text() : QString();
+            }
+        }
+        return QString();
     }
 
 private Q_SLOTS:
@@ -242,12 +267,15 @@ private Q_SLOTS:
         QTRY_VERIFY(list->delegate()->layoutFor(
             list->model()->index(list->model()->rowCount() - 1)));
         QVERIFY(!InlineMedia::audioState(recording).playing);
+        QCOMPARE(mediaTip(list, recording), QStringLiteral("Reproducir"));
         QVERIFY(clickMedia(list, recording));
         QTRY_VERIFY(InlineMedia::audioState(recording).playing);
         QVERIFY(!screen->findChild<MediaViewer *>());
+        QTRY_COMPARE(mediaTip(list, recording), QStringLiteral("Pausar"));
         saveSnapshot(&root, QStringLiteral("media_inline_voice"));
         QVERIFY(clickMedia(list, recording));
         QTRY_VERIFY(!InlineMedia::audioState(recording).playing);
+        QTRY_COMPARE(mediaTip(list, recording), QStringLiteral("Reproducir"));
 
         QCOMPARE(run(other.disconnect(QStringLiteral("adiós"))), QString());
         QCOMPARE(run(app.irc().disconnect(QStringLiteral("adiós"))), QString());
