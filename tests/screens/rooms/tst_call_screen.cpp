@@ -14,6 +14,7 @@
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/rooms/pre_join.h"
+#include "support/image_bytes.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/local_websocket_peer.h"
@@ -28,7 +29,6 @@
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -59,13 +59,7 @@ QAction *callEntry(ComposerArea *composer, const QString &text)
 // A camera picture of one colour, as the media service hands it over.
 QByteArray cameraPicture(const QColor &colour)
 {
-    QImage image(160, 90, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return jpeg;
+    return imageBytes(colour, QSize(160, 90), "JPEG");
 }
 
 bool isGreen(const QColor &c)
