@@ -263,6 +263,8 @@ private Q_SLOTS:
         const QByteArray leave = R"({"action":"leave","room":"r1","nick":"Nacho"})";
         QTRY_VERIFY(posted(leave));
         QTRY_VERIFY(!section()->rowButton(QStringLiteral("r1"))->row().active);
+        // A beat already on its way as the user left may still land; none follows it.
+        QTest::qWait(600);
         const qsizetype beats = posts().count(beat);
         QTest::qWait(600);
         QCOMPARE(posts().count(beat), beats);
