@@ -13,6 +13,7 @@
 #include "state/web/channel_summary.h"
 #include "state/web/web_services_state.h"
 #include "ui/external_link.h"
+#include "ui/home_screen_prompt.h"
 #include "state/moderation/staff_status.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_shared_flags.h"
@@ -25,9 +26,11 @@
 #include "ui/motion.h"
 #include "ui/theme.h"
 
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QTimer>
+#include <utility>
 
 AppRoot::AppRoot(AppState &state, QWidget *parent)
     : AppRoot(state, Options(), parent)
@@ -218,12 +221,77 @@ void AppRoot::replaceWith(QWidget *screen)
     Q_EMIT screenChanged();
 }
 
+void AppRoot::offerInstall(InstallOffer offer)
+{
+    TLOG(QStringLiteral("📲 [AppRoot] Oferta de instalación"));
+    m_pendingInstallPrompt = std::move(offer);
+    m_showInstallBanner = true;
+    if (!m_installBanner) {
+        m_installBanner = new HomeScreenPrompt([this] { addInstall(); },
+                                               [this] { hideInstallBanner(); }, this);
+        m_installBanner->setTheme(m_state.theme().value());
+        connect(&m_state.theme(), &StateNotifier::changed, m_installBanner,
+                [this] { m_installBanner->setTheme(m_state.theme().value()); });
+    }
+    placeInstallBanner();
+}
+
+void AppRoot::addInstall()
+{
+    // Without an offer there is nothing to present; while one is presented it is not offered
+    // again.
+    if (!m_pendingInstallPrompt)
+        return;
+    const InstallOffer offer = std::exchange(m_pendingInstallPrompt, {});
+    placeInstallBanner();
+    offer([root = QPointer<AppRoot>(this)] {
+        if (root)
+            root->hideInstallBanner();
+    });
+}
+
+void AppRoot::hideInstallBanner()
+{
+    m_showInstallBanner = false;
+    m_pendingInstallPrompt = {};
+    placeInstallBanner();
+}
+
+// The banner lies over the top edge of the login screen, full width; the chat screen has none.
+void AppRoot::placeInstallBanner()
+{
+    if (!m_installBanner)
+        return;
+    const bool shown = m_showInstallBanner && !m_showsChat;
+    QPushButton *add = m_installBanner->addButton();
+    add->setEnabled(bool(m_pendingInstallPrompt));
+    add->setToolTip(m_pendingInstallPrompt
+                        ? QString()
+                        : QStringLiteral("No hay ninguna instalación ofrecida por el sistema"));
+    if (!shown) {
+        m_installBanner->hide();
+        return;
+    }
+    const int h = m_installBanner->hasHeightForWidth() ? m_installBanner->heightForWidth(width())
+                                                       : m_installBanner->sizeHint().height();
+    m_installBanner->setGeometry(0, 0, width(), h);
+    m_installBanner->show();
+    m_installBanner->raise();
+}
+
+void AppRoot::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeInstallBanner();
+}
+
 void AppRoot::showLogin(LoginEntry entry)
 {
     auto *login = new LoginScreen(m_state, entry, m_options.login, this);
     connect(login, &LoginScreen::loggedIn, this, &AppRoot::showChat);
     m_showsChat = false;
     replaceWith(login);
+    placeInstallBanner();
 }
 
 void AppRoot::showChat()
@@ -231,6 +299,7 @@ void AppRoot::showChat()
     m_showsChat = true;
     QWidget *screen = makeChatScreen();
     replaceWith(screen);
+    placeInstallBanner();
     TLOG(QStringLiteral("💬 [AppRoot] Pantalla de chat"));
     // The chat screen comes after each registration: the connection music plays then.
     if (auto *chat = qobject_cast<ChatScreen *>(screen))

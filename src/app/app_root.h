@@ -8,6 +8,7 @@
 #include <functional>
 
 class AppState;
+class HomeScreenPrompt;
 class LoginScreen;
 class QStackedLayout;
 
@@ -41,16 +42,35 @@ public:
     // A catalogue theme by a loose name; false when none matched (nothing changes).
     bool applyThemePreset(const QString &preset);
 
+    // A platform's offer to install the app: presenting it runs `answered` once the user has
+    // answered it. This desktop build has none, so nothing offers one outside the tests.
+    using InstallOffer = std::function<void(std::function<void()> answered)>;
+    // The platform offers installing the app: the banner lies over the login screen until
+    // the user adds it or dismisses it.
+    void offerInstall(InstallOffer offer);
+    bool showsInstallBanner() const { return m_showInstallBanner; }
+    // Null until an offer first came.
+    HomeScreenPrompt *installBanner() const { return m_installBanner; }
+
 Q_SIGNALS:
     void screenChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *makeChatScreen();
     void replaceWith(QWidget *screen);
+    void addInstall();
+    void hideInstallBanner();
+    void placeInstallBanner();
 
     AppState &m_state;
     Options m_options;
     QStackedLayout *m_stack;
     QPointer<QWidget> m_current;
     bool m_showsChat = false;
+    bool m_showInstallBanner = false;
+    InstallOffer m_pendingInstallPrompt;
+    HomeScreenPrompt *m_installBanner = nullptr; // a child, made on the first offer
 };

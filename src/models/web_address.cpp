@@ -1,9 +1,13 @@
 #include "models/web_address.h"
 
-QString webAddress(const QString &base, QStringView path)
+QString webBase(QStringView base)
 {
-    QStringView b = base;
-    while (b.endsWith(u'/'))
-        b.chop(1);
-    return b.toString() + path.toString();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base.toString();
+}
+
+QString webAddress(QStringView base, QStringView path)
+{
+    return webBase(base).append(path);
 }

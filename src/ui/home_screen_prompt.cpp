@@ -57,10 +57,16 @@ void HomeScreenPrompt::setTheme(const ColorTheme &theme)
 {
     const QColor background = UiTheme::color(theme.surface);
     const QColor ink = UiTheme::readableOn(UiTheme::color(theme.textPrimary), background);
-    setStyleSheet(QStringLiteral("#homeScreenPrompt { background: %1; border-radius: 12px; }"
-                                 "QLabel, QPushButton { color: %2; background: transparent; }"
-                                 "QPushButton { font-weight: bold; padding: 6px 10px; }")
-                      .arg(background.name(), ink.name()));
+    // Text buttons: no frame; a disabled one is dimmed, the focused one underlined.
+    QColor dim = ink;
+    dim.setAlphaF(0.45);
+    setStyleSheet(
+        QStringLiteral("#homeScreenPrompt { background: %1; border-radius: 12px; }"
+                       "QLabel, QPushButton { color: %2; background: transparent; }"
+                       "QPushButton { font-weight: bold; padding: 6px 10px; border: none; }"
+                       "QPushButton:disabled { color: %3; }"
+                       "QPushButton:focus { text-decoration: underline; }")
+            .arg(background.name(), ink.name(), dim.name(QColor::HexArgb)));
 }
 
 QString HomeScreenPrompt::text() const

@@ -9,8 +9,7 @@ class QLabel;
 class QPushButton;
 
 // The banner that invites the user to add the app to the home screen: an icon, the text,
-// "Añadir" and "Ahora no". The host decides when it shows and places it along its bottom edge;
-// this desktop build has no install offer, so no screen shows it yet.
+// "Añadir" and "Ahora no". The host decides when it shows and where it lies.
 class HomeScreenPrompt : public QWidget
 {
     Q_OBJECT

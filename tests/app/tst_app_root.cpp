@@ -9,12 +9,14 @@
 #include "screens/composer/extras_menu.h"
 #include "screens/profile/aura_panel.h"
 #include "screens/profile/nick_format_sheet.h"
+#include "screens/login/login_screen.h"
 #include "screens/chat/chat_colours.h"
 #include "state/chat/member_list.h"
 #include "support/snapshot.h"
 #include "state/profile/nick_format.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "ui/emoji/emoji_picker_panel.h"
+#include "ui/home_screen_prompt.h"
 #include "screens/composer/schedule_message_dialog.h"
 #include "screens/composer/scheduled_list_dialog.h"
 #include "services/irc/irc_service.h"
@@ -375,6 +377,87 @@ private Q_SLOTS:
         });
         QTest::mouseClick(extras, Qt::LeftButton);
         QTRY_VERIFY(visibleDialog<ScheduledListDialog>());
+    }
+
+    // The platform's install offer: the banner lies over the login screen's top edge, full
+    // width, and stays there until the user answers. "Añadir" presents a pending offer and
+    // hides the banner once it was answered; without one it is disabled. "Ahora no" hides it.
+    void installBannerOverTheLogin_data()
+    {
+        QTest::addColumn<bool>("offerPending");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("presented");
+        QTest::addColumn<bool>("hides");
+        QTest::newRow("Añadir") << true << "Añadir" << true << true;
+        QTest::newRow("Ahora no") << true << "Ahora no" << false << true;
+        QTest::newRow("Añadir sin oferta") << false << "Añadir" << false << false;
+        QTest::newRow("Ahora no sin oferta") << false << "Ahora no" << false << true;
+    }
+    void installBannerOverTheLogin()
+    {
+        QFETCH(bool, offerPending);
+        QFETCH(QString, button);
+        QFETCH(bool, presented);
+        QFETCH(bool, hides);
+        m_root->showLogin(LoginEntry::AfterLogout);
+        QVERIFY(m_root->loginScreen());
+        QVERIFY(!m_root->installBanner());
+
+        int presentations = 0;
+        std::function<void()> answer;
+        AppRoot::InstallOffer offer;
+        if (offerPending)
+            offer = [&presentations, &answer](std::function<void()> answered) {
+                ++presentations;
+                answer = std::move(answered);
+            };
+        m_root->offerInstall(offer);
+        QVERIFY(m_root->showsInstallBanner());
+        HomeScreenPrompt *banner = m_root->installBanner();
+        QVERIFY(banner);
+        QTRY_VERIFY(banner->isVisible());
+        QCOMPARE(banner->text(),
+                 QStringLiteral("Añade Parlanet a la pantalla de inicio para usarlo como app"));
+        auto lies = [this, banner] {
+            const QRect g = banner->geometry();
+            QWidget *top = m_root->childAt(g.center());
+            return g.top() == 0 && g.left() == 0 && g.width() == m_root->width() &&
+                   g.height() > 0 && g.height() < m_root->height() / 3 && top &&
+                   (top == banner || banner->isAncestorOf(top));
+        };
+        QTRY_VERIFY(lies());
+        m_root->resize(900, 640);
+        QTRY_VERIFY(lies());
+        QCOMPARE(banner->addButton()->isEnabled(), offerPending);
+        QCOMPARE(banner->addButton()->toolTip().isEmpty(), offerPending);
+
+        // The chat screen has no banner; the login screen shows it again.
+        m_root->showChat();
+        QTRY_VERIFY(!banner->isVisible());
+        m_root->showLogin(LoginEntry::AfterLogout);
+        QTRY_VERIFY(banner->isVisible());
+        QTRY_VERIFY(lies());
+
+        QPushButton *b = button == QStringLiteral("Añadir") ? banner->addButton()
+                                                            : banner->dismissButton();
+        QCOMPARE(b->text(), button);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(presentations, presented ? 1 : 0);
+        if (presented) {
+            // Shown until the offer was answered, and not presented twice meanwhile.
+            QVERIFY(banner->isVisible());
+            QVERIFY(!banner->addButton()->isEnabled());
+            QTest::mouseClick(banner->addButton(), Qt::LeftButton);
+            QCOMPARE(presentations, 1);
+            answer();
+        }
+        QCOMPARE(m_root->showsInstallBanner(), !hides);
+        QTRY_COMPARE(banner->isVisible(), !hides);
+        // A later platform offer brings it back.
+        if (hides) {
+            m_root->offerInstall({});
+            QTRY_VERIFY(banner->isVisible());
+        }
     }
 };
 

@@ -24,6 +24,7 @@ public:
     bool muteAtStart = false;
     bool switchesFail = false;
     QList<MediaParticipant> remote;
+    QHash<QString, QByteArray> pictures;
 
     QCoro::Task<bool> connect(QString roomId, QString identity, bool canPublish) override
     {
@@ -65,11 +66,21 @@ public:
         co_return !switchesFail;
     }
     QHash<QString, QString> presence() const override { return m_presence; }
+    QByteArray videoFrame(const QString &identity) const override
+    {
+        return m_connected ? pictures.value(identity) : QByteArray();
+    }
 
     void addRemote(const MediaParticipant &p)
     {
         remote.append(p);
         Q_EMIT roomChanged();
+    }
+    // A camera picture arrives (JPEG bytes; empty: the camera went).
+    void showPicture(const QString &identity, const QByteArray &jpeg)
+    {
+        pictures.insert(identity, jpeg);
+        Q_EMIT videoFrameChanged(identity);
     }
     void endFromServer()
     {

@@ -1,5 +1,6 @@
 #include "screens/help/remote_support_dialog.h"
 
+#include "models/web_address.h"
 #include "screens/help/help_widgets.h"
 #include "ui/external_link.h"
 #include "ui/theme.h"
@@ -14,10 +15,7 @@ RemoteSupportDialog::RemoteSupportDialog(const QString &serviceBase, std::functi
                                          QWidget *parent)
     : QDialog(parent)
 {
-    QString base = serviceBase.trimmed();
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    m_page = base + QStringLiteral("/support");
+    m_page = webAddress(serviceBase.trimmed(), u"/support");
     setObjectName(QStringLiteral("remoteSupport"));
     setWindowTitle(QStringLiteral("Soporte Remoto"));
     setAccessibleName(windowTitle());

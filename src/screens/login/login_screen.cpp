@@ -133,6 +133,42 @@ LoginScreen::LoginScreen(AppState &app, LoginEntry entry, LoginTimings timings, 
     m_pages->addWidget(m_fullView);
     m_pages->addWidget(m_formPage);
 
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(m_pages);
+
+    connect(m_state, &LoginScreenState::changed, this, &LoginScreen::sync);
+    connect(m_state, &LoginScreenState::loggedIn, this, &LoginScreen::loggedIn);
+    connect(&app.theme(), &StateNotifier::changed, this, [this] {
+        // The application palette changes first (the app root follows the notifier).
+        QTimer::singleShot(0, this, [this] {
+            if (m_formBuilt) {
+                syncModeButtons();
+                syncThemeRow();
+            }
+            sync();
+            update();
+        });
+    });
+    sync();
+    relayout();
+}
+
+LoginScreen::~LoginScreen() = default;
+
+// ---- Building ----
+
+const LoginScreen &LoginScreen::form() const
+{
+    // Asking for a part of the form builds it, shown or not.
+    if (!m_formBuilt)
+        const_cast<LoginScreen *>(this)->buildForm();
+    return *this;
+}
+
+void LoginScreen::buildForm()
+{
+    // Built once, on the page made for it, then laid out and filled as the screen stands.
     m_scroll = new QScrollArea(m_formPage);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -157,29 +193,10 @@ LoginScreen::LoginScreen(AppState &app, LoginEntry entry, LoginTimings timings, 
     pageColumn->setSpacing(0);
     pageColumn->addWidget(m_scroll, 1);
     pageColumn->addWidget(buildBottomBar());
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_pages);
-
-    connect(m_state, &LoginScreenState::changed, this, &LoginScreen::sync);
-    connect(m_state, &LoginScreenState::loggedIn, this, &LoginScreen::loggedIn);
-    connect(&app.theme(), &StateNotifier::changed, this, [this] {
-        // The application palette changes first (the app root follows the notifier).
-        QTimer::singleShot(0, this, [this] {
-            syncModeButtons();
-            syncThemeRow();
-            sync();
-            update();
-        });
-    });
-    sync();
-    relayout();
+    m_formBuilt = true;
+    layoutForm();
+    syncForm();
 }
-
-LoginScreen::~LoginScreen() = default;
-
-// ---- Building ----
 
 QWidget *LoginScreen::buildCard()
 {
@@ -519,9 +536,18 @@ void LoginScreen::sync()
 {
     const LoginScreenState &s = *m_state;
     const bool full = s.showsFullScreenView();
-    m_pages->setCurrentWidget(full ? static_cast<QWidget *>(m_fullView) : m_formPage);
     m_fullView->setProgress(s.connectStep(), s.channel());
+    if (!full && !m_formBuilt)
+        buildForm();
+    else if (m_formBuilt)
+        syncForm();
+    m_pages->setCurrentWidget(full ? static_cast<QWidget *>(m_fullView) : m_formPage);
+}
 
+void LoginScreen::syncForm()
+{
+    const LoginScreenState &s = *m_state;
+    const bool full = s.showsFullScreenView();
     setTextKeepingCursor(m_nick, s.nick());
     setTextKeepingCursor(m_password, s.password());
     setTextKeepingCursor(m_channel->lineEdit(), s.channel());
@@ -621,6 +647,14 @@ bool LoginScreen::isCompactHeight() const
 
 void LoginScreen::relayout()
 {
+    if (m_formBuilt)
+        layoutForm();
+    sync();
+    update();
+}
+
+void LoginScreen::layoutForm()
+{
     const bool narrow = isNarrow();
     const bool compact = isCompactHeight();
     const int side = narrow ? 16 : 32;
@@ -670,8 +704,6 @@ void LoginScreen::relayout()
         m_themesDot->show();
         m_linkRows->addLayout(first);
     }
-    sync();
-    update();
     m_formArea->update();
 }
 
@@ -768,7 +800,7 @@ void LoginScreen::openAllThemes()
 
 QWidget *LoginScreen::errorBox() const
 {
-    return m_errorBox;
+    return form().m_errorBox;
 }
 
 ZncCredentialsDialog *LoginScreen::zncDialog() const

@@ -44,34 +44,34 @@ public:
     // Layout classes of the window size.
     bool isNarrow() const;
     bool isCompactHeight() const;
-    bool cardStandsAlone() const { return m_cardAlone; }
+    bool cardStandsAlone() const { return form().m_cardAlone; }
 
-    // Parts, for tests.
-    QPushButton *modeButton(int index) const { return m_modeButtons[index]; }
-    QLineEdit *nickField() const { return m_nick; }
-    QAction *diceAction() const { return m_dice; }
-    QLineEdit *passwordField() const { return m_password; }
-    QAction *revealAction() const { return m_reveal; }
-    QWidget *passwordRow() const { return m_passwordRow; }
-    LoginChannelField *channelField() const { return m_channel; }
-    QLineEdit *hostField() const { return m_host; }
-    QLineEdit *portField() const { return m_port; }
-    QPushButton *moreOptionsButton() const { return m_moreButton; }
-    QWidget *moreOptions() const { return m_more; }
-    QPushButton *genderButton(int index) const { return m_genderButtons[index]; }
-    ToggleSwitch *reconnectSwitch() const { return m_reconnect; }
-    ToggleSwitch *simpleModeSwitch() const { return m_simple; }
-    QList<ThemeSwatch *> swatches() const { return m_swatches; }
-    QPushButton *connectButton() const { return m_connect; }
-    InlineConnectProgress *inlineProgress() const { return m_inline; }
+    // Parts, for tests. The form is built when first shown or asked for.
+    QPushButton *modeButton(int index) const { return form().m_modeButtons[index]; }
+    QLineEdit *nickField() const { return form().m_nick; }
+    QAction *diceAction() const { return form().m_dice; }
+    QLineEdit *passwordField() const { return form().m_password; }
+    QAction *revealAction() const { return form().m_reveal; }
+    QWidget *passwordRow() const { return form().m_passwordRow; }
+    LoginChannelField *channelField() const { return form().m_channel; }
+    QLineEdit *hostField() const { return form().m_host; }
+    QLineEdit *portField() const { return form().m_port; }
+    QPushButton *moreOptionsButton() const { return form().m_moreButton; }
+    QWidget *moreOptions() const { return form().m_more; }
+    QPushButton *genderButton(int index) const { return form().m_genderButtons[index]; }
+    ToggleSwitch *reconnectSwitch() const { return form().m_reconnect; }
+    ToggleSwitch *simpleModeSwitch() const { return form().m_simple; }
+    QList<ThemeSwatch *> swatches() const { return form().m_swatches; }
+    QPushButton *connectButton() const { return form().m_connect; }
+    InlineConnectProgress *inlineProgress() const { return form().m_inline; }
     FullScreenConnectingView *fullScreenView() const { return m_fullView; }
-    QLabel *errorLabel() const { return m_error; }
+    QLabel *errorLabel() const { return form().m_error; }
     QWidget *errorBox() const;
-    QLabel *noticeLabel() const { return m_notice; }
-    LinkLabel *creditsLink() const { return m_credits; }
-    LinkLabel *allThemesLink() const { return m_allThemes; }
-    QPushButton *quickConnectButton() const { return m_quick; }
-    QLabel *versionLabel() const { return m_version; }
+    QLabel *noticeLabel() const { return form().m_notice; }
+    LinkLabel *creditsLink() const { return form().m_credits; }
+    LinkLabel *allThemesLink() const { return form().m_allThemes; }
+    QPushButton *quickConnectButton() const { return form().m_quick; }
+    QLabel *versionLabel() const { return form().m_version; }
     bool showsFullScreenView() const;
     // The bouncer dialog while it is open.
     ZncCredentialsDialog *zncDialog() const;
@@ -89,6 +89,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The start-up shows the full-screen connecting view: the form waits until it is needed.
+    const LoginScreen &form() const;
+    void buildForm();
+    void syncForm();
+    void layoutForm();
     QWidget *buildCard();
     QWidget *buildBottomBar();
     QWidget *buildThemeRow();
@@ -107,44 +112,45 @@ private:
     NickRegistrationTimings m_registrationTimings;
     bool m_startUpQueued = false;
     bool m_cardAlone = false;
+    bool m_formBuilt = false;
 
     QStackedWidget *m_pages;
     FullScreenConnectingView *m_fullView;
     QWidget *m_formPage;
-    QScrollArea *m_scroll;
-    QWidget *m_formArea;
-    QHBoxLayout *m_formRow;
-    RoundedPanel *m_card;
-    QWidget *m_banner;
-    QPushButton *m_modeButtons[3];
-    QLineEdit *m_nick;
-    QAction *m_dice;
-    QWidget *m_passwordRow;
-    QLineEdit *m_password;
-    QAction *m_reveal;
-    LoginChannelField *m_channel;
-    RoundedPanel *m_simpleRow;
-    ToggleSwitch *m_simple;
-    QPushButton *m_moreButton;
-    QWidget *m_more;
-    QPushButton *m_genderButtons[3];
-    ToggleSwitch *m_reconnect;
-    QLineEdit *m_host;
-    QLineEdit *m_port;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_formArea = nullptr;
+    QHBoxLayout *m_formRow = nullptr;
+    RoundedPanel *m_card = nullptr;
+    QWidget *m_banner = nullptr;
+    QPushButton *m_modeButtons[3] = {};
+    QLineEdit *m_nick = nullptr;
+    QAction *m_dice = nullptr;
+    QWidget *m_passwordRow = nullptr;
+    QLineEdit *m_password = nullptr;
+    QAction *m_reveal = nullptr;
+    LoginChannelField *m_channel = nullptr;
+    RoundedPanel *m_simpleRow = nullptr;
+    ToggleSwitch *m_simple = nullptr;
+    QPushButton *m_moreButton = nullptr;
+    QWidget *m_more = nullptr;
+    QPushButton *m_genderButtons[3] = {};
+    ToggleSwitch *m_reconnect = nullptr;
+    QLineEdit *m_host = nullptr;
+    QLineEdit *m_port = nullptr;
     QList<ThemeSwatch *> m_swatches;
-    QWidget *m_bottomBar;
-    QVBoxLayout *m_linkRows;
-    QLabel *m_version;
-    QLabel *m_versionDot;
-    LinkLabel *m_credits;
-    LinkLabel *m_allThemes;
-    QLabel *m_themesDot;
-    QPushButton *m_quick;
-    RoundedPanel *m_errorBox;
-    QLabel *m_error;
-    RoundedPanel *m_noticeBox;
-    QLabel *m_notice;
-    QPushButton *m_connect;
-    InlineConnectProgress *m_inline;
+    QWidget *m_bottomBar = nullptr;
+    QVBoxLayout *m_linkRows = nullptr;
+    QLabel *m_version = nullptr;
+    QLabel *m_versionDot = nullptr;
+    LinkLabel *m_credits = nullptr;
+    LinkLabel *m_allThemes = nullptr;
+    QLabel *m_themesDot = nullptr;
+    QPushButton *m_quick = nullptr;
+    RoundedPanel *m_errorBox = nullptr;
+    QLabel *m_error = nullptr;
+    RoundedPanel *m_noticeBox = nullptr;
+    QLabel *m_notice = nullptr;
+    QPushButton *m_connect = nullptr;
+    InlineConnectProgress *m_inline = nullptr;
     QPointer<ZncCredentialsDialog> m_zncDialog;
 };

@@ -1,6 +1,7 @@
 #include "services/web/assistant_proxy.h"
 
 #include "base/owned_wait.h"
+#include "models/web_address.h"
 #include "services/web/web_request.h"
 
 #include <QJsonDocument>
@@ -13,12 +14,9 @@ AssistantProxy::AssistantProxy(QNetworkAccessManager &network, QString webApiBas
                                AssistantProxyTimings timings, QObject *parent)
     : QObject(parent)
     , m_network(network)
-    , m_base(std::move(webApiBase))
+    , m_base(webBase(webApiBase))
     , m_timings(timings)
-{
-    while (m_base.endsWith(u'/'))
-        m_base.chop(1);
-}
+{}
 
 QCoro::Task<bool> AssistantProxy::isAvailable()
 {

@@ -1,5 +1,6 @@
 #include "services/web/gif_search.h"
 
+#include "models/web_address.h"
 #include "services/web/web_request.h"
 
 #include <QJsonArray>
@@ -38,12 +39,9 @@ GifSearch::GifSearch(QNetworkAccessManager &network, QString webApiBase, int tim
 
 QUrl GifSearch::requestUrl(const QString &webApiBase, const QString &query)
 {
-    QString base = webApiBase;
-    while (base.endsWith(u'/'))
-        base.chop(1);
     // A URI component: letters, digits and -_.!~*'() stay, everything else is %XX of UTF-8.
     const QByteArray q = QUrl::toPercentEncoding(query, "!*'()");
-    return QUrl(base + QStringLiteral("/api/giphy_search.php?q=") + QString::fromLatin1(q) +
+    return QUrl(webAddress(webApiBase, u"/api/giphy_search.php?q=") + QString::fromLatin1(q) +
                     QStringLiteral("&limit=") + QString::number(kLimit),
                 QUrl::StrictMode);
 }

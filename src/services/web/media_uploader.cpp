@@ -2,6 +2,7 @@
 
 #include "base/app_error.h"
 #include "base/log.h"
+#include "models/web_address.h"
 #include "services/web/avatar_endpoints.h"
 
 #include <QJsonArray>
@@ -122,8 +123,7 @@ MediaUploader::MediaUploader(QNetworkAccessManager &network, MediaUploadSettings
     , m_settings(std::move(settings))
     , m_timings(timings)
 {
-    while (m_settings.apiBase.endsWith(u'/'))
-        m_settings.apiBase.chop(1);
+    m_settings.apiBase = webBase(m_settings.apiBase);
 }
 
 QString MediaUploader::extensionFor(const QString &mediaType, bool isVideo)

@@ -1,5 +1,7 @@
 #include "services/web/nick_registration_api.h"
 
+#include "models/web_address.h"
+
 #include <QNetworkRequest>
 #include <QUrl>
 
@@ -24,9 +26,7 @@ QByteArray formBody(const QString &nick, const QString &password, const QString 
 QCoro::Task<WebResponse> submit(QNetworkAccessManager &network, QString base, QString nick,
                                 QString password, QString email, int timeoutMs)
 {
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    QNetworkRequest request(QUrl(base + QStringLiteral("/confirm")));
+    QNetworkRequest request(QUrl(webAddress(base, u"/confirm")));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     return webPost(network, request, formBody(nick, password, email), timeoutMs);

@@ -1,6 +1,7 @@
 #include "services/web/nick_style_api.h"
 
 #include "models/network_config.h"
+#include "models/web_address.h"
 #include "services/web/web_request.h"
 
 #include <QDateTime>
@@ -25,10 +26,7 @@ std::optional<QString> textOf(const QJsonObject &o, const char *key)
 
 QUrl endpoint()
 {
-    QString base = NetworkConfig::current().webApiBase;
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return QUrl(base + QStringLiteral("/api/nick_style.php"));
+    return QUrl(webAddress(NetworkConfig::current().webApiBase, u"/api/nick_style.php"));
 }
 
 QCoro::Task<std::optional<int>> post(QNetworkAccessManager &network, QJsonObject body)

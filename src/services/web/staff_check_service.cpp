@@ -1,5 +1,6 @@
 #include "staff_check_service.h"
 
+#include "models/web_address.h"
 #include "services/web/web_request.h"
 
 #include <QJsonDocument>
@@ -53,10 +54,7 @@ QCoro::Task<bool> StaffCheckService::check(QString nick, bool force)
             m_network = std::make_shared<QNetworkAccessManager>();
         const std::shared_ptr<QNetworkAccessManager> network = m_network;
         const QPointer<StaffCheckService> self(this);
-        QString base = m_base;
-        while (base.endsWith(u'/'))
-            base.chop(1);
-        QUrl url(base + QStringLiteral("/staff_check.php"));
+        QUrl url(webAddress(m_base, u"/staff_check.php"));
         url.setQuery(QStringLiteral("nick=") + QString::fromLatin1(QUrl::toPercentEncoding(n)),
                      QUrl::StrictMode);
         QCoro::Task<WebResponse> getting =

@@ -1,5 +1,6 @@
 #include "services/web/update_checker.h"
 
+#include "models/web_address.h"
 #include "services/web/web_request.h"
 
 #include <QJsonArray>
@@ -14,15 +15,12 @@
 UpdateChecker::UpdateChecker(QNetworkAccessManager &network, QString apiBase, QString owner,
                              QString currentVersion, UpdateCheckerTimings timings, Clock clock)
     : m_network(network)
-    , m_base(std::move(apiBase))
+    , m_base(webBase(apiBase))
     , m_owner(owner.trimmed())
     , m_current(std::move(currentVersion))
     , m_timings(timings)
     , m_clock(std::move(clock))
-{
-    while (m_base.endsWith(u'/'))
-        m_base.chop(1);
-}
+{}
 
 bool UpdateChecker::isPlainOwner(const QString &owner)
 {

@@ -1,6 +1,7 @@
 #include "services/web/voice_room_service.h"
 
 #include "base/app_error.h"
+#include "models/web_address.h"
 #include "services/web/web_request.h"
 
 #include <QJsonArray>
@@ -147,10 +148,7 @@ QNetworkAccessManager &VoiceRoomService::network()
 
 QUrl VoiceRoomService::endpoint() const
 {
-    QString base = m_base;
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return QUrl(base + QStringLiteral("/api/voice_channels.php"));
+    return QUrl(webAddress(m_base, u"/api/voice_channels.php"));
 }
 
 QCoro::Task<> VoiceRoomService::refresh(bool quiet)

@@ -49,3 +49,14 @@ ChannelHeaderFacts channelHeaderFacts(const IRCService &service,
         f.ignored = service.isIgnored(*open);
     return f;
 }
+
+bool TopicScroll::scrolls(int textWidth, int boxWidth, bool reduceMotion)
+{
+    return !reduceMotion && textWidth > boxWidth;
+}
+
+double TopicScroll::offset(qint64 elapsedMs, int textWidth)
+{
+    const qint64 inPass = ((elapsedMs % kPassMs) + kPassMs) % kPassMs;
+    return -double(inPass) / kPassMs * (textWidth + kGap);
+}

@@ -31,18 +31,12 @@ ChannelHeaderFacts channelHeaderFacts(const IRCService &service,
 
 // The scrolling topic: it moves only while the text is wider than its box and motion is
 // allowed; one pass (the text, a gap of kGap and the text again) takes kPassMs.
-struct TopicScroll
-{
-    static constexpr int kPassMs = 15000;
-    static constexpr int kGap = 50;
-    static bool scrolls(int textWidth, int boxWidth, bool reduceMotion)
-    {
-        return !reduceMotion && textWidth > boxWidth;
-    }
-    // The text's left edge, at or below 0, after `elapsedMs` of scrolling.
-    static double offset(qint64 elapsedMs, int textWidth)
-    {
-        const qint64 inPass = ((elapsedMs % kPassMs) + kPassMs) % kPassMs;
-        return -double(inPass) / kPassMs * (textWidth + kGap);
-    }
-};
+namespace TopicScroll {
+
+inline constexpr int kPassMs = 15000;
+inline constexpr int kGap = 50;
+bool scrolls(int textWidth, int boxWidth, bool reduceMotion);
+// The text's left edge, at or below 0, after `elapsedMs` of scrolling.
+double offset(qint64 elapsedMs, int textWidth);
+
+} // namespace TopicScroll

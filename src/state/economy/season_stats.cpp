@@ -1,6 +1,7 @@
 #include "state/economy/season_stats.h"
 
 #include "base/log.h"
+#include "models/web_address.h"
 #include "services/web/web_request.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
@@ -168,10 +169,7 @@ void SeasonStats::recordGift(bool received, int price, const QString &ownNick)
 
 QString SeasonStats::endpoint() const
 {
-    QString base = m_base ? m_base() : QString();
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return base + QStringLiteral("/leaderboard.php");
+    return webAddress(m_base ? m_base() : QString(), u"/leaderboard.php");
 }
 
 QNetworkAccessManager &SeasonStats::network()

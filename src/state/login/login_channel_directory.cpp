@@ -1,6 +1,7 @@
 #include "state/login/login_channel_directory.h"
 
 #include "base/log.h"
+#include "models/web_address.h"
 #include "services/web/web_request.h"
 #include "state/login/login_flow.h"
 #include "state/messages/text_cleanup.h"
@@ -31,10 +32,7 @@ const QList<ChannelDirectoryEntry> &defaults()
 
 QUrl requestUrl(const QString &base, qint64 nowMs)
 {
-    QString root = base.trimmed();
-    while (root.endsWith(u'/'))
-        root.chop(1);
-    QUrl url(root + QStringLiteral("/proxy/channels.php"));
+    QUrl url(webAddress(base.trimmed(), u"/proxy/channels.php"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("t"), QString::number(nowMs));
     url.setQuery(query);

@@ -1,6 +1,7 @@
 #include "state/login/server_profile_notifier.h"
 
 #include "base/log.h"
+#include "models/web_address.h"
 #include "services/web/web_request.h"
 #include "state/app/preference_store.h"
 
@@ -133,10 +134,7 @@ QList<ServerProfile> candidates(const NetworkConfig &network)
 QCoro::Task<std::optional<QString>> fetchCountryCode(QNetworkAccessManager &network,
                                                      QString baseUrl, int timeoutMs)
 {
-    QString base = baseUrl.trimmed();
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    QNetworkRequest request(QUrl(base + QStringLiteral("/v1/ip/country.json")));
+    QNetworkRequest request(QUrl(webAddress(baseUrl.trimmed(), u"/v1/ip/country.json")));
     request.setTransferTimeout(timeoutMs);
     const WebResponse response = co_await webGet(network, request, timeoutMs);
     if (!response.status) {

@@ -1,5 +1,7 @@
 #include "state/messages/message_actions.h"
 
+#include "models/web_address.h"
+
 #include <QUrl>
 
 namespace MessageActions {
@@ -132,11 +134,8 @@ QString messageKey(const ChatMessage &m)
 
 QString messageLink(const QString &webChatBaseUrl, const ChatMessage &m)
 {
-    QString base = webChatBaseUrl;
-    while (base.endsWith(u'/'))
-        base.chop(1);
     const QString id = hasId(m) ? *m.messageId : QString::number(m.timestamp.millis());
-    return base + QStringLiteral("/#c=") + QString::fromLatin1(QUrl::toPercentEncoding(m.channel)) +
+    return webAddress(webChatBaseUrl, u"/#c=") + QString::fromLatin1(QUrl::toPercentEncoding(m.channel)) +
            QStringLiteral("&m=") + QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 

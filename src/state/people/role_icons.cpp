@@ -1,6 +1,7 @@
 #include "role_icons.h"
 
 #include "base/log.h"
+#include "models/web_address.h"
 #include "state/app/preference_store.h"
 
 #include <QJsonDocument>
@@ -68,10 +69,7 @@ std::optional<QString> joyPixelsAddress(const QString &base, const QString &type
     static const QRegularExpression valid(QStringLiteral("^[0-9a-f]+(-[0-9a-f]+)*$"));
     if (code.isEmpty() || !valid.match(code).hasMatch())
         return std::nullopt;
-    QString b = base;
-    while (b.endsWith(u'/'))
-        b.chop(1);
-    return b + QStringLiteral("/joypixels/assets/9.0/png/unicode/64/") + code +
+    return webAddress(base, u"/joypixels/assets/9.0/png/unicode/64/") + code +
            QStringLiteral(".png");
 }
 

@@ -1,5 +1,7 @@
 #include "state/rooms/video_links.h"
 
+#include "models/web_address.h"
+
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
@@ -34,10 +36,7 @@ QString conferenceRoomName(const QString &channel, qint64 seconds)
 
 QString videoLink(const QString &webChatBaseUrl, const QString &room)
 {
-    QString base = webChatBaseUrl;
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QStringLiteral("/?guest=1#/video?room=") +
+    return webAddress(webChatBaseUrl, u"/?guest=1#/video?room=") +
            QString::fromLatin1(QUrl::toPercentEncoding(room));
 }
 

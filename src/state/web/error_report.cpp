@@ -1,6 +1,7 @@
 #include "state/web/error_report.h"
 
 #include "models/app_defaults.h"
+#include "models/web_address.h"
 #include "services/web/web_request.h"
 
 #include <QJsonArray>
@@ -67,9 +68,7 @@ QByteArray errorReportJson(const ErrorReportFields &fields, const QString &nick,
 QCoro::Task<ErrorReportOutcome> sendErrorReport(QNetworkAccessManager &network, QString webApiBase,
                                                 QByteArray report, int timeoutMs)
 {
-    while (webApiBase.endsWith(u'/'))
-        webApiBase.chop(1);
-    QNetworkRequest request(QUrl(webApiBase + QStringLiteral("/api/report_error.php")));
+    QNetworkRequest request(QUrl(webAddress(webApiBase, u"/api/report_error.php")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/plain;charset=UTF-8"));
     QCoro::Task<WebResponse> posting = webPost(network, request, report, timeoutMs);
     const WebResponse response = co_await std::move(posting);

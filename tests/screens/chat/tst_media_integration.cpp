@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QToolButton>
 #include "ui/message/inline_media.h"
 #include "ui/gif/animated_gif_player.h"
@@ -34,6 +35,7 @@
 #include "ui/message/message_row_layout.h"
 #include "ui/message/message_delegate.h"
 #include <memory>
+#include <optional>
 
 class TestMediaIntegration : public QObject
 {
@@ -43,8 +45,9 @@ class TestMediaIntegration : public QObject
     int plainPort = 0;
     TempHome m_home;
 
-    // Clicks the first media area of the newest row holding `text`.
-    static bool clickMedia(MessageListView *list, const QString &text)
+    // The viewport point of the first media area of the newest row holding `text`, scrolled
+    // into view; none when there is none.
+    static std::optional<QPoint> mediaPoint(MessageListView *list, const QString &text)
     {
         for (int i = list->model()->rowCount() - 1; i >= 0; --i) {
             const QModelIndex index = list->model()->index(i);
@@ -52,18 +55,35 @@ class TestMediaIntegration : public QObject
                 continue;
             const MessageRowLayout *layout = list->delegate()->layoutFor(index);
             if (!layout)
-                return false;
+                return std::nullopt;
             for (const MessageRowLayout::Target &t : layout->targets) {
                 if (t.kind != MessageRowLayout::Target::media)
                     continue;
                 list->rowsView()->scrollTo(index);
-                const QRect row = list->rowsView()->visualRect(index);
-                QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  row.topLeft() + t.rect.center().toPoint());
-                return true;
+                return list->rowsView()->visualRect(index).topLeft() + t.rect.center().toPoint();
             }
         }
-        return false;
+        return std::nullopt;
+    }
+
+    static bool clickMedia(MessageListView *list, const QString &text)
+    {
+        const std::optional<QPoint> at = mediaPoint(list, text);
+        if (at)
+            QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier, *at);
+        return at.has_value();
+    }
+
+    // The tip a pointer resting there is shown.
+    static QString mediaTip(MessageListView *list, const QString &text)
+    {
+        const std::optional<QPoint> at = mediaPoint(list, text);
+        if (!at)
+            return QString();
+        QWidget *viewport = list->rowsView()->viewport();
+        QHelpEvent help(QEvent::ToolTip, *at, viewport->mapToGlobal(*at));
+        QCoreApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
 private Q_SLOTS:
@@ -242,12 +262,15 @@ private Q_SLOTS:
         QTRY_VERIFY(list->delegate()->layoutFor(
             list->model()->index(list->model()->rowCount() - 1)));
         QVERIFY(!InlineMedia::audioState(recording).playing);
+        QCOMPARE(mediaTip(list, recording), QStringLiteral("Reproducir"));
         QVERIFY(clickMedia(list, recording));
         QTRY_VERIFY(InlineMedia::audioState(recording).playing);
         QVERIFY(!screen->findChild<MediaViewer *>());
+        QTRY_COMPARE(mediaTip(list, recording), QStringLiteral("Pausar"));
         saveSnapshot(&root, QStringLiteral("media_inline_voice"));
         QVERIFY(clickMedia(list, recording));
         QTRY_VERIFY(!InlineMedia::audioState(recording).playing);
+        QTRY_COMPARE(mediaTip(list, recording), QStringLiteral("Reproducir"));
 
         QCOMPARE(run(other.disconnect(QStringLiteral("adiós"))), QString());
         QCOMPARE(run(app.irc().disconnect(QStringLiteral("adiós"))), QString());

@@ -214,6 +214,8 @@ private Q_SLOTS:
         QCOMPARE(screen->fullScreenView()->stepText(),
                  QStringLiteral("Abriendo conexión segura..."));
         QCOMPARE(screen->fullScreenView()->progress(), 0.2);
+        // The form is not built while the connecting view covers it.
+        QVERIFY(!screen->findChild<QLineEdit *>(QStringLiteral("nickField")));
         // Once start-up has named the channel it joins.
         QTRY_VERIFY(!screen->state().channel().isEmpty());
         if (screen->state().connectStep() < 4)
@@ -229,6 +231,7 @@ private Q_SLOTS:
             saveSnapshot(screen.get(), QStringLiteral("login_connecting_fullscreen_failed"));
         }
         QTRY_VERIFY_WITH_TIMEOUT(!screen->showsFullScreenView(), 5000);
+        QVERIFY(screen->findChild<QLineEdit *>(QStringLiteral("nickField"))->isVisible());
         QCOMPARE(screen->errorLabel()->text(),
                  QStringLiteral("No se pudo conectar al servidor. Verifica el host y puerto."));
         QVERIFY(screen->connectButton()->isVisible());
