@@ -12,6 +12,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/messages/link_preview_store.h"
 #include "state/messages/message_media.h"
+#include "support/chat_clients.h"
 #include "support/gif_maker.h"
 #include "support/inline_media_probe.h"
 #include "support/local_http_peer.h"
@@ -41,8 +42,7 @@ class TestMediaIntegration : public QObject
 {
     Q_OBJECT
 
-    QString host;
-    int plainPort = 0;
+    std::optional<LocalNetwork> m_network;
     TempHome m_home;
 
     // The viewport point of the first media area of the newest row holding `text`, scrolled
@@ -89,11 +89,9 @@ class TestMediaIntegration : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        host = qEnvironmentVariable("TERTULIX_IRC_HOST");
-        plainPort = qEnvironmentVariable("TERTULIX_IRC_PLAIN_PORT").toInt();
-        if (host.isEmpty() || plainPort == 0)
-            QFAIL("The local network is not running: start tests/network/start.sh and source its "
-                  "env file (scripts/test does both).");
+        m_network = LocalNetwork::fromEnvironment();
+        if (!m_network)
+            QFAIL(LocalNetwork::kNotRunning);
     }
 
     void uploadReachesTheOtherUserAndMediaOpen()
@@ -120,44 +118,31 @@ private Q_SLOTS:
         gif.contentType = "image/gif";
         web.setResponse(QStringLiteral("/res/risa.gif"), gif);
 
-        NetworkConfig net = NetworkConfig::load();
-        net.defaultChannel = channel;
-        net.mediaUploadApiBase = web.baseUrl().toString();
-        net.mediaUploadCloudName = QStringLiteral("nube");
-        net.mediaUploadPreset = QStringLiteral("sin_firma");
-        // Voice recordings are those under "/audio/" of the web chat's host.
-        net.webChatBaseUrl = web.baseUrl().toString();
-        AppStateOptions o;
-        o.irc.network = net;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/media.json");
-        AppState app(std::move(o));
-        app.irc().autoJoinDefaultChannel = false;
-        const QString nick = uniqueNick("foto");
-        AppRoot::Options options;
-        options.firstEntry = LoginEntry::AfterLogout;
-        options.login.probeServers = false;
-        AppRoot root(app, options);
-        root.resize(1100, 760);
-        root.show();
-        QCOMPARE(run(app.irc().connect(host, nick, plainPort, false)), QString());
-        QCOMPARE(run(app.irc().waitForRegistration()), QString());
-        root.showChat();
-        auto *screen = qobject_cast<ChatScreen *>(root.currentScreen());
-        QVERIFY(screen);
-        QTRY_VERIFY_WITH_TIMEOUT(app.irc().isJoined(channel.toLower()), 15000);
+        const std::unique_ptr<ChatClient> user = ChatClient::start(
+            *m_network, m_home, uniqueNick("foto"),
+            [&web](AppState::Options &o) {
+                NetworkConfig &net = *o.irc.network; // the local network's, set by start
+                net.mediaUploadApiBase = web.baseUrl().toString();
+                net.mediaUploadCloudName = QStringLiteral("nube");
+                net.mediaUploadPreset = QStringLiteral("sin_firma");
+                // Voice recordings are those under "/audio/" of the web chat's host.
+                net.webChatBaseUrl = web.baseUrl().toString();
+            },
+            {1100, 760});
+        QVERIFY(user);
+        QVERIFY(user->enter(channel));
+        AppState &app = *user->app;
+        AppRoot &root = *user->root;
+        ChatScreen *screen = user->chat();
 
-        IRCService::Options otherOptions;
-        otherOptions.network = net;
-        IRCService other(otherOptions);
-        other.autoJoinDefaultChannel = false;
-        QCOMPARE(run(other.connect(host, uniqueNick("otra"), plainPort, false)), QString());
-        QCOMPARE(run(other.waitForRegistration()), QString());
+        const std::unique_ptr<IRCService> other = m_network->bareClient(uniqueNick("otra"));
+        QVERIFY(other);
         QStringList heard;
-        other.messageListeners.add(&other, [&heard](const ChatMessage &m) {
+        other->messageListeners.add(other.get(), [&heard](const ChatMessage &m) {
             heard.append(m.message);
         });
-        other.joinChannel(channel);
-        QTRY_VERIFY_WITH_TIMEOUT(other.isJoined(channel.toLower()), 15000);
+        other->joinChannel(channel);
+        QTRY_VERIFY_WITH_TIMEOUT(other->isJoined(channel.toLower()), 15000);
 
         // "Mensaje de voz" says why it cannot be used.
         auto *composer = root.findChild<ComposerArea *>();
@@ -221,8 +206,8 @@ private Q_SLOTS:
         // From the other user: a GIF, a video and a voice recording.
         const QString gifAddress = web.url(QStringLiteral("/res/risa.gif")).toString();
         const QString clip = web.url(QStringLiteral("/res/clip.mp4")).toString();
-        QVERIFY(other.sendMessage(channel.toLower(), gifAddress));
-        QVERIFY(other.sendMessage(channel.toLower(), QStringLiteral("mira ") + clip));
+        QVERIFY(other->sendMessage(channel.toLower(), gifAddress));
+        QVERIFY(other->sendMessage(channel.toLower(), QStringLiteral("mira ") + clip));
         QTRY_VERIFY_WITH_TIMEOUT(list->model()->messages().last().message.contains(clip), 15000);
         QTRY_VERIFY(list->delegate()->layoutFor(
             list->model()->index(list->model()->rowCount() - 1)));
@@ -257,7 +242,7 @@ private Q_SLOTS:
 
         // A voice recording plays and pauses in its bar; nothing opens over the window.
         const QString recording = web.url(QStringLiteral("/audio/nota.webm")).toString();
-        QVERIFY(other.sendMessage(channel.toLower(), recording));
+        QVERIFY(other->sendMessage(channel.toLower(), recording));
         QTRY_VERIFY_WITH_TIMEOUT(list->model()->messages().last().message == recording, 15000);
         QTRY_VERIFY(list->delegate()->layoutFor(
             list->model()->index(list->model()->rowCount() - 1)));
@@ -272,7 +257,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!InlineMedia::audioState(recording).playing);
         QTRY_COMPARE(mediaTip(list, recording), QStringLiteral("Reproducir"));
 
-        QCOMPARE(run(other.disconnect(QStringLiteral("adiós"))), QString());
+        QCOMPARE(run(other->disconnect(QStringLiteral("adiós"))), QString());
         QCOMPARE(run(app.irc().disconnect(QStringLiteral("adiós"))), QString());
     }
 };
