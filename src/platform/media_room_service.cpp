@@ -282,8 +282,16 @@ QCoro::Task<> MediaRoomService::preparePage()
 void MediaRoomService::disconnect()
 {
     const bool had = m_connected || !m_room.isEmpty();
-    if (!m_identity.isEmpty())
-        setPresence(m_identity, std::nullopt);
+    // The own entry goes, and so do the others of that room: once out of it nobody sees them
+    // leave.
+    bool forgotten = m_presence.remove(m_identity) > 0;
+    if (had) {
+        forgotten |= m_presence.removeIf([room = m_room](const auto &entry) {
+                         return entry.value() == room;
+                     }) > 0;
+    }
+    if (forgotten)
+        Q_EMIT presenceChanged(m_presence);
     if (m_page && had)
         Q_EMIT m_bridge->leaveRequested();
     m_connected = false;

@@ -41,7 +41,8 @@ public:
     void disconnect() override
     {
         ++disconnects;
-        m_presence.remove(m_local.identity);
+        if (m_presence.remove(m_local.identity))
+            Q_EMIT presenceChanged(m_presence);
         m_connected = false;
         m_room.clear();
     }

@@ -122,6 +122,8 @@
         bridge.joined(false, "left while joining");
         return;
       }
+      // Those already in the room were there before any event could say so.
+      joining.remoteParticipants.forEach((p) => bridge.participantJoined(p.identity || ""));
       report();
       bridge.joined(true, "");
     } catch (error) {

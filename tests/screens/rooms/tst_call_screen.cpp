@@ -6,6 +6,7 @@
 #include "app/app_root.h"
 #include "platform/media_room_service.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/member_panel.h"
 #include "screens/chat/service_dialogs.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_toolbar.h"
@@ -65,6 +66,18 @@ QByteArray cameraPicture(const QColor &colour)
 bool isGreen(const QColor &c)
 {
     return c.green() > 150 && c.red() < 80 && c.blue() < 80;
+}
+
+// The tip of a nick's row in the user list; empty when it has none or is not listed.
+QString memberTip(MemberPanel *members, const QString &nick)
+{
+    MemberListModel *model = members->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const MemberListEntry *e = model->entry(i);
+        if (e && e->text == nick)
+            return model->data(model->index(i), Qt::ToolTipRole).toString();
+    }
+    return QString();
 }
 
 QByteArray tokenReply(const QByteArray &token, bool mute = false)
@@ -273,6 +286,13 @@ private Q_SLOTS:
         QVERIFY(call->cameraButton()->isVisible());
         QCOMPARE(call->cameraButton()->text(), QStringLiteral("Video"));
 
+        // In the channel's user list the own row says it is in the conference.
+        auto *members = s->chat()->findChild<MemberPanel *>();
+        QVERIFY(members);
+        QTRY_COMPARE(memberTip(members, QStringLiteral("Ana")),
+                     QStringLiteral("En videoconferencia"));
+        saveSnapshot(s->root.get(), QStringLiteral("call_conference_member"));
+
         media->addRemote(MediaParticipant{QString(), QStringLiteral("Luis"), false, true, false});
         QTRY_COMPARE(call->tiles().size(), 2);
         QCOMPARE(call->gridColumns(), 2);
@@ -307,6 +327,7 @@ private Q_SLOTS:
         QCOMPARE(media->disconnects, 1);
         QCOMPARE(left.count(), 1);
         QVERIFY(media->presence().isEmpty());
+        QTRY_COMPARE(memberTip(members, QStringLiteral("Ana")), QString());
     }
 
     // What each kind of call shows: a spectator has no microphone and never publishes; a
