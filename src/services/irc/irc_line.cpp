@@ -428,7 +428,13 @@ qsizetype secretStart(const QString &line)
             const QString head = lead + to;
             // ChanServ's form names the channel first; the channel stays readable.
             add(head + QStringLiteral("(?:IDENTIFY|ID|LOGIN)") + sp + QStringLiteral("#\\S*") + sp);
-            add(head + QStringLiteral("(?:IDENTIFY|ID|LOGIN|REGISTER|SETPASS)") + sp);
+            // Registering a channel names it first, and whatever follows (a description, or
+            // an older services' password) is hidden; a password and e-mail address for the
+            // nick service are hidden whole even when the password starts with "#".
+            add(head + QStringLiteral("REGISTER") + sp + QStringLiteral("#\\S*") + sp +
+                QStringLiteral("(?!\\S+@\\S+[ \\t]*$)"));
+            add(head + QStringLiteral("REGISTER") + sp + QStringLiteral("(?!#\\S*[ \\t]*$)"));
+            add(head + QStringLiteral("(?:IDENTIFY|ID|LOGIN|SETPASS)") + sp);
             add(head + QStringLiteral("(?:RECOVER|GHOST|RELEASE|GROUP|DROP|REGAIN)") + sp +
                 QStringLiteral("\\S+") + sp);
             add(head + QStringLiteral("SET") + sp + QStringLiteral("PASS(?:WORD)?") + sp);
