@@ -1,6 +1,6 @@
 // Received lines through the service's own slot, with a fresh service per input. The first
 // byte of an input chooses the state the lines meet:
-//   bit 0  connected to a loopback peer that reads and ignores what is sent
+//   bit 0  connected to a loopback peer that never answers (what is sent stays unread)
 //   bit 1  registered (capabilities acknowledged, 001 and 005 seen)
 //   bit 2  a server information request pending (the next bits choose which)
 //   bit 3  a PING in flight
@@ -13,11 +13,13 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <arpa/inet.h>
 #include <cstdint>
 #include <memory>
+#include <netinet/in.h>
 #include <qcoro/qcorotask.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,31 +51,39 @@ private:
     QHash<QString, QList<ChatMessage>> m_chats;
 };
 
-// Accepts the service's connections and throws away what they send.
-class SinkPeer : public QTcpServer
+// A listening socket the service connects to. The kernel completes each handshake from the
+// backlog, and what the service sends waits in the kernel's buffers; after the input the
+// connections are taken and closed. No Qt socket objects, notifiers or reads per input.
+class SinkPeer
 {
 public:
     SinkPeer()
     {
-        QObject::connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = nextPendingConnection()) {
-                QObject::connect(s, &QIODevice::readyRead, s, [s] { s->readAll(); });
-                m_open.append(s);
-            }
-        });
-        listen(QHostAddress::LocalHost);
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), len) != 0
+            || ::listen(m_fd, 64) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+            qFatal("fuzz_irc_service: no loopback listening socket");
+        m_port = ntohs(addr.sin_port);
     }
+    quint16 serverPort() const { return m_port; }
     void dropAll()
     {
-        for (QTcpSocket *s : std::as_const(m_open)) {
-            s->abort();
-            delete s;
+        while (true) {
+            const int s = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (s < 0)
+                break;
+            ::close(s);
         }
-        m_open.clear();
     }
 
 private:
-    QList<QTcpSocket *> m_open;
+    int m_fd = -1;
+    quint16 m_port = 0;
 };
 
 QCoreApplication *app = nullptr;

@@ -22,6 +22,7 @@ PACKAGES=(
     gnome-keyring
     pulseaudio sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good lame
     qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+    qt6-translations-l10n
 )
 
 as_root() {

@@ -14,6 +14,7 @@
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
 #include "state/app/stall_meter.h"
+#include "ui/qt_texts.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("tertulix"));
     QApplication::setOrganizationName(QStringLiteral("Tertulix"));
     QApplication::setApplicationVersion(kAppVersion.toString());
+    QtTexts::installSpanish(app);
 
     // Fonts come from the system and the app's own resources; nothing is fetched at run time.
     // Qt bounds its pixmap cache by size only, so the image count limit has no counterpart.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -44,6 +45,10 @@ public:
     virtual QCoro::Task<bool> setCamera(bool on) = 0;
     // Who is in which room: identity -> room name.
     virtual QHash<QString, QString> presence() const = 0;
+    // The newest picture of a participant's camera, as JPEG bytes; empty while none came.
+    virtual QByteArray videoFrame(const QString &identity) const = 0;
+    // Whether cameras are turned into pictures at all (not for a call without video).
+    virtual void setVideoShown(bool shown) = 0;
 
 Q_SIGNALS:
     // A participant or one of its tracks came, went or changed.
@@ -51,4 +56,6 @@ Q_SIGNALS:
     // The room ended from the other side (server, network).
     void roomDisconnected();
     void presenceChanged(const QHash<QString, QString> &presence);
+    // A new camera picture of the participant, or its camera went (the picture is empty).
+    void videoFrameChanged(const QString &identity);
 };

@@ -145,8 +145,14 @@ std::optional<QStringList> ChatChannel::membersChangedSince(quint64 seen) const
 void ChatChannel::addMessage(const ChatMessage &message)
 {
     if (message.messageId) {
+        // Every line walks the whole list: the last character turns nearly all ids away
+        // before a full comparison is made.
+        const QString &id = *message.messageId;
+        const QChar last = id.isEmpty() ? QChar() : id.back();
         for (const ChatMessage &held : messages) {
-            if (held.messageId == message.messageId)
+            const std::optional<QString> &other = held.messageId;
+            if (other && other->size() == id.size() && (id.isEmpty() || other->back() == last) &&
+                *other == id)
                 return;
         }
     }

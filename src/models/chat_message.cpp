@@ -1,6 +1,7 @@
 #include "chat_message.h"
 
 #include <algorithm>
+#include <cstdio>
 
 ChatMessage::ChatMessage(QString nick, QString channel, QString message, Timestamp timestamp)
     : nick(std::move(nick))
@@ -99,9 +100,13 @@ void sortByTime(QList<ChatMessage> &messages)
 
 QString generateMessageId()
 {
-    const qint64 ms = Timestamp::now().millis();
-    const qint64 us = Timestamp::now().micros();
-    return QLatin1String("msg_") + QString::number(ms) + QLatin1Char('_') + QString::number(us);
+    // One clock reading and one allocation: every incoming line without a server id takes one.
+    const Timestamp now = Timestamp::now();
+    char buffer[48];
+    const int n = std::snprintf(buffer, sizeof buffer, "msg_%lld_%lld",
+                                static_cast<long long>(now.millis()),
+                                static_cast<long long>(now.micros()));
+    return QString::fromLatin1(buffer, n);
 }
 
 bool isLocalMessageId(const std::optional<QString> &id)

@@ -74,6 +74,8 @@ MediaRoomSource *MediaRoomLoader::load()
                          &MediaRoomSource::roomDisconnected);
         QObject::connect(service, &MediaRoomSource::presenceChanged, this,
                          &MediaRoomSource::presenceChanged);
+        QObject::connect(service, &MediaRoomSource::videoFrameChanged, this,
+                         &MediaRoomSource::videoFrameChanged);
         TLOG(QStringLiteral("📞 [LiveKit] Módulo de llamadas cargado: %1").arg(path));
         m_service = service;
         return m_service;
@@ -122,4 +124,15 @@ QCoro::Task<bool> MediaRoomLoader::setCamera(bool on)
 QHash<QString, QString> MediaRoomLoader::presence() const
 {
     return m_service ? m_service->presence() : QHash<QString, QString>();
+}
+
+QByteArray MediaRoomLoader::videoFrame(const QString &identity) const
+{
+    return m_service ? m_service->videoFrame(identity) : QByteArray();
+}
+
+void MediaRoomLoader::setVideoShown(bool shown)
+{
+    if (m_service)
+        m_service->setVideoShown(shown);
 }

@@ -18,6 +18,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <unistd.h>
@@ -77,6 +78,8 @@ MediaRoomService::MediaRoomService(MediaRoomTimings timings, QObject *parent)
                      [this](const QString &identity) { setPresence(identity, m_room); });
     QObject::connect(m_bridge, &MediaPageBridge::departed, this,
                      [this](const QString &identity) { setPresence(identity, std::nullopt); });
+    QObject::connect(m_bridge, &MediaPageBridge::frame, this, &MediaRoomService::readPicture);
+    QObject::connect(m_bridge, &MediaPageBridge::frameEnded, this, &MediaRoomService::dropPicture);
     QObject::connect(m_bridge, &MediaPageBridge::ended, this, [this] {
         if (!m_connected)
             return;
@@ -175,7 +178,7 @@ QCoro::Task<bool> MediaRoomService::runConnect(QString roomId, QString identity,
             co_return false;
         if (network.mediaKeyPrefix.isEmpty())
             throw AppError(QStringLiteral("falta el prefijo de la clave de cifrado"));
-        co_await ensurePage();
+        co_await preparePage();
         m_secrets[0] = *token;
         m_secrets[1] = network.mediaKeyPrefix + roomId;
         QVariantMap config{
@@ -221,7 +224,7 @@ QCoro::Task<bool> MediaRoomService::runConnect(QString roomId, QString identity,
     }
 }
 
-QCoro::Task<> MediaRoomService::ensurePage()
+QCoro::Task<> MediaRoomService::preparePage()
 {
     if (!m_page) {
         allowEngineAsRoot();
@@ -237,6 +240,9 @@ QCoro::Task<> MediaRoomService::ensurePage()
         settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        // Never shown, yet it draws the cameras for the call screen: a hidden page would have
+        // its timers slowed to one a second.
+        m_page->setVisible(true);
         QObject::connect(m_page, &QWebEnginePage::featurePermissionRequested, m_page,
                          [page = m_page](const QUrl &origin, QWebEnginePage::Feature feature) {
                              const bool media = feature == QWebEnginePage::MediaAudioCapture ||
@@ -276,17 +282,34 @@ QCoro::Task<> MediaRoomService::ensurePage()
 void MediaRoomService::disconnect()
 {
     const bool had = m_connected || !m_room.isEmpty();
-    if (!m_identity.isEmpty())
-        setPresence(m_identity, std::nullopt);
+    // The own entry goes, and so do the others of that room: once out of it nobody sees them
+    // leave.
+    bool forgotten = m_presence.remove(m_identity) > 0;
+    if (had) {
+        forgotten |= m_presence.removeIf([room = m_room](const auto &entry) {
+                         return entry.value() == room;
+                     }) > 0;
+    }
+    if (forgotten)
+        Q_EMIT presenceChanged(m_presence);
     if (m_page && had)
         Q_EMIT m_bridge->leaveRequested();
     m_connected = false;
     m_room.clear();
     m_identity.clear();
+    for (const QString &identity : m_frames.keys())
+        dropPicture(identity);
     if (!m_participants.isEmpty()) {
         m_participants.clear();
         Q_EMIT roomChanged();
     }
+}
+
+void MediaRoomService::setVideoShown(bool shown)
+{
+    // The page starts with pictures on; it is told only once it runs.
+    if (m_page)
+        Q_EMIT m_bridge->videoShownRequested(shown);
 }
 
 QCoro::Task<bool> MediaRoomService::setMicrophone(bool on)
@@ -342,10 +365,50 @@ void MediaRoomService::readParticipants(const QVariantList &list)
     }
     if (!m_connected && !m_pending)
         out.clear();
+    // A camera that went takes its last picture with it.
+    for (const QString &identity : m_frames.keys()) {
+        const bool filming = std::any_of(out.cbegin(), out.cend(), [&](const MediaParticipant &p) {
+            return p.identity == identity && p.hasVideo;
+        });
+        if (!filming)
+            dropPicture(identity);
+    }
     if (out == m_participants)
         return;
     m_participants = out;
     Q_EMIT roomChanged();
+}
+
+void MediaRoomService::readPicture(const QString &identity, const QString &picture)
+{
+    if (identity.isEmpty() || (!m_frames.contains(identity) && m_frames.size() >= kMaxPictures))
+        return;
+    const QByteArray bytes = cameraPictureBytes(picture, kMaxPictureBytes);
+    if (bytes.isEmpty())
+        return;
+    m_frames.insert(identity, bytes);
+    Q_EMIT videoFrameChanged(identity);
+}
+
+void MediaRoomService::dropPicture(const QString &identity)
+{
+    if (m_frames.remove(identity))
+        Q_EMIT videoFrameChanged(identity);
+}
+
+QByteArray cameraPictureBytes(const QString &picture, qsizetype maxBytes)
+{
+    static const QLatin1String prefix("data:image/jpeg;base64,");
+    // Base64 holds three bytes in four characters.
+    if (!picture.startsWith(prefix) || (picture.size() - prefix.size()) / 4 * 3 > maxBytes)
+        return {};
+    const auto decoded = QByteArray::fromBase64Encoding(
+        QStringView(picture).mid(prefix.size()).toLatin1(),
+        QByteArray::AbortOnBase64DecodingErrors);
+    // A JPEG starts with its SOI marker.
+    if (!decoded || !decoded.decoded.startsWith("\xFF\xD8"))
+        return {};
+    return decoded.decoded;
 }
 
 void MediaRoomService::setPresence(const QString &identity, const std::optional<QString> &room)

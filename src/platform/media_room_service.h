@@ -41,6 +41,11 @@ public:
     Q_INVOKABLE void participantLeft(const QString &identity) { Q_EMIT departed(identity); }
     Q_INVOKABLE void roomEnded() { Q_EMIT ended(); }
     Q_INVOKABLE void switchDone(int id, bool ok) { Q_EMIT switched(id, ok); }
+    Q_INVOKABLE void videoFrame(const QString &identity, const QString &picture)
+    {
+        Q_EMIT frame(identity, picture);
+    }
+    Q_INVOKABLE void videoEnded(const QString &identity) { Q_EMIT frameEnded(identity); }
 
 Q_SIGNALS:
     // To the page.
@@ -48,6 +53,7 @@ Q_SIGNALS:
     void leaveRequested();
     void microphoneRequested(int id, bool on);
     void cameraRequested(int id, bool on);
+    void videoShownRequested(bool shown);
     // From the page.
     void ready();
     void joinFinished(bool ok, const QString &error);
@@ -56,7 +62,13 @@ Q_SIGNALS:
     void departed(const QString &identity);
     void ended();
     void switched(int id, bool ok);
+    void frame(const QString &identity, const QString &picture);
+    void frameEnded(const QString &identity);
 };
+
+// The JPEG bytes of a camera picture the page sends ("data:image/jpeg;base64,..."); empty for
+// anything else or a picture larger than `maxBytes`.
+QByteArray cameraPictureBytes(const QString &picture, qsizetype maxBytes);
 
 // The media service through a hidden web page that runs the LiveKit client bundled with the
 // app: the token comes from the network's token endpoint, the page joins the room with it.
@@ -75,6 +87,11 @@ public:
     QCoro::Task<bool> setMicrophone(bool on) override;
     QCoro::Task<bool> setCamera(bool on) override;
     QHash<QString, QString> presence() const override { return m_presence; }
+    QByteArray videoFrame(const QString &identity) const override
+    {
+        return m_frames.value(identity);
+    }
+    void setVideoShown(bool shown) override;
 
     // The token for a room: the token text, "__PASSWORD_REQUIRED__" on 403, none otherwise
     // (another status, no answer within the limit).
@@ -82,12 +99,20 @@ public:
                                                      bool isOwner);
     // The page's address; nothing else is ever loaded into it.
     static QUrl pageUrl();
+    // Loads the page once (a connect does it by itself); throws AppError when it fails.
+    QCoro::Task<> preparePage();
+    QWebEnginePage *page() const { return m_page; }
+
+    // Camera pictures kept at once, and the size of one.
+    static constexpr int kMaxPictures = 32;
+    static constexpr qsizetype kMaxPictureBytes = 2 * 1024 * 1024;
 
 private:
     QCoro::Task<bool> runConnect(QString roomId, QString identity, bool canPublish);
-    QCoro::Task<> ensurePage();
     QCoro::Task<bool> runSwitch(bool camera, bool on);
     void readParticipants(const QVariantList &list);
+    void readPicture(const QString &identity, const QString &picture);
+    void dropPicture(const QString &identity);
     void setPresence(const QString &identity, const std::optional<QString> &room);
     QString scrubbed(QString text) const;
 
@@ -108,5 +133,6 @@ private:
     QString m_secrets[2];
     QList<MediaParticipant> m_participants;
     QHash<QString, QString> m_presence;
+    QHash<QString, QByteArray> m_frames;
     int m_nextSwitch = 0;
 };

@@ -9,6 +9,7 @@
 #include "state/chat/messages_notifier.h"
 #include "state/settings/reduce_motion_notifier.h"
 #include "support/gif_maker.h"
+#include "support/image_bytes.h"
 #include "support/local_http_peer.h"
 #include "support/temp_home.h"
 #include "ui/message/message_list_view.h"
@@ -16,7 +17,6 @@
 #include "ui/motion/shared_ticker.h"
 #include "ui/theme.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QListView>
 #include <QTcpServer>
@@ -27,13 +27,7 @@ namespace {
 
 QByteArray png(const QColor &colour)
 {
-    QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return imageBytes(colour, QSize(64, 64), "PNG");
 }
 
 // How many pixels of the shown rows are close to the colour.

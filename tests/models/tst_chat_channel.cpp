@@ -95,6 +95,15 @@ void TestChatChannel::addMessageIds()
     c.addMessage(message(5, QStringLiteral("A")));
     QCOMPARE(c.messages.size(), 5);
 
+    // Ids of one length that end alike are told apart by the rest; an empty id is one too.
+    c.addMessage(message(6, QStringLiteral("msg-17")));
+    c.addMessage(message(7, QStringLiteral("msg-27")));
+    c.addMessage(message(8, QStringLiteral("msg-17")));
+    c.addMessage(message(9, QString()));
+    c.addMessage(message(10, QString()));
+    QCOMPARE(c.messages.size(), 8);
+    QCOMPARE(c.messages.at(6).message, QStringLiteral("7"));
+
     // A full channel holding the id does not drop anything either.
     ChatChannel full = channelWith(ChatChannel::kMaxMessages);
     full.messages[10].messageId = QStringLiteral("x");

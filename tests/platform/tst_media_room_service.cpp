@@ -1,6 +1,7 @@
 // The media room connection against a local token endpoint and a local media socket: the
 // token request, its answers and time-out, and the bundled page reaching the socket with the
 // token, which the peer then refuses or closes. No media server runs here.
+#include "base/app_error.h"
 #include "base/log.h"
 #include "models/network_config.h"
 #include "platform/media_room_service.h"
@@ -8,10 +9,12 @@
 #include "support/local_websocket_peer.h"
 #include "support/log_sink.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEnginePage>
 #include <memory>
 #include <optional>
 
@@ -189,6 +192,94 @@ private Q_SLOTS:
         QCOMPARE(second, std::optional<bool>(false));
         QCOMPARE(http.requests().size(), 1);
         QCOMPARE(socket.requests().size(), 0);
+    }
+
+    // The page draws each camera it is given into a picture for the app, and stops when the
+    // camera is no longer wanted. A canvas stands in for a participant's camera track.
+    void camerasReachTheAppAsPictures()
+    {
+        MediaRoomService media;
+        auto loaded = std::make_shared<std::optional<bool>>();
+        [](MediaRoomService &m, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+            try {
+                co_await m.preparePage();
+                *out = true;
+            } catch (const AppError &) {
+                *out = false;
+            }
+        }(media, loaded);
+        QVERIFY(QTest::qWaitFor([&] { return loaded->has_value(); }, 120000));
+        QVERIFY(**loaded);
+        QSignalSpy changes(&media, &MediaRoomSource::videoFrameChanged);
+        const char *camera = R"js(
+            (function () {
+              const canvas = document.createElement("canvas");
+              canvas.width = 320;
+              canvas.height = 180;
+              const g = canvas.getContext("2d");
+              window.paintTimer = setInterval(() => {
+                g.fillStyle = "rgb(0, 200, 0)";
+                g.fillRect(0, 0, 320, 180);
+              }, 40);
+              window.testCamera = canvas.captureStream(15).getVideoTracks()[0];
+              CallTiles.sync([{ identity: "Ana", track: window.testCamera },
+                              { identity: "", track: window.testCamera },
+                              { identity: "Luis", track: null }]);
+            })();
+        )js";
+        media.page()->runJavaScript(QString::fromUtf8(camera));
+        QTRY_VERIFY_WITH_TIMEOUT(!media.videoFrame(QStringLiteral("Ana")).isEmpty(), 60000);
+        const QImage picture = QImage::fromData(media.videoFrame(QStringLiteral("Ana")), "JPEG");
+        QCOMPARE(picture.size(), QSize(320, 180));
+        const QColor centre = picture.pixelColor(160, 90);
+        QVERIFY2(centre.green() > 150 && centre.red() < 60 && centre.blue() < 60,
+                 qPrintable(centre.name()));
+        QVERIFY(media.videoFrame(QStringLiteral("Luis")).isEmpty());
+        QVERIFY(changes.count() >= 1);
+        QCOMPARE(changes.first().first().toString(), QStringLiteral("Ana"));
+
+        // Pictures turned off drop it; on again, the camera comes back once it is synced.
+        media.setVideoShown(false);
+        QTRY_VERIFY_WITH_TIMEOUT(media.videoFrame(QStringLiteral("Ana")).isEmpty(), 30000);
+        media.setVideoShown(true);
+        const QString again =
+            QStringLiteral("CallTiles.sync([{ identity: 'Ana', track: window.testCamera }]);");
+        // The switch travels over the web channel, the script does not: asked until it is on.
+        QTRY_VERIFY_WITH_TIMEOUT((media.page()->runJavaScript(again),
+                                  !media.videoFrame(QStringLiteral("Ana")).isEmpty()),
+                                 60000);
+        // The same camera again keeps its picture; none wanted drops it.
+        media.page()->runJavaScript(again);
+        media.page()->runJavaScript(QStringLiteral("CallTiles.sync([]);"));
+        QTRY_VERIFY_WITH_TIMEOUT(media.videoFrame(QStringLiteral("Ana")).isEmpty(), 30000);
+    }
+
+    // What the page hands over is taken only as a JPEG of bounded size.
+    void cameraPictureBytes_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("taken");
+        const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(60, 'x');
+        const QString data = QStringLiteral("data:image/jpeg;base64,");
+        QTest::newRow("a JPEG") << data + QString::fromLatin1(jpeg.toBase64()) << true;
+        QTest::newRow("another type") << QStringLiteral("data:image/png;base64,") +
+                                             QString::fromLatin1(jpeg.toBase64())
+                                      << false;
+        QTest::newRow("not a JPEG inside")
+            << data + QString::fromLatin1(QByteArray("GIF89a").toBase64()) << false;
+        QTest::newRow("broken base64") << data + QStringLiteral("/9j/4A!!") << false;
+        QTest::newRow("empty") << data << false;
+        QTest::newRow("too large")
+            << data + QString::fromLatin1((jpeg + QByteArray(2000, 'y')).toBase64()) << false;
+    }
+    void cameraPictureBytes()
+    {
+        QFETCH(QString, picture);
+        QFETCH(bool, taken);
+        const QByteArray bytes = ::cameraPictureBytes(picture, 1024);
+        QCOMPARE(!bytes.isEmpty(), taken);
+        if (taken)
+            QVERIFY(bytes.startsWith("\xFF\xD8"));
     }
 };
 

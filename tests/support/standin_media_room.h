@@ -24,6 +24,8 @@ public:
     bool muteAtStart = false;
     bool switchesFail = false;
     QList<MediaParticipant> remote;
+    QHash<QString, QByteArray> pictures;
+    QList<bool> videoShown;
 
     QCoro::Task<bool> connect(QString roomId, QString identity, bool canPublish) override
     {
@@ -40,7 +42,8 @@ public:
     void disconnect() override
     {
         ++disconnects;
-        m_presence.remove(m_local.identity);
+        if (m_presence.remove(m_local.identity))
+            Q_EMIT presenceChanged(m_presence);
         m_connected = false;
         m_room.clear();
     }
@@ -65,11 +68,22 @@ public:
         co_return !switchesFail;
     }
     QHash<QString, QString> presence() const override { return m_presence; }
+    QByteArray videoFrame(const QString &identity) const override
+    {
+        return m_connected ? pictures.value(identity) : QByteArray();
+    }
+    void setVideoShown(bool shown) override { videoShown.append(shown); }
 
     void addRemote(const MediaParticipant &p)
     {
         remote.append(p);
         Q_EMIT roomChanged();
+    }
+    // A camera picture arrives (JPEG bytes; empty: the camera went).
+    void showPicture(const QString &identity, const QByteArray &jpeg)
+    {
+        pictures.insert(identity, jpeg);
+        Q_EMIT videoFrameChanged(identity);
     }
     void endFromServer()
     {

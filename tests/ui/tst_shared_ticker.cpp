@@ -118,6 +118,12 @@ private Q_SLOTS:
         QVERIFY(title->offset() > cycle - 3);
         SharedTicker::indicators().tickNow();
         QVERIFY(title->offset() < 3);
+        // A minimized window shows nothing: the beat stops there and comes back with it.
+        window.showMinimized();
+        QTRY_VERIFY(!title->isMoving());
+        QVERIFY(!SharedTicker::indicators().contains(title));
+        window.showNormal();
+        QTRY_VERIFY(title->isMoving());
         title->hide();
         QVERIFY(!title->isMoving());
     }

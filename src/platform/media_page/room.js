@@ -19,26 +19,39 @@
   let bridge = null;
   let room = null;
 
+  // The camera track the app can draw: a remote one once subscribed, the own one once
+  // published; none while muted.
+  function cameraOf(p) {
+    const cam = p.getTrackPublication(LK.Track.Source.Camera);
+    if (!cam || !cam.track || cam.isMuted) return null;
+    return cam.track.mediaStreamTrack || null;
+  }
+
   function info(p, local) {
     const mic = p.getTrackPublication(LK.Track.Source.Microphone);
-    const cam = p.getTrackPublication(LK.Track.Source.Camera);
     return {
       identity: p.identity || "",
       name: p.name || "",
       local: local,
       muted: !mic || mic.isMuted,
-      hasVideo: !!(cam && cam.track && !cam.isMuted),
+      hasVideo: !!cameraOf(p),
     };
   }
 
   function report() {
     if (!bridge) return;
     const list = [];
+    const cameras = [];
     if (room) {
-      list.push(info(room.localParticipant, true));
-      room.remoteParticipants.forEach((p) => list.push(info(p, false)));
+      const people = [room.localParticipant];
+      room.remoteParticipants.forEach((p) => people.push(p));
+      people.forEach((p, i) => {
+        list.push(info(p, i === 0));
+        cameras.push({ identity: p.identity || "", track: cameraOf(p) });
+      });
     }
     bridge.participantsChanged(list);
+    window.CallTiles.sync(cameras);
   }
 
   function describe(error) {
@@ -60,7 +73,9 @@
       await keyProvider.setKey(config.key);
       const worker = new Worker("livekit-client.e2ee.worker.js");
       const joining = new LK.Room({
-        adaptiveStream: true,
+        // Off: it would pause the cameras of video elements it never sees on screen, and the
+        // pictures are drawn by the app, not by this page.
+        adaptiveStream: false,
         dynacast: true,
         videoCaptureDefaults: cameraCapture,
         audioCaptureDefaults: audioCapture,
@@ -107,6 +122,8 @@
         bridge.joined(false, "left while joining");
         return;
       }
+      // Those already in the room were there before any event could say so.
+      joining.remoteParticipants.forEach((p) => bridge.participantJoined(p.identity || ""));
       report();
       bridge.joined(true, "");
     } catch (error) {
@@ -147,10 +164,18 @@
 
   new QWebChannel(qt.webChannelTransport, (channel) => {
     bridge = channel.objects.bridge;
+    window.CallTiles.setSink({
+      frame: (identity, picture) => bridge.videoFrame(identity, picture),
+      ended: (identity) => bridge.videoEnded(identity),
+    });
     bridge.joinRequested.connect(join);
     bridge.leaveRequested.connect(leave);
     bridge.microphoneRequested.connect((id, on) => switchTrack(id, false, on));
     bridge.cameraRequested.connect((id, on) => switchTrack(id, true, on));
+    bridge.videoShownRequested.connect((shown) => {
+      window.CallTiles.setShown(shown);
+      report();
+    });
     bridge.pageReady();
   });
 })();

@@ -36,6 +36,7 @@
 #include "screens/login/session_dialogs.h"
 #include "screens/moderation/moderation_templates_dialog.h"
 #include "screens/people/role_image_cache.h"
+#include "state/people/member_row_values.h"
 #include "screens/radio/radio_controls_bar.h"
 #include "screens/radio/song_request_dialog.h"
 #include "screens/radio/song_social_bar.h"
@@ -845,6 +846,9 @@ void ChatScreen::wireMembers()
     // Others' published looks and genders are read as the rows paint.
     connect(&m_app.avatars().metadata(), &MetadataNotifier::keyChanged, m_members,
             &MemberPanel::repaintRows);
+    // Who is in a video conference is marked in the rows.
+    if (MediaRoomSource *media = m_app.media())
+        connect(media, &MediaRoomSource::presenceChanged, m_members, &MemberPanel::repaintRows);
     connect(m_members, &MemberPanel::kissRequested, this, &ChatScreen::sendKissTo);
     connect(m_members, &MemberPanel::buzzRequested, this, &ChatScreen::sendBuzzTo);
     connect(m_members, &MemberPanel::filterChanged, this, [this](const QString &text) {
@@ -1455,6 +1459,10 @@ void ChatScreen::rebuild()
             return std::nullopt;
         };
         context.roleIcons = PeopleState::of(m_app).roleIcons().value();
+        context.inConference = [media = QPointer<MediaRoomSource>(m_app.media()),
+                                conversation = *open](const QString &nick) {
+            return media && MemberRowValues::inConference(nick, conversation, media->presence());
+        };
         if (prefs.contains(QStringLiteral("notification_gender_v1")))
             context.ownGender = prefs.getString(QStringLiteral("notification_gender_v1"));
         m_members->setMembers(m_memberIndex.entries(), channel ? int(channel->users.size()) : 0,

@@ -3,6 +3,7 @@
 #include "ui/avatar_tile.h"
 
 #include "screens/chat/chat_widgets.h"
+#include "screens/composer/composer_icons.h"
 #include "state/messages/nick_label.h"
 #include "state/messages/role_badges.h"
 #include "state/people/member_row_values.h"
@@ -24,6 +25,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kConferenceText = QStringLiteral("En videoconferencia");
 
 QString badgeFor(const MemberListEntry &e, const RoleBadges &badges = RoleBadges())
 {
@@ -80,9 +83,14 @@ QVariant MemberListModel::data(const QModelIndex &index, int role) const
         if (e->kind == MemberListEntry::Kind::member) {
             for (const MemberBadge &b : memberBadges(e->text, e->roleSign, e->isRobot, e->isDj))
                 words.append(b.word);
+            if (inConference && inConference(e->text))
+                words.append(kConferenceText);
         }
         return words.join(QStringLiteral(", "));
     }
+    if (role == Qt::ToolTipRole && e->kind == MemberListEntry::Kind::member && inConference &&
+        inConference(e->text))
+        return kConferenceText;
     if (role == Qt::UserRole)
         return e->kind == MemberListEntry::Kind::header;
     return {};
@@ -199,9 +207,20 @@ public:
         int wordsWidth = 0;
         for (const MemberBadge &b : words)
             wordsWidth += 6 + wm.horizontalAdvance(b.word) + 10;
+        // In the open channel's conference: a camera and its words right after the name.
+        const bool conference = context.inConference && context.inConference(e->text);
+        QFont cf = bf;
+        cf.setPointSizeF(8);
         // The nick comes first: the words take only the room it leaves, and are cut or left
-        // out before it is.
-        const int room = r.right() - 10 - x - badgeWidth - 28 - buttonsWidth - genderWidth;
+        // out before it is; the conference's words likewise, its camera stays.
+        const int roomBeside = r.right() - 10 - x - badgeWidth - 28 - buttonsWidth - genderWidth;
+        const int cameraWidth = 4 + 14;
+        const int conferenceTextWidth = 3 + QFontMetrics(cf).horizontalAdvance(kConferenceText);
+        const bool conferenceWords =
+            conference && roomBeside - cameraWidth - conferenceTextWidth >=
+                              fm.horizontalAdvance(e->text);
+        const int room = roomBeside - (conference ? cameraWidth : 0) -
+                         (conferenceWords ? conferenceTextWidth : 0);
         const int leftForWords = std::max(0, room - fm.horizontalAdvance(e->text));
         const int available = std::max(20, room - std::min({wordsWidth, 120, leftForWords}));
         const QString shown = fm.elidedText(e->text, Qt::ElideRight, available);
@@ -238,6 +257,22 @@ public:
         x += w;
         // Long words end in an ellipsis rather than run into the buttons.
         const int wordsRight = r.right() - 10 - badgeWidth - buttonsWidth - 4;
+        if (conference) {
+            const QColor green(0x8B, 0xC3, 0x4A);
+            x += 4;
+            p->drawPixmap(x, r.center().y() - 7,
+                          ComposerIcons::pixmap(ComposerIcons::Glyph::videoCamera, green, 14));
+            x += 14;
+            if (conferenceWords) {
+                x += 3;
+                p->setFont(cf);
+                p->setPen(green);
+                p->drawText(QRect(x, r.top(), conferenceTextWidth, r.height()),
+                            Qt::AlignVCenter | Qt::AlignLeft, kConferenceText);
+                x += conferenceTextWidth - 3;
+                p->setFont(f);
+            }
+        }
         for (const MemberBadge &b : words) {
             x += 6;
             const QColor c = b.primary ? colours.primary : QColor::fromRgba(b.colour);
@@ -499,6 +534,7 @@ void MemberPanel::setMembers(const QList<MemberListEntry> &entries, int memberCo
 {
     const bool sameLook = m_delegate->context.sameOwnLook(context);
     m_delegate->context = context;
+    m_model->inConference = context.inConference;
     m_count->setText(QStringLiteral("👥 %1").arg(memberCount));
     const bool any = memberCount > 0;
     m_searchRow->setVisible(any);

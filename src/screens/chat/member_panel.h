@@ -23,6 +23,9 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override;
 
+    // Whether a nick is in the open channel's video conference; unset: nobody is.
+    std::function<bool(const QString &)> inConference;
+
 protected:
     bool sameSize(const MemberListEntry &a, const MemberListEntry &b) const override
     {
@@ -43,6 +46,9 @@ struct MemberRowContext
     // The stored profile gender of another member, by lower-cased nick; unset: none known.
     std::function<std::optional<QString>(const QString &)> profileGender;
     RoleBadges roleIcons;
+    // Whether a member is in the open channel's video conference, read as the rows paint;
+    // unset: nobody is.
+    std::function<bool(const QString &)> inConference;
 
     // The same own look and badges (the look functions read live data and are not compared).
     bool sameOwnLook(const MemberRowContext &o) const

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -100,9 +101,19 @@ ParticipantTile::ParticipantTile(const MediaParticipant &participant, bool shows
                           .arg(name.isEmpty() ? QStringLiteral("Participante") : name,
                                participant.local ? QStringLiteral(" (tú)") : QString(),
                                participant.muted ? QStringLiteral(", micrófono silenciado")
-                                                 : QStringLiteral(", micrófono activo")));
+                                                 : QStringLiteral(", micrófono activo")) +
+                      (showsVideo ? QStringLiteral(", cámara activa") : QString()));
     setMinimumSize(160, 140);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void ParticipantTile::setPicture(const QByteArray &jpeg)
+{
+    if (jpeg.isEmpty())
+        m_picture = QImage();
+    else if (!m_picture.loadFromData(jpeg, "JPEG"))
+        return; // a damaged picture: the last good one stays
+    update();
 }
 
 void ParticipantTile::paintEvent(QPaintEvent *)
@@ -111,10 +122,25 @@ void ParticipantTile::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(QColor(255, 255, 255, 31), 1));
-    p.setBrush(QColor(0x1E, 0x1E, 0x24));
+    p.setBrush(showsPicture() ? QColor(Qt::black) : QColor(0x1E, 0x1E, 0x24));
     p.drawRoundedRect(frame, 14, 14);
 
     const QString name = MediaCallState::displayName(m_participant);
+    if (showsPicture()) {
+        // The camera fills the tile, fitted inside it, under the label strip.
+        QPainterPath clip;
+        clip.addRoundedRect(frame, 14, 14);
+        p.save();
+        p.setClipPath(clip);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF size = QSizeF(m_picture.size()).scaled(frame.size(), Qt::KeepAspectRatio);
+        p.drawImage(QRectF(frame.center().x() - size.width() / 2,
+                           frame.center().y() - size.height() / 2, size.width(), size.height()),
+                    m_picture);
+        p.restore();
+        paintLabelStrip(p, name);
+        return;
+    }
     // The avatar: the initial in a circle of radius 34, the name and the muted sign below.
     const QPointF centre(width() / 2.0, height() / 2.0 - 24);
     p.setPen(Qt::NoPen);
@@ -143,19 +169,28 @@ void ParticipantTile::paintEvent(QPaintEvent *)
         p.drawPixmap(used.right() + 6, used.top(), off);
     }
 
-    // The camera is on: its sign in the top right corner.
+    // The camera is on and its first picture is on its way: its sign in the top right corner.
     if (m_video) {
         p.drawPixmap(width() - 8 - 18, 8,
                      ComposerIcons::pixmap(ComposerIcons::Glyph::videoCamera, Qt::white, 18));
     }
+    paintLabelStrip(p, name);
+}
 
-    // The label strip, bottom left: microphone and name.
+void ParticipantTile::paintLabelStrip(QPainter &p, const QString &name)
+{
+    // Bottom left: microphone and name.
     QFont small = font();
     small.setPixelSize(12);
     const QFontMetrics sm(small);
-    const QString label = sm.elidedText(name, Qt::ElideRight, 120);
-    const int stripWidth = 8 + 14 + 4 + qMin(120, sm.horizontalAdvance(label)) + 8;
-    const QRectF strip(8, height() - 8 - (sm.height() + 8), stripWidth, sm.height() + 8);
+    // At most two lines of at most 120 px.
+    const QString label = sm.elidedText(name, Qt::ElideRight, 2 * 120 - 8);
+    const int flags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWrapAnywhere;
+    const QRect text = sm.boundingRect(QRect(0, 0, 120, 2 * sm.height()), flags, label)
+                           .intersected(QRect(0, 0, 120, 2 * sm.height()));
+    const int stripWidth = 8 + 14 + 4 + text.width() + 8;
+    const int stripHeight = std::max(text.height(), sm.height()) + 8;
+    const QRectF strip(8, height() - 8 - stripHeight, stripWidth, stripHeight);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 115));
     p.drawRoundedRect(strip, 8, 8);
@@ -164,8 +199,7 @@ void ParticipantTile::paintEvent(QPaintEvent *)
     p.drawPixmap(QPointF(strip.left() + 8, strip.center().y() - 7), mic);
     p.setFont(small);
     p.setPen(Qt::white);
-    p.drawText(QRectF(strip.left() + 26, strip.top(), 120, strip.height()),
-               Qt::AlignVCenter | Qt::AlignLeft, label);
+    p.drawText(QRectF(strip.left() + 26, strip.top() + 4, 120, stripHeight - 8), flags, label);
 }
 
 MediaCallScreen::MediaCallScreen(MediaRoomSource *media, CallRequest request, QWidget *parent)
@@ -275,6 +309,7 @@ MediaCallScreen::MediaCallScreen(MediaRoomSource *media, CallRequest request, QW
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_state, &MediaCallState::changed, this, &MediaCallScreen::refresh);
     connect(m_state, &MediaCallState::left, this, &MediaCallScreen::left);
+    connect(m_state, &MediaCallState::videoChanged, this, &MediaCallScreen::showVideoOf);
     connect(m_state, &MediaCallState::closeRequested, this, &QWidget::close);
     refresh();
 }
@@ -355,7 +390,16 @@ void MediaCallScreen::rebuildGrid()
     m_columns = MediaCallState::columnsFor(int(people.size()));
     for (qsizetype i = 0; i < people.size(); ++i) {
         auto *tile = new ParticipantTile(people[i], m_state->showsVideoOf(people[i]), m_grid);
+        tile->setPicture(m_state->videoOf(people[i]));
         m_gridLayout->addWidget(tile, int(i) / m_columns, int(i) % m_columns);
         tile->show();
+    }
+}
+
+void MediaCallScreen::showVideoOf(const QString &identity)
+{
+    for (ParticipantTile *tile : tiles()) {
+        if (tile->participant().identity == identity)
+            tile->setPicture(m_state->videoOf(tile->participant()));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "state/rooms/media_call_state.h"
 
+#include <QImage>
 #include <QWidget>
 
 class QGridLayout;
@@ -19,13 +20,19 @@ public:
     ParticipantTile(const MediaParticipant &participant, bool showsVideo, QWidget *parent = nullptr);
     const MediaParticipant &participant() const { return m_participant; }
     QSize sizeHint() const override { return {260, 200}; }
+    // The camera's newest picture (JPEG bytes); while there is one it fills the tile.
+    void setPicture(const QByteArray &jpeg);
+    bool showsPicture() const { return m_video && !m_picture.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintLabelStrip(QPainter &p, const QString &name);
+
     MediaParticipant m_participant;
     bool m_video;
+    QImage m_picture;
 };
 
 // The page of one call, in a window of its own on black: connecting, the error with
@@ -61,6 +68,7 @@ protected:
 private:
     void refresh();
     void rebuildGrid();
+    void showVideoOf(const QString &identity);
 
     MediaCallState *m_state;
     bool m_started = false;

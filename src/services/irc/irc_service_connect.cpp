@@ -366,20 +366,26 @@ namespace {
 // Read after the tag section: the space before a prefix colon would match there too.
 QStringList capItems(const IrcLine &l)
 {
-    const QString line = l.afterTags().toString();
+    const QStringView line = l.afterTags();
     const qsizetype colon = line.indexOf(QLatin1String(" :"));
-    QStringList words;
+    QStringView words;
     if (colon >= 0) {
-        words = line.mid(colon + 2).split(u' ');
+        words = line.sliced(colon + 2);
     } else {
-        const QStringList all = line.split(u' ');
-        words = all.mid(4);
+        // Past the first four words (prefix, CAP, target, subcommand).
+        qsizetype from = 0;
+        for (int skipped = 0; skipped < 4 && from >= 0; ++skipped) {
+            from = line.indexOf(u' ', from);
+            if (from >= 0)
+                ++from;
+        }
+        words = from < 0 ? QStringView() : line.sliced(from);
     }
     QStringList items;
-    for (const QString &w : words) {
-        const QString t = w.trimmed();
-        if (!t.isEmpty() && t != QLatin1String("*"))
-            items.append(t);
+    for (const QStringView w : words.tokenize(u' ')) {
+        const QStringView t = w.trimmed();
+        if (!t.isEmpty() && t != u"*")
+            items.append(t.toString());
     }
     return items;
 }

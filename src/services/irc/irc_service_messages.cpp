@@ -283,25 +283,27 @@ void IRCService::onPrivmsg(const IrcLine &l)
 
     // 5. The program's conventions that are not chat lines.
     static const QRegularExpression ctcpTypingRe(QStringLiteral("CTCP\\s+TYPING"));
-    const QString typingOn = QString(kCtcp) + QStringLiteral("TYPING") + kCtcp;
-    const QString typingOff = QString(kCtcp) + QStringLiteral("TYPING 0") + kCtcp;
+    static const QString typingOn = QString(kCtcp) + QStringLiteral("TYPING") + kCtcp;
+    static const QString typingOff = QString(kCtcp) + QStringLiteral("TYPING 0") + kCtcp;
+    static const QString ctcpTyping = QString(kCtcp) + QStringLiteral("TYPING");
     if (text == typingOn || text == typingOff) {
         if (!fromMe && !replay)
             typingListeners.notify(key, sender, text == typingOn);
         return announceCreated();
     }
-    if (text.contains(QString(kCtcp) + QStringLiteral("TYPING")) ||
-        ctcpTypingRe.match(text).hasMatch())
+    if (text.contains(ctcpTyping) ||
+        (text.contains(QLatin1String("CTCP")) && ctcpTypingRe.match(text).hasMatch()))
         return announceCreated();
     // The announcement with nothing after it arrives trimmed to "AVATAR".
-    const QString avatarLead = QString(kZeroWidthSpace) + QStringLiteral("AVATAR");
+    static const QString avatarLead = QString(kZeroWidthSpace) + QStringLiteral("AVATAR");
     if (text == avatarLead || text.startsWith(avatarLead + u' ')) {
         const QString avatar = text.mid(avatarLead.size()).trimmed();
         if (!avatar.isEmpty() && !replay)
             avatarChangedListeners.notify(avatar);
         return announceCreated();
     }
-    if (text.startsWith(QString(kCtcp) + QStringLiteral("PING")) && text.endsWith(kCtcp) &&
+    static const QString ctcpPing = QString(kCtcp) + QStringLiteral("PING");
+    if (text.startsWith(ctcpPing) && text.endsWith(kCtcp) &&
         text.size() >= 6) {
         if (!fromMe && !replay)
             ctcpPingListeners.notify(sender);
@@ -396,8 +398,9 @@ void IRCService::onPrivmsg(const IrcLine &l)
     msg.replyToMessageId = tagReply && !tagReply->isEmpty() ? tagReply : markerReply;
     msg.isAction = isAction;
     // The kiss effect travels as a marked chat line as well.
-    if (!fromMe && !replay && !isAction &&
-        text == QString(kZeroWidthSpace) + QStringLiteral("ACCION kiss") + kZeroWidthSpace)
+    static const QString markedKiss =
+        QString(kZeroWidthSpace) + QStringLiteral("ACCION kiss") + kZeroWidthSpace;
+    if (!fromMe && !replay && !isAction && text == markedKiss)
         kissListeners.notify(sender);
     // A private chat made here is announced by the delivery; a channel was made in step 3.
     deliverIncoming(msg, replay);
@@ -461,7 +464,9 @@ void IRCService::onNotice(const IrcLine &l)
     const bool serverLike =
         !l.prefix().contains(u'!') && (sender.contains(u'.') || looksLikeServerName(sender));
     static const QRegularExpression typingRe(QStringLiteral("CTCP\\s+TYPING|TYPING\\s+\\d?"));
-    if (serverLike || text.startsWith(QLatin1String("***")) || typingRe.match(text).hasMatch())
+    // Both forms hold "TYPING"; most notices do not, and skip the pattern.
+    if (serverLike || text.startsWith(QLatin1String("***")) ||
+        (text.contains(QLatin1String("TYPING")) && typingRe.match(text).hasMatch()))
         return;
     if (!fromMe && toMe && sender.compare(m_network.nickServNick, Qt::CaseInsensitive) == 0 &&
         !fromService) {
@@ -469,7 +474,8 @@ void IRCService::onNotice(const IrcLine &l)
                  .arg(sender));
         return;
     }
-    if (text.startsWith(QString(kCtcp) + QStringLiteral("PING"))) {
+    static const QString ctcpPing = QString(kCtcp) + QStringLiteral("PING");
+    if (text.startsWith(ctcpPing)) {
         if (!fromMe)
             ctcpPingListeners.notify(sender);
         return;

@@ -1,5 +1,7 @@
 #include "member_row_values.h"
 
+#include "state/rooms/call_gate.h"
+
 namespace MemberRowValues {
 
 std::optional<QString> normalizeGender(const std::optional<QString> &stored)
@@ -60,6 +62,21 @@ bool showsKissAndBuzz(const QString &rowNick, const QString &ownNick)
 QString buzzNotice(const QString &nick)
 {
     return QStringLiteral("Zumbido enviado a ") + nick;
+}
+
+bool inConference(const QString &rowNick, const QString &openConversation,
+                  const QHash<QString, QString> &presence)
+{
+    if (openConversation.isEmpty() || rowNick.isEmpty())
+        return false;
+    for (auto it = presence.cbegin(); it != presence.cend(); ++it) {
+        if (it.key().compare(rowNick, Qt::CaseInsensitive) != 0)
+            continue;
+        const std::optional<QString> channel = CallGate::conferenceChannel(it.value());
+        if (channel && channel->compare(openConversation, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace MemberRowValues

@@ -2,6 +2,7 @@
 
 #include "models/app_enums.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -39,5 +40,11 @@ bool showsKissAndBuzz(const QString &rowNick, const QString &ownNick);
 
 // "Zumbido enviado a <nick>".
 QString buzzNotice(const QString &nick);
+
+// Whether the row's nick is in the video conference of the open channel: the media presence
+// (identity -> room name) holds the nick, ignoring case, in a conference room made for that
+// channel. Nothing without an open conversation.
+bool inConference(const QString &rowNick, const QString &openConversation,
+                  const QHash<QString, QString> &presence);
 
 } // namespace MemberRowValues

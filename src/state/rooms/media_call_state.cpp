@@ -48,11 +48,14 @@ QString MediaCallState::title() const
            QStringLiteral(" · ") + m_request.roomId;
 }
 
+bool MediaCallState::inRoom() const
+{
+    return m_media && !m_connecting && m_error.isEmpty() && !m_left && m_media->hasRoom();
+}
+
 QList<MediaParticipant> MediaCallState::participants() const
 {
-    if (!m_media || m_connecting || !m_error.isEmpty() || m_left || !m_media->hasRoom())
-        return {};
-    return m_media->participants();
+    return inRoom() ? m_media->participants() : QList<MediaParticipant>();
 }
 
 QString MediaCallState::displayName(const MediaParticipant &p)
@@ -63,6 +66,13 @@ QString MediaCallState::displayName(const MediaParticipant &p)
 QString MediaCallState::initialOf(const MediaParticipant &p)
 {
     return AvatarTileValues::firstLetter(displayName(p));
+}
+
+QByteArray MediaCallState::videoOf(const MediaParticipant &p) const
+{
+    if (!showsVideoOf(p) || !inRoom())
+        return {};
+    return m_media->videoFrame(p.identity);
 }
 
 QCoro::Task<> MediaCallState::connectRoom()
@@ -103,6 +113,10 @@ QCoro::Task<> MediaCallState::connectRoom()
         QObject::connect(media, &MediaRoomSource::roomChanged, this, &MediaCallState::changed);
     m_roomEvents[1] = QObject::connect(media, &MediaRoomSource::roomDisconnected, this,
                                        [this] { leave(true); });
+    m_roomEvents[2] = QObject::connect(media, &MediaRoomSource::videoFrameChanged, this,
+                                       &MediaCallState::videoChanged);
+    // A call without video makes no pictures of anyone's camera.
+    media->setVideoShown(!m_request.isVoiceRoom);
     if (!m_request.isViewer) {
         const bool on = !media->defaultMute();
         const bool switched = co_await media->setMicrophone(on);

@@ -63,6 +63,9 @@ public:
     {
         return !m_request.isVoiceRoom && p.hasVideo;
     }
+    // The newest camera picture (JPEG bytes) of a participant whose video is drawn; empty
+    // otherwise, and while none came.
+    QByteArray videoOf(const MediaParticipant &p) const;
 
     // The connect routine, also behind "Reintentar".
     QCoro::Task<> connectRoom();
@@ -77,9 +80,12 @@ Q_SIGNALS:
     void closeRequested();
     // Once, with the room's name, when the call is left.
     void left(const QString &roomId);
+    // A participant's camera picture changed (see videoOf).
+    void videoChanged(const QString &identity);
 
 private:
     QCoro::Task<> toggle(bool camera);
+    bool inRoom() const;
 
     QPointer<MediaRoomSource> m_media;
     CallRequest m_request;
@@ -89,5 +95,5 @@ private:
     bool m_camOn = false;
     bool m_left = false;
     bool m_switching = false;
-    QMetaObject::Connection m_roomEvents[2];
+    QMetaObject::Connection m_roomEvents[3];
 };

@@ -330,6 +330,11 @@ void toggleAudio(const QString &url)
     registry().toggle(url);
 }
 
+QString audioToolTip(const QString &url)
+{
+    return audioState(url).playing ? QStringLiteral("Pausar") : QStringLiteral("Reproducir");
+}
+
 QString timesText(qint64 positionMs, qint64 durationMs)
 {
     auto text = [](qint64 ms) {

@@ -37,6 +37,8 @@ struct AudioState
 AudioState audioState(const QString &url);
 // Plays the recording (stopping another one) or pauses it.
 void toggleAudio(const QString &url);
+// What a click on the recording's bar does: "Pausar" while it plays, else "Reproducir".
+QString audioToolTip(const QString &url);
 // The play or pause mark (a spinner while loading) in `button`, and the times in `times`.
 void paintAudio(QPainter &painter, const QRectF &button, const QRectF &times, const QString &url,
                 const QFont &font, const QColor &colour);

@@ -32,6 +32,7 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,6 +40,7 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 
 namespace {
@@ -125,18 +127,40 @@ void MessageRowsView::keyPressEvent(QKeyEvent *event)
 void MessageRowsView::mouseMoveEvent(QMouseEvent *event)
 {
     QListView::mouseMoveEvent(event);
-    QPointF inRow;
-    const QModelIndex index = rowAt(event->position().toPoint(), &inRow);
-    const auto *delegate = qobject_cast<const MessageDelegate *>(itemDelegate());
-    const MessageRowLayout *layout =
-        index.isValid() && delegate ? delegate->layoutFor(index) : nullptr;
-    const MessageRowLayout::Target *target = layout ? layout->targetAt(inRow) : nullptr;
+    const MessageRowLayout::Target *target = targetUnder(event->position().toPoint());
     if (target && (target->kind == MessageRowLayout::Target::link ||
                    target->kind == MessageRowLayout::Target::media ||
                    target->kind == MessageRowLayout::Target::cardAction))
         viewport()->setCursor(Qt::PointingHandCursor);
     else
         viewport()->unsetCursor();
+}
+
+const MessageRowLayout::Target *MessageRowsView::targetUnder(const QPoint &viewportPos) const
+{
+    QPointF inRow;
+    const QModelIndex index = rowAt(viewportPos, &inRow);
+    const auto *delegate = qobject_cast<const MessageDelegate *>(itemDelegate());
+    const MessageRowLayout *layout =
+        index.isValid() && delegate ? delegate->layoutFor(index) : nullptr;
+    return layout ? layout->targetAt(inRow) : nullptr;
+}
+
+bool MessageRowsView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QListView::viewportEvent(event);
+    // The bar of a voice recording plays or pauses it: its tip says which.
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const MessageRowLayout::Target *target = targetUnder(help->pos());
+    if (target && target->kind == MessageRowLayout::Target::media &&
+        target->mediaKind == MessageMedia::audio) {
+        QToolTip::showText(help->globalPos(), InlineMedia::audioToolTip(target->value),
+                           viewport());
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
 }
 
 void MessageRowsView::contextMenuEvent(QContextMenuEvent *event)

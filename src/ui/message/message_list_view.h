@@ -54,10 +54,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override; // a pointing hand over links
+    bool viewportEvent(QEvent *event) override;      // the voice bar's play/pause tip
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    const MessageRowLayout::Target *targetUnder(const QPoint &viewportPos) const;
     void updateBottomAnchor();
     void rememberTopRow();
     bool m_stick = true;

@@ -170,8 +170,8 @@ QSize ScrollingRadioTitle::sizeHint() const
 void ScrollingRadioTitle::relayout()
 {
     const double overflow = double(m_textWidth - width() + kRunOut);
-    const bool move = m_textWidth > width() && overflow > 0 && isVisible() &&
-                      !UiMotion::animationsOff();
+    const bool move =
+        m_textWidth > width() && overflow > 0 && isOnScreen() && !UiMotion::animationsOff();
     if (move) {
         m_cycle = overflow;
         if (m_offset > m_cycle)
@@ -185,9 +185,30 @@ void ScrollingRadioTitle::relayout()
     update();
 }
 
-void ScrollingRadioTitle::tick()
+bool ScrollingRadioTitle::isOnScreen() const
 {
     if (!isVisible())
+        return false;
+    const QWindow *w = window()->windowHandle();
+    return !w || (w->visibility() != QWindow::Minimized && w->visibility() != QWindow::Hidden);
+}
+
+void ScrollingRadioTitle::watchWindow()
+{
+    QWindow *w = window()->windowHandle();
+    if (w == m_watched)
+        return;
+    if (m_watched)
+        disconnect(m_watched, &QWindow::visibilityChanged, this, nullptr);
+    m_watched = w;
+    // A minimized window shows nothing: the beat stops until it is back.
+    if (w)
+        connect(w, &QWindow::visibilityChanged, this, [this] { relayout(); });
+}
+
+void ScrollingRadioTitle::tick()
+{
+    if (!isOnScreen())
         return;
     m_offset += m_slot.periodMs() * kPixelsPerSecond / 1000.0;
     while (m_cycle > 0 && m_offset >= m_cycle)
@@ -237,6 +258,7 @@ void ScrollingRadioTitle::resizeEvent(QResizeEvent *event)
 void ScrollingRadioTitle::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    watchWindow();
     relayout();
 }
 

@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
+#include <QWindow>
 #include <QWidget>
 
 class QPainter;
@@ -69,6 +71,9 @@ protected:
 private:
     void relayout();
     void tick();
+    // Shown, in a window that is neither minimized nor hidden.
+    bool isOnScreen() const;
+    void watchWindow();
     // The whole moving line drawn once: each beat copies it at its offset instead of shaping
     // the text again (colour emoji glyphs are decoded anew on every shaping).
     const QPixmap &strip();
@@ -81,4 +86,5 @@ private:
     double m_cycle = 0;
     double m_offset = 0;
     TickerSlot m_slot;
+    QPointer<QWindow> m_watched;
 };

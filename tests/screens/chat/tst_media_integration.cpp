@@ -12,6 +12,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/messages/link_preview_store.h"
 #include "state/messages/message_media.h"
+#include "support/chat_clients.h"
 #include "support/gif_maker.h"
 #include "support/inline_media_probe.h"
 #include "support/local_http_peer.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QToolButton>
 #include "ui/message/inline_media.h"
 #include "ui/gif/animated_gif_player.h"
@@ -34,17 +36,18 @@
 #include "ui/message/message_row_layout.h"
 #include "ui/message/message_delegate.h"
 #include <memory>
+#include <optional>
 
 class TestMediaIntegration : public QObject
 {
     Q_OBJECT
 
-    QString host;
-    int plainPort = 0;
+    std::optional<LocalNetwork> m_network;
     TempHome m_home;
 
-    // Clicks the first media area of the newest row holding `text`.
-    static bool clickMedia(MessageListView *list, const QString &text)
+    // The viewport point of the first media area of the newest row holding `text`, scrolled
+    // into view; none when there is none.
+    static std::optional<QPoint> mediaPoint(MessageListView *list, const QString &text)
     {
         for (int i = list->model()->rowCount() - 1; i >= 0; --i) {
             const QModelIndex index = list->model()->index(i);
@@ -52,28 +55,43 @@ class TestMediaIntegration : public QObject
                 continue;
             const MessageRowLayout *layout = list->delegate()->layoutFor(index);
             if (!layout)
-                return false;
+                return std::nullopt;
             for (const MessageRowLayout::Target &t : layout->targets) {
                 if (t.kind != MessageRowLayout::Target::media)
                     continue;
                 list->rowsView()->scrollTo(index);
-                const QRect row = list->rowsView()->visualRect(index);
-                QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  row.topLeft() + t.rect.center().toPoint());
-                return true;
+                return list->rowsView()->visualRect(index).topLeft() + t.rect.center().toPoint();
             }
         }
-        return false;
+        return std::nullopt;
+    }
+
+    static bool clickMedia(MessageListView *list, const QString &text)
+    {
+        const std::optional<QPoint> at = mediaPoint(list, text);
+        if (at)
+            QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, Qt::NoModifier, *at);
+        return at.has_value();
+    }
+
+    // The tip a pointer resting there is shown.
+    static QString mediaTip(MessageListView *list, const QString &text)
+    {
+        const std::optional<QPoint> at = mediaPoint(list, text);
+        if (!at)
+            return QString();
+        QWidget *viewport = list->rowsView()->viewport();
+        QHelpEvent help(QEvent::ToolTip, *at, viewport->mapToGlobal(*at));
+        QCoreApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        host = qEnvironmentVariable("TERTULIX_IRC_HOST");
-        plainPort = qEnvironmentVariable("TERTULIX_IRC_PLAIN_PORT").toInt();
-        if (host.isEmpty() || plainPort == 0)
-            QFAIL("The local network is not running: start tests/network/start.sh and source its "
-                  "env file (scripts/test does both).");
+        m_network = LocalNetwork::fromEnvironment();
+        if (!m_network)
+            QFAIL(LocalNetwork::kNotRunning);
     }
 
     void uploadReachesTheOtherUserAndMediaOpen()
@@ -100,44 +118,31 @@ private Q_SLOTS:
         gif.contentType = "image/gif";
         web.setResponse(QStringLiteral("/res/risa.gif"), gif);
 
-        NetworkConfig net = NetworkConfig::load();
-        net.defaultChannel = channel;
-        net.mediaUploadApiBase = web.baseUrl().toString();
-        net.mediaUploadCloudName = QStringLiteral("nube");
-        net.mediaUploadPreset = QStringLiteral("sin_firma");
-        // Voice recordings are those under "/audio/" of the web chat's host.
-        net.webChatBaseUrl = web.baseUrl().toString();
-        AppStateOptions o;
-        o.irc.network = net;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/media.json");
-        AppState app(std::move(o));
-        app.irc().autoJoinDefaultChannel = false;
-        const QString nick = uniqueNick("foto");
-        AppRoot::Options options;
-        options.firstEntry = LoginEntry::AfterLogout;
-        options.login.probeServers = false;
-        AppRoot root(app, options);
-        root.resize(1100, 760);
-        root.show();
-        QCOMPARE(run(app.irc().connect(host, nick, plainPort, false)), QString());
-        QCOMPARE(run(app.irc().waitForRegistration()), QString());
-        root.showChat();
-        auto *screen = qobject_cast<ChatScreen *>(root.currentScreen());
-        QVERIFY(screen);
-        QTRY_VERIFY_WITH_TIMEOUT(app.irc().isJoined(channel.toLower()), 15000);
+        const std::unique_ptr<ChatClient> user = ChatClient::start(
+            *m_network, m_home, uniqueNick("foto"),
+            [&web](AppState::Options &o) {
+                NetworkConfig &net = *o.irc.network; // the local network's, set by start
+                net.mediaUploadApiBase = web.baseUrl().toString();
+                net.mediaUploadCloudName = QStringLiteral("nube");
+                net.mediaUploadPreset = QStringLiteral("sin_firma");
+                // Voice recordings are those under "/audio/" of the web chat's host.
+                net.webChatBaseUrl = web.baseUrl().toString();
+            },
+            {1100, 760});
+        QVERIFY(user);
+        QVERIFY(user->enter(channel));
+        AppState &app = *user->app;
+        AppRoot &root = *user->root;
+        ChatScreen *screen = user->chat();
 
-        IRCService::Options otherOptions;
-        otherOptions.network = net;
-        IRCService other(otherOptions);
-        other.autoJoinDefaultChannel = false;
-        QCOMPARE(run(other.connect(host, uniqueNick("otra"), plainPort, false)), QString());
-        QCOMPARE(run(other.waitForRegistration()), QString());
+        const std::unique_ptr<IRCService> other = m_network->bareClient(uniqueNick("otra"));
+        QVERIFY(other);
         QStringList heard;
-        other.messageListeners.add(&other, [&heard](const ChatMessage &m) {
+        other->messageListeners.add(other.get(), [&heard](const ChatMessage &m) {
             heard.append(m.message);
         });
-        other.joinChannel(channel);
-        QTRY_VERIFY_WITH_TIMEOUT(other.isJoined(channel.toLower()), 15000);
+        other->joinChannel(channel);
+        QTRY_VERIFY_WITH_TIMEOUT(other->isJoined(channel.toLower()), 15000);
 
         // "Mensaje de voz" says why it cannot be used.
         auto *composer = root.findChild<ComposerArea *>();
@@ -201,8 +206,8 @@ private Q_SLOTS:
         // From the other user: a GIF, a video and a voice recording.
         const QString gifAddress = web.url(QStringLiteral("/res/risa.gif")).toString();
         const QString clip = web.url(QStringLiteral("/res/clip.mp4")).toString();
-        QVERIFY(other.sendMessage(channel.toLower(), gifAddress));
-        QVERIFY(other.sendMessage(channel.toLower(), QStringLiteral("mira ") + clip));
+        QVERIFY(other->sendMessage(channel.toLower(), gifAddress));
+        QVERIFY(other->sendMessage(channel.toLower(), QStringLiteral("mira ") + clip));
         QTRY_VERIFY_WITH_TIMEOUT(list->model()->messages().last().message.contains(clip), 15000);
         QTRY_VERIFY(list->delegate()->layoutFor(
             list->model()->index(list->model()->rowCount() - 1)));
@@ -237,19 +242,22 @@ private Q_SLOTS:
 
         // A voice recording plays and pauses in its bar; nothing opens over the window.
         const QString recording = web.url(QStringLiteral("/audio/nota.webm")).toString();
-        QVERIFY(other.sendMessage(channel.toLower(), recording));
+        QVERIFY(other->sendMessage(channel.toLower(), recording));
         QTRY_VERIFY_WITH_TIMEOUT(list->model()->messages().last().message == recording, 15000);
         QTRY_VERIFY(list->delegate()->layoutFor(
             list->model()->index(list->model()->rowCount() - 1)));
         QVERIFY(!InlineMedia::audioState(recording).playing);
+        QCOMPARE(mediaTip(list, recording), QStringLiteral("Reproducir"));
         QVERIFY(clickMedia(list, recording));
         QTRY_VERIFY(InlineMedia::audioState(recording).playing);
         QVERIFY(!screen->findChild<MediaViewer *>());
+        QTRY_COMPARE(mediaTip(list, recording), QStringLiteral("Pausar"));
         saveSnapshot(&root, QStringLiteral("media_inline_voice"));
         QVERIFY(clickMedia(list, recording));
         QTRY_VERIFY(!InlineMedia::audioState(recording).playing);
+        QTRY_COMPARE(mediaTip(list, recording), QStringLiteral("Reproducir"));
 
-        QCOMPARE(run(other.disconnect(QStringLiteral("adiós"))), QString());
+        QCOMPARE(run(other->disconnect(QStringLiteral("adiós"))), QString());
         QCOMPARE(run(app.irc().disconnect(QStringLiteral("adiós"))), QString());
     }
 };

@@ -6,6 +6,7 @@
 #include "app/app_root.h"
 #include "platform/media_room_service.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/member_panel.h"
 #include "screens/chat/service_dialogs.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_toolbar.h"
@@ -14,6 +15,7 @@
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/rooms/pre_join.h"
+#include "support/image_bytes.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/local_websocket_peer.h"
@@ -28,6 +30,7 @@
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -52,6 +55,29 @@ QAction *callEntry(ComposerArea *composer, const QString &text)
             return a;
     }
     return nullptr;
+}
+
+// A camera picture of one colour, as the media service hands it over.
+QByteArray cameraPicture(const QColor &colour)
+{
+    return imageBytes(colour, QSize(160, 90), "JPEG");
+}
+
+bool isGreen(const QColor &c)
+{
+    return c.green() > 150 && c.red() < 80 && c.blue() < 80;
+}
+
+// The tip of a nick's row in the user list; empty when it has none or is not listed.
+QString memberTip(MemberPanel *members, const QString &nick)
+{
+    MemberListModel *model = members->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const MemberListEntry *e = model->entry(i);
+        if (e && e->text == nick)
+            return model->data(model->index(i), Qt::ToolTipRole).toString();
+    }
+    return QString();
 }
 
 QByteArray tokenReply(const QByteArray &token, bool mute = false)
@@ -260,6 +286,13 @@ private Q_SLOTS:
         QVERIFY(call->cameraButton()->isVisible());
         QCOMPARE(call->cameraButton()->text(), QStringLiteral("Video"));
 
+        // In the channel's user list the own row says it is in the conference.
+        auto *members = s->chat()->findChild<MemberPanel *>();
+        QVERIFY(members);
+        QTRY_COMPARE(memberTip(members, QStringLiteral("Ana")),
+                     QStringLiteral("En videoconferencia"));
+        saveSnapshot(s->root.get(), QStringLiteral("call_conference_member"));
+
         media->addRemote(MediaParticipant{QString(), QStringLiteral("Luis"), false, true, false});
         QTRY_COMPARE(call->tiles().size(), 2);
         QCOMPARE(call->gridColumns(), 2);
@@ -270,6 +303,17 @@ private Q_SLOTS:
         QTest::mouseClick(call->cameraButton(), Qt::LeftButton);
         QTRY_COMPARE(call->cameraButton()->text(), QStringLiteral("Parar video"));
         QCOMPARE(media->cameraSwitches, QList<bool>{true});
+        // The own camera fills its tile once its first picture comes, and goes with it.
+        QTRY_VERIFY(call->tiles()[0]->participant().hasVideo);
+        QVERIFY(!call->tiles()[0]->showsPicture());
+        media->showPicture(QStringLiteral("Ana"), cameraPicture(QColor(0, 200, 0)));
+        QTRY_VERIFY(call->tiles()[0]->showsPicture());
+        QVERIFY(isGreen(call->tiles()[0]->grab().toImage().pixelColor(
+            call->tiles()[0]->rect().center())));
+        QVERIFY(!call->tiles()[1]->showsPicture());
+        saveSnapshot(call, QStringLiteral("call_conference_video"));
+        media->showPicture(QStringLiteral("Ana"), {});
+        QTRY_VERIFY(!call->tiles()[0]->showsPicture());
         // A switch that fails leaves the button as it was.
         media->switchesFail = true;
         QTest::mouseClick(call->microphoneButton(), Qt::LeftButton);
@@ -283,6 +327,7 @@ private Q_SLOTS:
         QCOMPARE(media->disconnects, 1);
         QCOMPARE(left.count(), 1);
         QVERIFY(media->presence().isEmpty());
+        QTRY_COMPARE(memberTip(members, QStringLiteral("Ana")), QString());
     }
 
     // What each kind of call shows: a spectator has no microphone and never publishes; a
@@ -296,13 +341,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("camera");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("micText");
+        QTest::addColumn<bool>("video");
         using M = CallRequest::Mode;
         QTest::newRow("viewer") << int(M::viewer) << false << false << false
-                                << "Videollamada · sala" << "";
+                                << "Videollamada · sala" << "" << true;
         QTest::newRow("voice room") << int(M::voiceRoom) << false << true << false
-                                    << "Canal de voz · sala" << "Silenciar";
+                                    << "Canal de voz · sala" << "Silenciar" << false;
         QTest::newRow("stream, muted at the start") << int(M::stream) << true << true << true
-                                                    << "Videollamada · sala" << "Activar";
+                                                    << "Videollamada · sala" << "Activar" << true;
     }
     void callKinds()
     {
@@ -312,6 +358,7 @@ private Q_SLOTS:
         QFETCH(bool, camera);
         QFETCH(QString, title);
         QFETCH(QString, micText);
+        QFETCH(bool, video);
         auto *media = new StandInMediaRoom;
         media->muteAtStart = muteAtStart;
         auto s = start(media, closedNetwork());
@@ -330,6 +377,15 @@ private Q_SLOTS:
             QVERIFY(media->microphoneSwitches.isEmpty());
             QVERIFY(!media->joins[0].canPublish);
         }
+        // Another participant's camera: drawn in its tile, except in a voice room.
+        media->addRemote(MediaParticipant{QStringLiteral("Eva"), {}, false, false, true});
+        media->showPicture(QStringLiteral("Eva"), cameraPicture(QColor(0, 200, 0)));
+        QTRY_COMPARE(call->tiles().size(), 2);
+        QTRY_COMPARE(call->tiles()[1]->showsPicture(), video);
+        QCOMPARE(media->videoShown, QList<bool>{video});
+        QCOMPARE(isGreen(call->tiles()[1]->grab().toImage().pixelColor(
+                     call->tiles()[1]->rect().center())),
+                 video);
         if (mode == int(CallRequest::Mode::viewer))
             saveSnapshot(call, QStringLiteral("call_viewer"));
 

@@ -138,6 +138,39 @@ private Q_SLOTS:
         QVERIFY(showsKissAndBuzz(QStringLiteral("Nacho"), QString()));
         QCOMPARE(buzzNotice(QStringLiteral("Ana")), QStringLiteral("Zumbido enviado a Ana"));
     }
+
+    // The conference marker from the media presence, in the user list of the open channel.
+    void conferenceMarker_data()
+    {
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("room"); // Ana's room in the presence; "" for none
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("in the channel's conference") << "ana" << "#Sala" << "channel_sala_1700000000"
+                                                     << true;
+        QTest::newRow("another channel's") << "Ana" << "#sala" << "channel_otra_1700000000"
+                                           << false;
+        QTest::newRow("underscore in the channel") << "Ana" << "#mi_sala"
+                                                   << "channel_mi_sala_1700000000" << true;
+        QTest::newRow("empty channel part") << "Ana" << "#" << "channel__1700000000" << false;
+        QTest::newRow("a private call") << "Ana" << "#sala" << "parlanet-private-1700000000-abc"
+                                        << false;
+        QTest::newRow("no conversation open") << "Ana" << "" << "channel_sala_1700000000"
+                                              << false;
+        QTest::newRow("not in the presence") << "Luis" << "#sala" << "channel_sala_1700000000"
+                                             << false;
+    }
+    void conferenceMarker()
+    {
+        QFETCH(QString, nick);
+        QFETCH(QString, open);
+        QFETCH(QString, room);
+        QFETCH(bool, marked);
+        QHash<QString, QString> presence;
+        if (!room.isEmpty())
+            presence.insert(QStringLiteral("Ana"), room);
+        QCOMPARE(inConference(nick, open, presence), marked);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMemberRowValues)
