@@ -448,9 +448,14 @@ QMenu *VoiceRoomsSection::openSheet(const QString &roomId)
     }
     if (QAction *last = menu->actions().constLast();
         entries.constLast().action == VoiceRoomRows::SheetAction::remove) {
+        // Deleting is the dangerous entry: red, and bold as the menu's marked entry.
         QFont f = last->font();
         f.setBold(true);
         last->setFont(f);
+        menu->setDefaultAction(last);
+        menu->setStyleSheet(QStringLiteral("QMenu::item:default { color: #D32F2F; }"
+                                           "QMenu::item:default:selected { color: white;"
+                                           " background: #D32F2F; }"));
     }
     const VoiceRoomRowButton *row = rowButton(roomId);
     menu->popup(row ? row->mapToGlobal(QPoint(row->width() / 3, row->height()))

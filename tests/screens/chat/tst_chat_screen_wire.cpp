@@ -603,6 +603,35 @@ private Q_SLOTS:
         QTRY_COMPARE(listTexts().size(), 3);
         QTRY_COMPARE(sidebarUnread(QStringLiteral("NickServ")), 0);
     }
+
+    // Registering a channel through the channel service: the user's line and the service's
+    // answer both name the channel, in that conversation and in what is stored.
+    void channelServiceAnswersNameTheChannel()
+    {
+        startApp();
+        peer->onLine(QStringLiteral("PRIVMSG ChanServ :REGISTER #sala"),
+                     [](ScriptedIrcPeer &p, const QString &) {
+                         p.send(QStringLiteral(":ChanServ!services@services.test NOTICE Lola "
+                                               ":Channel \x02#sala\x02 registered under your "
+                                               "account: Lola"));
+                     });
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        composer()->setInputText(QStringLiteral("/msg ChanServ REGISTER #sala"));
+        composer()->sendCurrentInput();
+        QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG ChanServ :REGISTER #sala")));
+        QTRY_COMPARE(screen->screenState().openKey(), QStringLiteral("chanserv"));
+        auto answered = [this] {
+            const QStringList texts = listTexts();
+            return std::any_of(texts.cbegin(), texts.cend(), [](const QString &t) {
+                return t.contains(QLatin1String("#sala")) && t.contains(QLatin1String("registered"));
+            });
+        };
+        QTRY_VERIFY(answered());
+        QVERIFY(listTexts().contains(QStringLiteral("REGISTER #sala")));
+        for (const QString &t : listTexts())
+            QVERIFY2(!t.contains(QLatin1String("***")), qPrintable(t));
+    }
 };
 
 QTEST_MAIN(TestChatScreenWire)

@@ -263,6 +263,8 @@ private Q_SLOTS:
         const QByteArray leave = R"({"action":"leave","room":"r1","nick":"Nacho"})";
         QTRY_VERIFY(posted(leave));
         QTRY_VERIFY(!section()->rowButton(QStringLiteral("r1"))->row().active);
+        // A beat already on its way as the user left may still land; none follows it.
+        QTest::qWait(600);
         const qsizetype beats = posts().count(beat);
         QTest::qWait(600);
         QCOMPARE(posts().count(beat), beats);
@@ -336,6 +338,24 @@ private Q_SLOTS:
         QCOMPARE(texts, (QStringList{QStringLiteral("Entrar en \"Mi directo\""),
                                      QStringLiteral("Degradar a espectador"),
                                      QStringLiteral("Eliminar sala")}));
+        // Deleting reads as the dangerous entry: its text is drawn red, the others' is not.
+        QTRY_VERIFY(sheet->isVisible());
+        const QImage drawn = sheet->grab().toImage();
+        auto reddish = [&](QAction *a) {
+            const QRect r = sheet->actionGeometry(a);
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = drawn.pixelColor(x * drawn.width() / sheet->width(),
+                                                      y * drawn.height() / sheet->height());
+                    n += c.red() > 150 && c.green() < 110 && c.blue() < 110;
+                }
+            }
+            return n;
+        };
+        QVERIFY(reddish(sheet->actions().at(2)) > 20);
+        QCOMPARE(reddish(sheet->actions().at(0)), 0);
+        QCOMPARE(reddish(sheet->actions().at(1)), 0);
         m_web.setResponse("POST", kPath, Reply::of(R"({"ok": false})"));
         sheet->actions().at(1)->trigger();
         QTRY_VERIFY(posted(R"({"action":"demote","room":"m1","nick":"Nacho","target":"Nacho"})"));

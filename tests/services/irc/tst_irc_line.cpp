@@ -204,6 +204,14 @@ private Q_SLOTS:
                                   << "PRIVMSG nick :identify ***";
         QTest::newRow("register") << "PRIVMSG NickServ :REGISTER s3cret a@b.c"
                                   << "PRIVMSG NickServ :REGISTER ***";
+        // A channel being registered stays readable; what follows it may be a password.
+        QTest::newRow("register channel") << "PRIVMSG ChanServ :REGISTER #sala"
+                                          << "PRIVMSG ChanServ :REGISTER #sala";
+        QTest::newRow("register channel description") << "CS REGISTER #sala Charla y radio"
+                                                      << "CS REGISTER #sala ***";
+        QTest::newRow("register password like a channel")
+            << "PRIVMSG NickServ :REGISTER #s3cret a@b.c"
+            << "PRIVMSG NickServ :REGISTER ***";
         QTest::newRow("recover") << "PRIVMSG nick :RECOVER Ana s3cret"
                                  << "PRIVMSG nick :RECOVER Ana ***";
         QTest::newRow("alias") << "NS IDENTIFY s3cret"
