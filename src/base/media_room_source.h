@@ -47,6 +47,8 @@ public:
     virtual QHash<QString, QString> presence() const = 0;
     // The newest picture of a participant's camera, as JPEG bytes; empty while none came.
     virtual QByteArray videoFrame(const QString &identity) const = 0;
+    // Whether cameras are turned into pictures at all (not for a call without video).
+    virtual void setVideoShown(bool shown) = 0;
 
 Q_SIGNALS:
     // A participant or one of its tracks came, went or changed.

@@ -130,3 +130,9 @@ QByteArray MediaRoomLoader::videoFrame(const QString &identity) const
 {
     return m_service ? m_service->videoFrame(identity) : QByteArray();
 }
+
+void MediaRoomLoader::setVideoShown(bool shown)
+{
+    if (m_service)
+        m_service->setVideoShown(shown);
+}

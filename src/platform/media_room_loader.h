@@ -28,6 +28,7 @@ public:
     QCoro::Task<bool> setCamera(bool on) override;
     QHash<QString, QString> presence() const override;
     QByteArray videoFrame(const QString &identity) const override;
+    void setVideoShown(bool shown) override;
 
     // The service once loaded; none before the first call or when the module is missing.
     MediaRoomSource *service() const { return m_service; }

@@ -305,6 +305,13 @@ void MediaRoomService::disconnect()
     }
 }
 
+void MediaRoomService::setVideoShown(bool shown)
+{
+    // The page starts with pictures on; it is told only once it runs.
+    if (m_page)
+        Q_EMIT m_bridge->videoShownRequested(shown);
+}
+
 QCoro::Task<bool> MediaRoomService::setMicrophone(bool on)
 {
     co_return co_await runSwitch(false, on);

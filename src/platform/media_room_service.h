@@ -53,6 +53,7 @@ Q_SIGNALS:
     void leaveRequested();
     void microphoneRequested(int id, bool on);
     void cameraRequested(int id, bool on);
+    void videoShownRequested(bool shown);
     // From the page.
     void ready();
     void joinFinished(bool ok, const QString &error);
@@ -90,6 +91,7 @@ public:
     {
         return m_frames.value(identity);
     }
+    void setVideoShown(bool shown) override;
 
     // The token for a room: the token text, "__PASSWORD_REQUIRED__" on 403, none otherwise
     // (another status, no answer within the limit).

@@ -238,9 +238,18 @@ private Q_SLOTS:
         QVERIFY(changes.count() >= 1);
         QCOMPARE(changes.first().first().toString(), QStringLiteral("Ana"));
 
+        // Pictures turned off drop it; on again, the camera comes back once it is synced.
+        media.setVideoShown(false);
+        QTRY_VERIFY_WITH_TIMEOUT(media.videoFrame(QStringLiteral("Ana")).isEmpty(), 30000);
+        media.setVideoShown(true);
+        const QString again =
+            QStringLiteral("CallTiles.sync([{ identity: 'Ana', track: window.testCamera }]);");
+        // The switch travels over the web channel, the script does not: asked until it is on.
+        QTRY_VERIFY_WITH_TIMEOUT((media.page()->runJavaScript(again),
+                                  !media.videoFrame(QStringLiteral("Ana")).isEmpty()),
+                                 60000);
         // The same camera again keeps its picture; none wanted drops it.
-        media.page()->runJavaScript(
-            QStringLiteral("CallTiles.sync([{ identity: 'Ana', track: window.testCamera }]);"));
+        media.page()->runJavaScript(again);
         media.page()->runJavaScript(QStringLiteral("CallTiles.sync([]);"));
         QTRY_VERIFY_WITH_TIMEOUT(media.videoFrame(QStringLiteral("Ana")).isEmpty(), 30000);
     }

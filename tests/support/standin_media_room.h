@@ -25,6 +25,7 @@ public:
     bool switchesFail = false;
     QList<MediaParticipant> remote;
     QHash<QString, QByteArray> pictures;
+    QList<bool> videoShown;
 
     QCoro::Task<bool> connect(QString roomId, QString identity, bool canPublish) override
     {
@@ -71,6 +72,7 @@ public:
     {
         return m_connected ? pictures.value(identity) : QByteArray();
     }
+    void setVideoShown(bool shown) override { videoShown.append(shown); }
 
     void addRemote(const MediaParticipant &p)
     {

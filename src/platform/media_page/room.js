@@ -172,6 +172,10 @@
     bridge.leaveRequested.connect(leave);
     bridge.microphoneRequested.connect((id, on) => switchTrack(id, false, on));
     bridge.cameraRequested.connect((id, on) => switchTrack(id, true, on));
+    bridge.videoShownRequested.connect((shown) => {
+      window.CallTiles.setShown(shown);
+      report();
+    });
     bridge.pageReady();
   });
 })();

@@ -10,6 +10,7 @@ window.CallTiles = (function () {
   const quality = 0.75;
 
   let sink = null; // { frame(identity, picture), ended(identity) }
+  let shown = true;
   const pumps = new Map(); // identity -> { track, video, timer }
 
   function start(identity, track) {
@@ -50,7 +51,7 @@ window.CallTiles = (function () {
   // Draws exactly these cameras from now on: [{ identity, track }], track a MediaStreamTrack.
   function sync(wanted) {
     const keep = new Map();
-    for (const entry of wanted) {
+    for (const entry of shown ? wanted : []) {
       if (entry && entry.identity && entry.track && entry.track.readyState !== "ended")
         keep.set(entry.identity, entry.track);
     }
@@ -67,6 +68,11 @@ window.CallTiles = (function () {
       sink = s;
     },
     sync: sync,
+    // Off: no camera is drawn until it is turned on and synced again.
+    setShown: (on) => {
+      shown = !!on;
+      if (!shown) sync([]);
+    },
     drawn: () => Array.from(pumps.keys()),
   };
 })();

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -182,9 +183,14 @@ void ParticipantTile::paintLabelStrip(QPainter &p, const QString &name)
     QFont small = font();
     small.setPixelSize(12);
     const QFontMetrics sm(small);
-    const QString label = sm.elidedText(name, Qt::ElideRight, 120);
-    const int stripWidth = 8 + 14 + 4 + qMin(120, sm.horizontalAdvance(label)) + 8;
-    const QRectF strip(8, height() - 8 - (sm.height() + 8), stripWidth, sm.height() + 8);
+    // At most two lines of at most 120 px.
+    const QString label = sm.elidedText(name, Qt::ElideRight, 2 * 120 - 8);
+    const int flags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWrapAnywhere;
+    const QRect text = sm.boundingRect(QRect(0, 0, 120, 2 * sm.height()), flags, label)
+                           .intersected(QRect(0, 0, 120, 2 * sm.height()));
+    const int stripWidth = 8 + 14 + 4 + text.width() + 8;
+    const int stripHeight = std::max(text.height(), sm.height()) + 8;
+    const QRectF strip(8, height() - 8 - stripHeight, stripWidth, stripHeight);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 115));
     p.drawRoundedRect(strip, 8, 8);
@@ -193,8 +199,7 @@ void ParticipantTile::paintLabelStrip(QPainter &p, const QString &name)
     p.drawPixmap(QPointF(strip.left() + 8, strip.center().y() - 7), mic);
     p.setFont(small);
     p.setPen(Qt::white);
-    p.drawText(QRectF(strip.left() + 26, strip.top(), 120, strip.height()),
-               Qt::AlignVCenter | Qt::AlignLeft, label);
+    p.drawText(QRectF(strip.left() + 26, strip.top() + 4, 120, stripHeight - 8), flags, label);
 }
 
 MediaCallScreen::MediaCallScreen(MediaRoomSource *media, CallRequest request, QWidget *parent)

@@ -15,10 +15,10 @@ template<typename Out> void splitWords(QStringView s, Out &out)
     while (true) {
         const qsizetype sp = s.indexOf(u' ', start);
         if (sp < 0) {
-            out.append(s.mid(start));
+            out.append(s.sliced(start));
             return;
         }
-        out.append(s.mid(start, sp - start));
+        out.append(s.sliced(start, sp - start));
         start = sp + 1;
     }
 }
@@ -27,7 +27,9 @@ template<typename Out> void splitWords(QStringView s, Out &out)
 
 std::optional<IrcLine> IrcLine::parse(const QString &line)
 {
-    IrcLine l;
+    // Built in place: moving a line copies its inline arrays of views.
+    std::optional<IrcLine> parsed(std::in_place);
+    IrcLine &l = *parsed;
     l.m_raw = line;
     QStringView rest(l.m_raw);
 
@@ -35,13 +37,13 @@ std::optional<IrcLine> IrcLine::parse(const QString &line)
         const qsizetype sp = rest.indexOf(u' ');
         if (sp < 0)
             return std::nullopt;
-        const QStringView section = rest.mid(1, sp - 1);
+        const QStringView section = rest.sliced(1, sp - 1);
         qsizetype start = 0;
         while (start <= section.size()) {
             qsizetype semi = section.indexOf(u';', start);
             if (semi < 0)
                 semi = section.size();
-            const QStringView item = section.mid(start, semi - start);
+            const QStringView item = section.sliced(start, semi - start);
             if (!item.isEmpty()) {
                 Tag t;
                 const qsizetype eq = item.indexOf(u'=');
@@ -49,14 +51,14 @@ std::optional<IrcLine> IrcLine::parse(const QString &line)
                     t.key = item;
                 } else {
                     t.key = item.left(eq);
-                    t.rawValue = item.mid(eq + 1);
+                    t.rawValue = item.sliced(eq + 1);
                     t.hasValue = true;
                 }
                 l.m_tags.append(t);
             }
             start = semi + 1;
         }
-        rest = rest.mid(sp + 1);
+        rest = rest.sliced(sp + 1);
     }
 
     l.m_afterTags = rest;
@@ -67,27 +69,25 @@ std::optional<IrcLine> IrcLine::parse(const QString &line)
         if (words.size() < 2)
             return std::nullopt;
         l.m_hasPrefix = true;
-        l.m_prefix = words[0].mid(1);
+        l.m_prefix = words[0].sliced(1);
         const qsizetype bang = l.m_prefix.indexOf(u'!');
         l.m_nick = bang < 0 ? l.m_prefix : l.m_prefix.left(bang);
         const qsizetype at = l.m_prefix.indexOf(u'@');
         if (at >= 0) {
             l.m_hasHost = true;
-            l.m_host = l.m_prefix.mid(at + 1);
+            l.m_host = l.m_prefix.sliced(at + 1);
         }
-        l.m_body = rest.mid(words[0].size() + 1);
+        l.m_body = rest.sliced(words[0].size() + 1);
         l.m_command = words[1];
-        for (qsizetype i = 2; i < words.size(); ++i)
-            l.m_params.append(words[i]);
+        l.m_params.append(words.constData() + 2, words.size() - 2);
     } else {
         if (words.isEmpty() || words[0].isEmpty())
             return std::nullopt;
         l.m_body = rest;
         l.m_command = words[0];
-        for (qsizetype i = 1; i < words.size(); ++i)
-            l.m_params.append(words[i]);
+        l.m_params.append(words.constData() + 1, words.size() - 1);
     }
-    return l;
+    return parsed;
 }
 
 bool IrcLine::hasTag(QStringView key) const
@@ -354,6 +354,13 @@ bool mayHoldSecret(QStringView line)
         u"PASS",     u"PASSWORD", u"SETPASS", u"AUTHENTICATE", u"OPER",     u"JOIN",
         u"IDENTIFY", u"ID",       u"LOGIN",   u"REGISTER",     u"RECOVER",  u"GHOST",
         u"RELEASE",  u"GROUP",    u"DROP",    u"REGAIN",       u"MKPASSWD", u"CONNECT"};
+    // The words' first letters, one bit each: most word starts are rejected by one test.
+    static constexpr quint32 firsts = [] {
+        quint32 m = 0;
+        for (const std::u16string_view w : words)
+            m |= 1u << (w.front() - u'A');
+        return m;
+    }();
     const qsizetype n = line.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (i > 0) {
@@ -362,7 +369,7 @@ bool mayHoldSecret(QStringView line)
                 continue;
         }
         const char16_t first = foldedLetter(line[i]);
-        if (first == 0)
+        if (first == 0 || !(firsts & (1u << (first - u'A'))))
             continue;
         for (const std::u16string_view w : words) {
             const qsizetype end = i + qsizetype(w.size());

@@ -101,11 +101,37 @@ bool isAlnum(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
+// The ASCII characters a text holds, one bit each: a rule whose key needs a character the text
+// lacks is passed over without a search (rows ask for this on every layout).
+struct AsciiSet
+{
+    quint64 low = 0;
+    quint64 high = 0;
+
+    static AsciiSet of(QStringView text)
+    {
+        AsciiSet set;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 64)
+                set.low |= quint64(1) << u;
+            else if (u < 128)
+                set.high |= quint64(1) << (u - 64);
+        }
+        return set;
+    }
+    bool covers(const AsciiSet &needed) const
+    {
+        return (needed.low & ~low) == 0 && (needed.high & ~high) == 0;
+    }
+};
+
 struct Rule
 {
     QString key;
     QString name;
     QRegularExpression pattern; // invalid: a literal replacement
+    AsciiSet needs;             // the key's ASCII characters
 };
 
 // Longest keys first, so ":-))" goes before ":-)" and "</3" before "<3". The laughs are left
@@ -122,7 +148,7 @@ const std::vector<Rule> &rules()
             const bool startsWord =
                 isAlnum(key.front()) || (key.front() == u':' && isAlnum(key.back()));
             const bool endsWord = isAlnum(key.back());
-            Rule r{key, name, {}};
+            Rule r{key, name, {}, AsciiSet::of(key)};
             if (startsWord || endsWord) {
                 r.pattern = QRegularExpression(
                     (startsWord ? QStringLiteral("(?<![a-zA-Z0-9_])") : QString()) +
@@ -231,13 +257,15 @@ QString convertEmoticons(const QString &text)
     QString t = protectAddresses(text, store);
     static const QRegularExpression laugh(QStringLiteral("(?<![a-zA-Z])[xX][dD]{1,2}(?![a-zA-Z])"));
     t.replace(laugh, QStringLiteral(":rofl:"));
+    AsciiSet present = AsciiSet::of(t);
     for (const Rule &r : rules()) {
-        if (!t.contains(r.key))
+        if (!present.covers(r.needs) || !t.contains(r.key))
             continue;
         if (r.pattern.isValid() && !r.pattern.pattern().isEmpty())
             t.replace(r.pattern, r.name);
         else
             t.replace(r.key, r.name);
+        present = AsciiSet::of(t);
     }
     return restoreAddresses(t, store);
 }

@@ -32,12 +32,21 @@ bool containsAny(const QString &text, std::initializer_list<QStringView> words)
     return false;
 }
 
-std::optional<QString> firstGroup(const QString &text, std::initializer_list<const char *> patterns)
+// Compiled once: the card rows of the radio's channel ask for every bot line they lay out.
+QList<QRegularExpression> compiled(std::initializer_list<const char *> patterns)
 {
+    QList<QRegularExpression> out;
     for (const char *p : patterns) {
-        const QRegularExpression re(QString::fromUtf8(p),
-                                    QRegularExpression::CaseInsensitiveOption |
-                                        QRegularExpression::UseUnicodePropertiesOption);
+        out.append(QRegularExpression(QString::fromUtf8(p),
+                                      QRegularExpression::CaseInsensitiveOption |
+                                          QRegularExpression::UseUnicodePropertiesOption));
+    }
+    return out;
+}
+
+std::optional<QString> firstGroup(const QString &text, const QList<QRegularExpression> &patterns)
+{
+    for (const QRegularExpression &re : patterns) {
         const QRegularExpressionMatch m = re.match(text);
         if (!m.hasMatch())
             continue;
@@ -117,15 +126,17 @@ CardKind cardKind(const ChatMessage &message, const BotNicks &nicks)
 
 std::optional<QString> extractLiveDjName(const QString &rawText)
 {
-    return firstGroup(stripRadioFormatting(rawText),
-                      {"en\\s+vivo.*?dj\\s+(.+?)\\s+dj\\s+est[aá]\\s+al\\s+aire",
-                       "en\\s+vivo.*?dj\\s+(.+?)\\s+est[aá]\\s+al\\s+aire"});
+    static const QList<QRegularExpression> patterns =
+        compiled({"en\\s+vivo.*?dj\\s+(.+?)\\s+dj\\s+est[aá]\\s+al\\s+aire",
+                  "en\\s+vivo.*?dj\\s+(.+?)\\s+est[aá]\\s+al\\s+aire"});
+    return firstGroup(stripRadioFormatting(rawText), patterns);
 }
 
 std::optional<QString> extractDisconnectedDjName(const QString &rawText)
 {
-    return firstGroup(stripRadioFormatting(rawText),
-                      {"^(.+?)\\s+dj\\s+se\\s+desconect", "(.+?)\\s+dj\\s+se\\s+desconect"});
+    static const QList<QRegularExpression> patterns =
+        compiled({"^(.+?)\\s+dj\\s+se\\s+desconect", "(.+?)\\s+dj\\s+se\\s+desconect"});
+    return firstGroup(stripRadioFormatting(rawText), patterns);
 }
 
 std::optional<std::pair<QString, QString>> splitNowPlaying(const QString &rawText)

@@ -115,6 +115,8 @@ QCoro::Task<> MediaCallState::connectRoom()
                                        [this] { leave(true); });
     m_roomEvents[2] = QObject::connect(media, &MediaRoomSource::videoFrameChanged, this,
                                        &MediaCallState::videoChanged);
+    // A call without video makes no pictures of anyone's camera.
+    media->setVideoShown(!m_request.isVoiceRoom);
     if (!m_request.isViewer) {
         const bool on = !media->defaultMute();
         const bool switched = co_await media->setMicrophone(on);

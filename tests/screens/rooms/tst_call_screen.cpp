@@ -382,6 +382,7 @@ private Q_SLOTS:
         media->showPicture(QStringLiteral("Eva"), cameraPicture(QColor(0, 200, 0)));
         QTRY_COMPARE(call->tiles().size(), 2);
         QTRY_COMPARE(call->tiles()[1]->showsPicture(), video);
+        QCOMPARE(media->videoShown, QList<bool>{video});
         QCOMPARE(isGreen(call->tiles()[1]->grab().toImage().pixelColor(
                      call->tiles()[1]->rect().center())),
                  video);
