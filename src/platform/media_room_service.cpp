@@ -286,8 +286,8 @@ void MediaRoomService::disconnect()
     // leave.
     bool forgotten = m_presence.remove(m_identity) > 0;
     if (had) {
-        forgotten |= m_presence.removeIf([room = m_room](const auto &entry) {
-                         return entry.value() == room;
+        forgotten |= m_presence.removeIf([room = m_room](QHash<QString, QString>::iterator it) {
+                         return it.value() == room;
                      }) > 0;
     }
     if (forgotten)
