@@ -201,6 +201,24 @@ ChatChannel &IRCService::ensureChat(const QString &key)
     return it.value();
 }
 
+ChatChannel &IRCService::ensurePrivateChat(const QString &nick)
+{
+    const QString shown = nick.trimmed();
+    const QString key = shown.toLower();
+    ChatChannel &c = ensureChat(key);
+    for (const ChatChannel &channel : std::as_const(m_channels)) {
+        if (!channel.name.startsWith(u'#'))
+            continue;
+        if (const std::optional<QString> listed = channel.users.listed(shown)) {
+            c.name = *listed;
+            return c;
+        }
+    }
+    if (c.name == key)
+        c.name = shown;
+    return c;
+}
+
 void IRCService::loadPinnedMessages(const QString &chat)
 {
     // One read per chat for the life of the service; a chat re-created after a reconnect

@@ -157,6 +157,9 @@ public:
     ChatChannel *chat(const QString &key);
     const ChatChannel *chat(const QString &key) const;
     ChatChannel &ensureChat(const QString &key);
+    // The private chat keyed by the lower-cased nick, named as a channel member list spells it,
+    // else as given, unless the server already gave it a spelling.
+    ChatChannel &ensurePrivateChat(const QString &nick);
     const QHash<QString, IRCUser> &users() const { return m_users; }
     const QSet<QString> &joinedChannels() const { return m_joinedChannels; }
     const QSet<QString> &closedChannels() const { return m_closedChannels; }

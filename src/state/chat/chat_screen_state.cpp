@@ -298,9 +298,7 @@ void ChatScreenState::openPrivateChat(const QString &nick)
     const QString name = nick.trimmed().toLower();
     if (name.isEmpty())
         return;
-    IRCService &s = irc();
-    if (!s.chat(name))
-        s.ensureChat(name);
+    irc().ensurePrivateChat(nick);
     m_hiddenPrivates.remove(name);
     setCurrent(name);
     recents.add(name);

@@ -282,9 +282,8 @@ bool CommandDispatcher::requireConnection()
 
 void CommandDispatcher::openPrivate(const QString &nick)
 {
-    const QString name = nick.toLower();
-    m_actions.ensurePrivateChat(name);
-    m_host.openConversation(name);
+    m_actions.ensurePrivateChat(nick);
+    m_host.openConversation(nick.toLower());
 }
 
 bool CommandDispatcher::isBotNick(const QString &nick) const

@@ -65,12 +65,13 @@ bool ComposerActions::sendActionAll(const QString &text)
     return m_service.sendActionAll(text);
 }
 
-void ComposerActions::ensurePrivateChat(const QString &name)
+void ComposerActions::ensurePrivateChat(const QString &nick)
 {
-    if (m_service.chat(name))
-        return;
-    m_service.ensureChat(name);
-    m_service.channelListeners.notify(name);
+    const QString key = nick.trimmed().toLower();
+    const bool created = !m_service.chat(key);
+    m_service.ensurePrivateChat(nick);
+    if (created)
+        m_service.channelListeners.notify(key);
 }
 
 void ComposerActions::joinChannel(const QString &name, const std::optional<QString> &key)

@@ -33,7 +33,7 @@ public:
 
     // ---- Conversations ----
     // The private chat exists in the service's map (created empty when missing).
-    void ensurePrivateChat(const QString &name);
+    void ensurePrivateChat(const QString &nick);
     void joinChannel(const QString &name, const std::optional<QString> &key);
     bool partChannel(const QString &channel);
     // The service's chat names, in map order.

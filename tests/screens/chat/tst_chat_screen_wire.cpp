@@ -8,6 +8,8 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/sidebar_panel.h"
+#include "screens/chat/top_bar.h"
+#include "state/chat/sidebar_model.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/profile/own_profile_sheet.h"
@@ -602,6 +604,59 @@ private Q_SLOTS:
         screen->screenState().selectConversation(QStringLiteral("nickserv"));
         QTRY_COMPARE(listTexts().size(), 3);
         QTRY_COMPARE(sidebarUnread(QStringLiteral("NickServ")), 0);
+    }
+
+    // A private chat the user opens shows the nick as the channel's member list spells it,
+    // else as typed, in the sidebar and the top bar, like one the other person opens.
+    void openedPrivateChatKeepsTheNickCase_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: opened from the member list
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<QString>("wire");
+        QTest::newRow("msg as typed") << "/msg Vexaria-21686 hola" << false
+                                      << "PRIVMSG Vexaria-21686 :hola";
+        QTest::newRow("msg, the member's case")
+            << "/msg vexaria-21686 hola" << true << "PRIVMSG vexaria-21686 :hola";
+        QTest::newRow("query, the member's case")
+            << "/query VEXARIA-21686" << true << QString();
+        QTest::newRow("member list") << QString() << true << QString();
+    }
+    void openedPrivateChatKeepsTheNickCase()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, member);
+        QFETCH(QString, wire);
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        if (member)
+            peer->send(QStringLiteral(":Vexaria-21686!v@peer.test JOIN #sala"));
+        QVERIFY(pingThrough(*peer));
+        QTRY_VERIFY(app->irc().isJoined(QStringLiteral("#sala")));
+        if (member) {
+            QTRY_VERIFY(app->irc().chat(QStringLiteral("#sala"))->users.contains(
+                QStringLiteral("Vexaria-21686")));
+        }
+        if (typed.isEmpty()) {
+            screen->screenState().openPrivateChat(QStringLiteral("vexaria-21686"));
+        } else {
+            composer()->setInputText(typed);
+            composer()->sendCurrentInput();
+        }
+        if (!wire.isEmpty())
+            QVERIFY(peer->waitForLine(wire));
+        QTRY_COMPARE(screen->screenState().openKey(), QStringLiteral("vexaria-21686"));
+        auto sidebarTitle = [this] {
+            for (const SidebarEntry &e : screen->sidebar()->list()->sidebarModel()->entries()) {
+                if (e.kind == SidebarEntry::Kind::row && e.name == QLatin1String("vexaria-21686"))
+                    return e.title;
+            }
+            return QString();
+        };
+        QTRY_COMPARE(sidebarTitle(), QStringLiteral("Vexaria-21686"));
+        QTRY_VERIFY2(screen->topBar()->titleText().contains(QLatin1String("Vexaria-21686")),
+                     qPrintable(screen->topBar()->titleText()));
     }
 
     // A channel that refuses a typed line (moderated, or a ban) leaves it shown as sent; the
