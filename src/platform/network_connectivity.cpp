@@ -1,5 +1,6 @@
 #include "network_connectivity.h"
 
+#include "base/first_frame.h"
 #include "base/log.h"
 
 #include <QHostAddress>
@@ -108,8 +109,7 @@ bool NetworkConnectivity::start(QString *error)
     if (m_mode == Mode::AutomaticAfterStart) {
         // A backend is a plugin and a bus connection: the first frame does not wait for them.
         m_started = true;
-        QMetaObject::invokeMethod(
-            this, [this] { watch(nullptr); }, Qt::QueuedConnection);
+        FirstFrame::after(this, [this] { watch(nullptr); });
         return true;
     }
     return watch(error);

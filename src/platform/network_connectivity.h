@@ -44,7 +44,7 @@ class NetworkConnectivity : public ConnectivitySource
 public:
     enum class Mode {
         Automatic,           // backends first, then the interface list
-        AutomaticAfterStart, // the same, chosen once the event loop runs (start returns at once)
+        AutomaticAfterStart, // the same, chosen after the first frame (start returns at once)
         InterfacesOnly       // never loads a backend
     };
     using InterfaceLister = std::function<QList<InterfaceInfo>()>;

@@ -1,4 +1,5 @@
 #include "models/chat_message.h"
+#include "models/message_json_cache.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void writerEscapesText_data();
     void writerEscapesText();
     void jsonArray();
+    void jsonCacheReusesOnlyEqualMessages_data();
+    void jsonCacheReusesOnlyEqualMessages();
     void nullsAndMissingReadAsDefaults();
     void timestampMillis();
     void millisFloor_data();
@@ -254,6 +257,66 @@ void TestChatMessage::jsonArray()
         QVERIFY(back);
         QCOMPARE(*back, messages[i]);
     }
+}
+
+// A list written again through the cache comes out as if written anew; only the messages that
+// differ from the last write of that list are encoded.
+void TestChatMessage::jsonCacheReusesOnlyEqualMessages_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("encoded");
+    QTest::newRow("the same") << "" << 0;
+    QTest::newRow("grew at the end") << "+2" << 2;
+    QTest::newRow("lost its oldest and grew") << "-3+2" << 2;
+    QTest::newRow("one changed") << "~4" << 1;
+    QTest::newRow("one taken out") << "x4" << 0;
+    QTest::newRow("one put in before the end") << "^7" << 4;
+    QTest::newRow("all new") << "-10+3" << 3;
+    QTest::newRow("another list in between") << "other" << 10;
+}
+
+void TestChatMessage::jsonCacheReusesOnlyEqualMessages()
+{
+    QFETCH(QString, change);
+    QFETCH(int, encoded);
+    auto line = [](int i) {
+        ChatMessage m = i % 3 ? basic(QStringLiteral("línea \"%1\"").arg(i)) : full();
+        m.messageId = QStringLiteral("id%1").arg(i);
+        m.timestamp = Timestamp::fromMillis(1'700'000'000'000 + i);
+        return m;
+    };
+    QList<ChatMessage> list;
+    for (int i = 0; i < 10; ++i)
+        list.append(line(i));
+    MessageJsonCache cache(1);
+    QCOMPARE(cache.array(QStringLiteral("#a"), list), ChatMessage::toJsonArray(list));
+    QCOMPARE(cache.encodedCount(), 10);
+
+    if (change == QLatin1String("other")) {
+        cache.array(QStringLiteral("#b"), {line(50)}); // holds one list: #a goes
+    } else if (change.startsWith(u'-')) {
+        list.remove(0, change.mid(1, change.indexOf(u'+') - 1).toInt());
+    }
+    if (const qsizetype plus = change.indexOf(u'+'); plus >= 0) {
+        for (int i = 0; i < change.mid(plus + 1).toInt(); ++i)
+            list.append(line(100 + i));
+    }
+    if (change.startsWith(u'~'))
+        list[change.mid(1).toInt()].message = QStringLiteral("editado");
+    if (change.startsWith(u'x'))
+        list.removeAt(change.mid(1).toInt());
+    if (change.startsWith(u'^'))
+        list.insert(change.mid(1).toInt(), line(200));
+    const qsizetype before = cache.encodedCount();
+    QCOMPARE(cache.array(QStringLiteral("#a"), list), ChatMessage::toJsonArray(list));
+    QCOMPARE(cache.encodedCount() - before, qsizetype(encoded));
+
+    // Written with a comma before it when it follows other text.
+    QByteArray out("[1");
+    bool first = false;
+    cache.write(QStringLiteral("#a"), list, out, first);
+    out.append(']');
+    QCOMPARE(out, "[1," + ChatMessage::toJsonArray(list).mid(1));
 }
 
 void TestChatMessage::nullsAndMissingReadAsDefaults()

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -252,6 +253,21 @@ private Q_SLOTS:
         media.page()->runJavaScript(again);
         media.page()->runJavaScript(QStringLiteral("CallTiles.sync([]);"));
         QTRY_VERIFY_WITH_TIMEOUT(media.videoFrame(QStringLiteral("Ana")).isEmpty(), 30000);
+
+        // Many cameras take turns, every one gets its pictures, smaller.
+        const QStringList five{"A1", "A2", "A3", "A4", "A5"};
+        media.page()->runJavaScript(QStringLiteral(
+            "CallTiles.sync(['A1', 'A2', 'A3', 'A4', 'A5'].map("
+            "(identity) => ({ identity: identity, track: window.testCamera })));"));
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(five.cbegin(), five.cend(),
+                                             [&](const QString &identity) {
+                                                 return !media.videoFrame(identity).isEmpty();
+                                             }),
+                                 60000);
+        for (const QString &identity : five) {
+            const QImage small = QImage::fromData(media.videoFrame(identity), "JPEG");
+            QCOMPARE(small.size(), QSize(320, 180));
+        }
     }
 
     // What the page hands over is taken only as a JPEG of bounded size.

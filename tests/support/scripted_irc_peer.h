@@ -61,16 +61,17 @@ public:
 
     // The waits return the first line after the read cursor that matches and move the cursor
     // past it, so successive waits find successive lines (lines skipped over are passed too).
-    // An empty prefix matches the next line.
-    bool waitForClient(int timeoutMs = 5000);
-    bool waitForConnectionCount(int count, int timeoutMs = 5000);
-    std::optional<QString> waitForLine(const QString &prefix, int timeoutMs = 5000);
-    std::optional<QString> waitForLine(const QRegularExpression &re, int timeoutMs = 5000);
+    // An empty prefix matches the next line. The time-outs are generous: a loaded machine
+    // running the sanitized build can take seconds to answer.
+    bool waitForClient(int timeoutMs = 15000);
+    bool waitForConnectionCount(int count, int timeoutMs = 15000);
+    std::optional<QString> waitForLine(const QString &prefix, int timeoutMs = 15000);
+    std::optional<QString> waitForLine(const QRegularExpression &re, int timeoutMs = 15000);
     std::optional<QRegularExpressionMatch> waitForMatch(const QRegularExpression &re,
-                                                        int timeoutMs = 5000);
+                                                        int timeoutMs = 15000);
     // Counts every line received on this connection, not only those after the cursor.
-    bool waitForLineCount(int count, int timeoutMs = 5000);
-    bool waitForDisconnect(int timeoutMs = 5000);
+    bool waitForLineCount(int count, int timeoutMs = 15000);
+    bool waitForDisconnect(int timeoutMs = 15000);
 
     // Sends the line and one CR LF, encoded as UTF-8.
     void send(const QString &line);

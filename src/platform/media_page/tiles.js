@@ -1,17 +1,57 @@
 // Camera pictures for the app's participant tiles. The page is never shown: each camera track
-// plays into a detached video element that is drawn small a few times a second and handed to
-// the app as a JPEG picture.
+// plays into a detached video element that is drawn small and handed to the app as a JPEG
+// picture. One timer takes the cameras in turn, so that the app decodes at most about 30
+// pictures a second however many cameras there are; each camera gets at most 10.
 "use strict";
 
 window.CallTiles = (function () {
-  const maxWidth = 640;
-  const maxHeight = 480;
-  const intervalMs = 100;
+  const tickMs = 33;
+  const minGapMs = 100;
   const quality = 0.75;
 
   let sink = null; // { frame(identity, picture), ended(identity) }
   let shown = true;
-  const pumps = new Map(); // identity -> { track, video, timer }
+  let timer = 0;
+  let turn = 0;
+  const pumps = new Map(); // identity -> { track, video, last }
+  const canvas = document.createElement("canvas");
+  const context = canvas.getContext("2d", { alpha: false });
+
+  // Smaller pictures when many cameras share the tiles.
+  function limits() {
+    return pumps.size > 4 ? [320, 240] : [640, 480];
+  }
+
+  function draw(identity, pump) {
+    const video = pump.video;
+    const w = video.videoWidth;
+    const h = video.videoHeight;
+    if (video.readyState < 2 || !w || !h || !sink) return false;
+    const [maxWidth, maxHeight] = limits();
+    const scale = Math.min(1, maxWidth / w, maxHeight / h);
+    const width = Math.max(1, Math.round(w * scale));
+    const height = Math.max(1, Math.round(h * scale));
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    context.drawImage(video, 0, 0, width, height);
+    sink.frame(identity, canvas.toDataURL("image/jpeg", quality));
+    return true;
+  }
+
+  function tick() {
+    const list = Array.from(pumps);
+    const now = performance.now();
+    for (let i = 0; i < list.length; ++i) {
+      const index = (turn + i) % list.length;
+      const [identity, pump] = list[index];
+      if (now - pump.last < minGapMs) continue;
+      if (draw(identity, pump)) {
+        pump.last = now;
+        turn = index + 1;
+        return;
+      }
+    }
+  }
 
   function start(identity, track) {
     const video = document.createElement("video");
@@ -19,32 +59,21 @@ window.CallTiles = (function () {
     video.autoplay = true;
     video.playsInline = true;
     video.srcObject = new MediaStream([track]);
-    const canvas = document.createElement("canvas");
-    const context = canvas.getContext("2d", { alpha: false });
-    const pump = { track: track, video: video, timer: 0 };
-    pump.timer = setInterval(() => {
-      const w = video.videoWidth;
-      const h = video.videoHeight;
-      if (video.readyState < 2 || !w || !h || !sink) return;
-      const scale = Math.min(1, maxWidth / w, maxHeight / h);
-      const width = Math.max(1, Math.round(w * scale));
-      const height = Math.max(1, Math.round(h * scale));
-      if (canvas.width !== width) canvas.width = width;
-      if (canvas.height !== height) canvas.height = height;
-      context.drawImage(video, 0, 0, width, height);
-      sink.frame(identity, canvas.toDataURL("image/jpeg", quality));
-    }, intervalMs);
     video.play().catch(() => {});
-    pumps.set(identity, pump);
+    pumps.set(identity, { track: track, video: video, last: -Infinity });
+    if (!timer) timer = setInterval(tick, tickMs);
   }
 
   function stop(identity) {
     const pump = pumps.get(identity);
     if (!pump) return;
-    clearInterval(pump.timer);
     pump.video.pause();
     pump.video.srcObject = null;
     pumps.delete(identity);
+    if (!pumps.size && timer) {
+      clearInterval(timer);
+      timer = 0;
+    }
     if (sink) sink.ended(identity);
   }
 
@@ -73,6 +102,5 @@ window.CallTiles = (function () {
       shown = !!on;
       if (!shown) sync([]);
     },
-    drawn: () => Array.from(pumps.keys()),
   };
 })();

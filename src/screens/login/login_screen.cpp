@@ -5,6 +5,7 @@
 #include "screens/login/login_dialogs.h"
 #include "screens/login/login_widgets.h"
 #include "screens/login/register_nick_dialog.h"
+#include "base/first_frame.h"
 #include "base/owned_wait.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
@@ -719,10 +720,15 @@ void LoginScreen::showEvent(QShowEvent *event)
     if (m_startUpQueued)
         return;
     m_startUpQueued = true;
-    // After the first frame.
-    QTimer::singleShot(0, this, [this] {
+    auto startUp = [this] {
         StartUp::runDetached(m_state->startUp(), QStringLiteral("LoginScreen.startUp"));
-    });
+    };
+    // The app's start connects once its first frame is painted; a login screen shown later
+    // starts at the next turn of the loop.
+    if (m_state->entry() == LoginEntry::AppStart)
+        FirstFrame::after(this, startUp);
+    else
+        QTimer::singleShot(0, this, startUp);
 }
 
 void LoginScreen::paintEvent(QPaintEvent *)

@@ -222,6 +222,8 @@ MediaCallScreen::MediaCallScreen(MediaRoomSource *media, CallRequest request, QW
     m_title->setStyleSheet(QStringLiteral("QLabel { font-size: 16pt; font-weight: 600;"
                                           " padding: 12px 16px; background: #121212; }"));
     m_title->setAccessibleName(m_state->title());
+    // A long room name ends in an ellipsis rather than holding the window wide.
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_title);
 
     m_body = new QStackedWidget(this);
@@ -333,6 +335,15 @@ void MediaCallScreen::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_started)
         QTimer::singleShot(0, this, &MediaCallScreen::start);
+}
+
+void MediaCallScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QMargins margins = m_title->contentsMargins();
+    m_title->setText(m_title->fontMetrics().elidedText(
+        m_state->title(), Qt::ElideRight,
+        m_title->width() - margins.left() - margins.right() - 32));
 }
 
 void MediaCallScreen::closeEvent(QCloseEvent *event)

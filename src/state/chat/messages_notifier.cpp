@@ -1,6 +1,7 @@
 #include "state/chat/messages_notifier.h"
 
 #include "base/log.h"
+#include "models/message_json_cache.h"
 #include "services/irc/irc_service.h"
 #include "state/app/preference_store.h"
 #include "state/chat/chat_view_state.h"
@@ -49,6 +50,7 @@ MessagesNotifier::MessagesNotifier(PreferenceStore &preferences, HistoryEnabledN
     , m_enabled(enabled)
     , m_wasEnabled(enabled.value())
     , m_saveTimer(timings.saveDelayMs, timings.maxSaveDelayMs, [this] { saveHistory(); })
+    , m_saveCache(std::make_shared<MessageJsonCache>(16))
 {
     m_olderHistoryTimeoutMs = timings.olderHistoryTimeoutMs;
     connect(&m_enabled, &HistoryEnabledNotifier::changed, this, [this](bool on) {
@@ -266,17 +268,20 @@ bool MessagesNotifier::applyReaction(const QString &chat, const QString &message
     return false;
 }
 
-QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages)
+QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages,
+                                              MessageJsonCache *cache)
 {
     // Indices per lower-cased channel, groups in order of first appearance.
     QHash<QString, qsizetype> groupOf;
     QList<QList<qsizetype>> groups;
+    QStringList keys;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const QString key = messages[i].channel.toLower();
         auto it = groupOf.find(key);
         if (it == groupOf.end()) {
             it = groupOf.insert(key, groups.size());
             groups.emplaceBack();
+            keys.append(key);
         }
         groups[*it].append(i);
     }
@@ -284,12 +289,21 @@ QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages
     out.reserve(2 + messages.size() * 320);
     out.append('[');
     bool first = true;
-    for (QList<qsizetype> &group : groups) {
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        QList<qsizetype> &group = groups[g];
         std::stable_sort(group.begin(), group.end(), [&messages](qsizetype a, qsizetype b) {
             return messages[a].timestamp < messages[b].timestamp;
         });
-        for (qsizetype k = std::max<qsizetype>(0, group.size() - kSavedPerChat); k < group.size();
-             ++k) {
+        const qsizetype from = std::max<qsizetype>(0, group.size() - kSavedPerChat);
+        if (cache) {
+            QList<ChatMessage> kept;
+            kept.reserve(group.size() - from);
+            for (qsizetype k = from; k < group.size(); ++k)
+                kept.append(messages[group[k]]);
+            cache->write(keys[g], std::move(kept), out, first);
+            continue;
+        }
+        for (qsizetype k = from; k < group.size(); ++k) {
             if (!first)
                 out.append(',');
             first = false;
@@ -309,9 +323,9 @@ void MessagesNotifier::saveHistory()
     ++m_encodesInFlight;
     // The list is implicitly shared: the loop pays a reference count, the thread the rest.
     m_worker.run(
-        [snapshot = m_messages]() -> std::optional<QString> {
+        [snapshot = m_messages, cache = m_saveCache]() -> std::optional<QString> {
             try {
-                return QString::fromUtf8(encodeForStorage(snapshot));
+                return QString::fromUtf8(encodeForStorage(snapshot, cache.get()));
             } catch (const std::exception &) {
                 return std::nullopt;
             }

@@ -12,7 +12,9 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <memory>
 
+class MessageJsonCache;
 class TextSetNotifier;
 class HistoryEnabledNotifier;
 class IRCService;
@@ -89,8 +91,11 @@ public:
     bool savePending() const { return m_saveTimer.isPending() || m_encodesInFlight > 0; }
     void loadHistory();
 
-    // The stored form of a list (grouped, sorted, capped). Pure; safe on any thread.
-    static QByteArray encodeForStorage(const QList<ChatMessage> &messages);
+    // The stored form of a list (grouped, sorted, capped). Pure; safe on any thread. With a
+    // cache, the groups' messages encoded by the last call are reused (the cache is the
+    // caller's, used by one thread at a time).
+    static QByteArray encodeForStorage(const QList<ChatMessage> &messages,
+                                       MessageJsonCache *cache = nullptr);
 
     // Chat-history requests to the server, by lower-cased target.
     void markHistoryRequested(const QString &target);
@@ -148,5 +153,7 @@ private:
     quint64 m_saveSeq = 0;
     int m_encodesInFlight = 0;
     Debounce m_saveTimer;
+    // The background saves' encodings, kept from one save to the next; only their jobs use it.
+    std::shared_ptr<MessageJsonCache> m_saveCache;
     SerialWorker m_worker;
 };

@@ -2,6 +2,7 @@
 #include "state/history/chat_history.h"
 
 #include "base/log.h"
+#include "models/message_json_cache.h"
 #include "state/app/atomic_file.h"
 #include "state/history/stored_message.h"
 
@@ -34,6 +35,7 @@ ChatHistory::ChatHistory(QString directory, ChatHistoryTimings timings, QObject 
     : QObject(parent)
     , m_directoryPath(std::move(directory))
     , m_writeTimer(timings.writeDelayMs, timings.maxWriteDelayMs, [this] { writeDirty(); })
+    , m_writeCache(std::make_shared<MessageJsonCache>())
 {}
 
 ChatHistory::~ChatHistory()
@@ -273,8 +275,9 @@ void ChatHistory::writeDirty()
         ++*m_writesInFlight;
         // The list is implicitly shared: handing it over costs a reference count.
         m_worker.run(
-            [path = dir + QLatin1Char('/') + name, snapshot = *it, count = m_writesInFlight] {
-                QString error = AtomicFile::write(path, ChatMessage::toJsonArray(snapshot));
+            [path = dir + QLatin1Char('/') + name, key, snapshot = *it, count = m_writesInFlight,
+             cache = m_writeCache] {
+                QString error = AtomicFile::write(path, cache->array(key, snapshot));
                 --*count;
                 return error;
             },

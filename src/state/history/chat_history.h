@@ -17,6 +17,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class MessageJsonCache;
+
 struct ChatHistoryTimings
 {
     int writeDelayMs = 800;
@@ -44,7 +46,7 @@ struct ChatHistorySearch
 // Threading: reads, writes and deletions of files run one after another, in the order asked,
 // on one background thread (SerialWorker). A write hands that thread the chat's list as it
 // is at that moment: an implicitly shared copy, so the event loop pays nothing per message;
-// encoding (ChatMessage::toJsonArray) and the atomic write (QSaveFile: temporary file, flush,
+// encoding (ChatMessage's JSON form, reusing what the chat's last write encoded) and the atomic write (QSaveFile: temporary file, flush,
 // rename) happen there. Parsing a file read also happens there. Because the order is kept, a
 // read queued after a write sees what was written, and a deletion queued after a write is
 // not undone by it.
@@ -169,5 +171,7 @@ private:
     // Counted down by the background thread as each write ends.
     std::shared_ptr<std::atomic<int>> m_writesInFlight = std::make_shared<std::atomic<int>>(0);
     Debounce m_writeTimer;
+    // The writes' encodings, kept from one write of a chat to the next; only their jobs use it.
+    std::shared_ptr<MessageJsonCache> m_writeCache;
     SerialWorker m_worker;
 };

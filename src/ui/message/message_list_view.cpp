@@ -136,10 +136,13 @@ void MessageRowsView::mouseMoveEvent(QMouseEvent *event)
         viewport()->unsetCursor();
 }
 
-const MessageRowLayout::Target *MessageRowsView::targetUnder(const QPoint &viewportPos) const
+const MessageRowLayout::Target *MessageRowsView::targetUnder(const QPoint &viewportPos,
+                                                              QPoint *rowTopLeft) const
 {
     QPointF inRow;
     const QModelIndex index = rowAt(viewportPos, &inRow);
+    if (rowTopLeft)
+        *rowTopLeft = (viewportPos - inRow).toPoint();
     const auto *delegate = qobject_cast<const MessageDelegate *>(itemDelegate());
     const MessageRowLayout *layout =
         index.isValid() && delegate ? delegate->layoutFor(index) : nullptr;
@@ -152,14 +155,14 @@ bool MessageRowsView::viewportEvent(QEvent *event)
         return QListView::viewportEvent(event);
     // The bar of a voice recording plays or pauses it: its tip says which.
     const auto *help = static_cast<QHelpEvent *>(event);
-    const MessageRowLayout::Target *target = targetUnder(help->pos());
-    if (target && target->kind == MessageRowLayout::Target::media &&
-        target->mediaKind == MessageMedia::audio) {
-        QToolTip::showText(help->globalPos(), InlineMedia::audioToolTip(target->value),
-                           viewport());
-    } else {
-        QToolTip::hideText();
-    }
+    QPoint row;
+    const MessageRowLayout::Target *target = targetUnder(help->pos(), &row);
+    if (!target || target->kind != MessageRowLayout::Target::media ||
+        target->mediaKind != MessageMedia::audio)
+        return QListView::viewportEvent(event);
+    // It goes once the pointer leaves the bar.
+    QToolTip::showText(help->globalPos(), InlineMedia::audioToolTip(target->value), viewport(),
+                       target->rect.translated(row).toAlignedRect());
     return true;
 }
 

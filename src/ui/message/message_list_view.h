@@ -59,7 +59,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    const MessageRowLayout::Target *targetUnder(const QPoint &viewportPos) const;
+    // The place a click there means something, and where its row starts in the viewport.
+    const MessageRowLayout::Target *targetUnder(const QPoint &viewportPos,
+                                                QPoint *rowTopLeft = nullptr) const;
     void updateBottomAnchor();
     void rememberTopRow();
     bool m_stick = true;

@@ -75,6 +75,7 @@ class TestRadioBar : public QObject
         m_app->irc().autoJoinDefaultChannel = false;
         AppRoot::Options ro;
         ro.firstEntry = LoginEntry::AfterLogout;
+        ro.login.probeServers = false; // the probe would take the scripted server's one line
         m_root = std::make_unique<AppRoot>(*m_app, ro);
         m_root->resize(1280, 800);
         m_root->show();
