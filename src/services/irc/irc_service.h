@@ -934,6 +934,14 @@ private:
     // not in them, and their member lists are the old ones.
     QSet<QString> m_rejoinAwaited;
     QSet<QString> m_closedChannels;
+    // The newest chat line typed into each channel and not yet echoed back: a refusal (404)
+    // that comes soon after names it to the user instead of leaving it shown as delivered.
+    struct UnconfirmedLine
+    {
+        QString text;
+        Timestamp sentAt;
+    };
+    QHash<QString, UnconfirmedLine> m_unconfirmedChannelLines;
     QStringList m_restoreChannels;
     QSet<QString> m_ignoredNicks;
     QSet<QString> m_pinnedLoaded;

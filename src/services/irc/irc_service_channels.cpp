@@ -850,11 +850,21 @@ void IRCService::handleCannotSendNumeric(const IrcLine &l)
     if (l.paramCount() < 2 || !l.paramView(1).startsWith(u'#'))
         return;
     const QString ch = normalizeChannel(l.param(1));
+    QString reason = joinTrailing(l.params(2)).trimmed();
     if (isJoined(ch)) {
-        withdrawNewestPending(ch);
+        if (withdrawNewestPending(ch))
+            return;
+        // A line shown as sent that the channel refused (moderated, banned): the user is
+        // told which, and why. A refusal of our own tags alone, long after, names nothing.
+        const auto line = m_unconfirmedChannelLines.constFind(ch.toLower());
+        if (line == m_unconfirmedChannelLines.cend() ||
+            line->sentAt.millisTo(m_clock()) > m_timings.serverResultTimeoutMs)
+            return;
+        const QString text = line->text;
+        m_unconfirmedChannelLines.erase(line);
+        reportUnsent(ch, reason.isEmpty() ? text : text + QStringLiteral(" (") + reason + u')');
         return;
     }
-    QString reason = joinTrailing(l.params(2)).trimmed();
     if (reason.isEmpty())
         reason = joinRefusalText(QStringLiteral("404"));
     handleJoinRejected(ch, reason, QStringLiteral("404"));

@@ -370,6 +370,8 @@ void IRCService::onPrivmsg(const IrcLine &l)
             QStringLiteral("PRIVMSG %1 :%2").arg(target, text))
             return announceCreated();
         if (!replay) {
+            if (isChannel)
+                m_unconfirmedChannelLines.remove(key.toLower());
             if (confirmOwnEcho(key, text, isAction, serverId) || whisperPrefix.isEmpty())
                 return announceCreated();
             // A whisper is shown by its echo; nothing local stands for it.

@@ -258,6 +258,8 @@ bool IRCService::sendChannelText(const QString &target, const QString &text,
         reportUnsent(ch, text);
         return false;
     }
+    if (!isOtherCtcp(text))
+        m_unconfirmedChannelLines.insert(ch.toLower(), {text, m_clock()});
 
     ChatChannel *c = chat(ch);
     if (!c)

@@ -604,6 +604,52 @@ private Q_SLOTS:
         QTRY_COMPARE(sidebarUnread(QStringLiteral("NickServ")), 0);
     }
 
+    // A channel that refuses a typed line (moderated, or a ban) leaves it shown as sent; the
+    // user is told which line did not reach the others, and why. A refusal with no line typed
+    // (our own tags) adds nothing.
+    void refusedLineIsReported_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("notices");
+        QTest::newRow("moderated")
+            << "hola a todos"
+            << QStringList{"⚠️ Mensaje no enviado: hola a todos (You cannot send messages to "
+                           "this channel whilst the +m (moderated) mode is set.)"};
+        QTest::newRow("nothing typed") << QString() << QStringList{};
+    }
+    void refusedLineIsReported()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, notices);
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        QTRY_VERIFY(app->irc().isJoined(QStringLiteral("#sala")));
+        if (!typed.isEmpty()) {
+            composer()->setInputText(typed);
+            composer()->sendCurrentInput();
+            QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG #sala :") + typed));
+        }
+        const QString refusal = QStringLiteral(
+            ":irc.test 404 Lola #sala :You cannot send messages to this channel whilst the +m "
+            "(moderated) mode is set.");
+        peer->send(refusal);
+        auto shownNotices = [this] {
+            QStringList out;
+            for (const ChatMessage &m : root->findChild<MessageListView *>()->model()->messages())
+                if (m.isSystem && m.message.startsWith(QStringLiteral("⚠️")))
+                    out.append(m.message);
+            return out;
+        };
+        QVERIFY(pingThrough(*peer));
+        QTRY_COMPARE(shownNotices(), notices);
+        // The same refusal again (a tag of ours) names the line only once.
+        peer->send(refusal);
+        QVERIFY(pingThrough(*peer));
+        QCOMPARE(shownNotices(), notices);
+    }
+
     // Registering a channel through the channel service: the user's line and the service's
     // answer both name the channel, in that conversation and in what is stored.
     void channelServiceAnswersNameTheChannel()
