@@ -286,9 +286,9 @@ void MediaRoomService::disconnect()
     // leave.
     bool forgotten = m_presence.remove(m_identity) > 0;
     if (had) {
-        forgotten |= m_presence.removeIf([room = m_room](const auto &entry) {
-                         return entry.value() == room;
-                     }) > 0;
+        forgotten |= m_presence.removeIf([room = m_room](QHash<QString, QString>::iterator it) {
+            return it.value() == room;
+        }) > 0;
     }
     if (forgotten)
         Q_EMIT presenceChanged(m_presence);
@@ -402,9 +402,9 @@ QByteArray cameraPictureBytes(const QString &picture, qsizetype maxBytes)
     // Base64 holds three bytes in four characters.
     if (!picture.startsWith(prefix) || (picture.size() - prefix.size()) / 4 * 3 > maxBytes)
         return {};
-    const auto decoded = QByteArray::fromBase64Encoding(
-        QStringView(picture).mid(prefix.size()).toLatin1(),
-        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(QStringView(picture).mid(prefix.size()).toLatin1(),
+                                       QByteArray::AbortOnBase64DecodingErrors);
     // A JPEG starts with its SOI marker.
     if (!decoded || !decoded.decoded.startsWith("\xFF\xD8"))
         return {};

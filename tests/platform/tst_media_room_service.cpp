@@ -256,9 +256,9 @@ private Q_SLOTS:
 
         // Many cameras take turns, every one gets its pictures, smaller.
         const QStringList five{"A1", "A2", "A3", "A4", "A5"};
-        media.page()->runJavaScript(QStringLiteral(
-            "CallTiles.sync(['A1', 'A2', 'A3', 'A4', 'A5'].map("
-            "(identity) => ({ identity: identity, track: window.testCamera })));"));
+        media.page()->runJavaScript(
+            QStringLiteral("CallTiles.sync(['A1', 'A2', 'A3', 'A4', 'A5'].map("
+                           "(identity) => ({ identity: identity, track: window.testCamera })));"));
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(five.cbegin(), five.cend(),
                                              [&](const QString &identity) {
                                                  return !media.videoFrame(identity).isEmpty();
@@ -278,9 +278,9 @@ private Q_SLOTS:
         const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(60, 'x');
         const QString data = QStringLiteral("data:image/jpeg;base64,");
         QTest::newRow("a JPEG") << data + QString::fromLatin1(jpeg.toBase64()) << true;
-        QTest::newRow("another type") << QStringLiteral("data:image/png;base64,") +
-                                             QString::fromLatin1(jpeg.toBase64())
-                                      << false;
+        QTest::newRow("another type")
+            << QStringLiteral("data:image/png;base64,") + QString::fromLatin1(jpeg.toBase64())
+            << false;
         QTest::newRow("not a JPEG inside")
             << data + QString::fromLatin1(QByteArray("GIF89a").toBase64()) << false;
         QTest::newRow("broken base64") << data + QStringLiteral("/9j/4A!!") << false;

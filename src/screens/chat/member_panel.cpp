@@ -4,11 +4,11 @@
 
 #include "screens/chat/chat_widgets.h"
 #include "screens/composer/composer_icons.h"
+#include "screens/people/role_image_cache.h"
 #include "state/messages/nick_label.h"
 #include "state/messages/role_badges.h"
 #include "state/people/member_row_values.h"
 #include "state/people/role_icons.h"
-#include "screens/people/role_image_cache.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -216,9 +216,8 @@ public:
         const int roomBeside = r.right() - 10 - x - badgeWidth - 28 - buttonsWidth - genderWidth;
         const int cameraWidth = 4 + 14;
         const int conferenceTextWidth = 3 + QFontMetrics(cf).horizontalAdvance(kConferenceText);
-        const bool conferenceWords =
-            conference && roomBeside - cameraWidth - conferenceTextWidth >=
-                              fm.horizontalAdvance(e->text);
+        const bool conferenceWords = conference && roomBeside - cameraWidth - conferenceTextWidth >=
+                                                       fm.horizontalAdvance(e->text);
         const int room = roomBeside - (conference ? cameraWidth : 0) -
                          (conferenceWords ? conferenceTextWidth : 0);
         const int leftForWords = std::max(0, room - fm.horizontalAdvance(e->text));

@@ -97,12 +97,12 @@ ParticipantTile::ParticipantTile(const MediaParticipant &participant, bool shows
     , m_video(showsVideo)
 {
     const QString name = MediaCallState::displayName(participant);
-    setAccessibleName(QStringLiteral("%1%2%3")
-                          .arg(name.isEmpty() ? QStringLiteral("Participante") : name,
-                               participant.local ? QStringLiteral(" (tú)") : QString(),
-                               participant.muted ? QStringLiteral(", micrófono silenciado")
-                                                 : QStringLiteral(", micrófono activo")) +
-                      (showsVideo ? QStringLiteral(", cámara activa") : QString()));
+    setAccessibleName(
+        QStringLiteral("%1%2%3").arg(name.isEmpty() ? QStringLiteral("Participante") : name,
+                                     participant.local ? QStringLiteral(" (tú)") : QString(),
+                                     participant.muted ? QStringLiteral(", micrófono silenciado")
+                                                       : QStringLiteral(", micrófono activo")) +
+        (showsVideo ? QStringLiteral(", cámara activa") : QString()));
     setMinimumSize(160, 140);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -341,9 +341,9 @@ void MediaCallScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const QMargins margins = m_title->contentsMargins();
-    m_title->setText(m_title->fontMetrics().elidedText(
-        m_state->title(), Qt::ElideRight,
-        m_title->width() - margins.left() - margins.right() - 32));
+    m_title->setText(m_title->fontMetrics().elidedText(m_state->title(), Qt::ElideRight,
+                                                       m_title->width() - margins.left() -
+                                                           margins.right() - 32));
 }
 
 void MediaCallScreen::closeEvent(QCloseEvent *event)

@@ -137,7 +137,7 @@ void MessageRowsView::mouseMoveEvent(QMouseEvent *event)
 }
 
 const MessageRowLayout::Target *MessageRowsView::targetUnder(const QPoint &viewportPos,
-                                                              QPoint *rowTopLeft) const
+                                                             QPoint *rowTopLeft) const
 {
     QPointF inRow;
     const QModelIndex index = rowAt(viewportPos, &inRow);

@@ -54,7 +54,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override; // a pointing hand over links
-    bool viewportEvent(QEvent *event) override;      // the voice bar's play/pause tip
+    bool viewportEvent(QEvent *event) override;       // the voice bar's play/pause tip
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 

@@ -308,8 +308,8 @@ private Q_SLOTS:
         QVERIFY(!call->tiles()[0]->showsPicture());
         media->showPicture(QStringLiteral("Ana"), cameraPicture(QColor(0, 200, 0)));
         QTRY_VERIFY(call->tiles()[0]->showsPicture());
-        QVERIFY(isGreen(call->tiles()[0]->grab().toImage().pixelColor(
-            call->tiles()[0]->rect().center())));
+        QVERIFY(isGreen(
+            call->tiles()[0]->grab().toImage().pixelColor(call->tiles()[0]->rect().center())));
         QVERIFY(!call->tiles()[1]->showsPicture());
         saveSnapshot(call, QStringLiteral("call_conference_video"));
         media->showPicture(QStringLiteral("Ana"), {});
@@ -344,11 +344,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("video");
         using M = CallRequest::Mode;
         QTest::newRow("viewer") << int(M::viewer) << false << false << false
-                                << "Videollamada · sala" << "" << true;
-        QTest::newRow("voice room") << int(M::voiceRoom) << false << true << false
-                                    << "Canal de voz · sala" << "Silenciar" << false;
-        QTest::newRow("stream, muted at the start") << int(M::stream) << true << true << true
-                                                    << "Videollamada · sala" << "Activar" << true;
+                                << "Videollamada · sala"
+                                << "" << true;
+        QTest::newRow("voice room")
+            << int(M::voiceRoom) << false << true << false << "Canal de voz · sala"
+            << "Silenciar" << false;
+        QTest::newRow("stream, muted at the start")
+            << int(M::stream) << true << true << true << "Videollamada · sala"
+            << "Activar" << true;
     }
     void callKinds()
     {

@@ -146,19 +146,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("open");
         QTest::addColumn<QString>("room"); // Ana's room in the presence; "" for none
         QTest::addColumn<bool>("marked");
-        QTest::newRow("in the channel's conference") << "ana" << "#Sala" << "channel_sala_1700000000"
-                                                     << true;
-        QTest::newRow("another channel's") << "Ana" << "#sala" << "channel_otra_1700000000"
-                                           << false;
-        QTest::newRow("underscore in the channel") << "Ana" << "#mi_sala"
+        QTest::newRow("in the channel's conference") << "ana"
+                                                     << "#Sala"
+                                                     << "channel_sala_1700000000" << true;
+        QTest::newRow("another channel's") << "Ana"
+                                           << "#sala"
+                                           << "channel_otra_1700000000" << false;
+        QTest::newRow("underscore in the channel") << "Ana"
+                                                   << "#mi_sala"
                                                    << "channel_mi_sala_1700000000" << true;
-        QTest::newRow("empty channel part") << "Ana" << "#" << "channel__1700000000" << false;
-        QTest::newRow("a private call") << "Ana" << "#sala" << "parlanet-private-1700000000-abc"
-                                        << false;
-        QTest::newRow("no conversation open") << "Ana" << "" << "channel_sala_1700000000"
-                                              << false;
-        QTest::newRow("not in the presence") << "Luis" << "#sala" << "channel_sala_1700000000"
-                                             << false;
+        QTest::newRow("empty channel part") << "Ana"
+                                            << "#"
+                                            << "channel__1700000000" << false;
+        QTest::newRow("a private call") << "Ana"
+                                        << "#sala"
+                                        << "parlanet-private-1700000000-abc" << false;
+        QTest::newRow("no conversation open") << "Ana"
+                                              << ""
+                                              << "channel_sala_1700000000" << false;
+        QTest::newRow("not in the presence") << "Luis"
+                                             << "#sala"
+                                             << "channel_sala_1700000000" << false;
     }
     void conferenceMarker()
     {
