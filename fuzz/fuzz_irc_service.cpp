@@ -28,27 +28,27 @@ class MemoryHistory : public IRCHistoryBackend
 public:
     void saveMessage(const QString &host, const ChatMessage &message) override
     {
-        QList<ChatMessage> &list = m_chats[host + u'|' + message.channel];
+        QList<ChatMessage> &list = m_chats[{host, message.channel}];
         if (list.size() < 50)
             list.append(message);
     }
     void updateMessage(const QString &host, const ChatMessage &message) override
     {
-        for (ChatMessage &m : m_chats[host + u'|' + message.channel]) {
+        for (ChatMessage &m : m_chats[{host, message.channel}]) {
             if (m.messageId && m.messageId == message.messageId)
                 m = message;
         }
     }
     QCoro::Task<QList<ChatMessage>> loadMessages(QString host, QString chat, int limit) override
     {
-        QList<ChatMessage> list = m_chats.value(host + u'|' + chat);
+        QList<ChatMessage> list = m_chats.value({host, chat});
         if (list.size() > limit)
             list = list.mid(list.size() - limit);
         co_return list;
     }
 
 private:
-    QHash<QString, QList<ChatMessage>> m_chats;
+    QHash<std::pair<QString, QString>, QList<ChatMessage>> m_chats; // (host, chat)
 };
 
 // A listening socket the service connects to. The kernel completes each handshake from the

@@ -362,9 +362,9 @@ const QStringList &IRCService::wantedCapabilities()
 
 namespace {
 
-// The capability names of a CAP line: after the first " :", else the words from the fifth on.
+// The capability names of a CAP line, as views into it: after the first " :", else the words from the fifth on.
 // Read after the tag section: the space before a prefix colon would match there too.
-QStringList capItems(const IrcLine &l)
+QVarLengthArray<QStringView, 32> capItems(const IrcLine &l)
 {
     const QStringView line = l.afterTags();
     const qsizetype colon = line.indexOf(QLatin1String(" :"));
@@ -381,13 +381,24 @@ QStringList capItems(const IrcLine &l)
         }
         words = from < 0 ? QStringView() : line.sliced(from);
     }
-    QStringList items;
+    QVarLengthArray<QStringView, 32> items;
     for (const QStringView w : words.tokenize(u' ')) {
         const QStringView t = w.trimmed();
         if (!t.isEmpty() && t != u"*")
-            items.append(t.toString());
+            items.append(t);
     }
     return items;
+}
+
+QString joined(const QVarLengthArray<QStringView, 32> &items, const QString &separator)
+{
+    QString out;
+    for (const QStringView item : items) {
+        if (!out.isEmpty())
+            out += separator;
+        out += item;
+    }
+    return out;
 }
 
 } // namespace
@@ -403,13 +414,13 @@ void IRCService::handleCap(const IrcLine &l)
         m_capLsTimer.stop();
         const bool continued =
             l.afterTags().contains(QStringLiteral(" CAP %1 LS * ").arg(l.paramView(0)));
-        const QStringList items = capItems(l);
-        for (const QString &item : items) {
+        const auto items = capItems(l);
+        for (const QStringView item : items) {
             const qsizetype eq = item.indexOf(u'=');
             if (eq >= 0)
-                m_serverCaps.insert(item.left(eq), item.mid(eq + 1));
+                m_serverCaps.insert(item.left(eq).toString(), item.sliced(eq + 1).toString());
             else
-                m_serverCaps.insert(item, std::nullopt);
+                m_serverCaps.insert(item.toString(), std::nullopt);
         }
         TLOG(QStringLiteral("📡 [IRC] CAP LS%1: %2 capabilities")
                  .arg(continued ? QStringLiteral(" (continuation)") : QString())
@@ -436,14 +447,17 @@ void IRCService::handleCap(const IrcLine &l)
             m_capNegotiating = false;
         }
     } else if (sub == QLatin1String("ACK")) {
-        const QStringList names = capItems(l);
-        for (const QString &n : names)
-            m_enabledCaps.insert(n);
+        const auto names = capItems(l);
+        bool sasl = false;
+        for (const QStringView n : names) {
+            m_enabledCaps.insert(n.toString());
+            sasl = sasl || n == u"sasl";
+        }
         TLOG(QStringLiteral("✅ [IRC] CAP ACK: %1 (%2 total)")
-                 .arg(names.join(QStringLiteral(", ")))
+                 .arg(joined(names, QStringLiteral(", ")))
                  .arg(m_enabledCaps.size()));
         m_saslSucceeded = false;
-        if (names.contains(QStringLiteral("sasl")) && m_saslPassword) {
+        if (sasl && m_saslPassword) {
             m_saslInProgress = true;
             sendRaw(QStringLiteral("AUTHENTICATE PLAIN"));
             m_saslTimer.start(m_timings.saslTimeoutMs);
@@ -452,16 +466,17 @@ void IRCService::handleCap(const IrcLine &l)
             m_capNegotiating = false;
         }
     } else if (sub == QLatin1String("NAK")) {
-        TLOG(QStringLiteral("⚠️ [IRC] CAP NAK: %1").arg(capItems(l).join(u' ')));
+        TLOG(QStringLiteral("⚠️ [IRC] CAP NAK: %1").arg(joined(capItems(l), QStringLiteral(" "))));
         sendRaw(QStringLiteral("CAP END"));
         m_capNegotiating = false;
     } else if (sub == QLatin1String("DEL")) {
-        const QStringList names = capItems(l);
-        for (const QString &n : names) {
-            m_enabledCaps.remove(n);
-            m_serverCaps.remove(n);
+        const auto names = capItems(l);
+        for (const QStringView n : names) {
+            const QString name = n.toString();
+            m_enabledCaps.remove(name);
+            m_serverCaps.remove(name);
         }
-        TLOG(QStringLiteral("📡 [IRC] CAP DEL: %1").arg(names.join(u' ')));
+        TLOG(QStringLiteral("📡 [IRC] CAP DEL: %1").arg(joined(names, QStringLiteral(" "))));
     } else if (sub == QLatin1String("END")) {
         m_capNegotiating = false;
         m_capLsTimer.stop();
