@@ -185,6 +185,7 @@ QWidget *makeHistoryPage(AppState &app, QWidget *parent)
     auto *erase =
         new QPushButton(QStringLiteral("🧹  Borrar Todo el Historial de Privados"), page);
     erase->setObjectName(QStringLiteral("erasePrivates"));
+    erase->setAccessibleName(QStringLiteral("Borrar Todo el Historial de Privados"));
     erase->setStyleSheet(QStringLiteral("QPushButton { color: #F44336; border: 1px solid #F44336;"
                                         " border-radius: 6px; padding: 12px 16px; }"));
     page->add(erase);

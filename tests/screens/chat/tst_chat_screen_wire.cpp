@@ -39,6 +39,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -441,6 +442,37 @@ private Q_SLOTS:
         hide->toggle()->click();
         styles.periodicTick();
         QTRY_COMPARE(presences(), (QStringList{"online", "offline", "online"}));
+    }
+
+    // Every page of Ajustes reached from the menu: each control a user can reach has a name a
+    // screen reader says, and a disabled one says why.
+    void settingsPagesNameEveryControl()
+    {
+        startApp();
+        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
+        SettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        QStringList faults;
+        for (const char *key : {"format", "appearance", "avatars", "accessibility", "quick_replies",
+                                "backgrounds", "history", "privacy", "backup", "cache"}) {
+            settings->showHome();
+            auto *row = settings->findChild<QPushButton *>(QStringLiteral("home_") + QLatin1String(key));
+            QVERIFY2(row && row->isEnabled(), key);
+            QTest::mouseClick(row, Qt::LeftButton);
+            QTRY_COMPARE(settings->currentPage(), QLatin1String(key));
+            QWidget *page = settings->page(QLatin1String(key));
+            for (QWidget *c : page->findChildren<QWidget *>()) {
+                const bool control = qobject_cast<QAbstractButton *>(c) || qobject_cast<QComboBox *>(c) ||
+                                     qobject_cast<QLineEdit *>(c);
+                if (!control || !c->isVisibleTo(page) || qobject_cast<QComboBox *>(c->parentWidget()))
+                    continue;
+                if (c->accessibleName().isEmpty())
+                    faults.append(QLatin1String(key) + QStringLiteral(": sin nombre ") + c->objectName());
+                if (!c->isEnabled() && c->toolTip().isEmpty())
+                    faults.append(QLatin1String(key) + QStringLiteral(": sin motivo ") + c->accessibleName());
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // "Unirse multisala" needs a channel; in one, a network search the server never answers
