@@ -239,6 +239,38 @@ private Q_SLOTS:
         QCOMPARE(chat()->findChild<NickFormatSheet *>()->windowTitle(), QStringLiteral("Formato IRC"));
     }
 
+    // A narrow window keeps the whole composer row on screen, send button included.
+    void composerFitsNarrowWindows_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("channel");
+        QTest::addRow("760x560") << QSize(760, 560) << QStringLiteral("#sala");
+        QTest::addRow("760x480 radio") << QSize(760, 480) << QStringLiteral("#vexariaradio");
+    }
+    void composerFitsNarrowWindows()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, channel);
+        m_app->irc().ensureChat(channel);
+        chat()->screenState().showConversation(channel);
+        m_root->resize(size);
+        QTRY_COMPARE(m_root->size(), size);
+        chat()->rebuildNow();
+        QToolButton *send = composer()->sendButton();
+        QTRY_VERIFY(send->isVisible());
+        const auto shown = [&] { return QRect(send->mapTo(m_root.get(), QPoint(0, 0)), send->size()); };
+        QTRY_VERIFY2(m_root->rect().contains(shown()),
+                     qPrintable(QStringLiteral("send button at %1,%2 in %3 px")
+                                    .arg(shown().x()).arg(shown().y()).arg(m_root->width())));
+        QVERIFY(composer()->input()->isVisible());
+        if (channel == QStringLiteral("#vexariaradio")) {
+            QToolButton *song = composer()->songRequestButton();
+            QTRY_VERIFY(song->isVisible());
+            QVERIFY(m_root->rect().contains(
+                QRect(song->mapTo(m_root.get(), QPoint(0, 0)), song->size())));
+        }
+    }
+
     // "Formato IRC" from the composer: the preview, the held swatch and the mixer start from
     // what is stored; a swatch or a mix moves the mark and the preview.
     void nickFormatSheetShowsWhatIsHeld_data()

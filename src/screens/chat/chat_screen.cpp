@@ -172,7 +172,9 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     , m_noticeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("chatScreen"));
-    setMinimumSize(800, 500);
+    // Down to this width the side columns give way to the conversation and still leave the
+    // whole composer row (song request button included) its room.
+    setMinimumSize(760, 480);
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
     m_mediaUpload = new MediaUploadFlow(m_app, {}, this);
     connect(m_mediaUpload, &MediaUploadFlow::notice, this,

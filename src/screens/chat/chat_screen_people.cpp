@@ -244,10 +244,14 @@ void ChatScreen::openMessageSearch()
     auto *dialog = new MessageSearchDialog(session, m_colours, this);
     dialog->setObjectName(QStringLiteral("messageSearch"));
     connect(dialog, &MessageSearchDialog::messageChosen, this, [this](const ChatMessage &m) {
-        const QString chat = m.channel.startsWith(u'#') ? m.channel : m.channel.toLower();
-        if (!m_app.irc().chat(chat))
-            m_app.irc().ensureChat(chat);
-        m_state->selectConversation(chat);
+        if (!m.channel.startsWith(u'#')) {
+            m_app.irc().ensurePrivateChat(m.channel);
+            m_state->selectConversation(m.channel.trimmed().toLower());
+            return;
+        }
+        if (!m_app.irc().chat(m.channel))
+            m_app.irc().ensureChat(m.channel);
+        m_state->selectConversation(m.channel);
     });
     dialog->open();
 }

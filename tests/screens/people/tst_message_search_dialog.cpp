@@ -66,6 +66,9 @@ private Q_SLOTS:
         QTest::keyClick(d->queryField(), Qt::Key_Return);
         QTRY_VERIFY(!visibleDialog<MessageSearchDialog>());
         QCOMPARE(screen.screenState().openTarget(), std::optional<QString>(QStringLiteral("bea")));
+        // The private chat keeps the sender's spelling; only its key is lower case.
+        QVERIFY(app.irc().chat(QStringLiteral("bea")));
+        QCOMPARE(app.irc().chat(QStringLiteral("bea"))->name, QStringLiteral("Bea"));
 
         // Enter with nothing found leaves the dialog open.
         screen.openMessageSearch();
