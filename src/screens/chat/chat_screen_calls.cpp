@@ -190,7 +190,7 @@ QCoro::Task<> ChatScreen::openVideoLink(const QString &link, bool audioOnly)
         VideoLinks::roomFromVideoLink(link, m_app.irc().network().conferenceHost);
     const QString own = m_app.irc().nick().trimmed();
     if (!room || own.isEmpty()) {
-        openMessageLink(link);
+        openMessageLink(link, this);
         co_return;
     }
     QPointer<ChatScreen> self(this);

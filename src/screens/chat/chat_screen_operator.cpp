@@ -17,7 +17,7 @@
 #include "state/people/people_state.h"
 #include "ui/toast_notice.h"
 
-#include <QDesktopServices>
+#include "ui/external_link.h"
 #include <QUrl>
 
 void ChatScreen::wireOperator()
@@ -104,10 +104,7 @@ void ChatScreen::runOperatorMenuEntry(const OperatorMenuEntry &entry, OperatorMe
         openStaffPanel();
         break;
     case OperatorMenuEntry::Action::webPanel: {
-        // Opened only when the desktop can; otherwise nothing happens.
-        const QUrl url(operatorWebPanelUrl(m_app.irc().network().operWebPanelHost));
-        if (url.isValid())
-            QDesktopServices::openUrl(url);
+        openExternalLink(operatorWebPanelUrl(m_app.irc().network().operWebPanelHost), this);
         break;
     }
     case OperatorMenuEntry::Action::dialog:

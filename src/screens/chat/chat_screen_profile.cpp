@@ -26,7 +26,7 @@
 #include "state/avatars/avatar_lookup_cache.h"
 #include "state/people/private_housekeeping.h"
 
-#include <QDesktopServices>
+#include "ui/external_link.h"
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -146,7 +146,7 @@ void ChatScreen::openAvatarGenerator(const QString &nick)
     // Every avatar is looked up afresh when next shown, the new one included.
     m_app.avatars().lookups().invalidate(nick);
     m_app.avatars().lookups().invalidateAll();
-    QDesktopServices::openUrl(AvatarEndpoints::avatarEditorUrl(nick));
+    openExternalLink(AvatarEndpoints::avatarEditorUrl(nick).toString(QUrl::FullyEncoded), this);
 }
 
 QMessageBox *ChatScreen::askToRemoveOwnAvatar(const QString &nick)

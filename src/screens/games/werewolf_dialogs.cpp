@@ -76,7 +76,9 @@ WerewolfWelcomeDialog::WerewolfWelcomeDialog(const QString &rulesUrl, QWidget *p
     auto *guide = new QPushButton(QStringLiteral("Ver guía completa"), this);
     guide->setObjectName(QStringLiteral("werewolfGuide"));
     guide->setAccessibleName(QStringLiteral("Ver guía completa"));
-    connect(guide, &QPushButton::clicked, this, [rulesUrl] { openExternalLink(rulesUrl); });
+    connect(guide, &QPushButton::clicked, this, [this, rulesUrl] {
+        openExternalLink(rulesUrl, this);
+    });
     auto *commands = new QPushButton(QStringLiteral("▶ Ver comandos del juego"), this);
     commands->setObjectName(QStringLiteral("werewolfCommands"));
     commands->setAccessibleName(QStringLiteral("Ver comandos del juego"));
@@ -138,7 +140,9 @@ WerewolfCommandSheet::WerewolfCommandSheet(const QString &rulesUrl,
     auto *guide = new QPushButton(QStringLiteral("Ver guía completa en ") + rulesUrl, this);
     guide->setObjectName(QStringLiteral("werewolfGuide"));
     guide->setAccessibleName(QStringLiteral("Ver guía completa"));
-    connect(guide, &QPushButton::clicked, this, [rulesUrl] { openExternalLink(rulesUrl); });
+    connect(guide, &QPushButton::clicked, this, [this, rulesUrl] {
+        openExternalLink(rulesUrl, this);
+    });
     outer->addWidget(guide);
     auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
     close->setAccessibleName(QStringLiteral("Cerrar"));

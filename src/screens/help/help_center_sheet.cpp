@@ -3,7 +3,6 @@
 #include "screens/help/help_widgets.h"
 #include "ui/external_link.h"
 #include "ui/theme.h"
-#include "ui/toast_notice.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -70,7 +69,5 @@ void HelpCenterSheet::openTicketPage()
     QUrl page(m_ticketsUrl);
     if (page.path().isEmpty())
         page.setPath(QStringLiteral("/"));
-    if (!openExternalLink(page.toString()) && isVisible())
-        ToastNotice::show(this, QStringLiteral("No se pudo abrir la página de soporte"), 3000,
-                          ToastNotice::Placement::bottom);
+    openExternalLink(page.toString(), this);
 }

@@ -4,7 +4,6 @@
 #include "screens/help/help_widgets.h"
 #include "ui/external_link.h"
 #include "ui/theme.h"
-#include "ui/toast_notice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,11 +41,7 @@ RemoteSupportDialog::RemoteSupportDialog(const QString &serviceBase, std::functi
                                      true, this);
     m_open->setAccessibleName(QStringLiteral("Abrir Chrome Remote Desktop - Soporte"));
     column->addWidget(m_open);
-    connect(m_open, &QPushButton::clicked, this, [this] {
-        if (!openExternalLink(m_page) && isVisible())
-            ToastNotice::show(this, QStringLiteral("No se pudo abrir: ") + m_page, 3000,
-                              ToastNotice::Placement::bottom);
-    });
+    connect(m_open, &QPushButton::clicked, this, [this] { openExternalLink(m_page, this); });
 
     auto *footer = new QHBoxLayout;
     footer->setSpacing(12);

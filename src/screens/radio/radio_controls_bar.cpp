@@ -9,7 +9,7 @@
 #include "state/radio/radio_view.h"
 #include "ui/motion/indicators.h"
 
-#include <QDesktopServices>
+#include "ui/external_link.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -123,12 +123,10 @@ RadioControlsBar::RadioControlsBar(AppState &app, QWidget *parent)
             radio.setVolume(v);
     });
     connect(m_stations, &QToolButton::clicked, this, [this] { openStationsDialog(); });
-    connect(m_live, &QToolButton::clicked, this, [&radio] {
+    connect(m_live, &QToolButton::clicked, this, [this, &radio] {
         if (const RadioStation *session = radio.privateSessionStation();
             session && session->namesite) {
-            const QUrl url(*session->namesite);
-            if (url.isValid())
-                QDesktopServices::openUrl(url);
+            openExternalLink(*session->namesite, this);
         }
     });
     connect(&radio, &RadioProvider::notice, this, &RadioControlsBar::notice);

@@ -7,7 +7,7 @@
 #include "state/app/app_state.h"
 #include "state/radio/radio_provider.h"
 
-#include <QDesktopServices>
+#include "ui/external_link.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -214,11 +214,9 @@ void RadioStationsDialog::rebuild()
         if (station.namesite && !station.namesite->isEmpty()) {
             auto *page = new LinkLine(*station.namesite, c.primary, true, card);
             page->setObjectName(QStringLiteral("pageLink"));
-            const QUrl url(*station.namesite);
-            connect(page, &QPushButton::clicked, this, [url] {
-                if (url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http"))
-                    QDesktopServices::openUrl(url);
-            });
+            const QString address = *station.namesite;
+            connect(page, &QPushButton::clicked, this,
+                    [this, address] { openExternalLink(address, this); });
             cv->addWidget(page);
         }
         if (station.salon && !station.salon->isEmpty()) {

@@ -20,7 +20,7 @@
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
-#include <QDesktopServices>
+#include "ui/external_link.h"
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -113,7 +113,9 @@ AvatarStatusSection::AvatarStatusSection(AppState &app, QWidget *parent)
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Elegir imagen"), QString(),
                                             QStringLiteral("Imágenes (*.gif *.jpg *.jpeg *.png *.webp *.bmp)"));
     };
-    m_opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    m_opener = [this](const QUrl &url) {
+        openExternalLink(url.toString(QUrl::FullyEncoded), this);
+    };
     m_confirm = [](QWidget *parent) {
         bool yes = false;
         removalQuestion(parent, [&yes] { yes = true; })->exec();

@@ -688,7 +688,7 @@ void MessageListView::onRowClicked(const QModelIndex &index, const QPointF &inRo
         if (VideoLinks::roomFromVideoLink(target->value, m_state.irc().network().conferenceHost))
             Q_EMIT videoLinkRequested(target->value);
         else
-            openMessageLink(target->value);
+            openMessageLink(target->value, this);
         return;
     }
     if (target->kind == MessageRowLayout::Target::media) {

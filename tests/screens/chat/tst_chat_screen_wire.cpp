@@ -33,6 +33,9 @@
 #include "support/web_endpoints_at.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
+#include "support/url_recorder.h"
+#include "ui/toast_notice.h"
+#include "services/web/avatar_endpoints.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
 
@@ -473,6 +476,45 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // "Generar Avatar SVG" in Ajustes › Avatares y Estado hands the editor's address to the
+    // browser; where none can be opened, the user is told so with the address.
+    void avatarEditorSaysWhenItCannotOpen_data()
+    {
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("no browser") << false;
+        QTest::newRow("browser") << true;
+    }
+    void avatarEditorSaysWhenItCannotOpen()
+    {
+        QFETCH(bool, browser);
+        std::optional<UrlRecorder> desktop;
+        if (browser)
+            desktop.emplace();
+        startApp();
+        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
+        SettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("home_avatars")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(settings->currentPage(), QStringLiteral("avatars"));
+        QWidget *page = settings->page(QStringLiteral("avatars"));
+        QPushButton *generator = nullptr;
+        for (auto *b : page->findChildren<QPushButton *>())
+            if (b->accessibleName() == QStringLiteral("Generar Avatar SVG"))
+                generator = b;
+        QVERIFY(generator && generator->isEnabled());
+        QTest::mouseClick(generator, Qt::LeftButton);
+        const QUrl editor = AvatarEndpoints::avatarEditorUrl(QStringLiteral("Lola"));
+        if (browser) {
+            QCOMPARE(desktop->opened, QList<QUrl>{editor});
+            QVERIFY(!ToastNotice::current(page));
+            return;
+        }
+        QTRY_VERIFY(ToastNotice::current(page));
+        QCOMPARE(ToastNotice::current(page)->text(),
+                 QStringLiteral("No se pudo abrir: ") + editor.toString(QUrl::FullyEncoded));
     }
 
     // "Unirse multisala" needs a channel; in one, a network search the server never answers
