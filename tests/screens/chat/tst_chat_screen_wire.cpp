@@ -35,6 +35,7 @@
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
 #include "ui/toast_notice.h"
+#include "ui/theme.h"
 #include "services/web/avatar_endpoints.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
@@ -476,6 +477,54 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // A theme chosen in Ajustes › Apariencia reaches every text of the settings at once: no
+    // subtitle keeps the ink of the theme before, unreadable on the new one.
+    void settingsTextsFollowTheChosenTheme_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("dark") << "Verde";
+        QTest::newRow("light again") << "Claro";
+    }
+    void settingsTextsFollowTheChosenTheme()
+    {
+        QFETCH(QString, theme);
+        startApp();
+        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
+        SettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        auto open = [settings](const char *key) {
+            settings->showHome();
+            QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("home_") +
+                                                                  QLatin1String(key)),
+                              Qt::LeftButton);
+            return settings->page(QLatin1String(key));
+        };
+        // Every page is built under the first theme, then the theme changes.
+        for (const char *key : {"format", "sounds", "privacy"})
+            QVERIFY(open(key));
+        QWidget *appearance = open("appearance");
+        QVERIFY(appearance);
+        auto *themes = appearance->findChild<QComboBox *>(QStringLiteral("themeList"));
+        const QString first = themes->currentText() == theme ? QStringLiteral("Oscuro") : theme;
+        themes->activated(themes->findText(first));
+        themes->activated(themes->findText(theme));
+        QTRY_COMPARE(app->theme().value().name, theme);
+        settings->showHome();
+        const QColor surface = UiTheme::surface();
+        QStringList unreadable;
+        for (QLabel *label : settings->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(settings))
+                continue;
+            label->ensurePolished();
+            const QColor ink = label->palette().color(label->foregroundRole());
+            const double r = MessageRows::contrastRatio(ink.rgb() | 0xFF000000u,
+                                                        surface.rgb() | 0xFF000000u);
+            if (r < MessageRows::kTextContrast)
+                unreadable.append(label->text().left(30) + QStringLiteral(" (%1)").arg(r, 0, 'f', 1));
+        }
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
     }
 
     // "Generar Avatar SVG" in Ajustes › Avatares y Estado hands the editor's address to the
