@@ -36,6 +36,12 @@
 #include "support/url_recorder.h"
 #include "ui/toast_notice.h"
 #include "ui/theme.h"
+#include "screens/composer/quick_reply_button.h"
+#include "screens/composer/quick_reply_settings_page.h"
+#include "state/composer/quick_reply_store.h"
+#include "state/settings/appearance_state.h"
+#include "state/settings/backup_service.h"
+#include <QMenu>
 #include "services/web/avatar_endpoints.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
@@ -48,6 +54,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -477,6 +484,78 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // "Restaurar" in Ajustes › Backup y Restauración: what the file holds is what the running
+    // client uses at once (the composer's quick replies, ignoring private messages), and the
+    // next change starts from it instead of writing the list from before back.
+    void restoredBackupTakesEffectAtOnce()
+    {
+        startApp();
+        app->backup().setDirectory(m_home.path() + QStringLiteral("/Documentos"));
+        app->quickReplies().add(QStringLiteral("uno"));
+        AppearanceState::of(*app).toggleIgnoreAllPrivates();
+        QVERIFY(app->irc().ignoreAllPrivateMessages);
+
+        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
+        SettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        auto open = [settings](const char *key) {
+            settings->showHome();
+            QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("home_") +
+                                                                  QLatin1String(key)),
+                              Qt::LeftButton);
+            return settings->page(QLatin1String(key));
+        };
+        auto button = [](QWidget *page, const QString &name) -> QPushButton * {
+            for (auto *b : page->findChildren<QPushButton *>())
+                if (b->accessibleName() == name)
+                    return b;
+            return nullptr;
+        };
+        // The file a user would pick in the dialog: the backup made below.
+        auto picked = std::make_shared<QString>();
+        settings->setFilePicker([picked](QWidget *) { return *picked; });
+        QWidget *backup = open("backup");
+        QTest::mouseClick(button(backup, QStringLiteral("Crear Backup")), Qt::LeftButton);
+        const QString created = QStringLiteral("Backup creado en: ");
+        QTRY_VERIFY(ToastNotice::current(backup) &&
+                    ToastNotice::current(backup)->text().startsWith(created));
+        const QString file = ToastNotice::current(backup)->text().mid(created.size());
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        *picked = file;
+
+        // Changed after the backup, through the pages.
+        auto *replies = qobject_cast<QuickReplySettingsPage *>(open("quick_replies"));
+        QVERIFY(replies);
+        QTest::keyClicks(replies->newPhraseField(), QStringLiteral("dos"));
+        QTest::keyClick(replies->newPhraseField(), Qt::Key_Return);
+        AppearanceState::of(*app).toggleIgnoreAllPrivates();
+        QCOMPARE(app->quickReplies().value(), (QStringList{"uno", "dos"}));
+        QVERIFY(!app->irc().ignoreAllPrivateMessages);
+
+        backup = open("backup");
+        ToastNotice::dismissAll(backup);
+        QTest::mouseClick(button(backup, QStringLiteral("Restaurar")), Qt::LeftButton);
+        QTRY_VERIFY(ToastNotice::current(backup));
+        QCOMPARE(ToastNotice::current(backup)->text(),
+                 QStringLiteral("✅ Backup restaurado exitosamente"));
+
+        QCOMPARE(app->quickReplies().value(), QStringList{QStringLiteral("uno")});
+        QMenu *menu = composer()->quickReplyButton()->menu();
+        QVERIFY(menu);
+        QStringList offered;
+        for (QAction *a : menu->actions())
+            offered.append(a->text());
+        QCOMPARE(offered, QStringList{QStringLiteral("uno")});
+        QVERIFY(app->irc().ignoreAllPrivateMessages);
+
+        replies = qobject_cast<QuickReplySettingsPage *>(open("quick_replies"));
+        replies->newPhraseField()->clear();
+        QTest::keyClicks(replies->newPhraseField(), QStringLiteral("tres"));
+        QTest::keyClick(replies->newPhraseField(), Qt::Key_Return);
+        QCOMPARE(app->preferences().getStringList(QLatin1String(QuickReplyStore::kKey)),
+                 (QStringList{"uno", "tres"}));
     }
 
     // A theme chosen in Ajustes › Apariencia reaches every text of the settings at once: no
