@@ -11,6 +11,7 @@
 #include "screens/profile/nick_format_sheet.h"
 #include "screens/login/login_screen.h"
 #include "screens/chat/chat_colours.h"
+#include "screens/chat/top_bar.h"
 #include "state/chat/member_list.h"
 #include "support/snapshot.h"
 #include "state/profile/nick_format.h"
@@ -165,6 +166,39 @@ private Q_SLOTS:
         m_root.reset();
         m_app.reset();
         m_home.reset();
+    }
+
+    // Each window button of the top bar opens its window.
+    void topBarButtonsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("search") << QStringLiteral("Buscar mensajes")
+                                << QStringLiteral("Buscar mensajes");
+        QTest::newRow("favourites") << QStringLiteral("Mis favoritos")
+                                    << QStringLiteral("Mis favoritos (0)");
+        QTest::newRow("channels") << QStringLiteral("Lista de canales")
+                                  << QStringLiteral("Lista de Canales");
+    }
+
+    void topBarButtonsOpenTheirWindows()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        QToolButton *pressed = nullptr;
+        for (QToolButton *b : chat()->topBar()->findChildren<QToolButton *>()) {
+            if (b->accessibleName() == button && b->isVisible())
+                pressed = b;
+        }
+        QVERIFY2(pressed, qPrintable(button));
+        auto shown = [&title] {
+            int n = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                n += w->isVisible() && w->windowTitle() == title;
+            return n;
+        };
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QTRY_COMPARE(shown(), 1);
     }
 
     // The composer's "Emoticonos": the panel opens above it; a search by name or Spanish

@@ -610,6 +610,7 @@ void ChatScreen::wireSidebar()
         openChannelBrowser();
     });
     connect(m_area, &ChatAreaView::joinChannelRequested, this, &ChatScreen::openChannelBrowser);
+    connect(m_topBar, &ChatTopBar::searchRequested, this, &ChatScreen::openMessageSearch);
     connect(m_topBar, &ChatTopBar::overflowRequested, this, [this] {
         QToolButton *button = m_topBar->overflowButton();
         QMenu *menu = buildMainMenu(this);
@@ -949,13 +950,7 @@ void ChatScreen::wireState()
 void ChatScreen::installShortcuts()
 {
     using A = ChatShortcuts::Action;
-    // F and G share one search window: while it shows, neither opens another.
-    auto search = [this] {
-        if (auto *open = findChild<QDialog *>(QStringLiteral("messageSearch"));
-            open && open->isVisible())
-            return;
-        openMessageSearch();
-    };
+    auto search = [this] { openMessageSearch(); };
     new ChatShortcuts(
         this,
         {

@@ -238,6 +238,9 @@ QuickActionDialog *ChatScreen::openQuickActionDialog(const QString &nick)
 
 void ChatScreen::openMessageSearch()
 {
+    // The button, F and G share one search window: while it shows, none opens another.
+    if (auto *open = findChild<QDialog *>(QStringLiteral("messageSearch")); open && open->isVisible())
+        return;
     MessagesNotifier &messages = m_app.messages();
     auto *session = new MessageSearchSession([&messages] { return messages.messages(); },
                                              &m_app.history(), m_app.irc().currentHost());

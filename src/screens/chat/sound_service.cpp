@@ -2,12 +2,12 @@
 
 #include "base/log.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
-#include <QMediaPlayer>
+#include <QProcess>
 #include <QPromise>
 #include <QTimer>
 #include <qcoro/qcorofuture.h>
@@ -21,7 +21,7 @@ struct SoundService::Turn
 struct SoundService::Chain
 {
     QString name;
-    QMediaPlayer *player = nullptr;
+    QProcess *player = nullptr;
     QTimer limit;
     QList<Turn> queue; // the first one is playing
     bool playing = false;
@@ -38,6 +38,8 @@ SoundService::~SoundService()
         // The players go first: nothing of theirs may reach a chain that is gone.
         if (chain->player) {
             chain->player->disconnect(this);
+            chain->player->kill();
+            chain->player->waitForFinished(1000);
             delete chain->player;
         }
         for (Turn &t : chain->queue) {
@@ -136,33 +138,62 @@ void SoundService::startNext(Chain &chain)
         QTimer::singleShot(0, this, [this, &chain] { finish(chain, true); });
         return;
     }
-    // A fresh player per turn: nothing a finished one still reports can end the next turn.
-    auto *player = new QMediaPlayer(this);
-    auto *output = new QAudioOutput(player);
-    player->setAudioOutput(output);
-    output->setVolume(float(sound.volume));
+    const QString helper = playerProgram();
+    if (helper.isEmpty()) {
+        TLOG(QStringLiteral("⚠️ [Sound] Falta el reproductor de sonidos (tertulix-sound)"));
+        QTimer::singleShot(0, this, [this, &chain] { finish(chain, false); });
+        return;
+    }
+    // A fresh player per turn, in a process of its own: the media backend is in memory only
+    // while a sound plays, and nothing a finished one still reports can end the next turn.
+    auto *player = new QProcess(this);
+    player->setProgram(helper);
+    player->setArguments({sound.source.toString(QUrl::FullyEncoded),
+                          QString::number(qBound(0.0, sound.volume, 1.0))});
+    player->setStandardInputFile(QProcess::nullDevice());
+    player->setStandardErrorFile(QProcess::nullDevice());
     Chain *c = &chain;
-    connect(player, &QMediaPlayer::mediaStatusChanged, this,
-            [this, c, player](QMediaPlayer::MediaStatus status) {
+    connect(player, &QProcess::finished, this,
+            [this, c, player](int code, QProcess::ExitStatus status) {
                 if (player != c->player)
                     return;
-                if (status == QMediaPlayer::EndOfMedia)
-                    finish(*c, true);
-                else if (status == QMediaPlayer::InvalidMedia)
-                    finish(*c, false);
+                const bool ended = status == QProcess::NormalExit && code == 0;
+                if (!ended) {
+                    // The player's one line of what went wrong, read only up to a limit.
+                    const QString text = QString::fromUtf8(player->read(512)).trimmed();
+                    TLOG(QStringLiteral("⚠️ [Sound] Error al reproducir %1: %2")
+                             .arg(c->name, text.isEmpty() ? QStringLiteral("el reproductor terminó "
+                                                                           "sin reproducirlo")
+                                                          : text));
+                }
+                finish(*c, ended);
             });
-    connect(player, &QMediaPlayer::errorOccurred, this,
-            [this, c, player](QMediaPlayer::Error, const QString &text) {
-                if (player != c->player)
-                    return;
-                TLOG(
-                    QStringLiteral("⚠️ [Sound] Error al reproducir %1: %2").arg(c->name, text));
-                finish(*c, false);
-            });
+    connect(player, &QProcess::errorOccurred, this, [this, c, player](QProcess::ProcessError e) {
+        if (player != c->player || e != QProcess::FailedToStart)
+            return;
+        TLOG(QStringLiteral("⚠️ [Sound] No se pudo iniciar el reproductor para %1: %2")
+                 .arg(c->name, player->errorString()));
+        finish(*c, false);
+    });
     chain.player = player;
-    player->setSource(sound.source);
     chain.limit.start();
-    player->play();
+    player->start(QIODevice::ReadOnly);
+}
+
+QString SoundService::playerProgram()
+{
+    // Absolute paths only, from the executable's own folder, else the build tree's: never
+    // looked up on PATH or in the working folder.
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/tertulix-sound");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+#ifdef TERTULIX_BUILD_SOUND_PLAYER
+    const QString built = QStringLiteral(TERTULIX_BUILD_SOUND_PLAYER);
+    if (QFileInfo(built).isAbsolute() && QFileInfo(built).isExecutable())
+        return built;
+#endif
+    return {};
 }
 
 void SoundService::finish(Chain &chain, bool ok)
@@ -173,7 +204,13 @@ void SoundService::finish(Chain &chain, bool ok)
     chain.limit.stop();
     if (chain.player) {
         chain.player->disconnect(this);
-        chain.player->deleteLater();
+        // A player past its limit is stopped; one that ended is only reaped.
+        if (chain.player->state() != QProcess::NotRunning) {
+            connect(chain.player, &QProcess::finished, chain.player, &QObject::deleteLater);
+            chain.player->kill();
+        } else {
+            chain.player->deleteLater();
+        }
         chain.player = nullptr;
     }
     Turn turn = chain.queue.takeFirst();

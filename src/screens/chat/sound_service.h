@@ -8,12 +8,11 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-class QAudioOutput;
-class QMediaPlayer;
-
-// Plays the app's named sounds over QtMultimedia. Each name has its own chain: a second play
-// of a name waits until the first has ended, and a sound that fails (missing file, no audio
-// device, a player that never ends) ends its turn so the next one still plays.
+// Plays the app's named sounds, each in a player process of its own (tertulix-sound, over
+// QtMultimedia), so the media backend is not kept in the app's memory after a sound. Each name
+// has its own chain: a second play of a name waits until the first has ended, and a sound that
+// fails (missing file, no audio device, a player that never ends) ends its turn so the next one
+// still plays.
 class SoundService : public QObject
 {
     Q_OBJECT
@@ -37,6 +36,8 @@ public:
     static QString ownSoundsDirectory();
     // Tests only: with TERTULIX_TEST_SILENT_SOUNDS=1 every turn ends at once as played.
     static bool silentForTests();
+    // The player program: beside the executable, else the build tree's; empty when missing.
+    static QString playerProgram();
     void setSound(const QString &name, Sound sound);
     bool hasSound(const QString &name) const { return m_sounds.contains(name); }
 
