@@ -136,6 +136,16 @@ class TestChatScreenWire : public QObject
 
     ComposerArea *composer() const { return root->findChild<ComposerArea *>(); }
 
+    // A page of Ajustes as a user opens it: back to the home, then a click on its row.
+    static QWidget *openSettingsPage(SettingsWindow *settings, const char *key)
+    {
+        settings->showHome();
+        QTest::mouseClick(
+            settings->findChild<QPushButton *>(QStringLiteral("home_") + QLatin1String(key)),
+            Qt::LeftButton);
+        return settings->page(QLatin1String(key));
+    }
+
     int sidebarUnread(const QString &name) const
     {
         for (const SidebarEntry &e : screen->sidebar()->list()->sidebarModel()->entries()) {
@@ -500,13 +510,7 @@ private Q_SLOTS:
         QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
         SettingsWindow *settings = nullptr;
         QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
-        auto open = [settings](const char *key) {
-            settings->showHome();
-            QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("home_") +
-                                                                  QLatin1String(key)),
-                              Qt::LeftButton);
-            return settings->page(QLatin1String(key));
-        };
+        auto open = [settings](const char *key) { return openSettingsPage(settings, key); };
         auto button = [](QWidget *page, const QString &name) -> QPushButton * {
             for (auto *b : page->findChildren<QPushButton *>())
                 if (b->accessibleName() == name)
@@ -573,13 +577,7 @@ private Q_SLOTS:
         QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
         SettingsWindow *settings = nullptr;
         QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
-        auto open = [settings](const char *key) {
-            settings->showHome();
-            QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("home_") +
-                                                                  QLatin1String(key)),
-                              Qt::LeftButton);
-            return settings->page(QLatin1String(key));
-        };
+        auto open = [settings](const char *key) { return openSettingsPage(settings, key); };
         // Every page is built under the first theme, then the theme changes.
         for (const char *key : {"format", "sounds", "privacy"})
             QVERIFY(open(key));
