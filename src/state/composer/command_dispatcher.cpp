@@ -541,6 +541,10 @@ void CommandDispatcher::join(const QStringList &a)
     const QString name = a.at(0).trimmed();
     if (name.isEmpty())
         return toast(QStringLiteral("Por favor ingresa un canal válido"));
+    // One channel per JOIN: a list or a stray control character is refused here, where the
+    // user can be told, rather than dropped further down.
+    if (!IrcCodec::isChannelName(IRCService::normalizeChannel(name)))
+        return toast(QStringLiteral("Nombre de canal no válido: %1").arg(name));
     const std::optional<QString> key =
         a.size() > 1 ? std::optional<QString>(a.at(1).trimmed()) : std::nullopt;
     m_host.joinChannel(name, key);
