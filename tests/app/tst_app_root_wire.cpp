@@ -524,6 +524,29 @@ private Q_SLOTS:
                      std::optional<QString>(QStringLiteral("#buena")));
     }
 
+    // A private message to a list of nicks opens no conversation and sends nothing.
+    void privateCommandsRefuseNickLists_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("msg") << QStringLiteral("/msg ana,beto hola");
+        QTest::newRow("query") << QStringLiteral("/query ana,beto hola");
+    }
+
+    void privateCommandsRefuseNickLists()
+    {
+        QFETCH(QString, line);
+        start(QStringLiteral("Lola"));
+        type(line);
+        QTRY_VERIFY(ToastNotice::current(m_root.get()));
+        QCOMPARE(ToastNotice::current(m_root.get())->text(),
+                 QStringLiteral("Por favor ingresa un nick válido"));
+        QVERIFY(!chat()->screenState().conversationNames().contains(QStringLiteral("ana,beto")));
+        type(QStringLiteral("/msg ana hola"));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG ana :hola")));
+        for (const QString &sent : m_peer->received())
+            QVERIFY2(!sent.contains(QLatin1String("beto")), qPrintable(sent));
+    }
+
     // After a restart under another nick, the lines of the earlier guest nick are still drawn
     // as the user's own.
     void earlierGuestNickStaysOwnAfterARestart()

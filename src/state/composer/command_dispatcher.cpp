@@ -304,7 +304,8 @@ void CommandDispatcher::query(const QStringList &a)
     if (a.isEmpty())
         return toast(QStringLiteral("Uso: /query <nick> [mensaje]"));
     const QString n = a.at(0).trimmed();
-    if (n.isEmpty())
+    // A list ("ana,beto") would be one conversation for several people.
+    if (n.isEmpty() || n.contains(u','))
         return toast(kBadNick);
     openPrivate(n);
     const QString message = joined(a, 1);
@@ -319,7 +320,7 @@ void CommandDispatcher::msg(const QString &raw)
     if (!split)
         return toast(QStringLiteral("Uso: /msg <nick> <mensaje>"));
     const QString n = split->first.trimmed();
-    if (n.isEmpty())
+    if (n.isEmpty() || n.contains(u','))
         return toast(kBadNick);
     if (!requireConnection())
         return;
