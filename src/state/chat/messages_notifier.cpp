@@ -275,15 +275,23 @@ QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages
     QHash<QString, qsizetype> groupOf;
     QList<QList<qsizetype>> groups;
     QStringList keys;
+    // Runs of one channel are the rule: its name is lower-cased and looked up once per run.
+    QString runChannel;
+    qsizetype runGroup = -1;
     for (qsizetype i = 0; i < messages.size(); ++i) {
-        const QString key = messages[i].channel.toLower();
-        auto it = groupOf.find(key);
-        if (it == groupOf.end()) {
-            it = groupOf.insert(key, groups.size());
-            groups.emplaceBack();
-            keys.append(key);
+        const QString &channel = messages[i].channel;
+        if (runGroup < 0 || channel != runChannel) {
+            const QString key = channel.toLower();
+            auto it = groupOf.find(key);
+            if (it == groupOf.end()) {
+                it = groupOf.insert(key, groups.size());
+                groups.emplaceBack();
+                keys.append(key);
+            }
+            runChannel = channel;
+            runGroup = *it;
         }
-        groups[*it].append(i);
+        groups[runGroup].append(i);
     }
     QByteArray out;
     out.reserve(2 + messages.size() * 320);

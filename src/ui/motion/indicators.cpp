@@ -158,6 +158,7 @@ void ScrollingRadioTitle::setBackground(const QColor &colour)
     if (colour == m_background)
         return;
     m_background = colour;
+    m_strip = QPixmap();
     setAttribute(Qt::WA_OpaquePaintEvent, colour.isValid() && colour.alpha() == 255);
     update();
 }
@@ -208,27 +209,40 @@ void ScrollingRadioTitle::watchWindow()
 
 void ScrollingRadioTitle::tick()
 {
-    if (!isOnScreen())
+    // The beat runs only while the title is on screen: hiding it, or minimizing its window,
+    // takes it off the ticker.
+    if (!isVisible())
         return;
     m_offset += m_slot.periodMs() * kPixelsPerSecond / 1000.0;
     while (m_cycle > 0 && m_offset >= m_cycle)
         m_offset -= m_cycle;
-    update();
+    if (stripX() == m_paintedX)
+        return;
+    // Painted now, alone: a posted update would cost the loop a second wake-up every beat.
+    repaint();
+}
+
+int ScrollingRadioTitle::stripX() const
+{
+    return int(std::lround(m_offset * devicePixelRatioF()));
 }
 
 const QPixmap &ScrollingRadioTitle::strip()
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize size(m_textWidth + 1, height());
+    // The run-out is part of the strip, so that one copy covers the whole title at any offset.
+    const QSize size(m_textWidth + kRunOut + 1, height());
     if (m_strip.isNull() || m_strip.deviceIndependentSize().toSize() != size ||
         m_strip.devicePixelRatio() != ratio) {
         m_strip = QPixmap((QSizeF(size) * ratio).toSize());
         m_strip.setDevicePixelRatio(ratio);
-        m_strip.fill(Qt::transparent);
+        // On an opaque face the strip is opaque too: each beat is a plain copy, no blending.
+        m_strip.fill(testAttribute(Qt::WA_OpaquePaintEvent) ? m_background
+                                                            : QColor(Qt::transparent));
         QPainter p(&m_strip);
         p.setFont(font());
         p.setPen(m_colour);
-        p.drawText(QRectF(QPointF(0, 0), QSizeF(size)),
+        p.drawText(QRectF(0, 0, m_textWidth + 1, size.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
     }
     return m_strip;
@@ -237,14 +251,20 @@ const QPixmap &ScrollingRadioTitle::strip()
 void ScrollingRadioTitle::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (m_slot.isActive() && m_textWidth > width()) {
+        const QPixmap &pixels = strip();
+        m_paintedX = stripX();
+        const qreal ratio = pixels.devicePixelRatio();
+        // Source in the strip's own pixels; the offset never runs past the run-out.
+        p.drawPixmap(QRectF(rect()), pixels,
+                     QRectF(m_paintedX, 0, width() * ratio, height() * ratio));
+        return;
+    }
+    m_paintedX = -1;
     if (testAttribute(Qt::WA_OpaquePaintEvent))
         p.fillRect(rect(), m_background);
     p.setPen(m_colour);
     p.setClipRect(rect());
-    if (m_slot.isActive() && m_textWidth > width()) {
-        p.drawPixmap(QPointF(-m_offset, 0), strip());
-        return;
-    }
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
 }

@@ -77,6 +77,8 @@ private:
     // The whole moving line drawn once: each beat copies it at its offset instead of shaping
     // the text again (colour emoji glyphs are decoded anew on every shaping).
     const QPixmap &strip();
+    // Where the strip is copied from at the current offset, in device pixels.
+    int stripX() const;
 
     QString m_text;
     QPixmap m_strip;
@@ -85,6 +87,7 @@ private:
     int m_textWidth = 0;
     double m_cycle = 0;
     double m_offset = 0;
+    int m_paintedX = -1; // the strip's copy last painted; -1 after a paint of the still text
     TickerSlot m_slot;
     QPointer<QWindow> m_watched;
 };
