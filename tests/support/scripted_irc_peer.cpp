@@ -391,8 +391,10 @@ ScriptedIrcPeer::waitForNext(const std::function<bool(const QString &)> &matches
         },
         timeoutMs);
     if (!ok) {
+        // The connection count tells a lost line from a client that connected again.
         qWarning().noquote() << "ScriptedIrcPeer: no line" << what << "after"
-                             << m_lines.mid(0, m_cursor) << "in" << m_lines.mid(m_cursor);
+                             << m_lines.mid(0, m_cursor) << "in" << m_lines.mid(m_cursor)
+                             << "on connection" << m_connectionCount;
         return std::nullopt;
     }
     m_cursor = found + 1;
