@@ -19,11 +19,18 @@
 
 #include <QApplication>
 #include <QPixmapCache>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 int main(int argc, char *argv[])
 {
+    // Fontconfig reads its configuration and font caches (several ms) before the first text is
+    // measured: that runs on a thread of its own while the application connects to the display,
+    // and Qt's own initialization later finds it done.
+    std::thread fontConfig([] { FcInit(); });
     // Every event delivery is guarded: an exception in a handler is logged, the app goes on.
     GuardedApplication<QApplication> app(argc, argv);
+    fontConfig.join();
     QApplication::setApplicationName(QStringLiteral("tertulix"));
     QApplication::setOrganizationName(QStringLiteral("Tertulix"));
     QApplication::setApplicationVersion(kAppVersion.toString());

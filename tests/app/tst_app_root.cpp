@@ -162,6 +162,22 @@ private Q_SLOTS:
         m_home.reset();
     }
 
+    // The channel's topic reads as a line of words: drawn in a text face, whose spaces are
+    // narrow, with its emoji still in colour.
+    void topicIsDrawnInATextFace()
+    {
+        m_app->irc().ensureChat(QStringLiteral("#sala")).topic =
+            QStringLiteral("Tema nuevo ñ 🎉");
+        chat()->rebuildNow();
+        auto *ticker = chat()->findChild<QWidget *>(QStringLiteral("topicMarquee"));
+        QVERIFY(ticker);
+        QTRY_VERIFY(ticker->isVisible());
+        const QFontMetrics m(ticker->font());
+        QVERIFY2(m.horizontalAdvance(u' ') * 3 < m.height(),
+                 qPrintable(QFontInfo(ticker->font()).family()));
+        QVERIFY(QFontInfo(ticker->font()).family() != QLatin1String("Noto Color Emoji"));
+    }
+
     // Each window button of the top bar opens its window.
     void topBarButtonsOpenTheirWindows_data()
     {
