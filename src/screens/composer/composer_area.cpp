@@ -249,6 +249,10 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     PreferenceStore &prefs = m_state.preferences();
     m_state.privateAsNotice().set(prefs.getBool(QString::fromLatin1(kNoticePreference), false));
     connect(&prefs, &PreferenceStore::changed, this, [this](const QString &key) {
+        // A restored backup brings its own choice.
+        if (key == QLatin1String(kNoticePreference))
+            m_state.privateAsNotice().set(
+                m_state.preferences().getBool(QString::fromLatin1(kNoticePreference), false));
         if (key == QLatin1String(kTextScalePreference) ||
             key == QLatin1String(kSimpleModePreference) || key == QLatin1String(kNoticePreference))
             refreshInputRow();

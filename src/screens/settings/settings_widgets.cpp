@@ -25,7 +25,7 @@ QWidget *textColumn(const QString &title, const QString &subtitle, QWidget *pare
         auto *s = new QLabel(subtitle, box);
         s->setWordWrap(true);
         s->setFont(UiTheme::fontPx(12));
-        s->setStyleSheet(QStringLiteral("color: %1;").arg(UiTheme::css(UiTheme::textSecondary())));
+        UiTheme::setSecondaryText(s);
         // At most four lines.
         s->setMaximumHeight(s->fontMetrics().lineSpacing() * 4);
         v->addWidget(s);
@@ -143,6 +143,6 @@ QLabel *settingsCaption(const QString &text, QWidget *parent)
     auto *l = new QLabel(text, parent);
     l->setWordWrap(true);
     l->setFont(UiTheme::fontPx(12));
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(UiTheme::css(UiTheme::textSecondary())));
+    UiTheme::setSecondaryText(l);
     return l;
 }
