@@ -1089,6 +1089,9 @@ void ComposerArea::joinChannel(const QString &name, const std::optional<QString>
     if (channel.startsWith(u':'))
         channel.remove(0, 1);
     const QString normalized = IRCService::normalizeChannel(channel);
+    // A name the server would not take as one channel opens no conversation either.
+    if (!IrcCodec::isChannelName(normalized))
+        return;
     if (!m_state.irc().chat(normalized))
         m_actions.joinChannel(normalized, key && !key->isEmpty() ? key : std::nullopt);
     openConversation(normalized);
