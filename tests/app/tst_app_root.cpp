@@ -25,6 +25,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
 #include "support/widget_test_kit.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
@@ -47,13 +48,6 @@
 #include <memory>
 
 namespace {
-
-int closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
 
 // Every accessible object under `root`, depth first, as AT-SPI walks it (visible ones only).
 QList<QAccessibleInterface *> walk(QAccessibleInterface *root)
