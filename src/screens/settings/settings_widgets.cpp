@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -93,6 +94,16 @@ SettingsNavRow::SettingsNavRow(const QString &icon, const QString &title, const 
     h->addWidget(chevron);
     setMinimumHeight(h->sizeHint().height());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+}
+
+void SettingsNavRow::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    // A button does not ask its layout for height; the wrapped subtitle needs this much at
+    // this width, no more (the height taken when built was for a narrower row).
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > 0 && needed != minimumHeight())
+        setMinimumHeight(needed);
 }
 
 SettingsCard::SettingsCard(const QString &title, QWidget *parent)

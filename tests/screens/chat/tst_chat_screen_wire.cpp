@@ -56,6 +56,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -560,6 +561,40 @@ private Q_SLOTS:
         QTest::keyClick(replies->newPhraseField(), Qt::Key_Return);
         QCOMPARE(app->preferences().getStringList(QLatin1String(QuickReplyStore::kKey)),
                  (QStringList{"uno", "tres"}));
+    }
+
+    // Each row of Ajustes keeps its subtitle right under its title, whatever the height its
+    // emoji icon gives the row.
+    void settingsRowsKeepSubtitleUnderTitle()
+    {
+        startApp();
+        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
+        SettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        QWidget *format = openSettingsPage(settings, "format");
+        settings->showHome();
+        QStringList apart;
+        QList<QWidget *> rows;
+        for (auto *row : settings->findChildren<SettingsNavRow *>())
+            rows.append(row);
+        for (auto *row : format->findChildren<SettingsSwitchRow *>())
+            rows.append(row);
+        for (QWidget *row : rows) {
+            QList<QLabel *> texts;
+            for (QLabel *l : row->findChildren<QLabel *>())
+                if (l->parentWidget() != row)
+                    texts.append(l);
+            if (texts.size() != 2)
+                continue;
+            // No text is drawn in more height than its lines take.
+            for (QLabel *l : texts) {
+                const int needed = l->heightForWidth(l->width());
+                if (l->height() > needed + 2)
+                    apart.append(l->text() + QStringLiteral(" (%1 px > %2)").arg(l->height()).arg(needed));
+            }
+        }
+        QVERIFY(!rows.isEmpty());
+        QVERIFY2(apart.isEmpty(), qPrintable(apart.join(QStringLiteral("; "))));
     }
 
     // A theme chosen in Ajustes › Apariencia reaches every text of the settings at once: no
