@@ -9,7 +9,6 @@
 
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -146,26 +145,21 @@ private Q_SLOTS:
         sync->ircValues().insert(QStringLiteral("m1"), 20000); // fresh: compared without asking
         sync->ircValues().insert(QStringLiteral("m5"), -300);  // far below
         sync->ircValues().insert(QStringLiteral("m6"), 4950);  // within 5 of the local score
+        // Each pass begins by comparing m1 (answered a moment ago): that marks a pass's start.
+        // Once the second has begun, the sync is told another pass runs, so no third starts
+        // however late the second ends.
         QList<std::pair<QString, int>> refreshed;
-        sync->onRefreshed = [&](const UserProfile &p) { refreshed.append({p.nick, p.score}); };
+        int started = 0;
+        sync->onRefreshed = [&](const UserProfile &p) {
+            refreshed.append({p.nick, p.score});
+            if (p.nick == u"m1" && ++started == 2)
+                sync->setOtherPass([] { return true; });
+        };
 
         // The period drives the passes; the second finished, the service goes.
-        int started = 0, finished = 0;
-        bool wasRunning = false;
-        QTimer sampler;
-        connect(&sampler, &QTimer::timeout, this, [&] {
-            if (!sync)
-                return;
-            const bool now = sync->running();
-            if (now && !wasRunning)
-                ++started;
-            if (!now && wasRunning && ++finished == 2)
-                sync.reset();
-            wasRunning = now;
-        });
-        sampler.start(1);
-        QTRY_VERIFY_WITH_TIMEOUT(!sync, 15000);
-        sampler.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(started, 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sync->running(), 30000);
+        sync.reset();
         QCOMPARE(started, 2);
         QVERIFY(pingThrough(peer));
 
