@@ -191,7 +191,9 @@ class XDisplay:
     """An Xvfb display of its own."""
 
     def __init__(self, size="1280x800"):
-        self.number = 400 + os.getpid() % 200
+        # TERTULIX_BENCH_DISPLAY picks the first number to try (machines shared by several runs).
+        first = os.environ.get("TERTULIX_BENCH_DISPLAY", "")
+        self.number = int(first) if first.isdigit() else 400 + os.getpid() % 200
         while os.path.exists(f"/tmp/.X11-unix/X{self.number}"):
             self.number += 1
         self.name = f":{self.number}"

@@ -16,7 +16,7 @@ PACKAGES=(
     fonts-dejavu-core fonts-noto-color-emoji
     fonts-noto-core fonts-roboto fonts-liberation2 fonts-comic-neue
     libssl-dev nodejs
-    libgif-dev qt6-image-formats-plugins libqrencode-dev
+    libgif-dev qt6-image-formats-plugins libqrencode-dev libfontconfig-dev
     libmd4c-dev libsource-highlight-dev unicode-data python3
     inspircd anope znc openssl dbus-daemon
     gnome-keyring

@@ -18,12 +18,23 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPixmapCache>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 int main(int argc, char *argv[])
 {
+    // Fontconfig reads its configuration and font caches (several ms) before the first text is
+    // measured: that runs on a thread of its own while the application connects to the display,
+    // and Qt's own initialization later finds it done.
+    std::thread fontConfig([] { FcInit(); });
     // Every event delivery is guarded: an exception in a handler is logged, the app goes on.
     GuardedApplication<QApplication> app(argc, argv);
+    fontConfig.join();
+    // Qt's font database (thread-safe) then reads fontconfig's list of fonts while the app's
+    // state is built; the login screen's first text finds it filled.
+    std::thread fontDatabase([] { QFontDatabase::families(); });
     QApplication::setApplicationName(QStringLiteral("tertulix"));
     QApplication::setOrganizationName(QStringLiteral("Tertulix"));
     QApplication::setApplicationVersion(kAppVersion.toString());
@@ -64,6 +75,7 @@ int main(int argc, char *argv[])
     AppRoot window(state, rootOptions);
     window.resize(1000, 700);
     window.show();
+    fontDatabase.join();
     const int code = app.exec();
     // Private chats last as long as the app runs: they go before it ends.
     QCoro::waitFor(PrivateHousekeeping::purgePrivateHistoryOnExit(state));

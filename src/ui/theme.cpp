@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QLabel>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -145,6 +146,7 @@ QString styleSheetFor(const ColorTheme &t)
                " border-radius: 3px; background: %1; }"
                "QCheckBox::indicator:checked { background: %4; border-color: %4; }"
                "QCheckBox::indicator:disabled { border-color: %8; }"
+               "QLabel[uiRole=\"secondary\"] { color: %17; }"
                "QPushButton[uiRole=\"primary\"] { background: %4; color: %9; border: none;"
                " font-weight: 600; padding: 10px 20px; }"
                "QPushButton[uiRole=\"primary\"]:hover { background: %10; }"
@@ -505,6 +507,11 @@ void follow(ThemeNotifier &notifier, QObject *context)
     apply(notifier.value());
     QObject::connect(&notifier, &StateNotifier::changed, context,
                      [&notifier] { apply(notifier.value()); });
+}
+
+void setSecondaryText(QLabel *label)
+{
+    setButtonRole(label, "secondary");
 }
 
 void setButtonRole(QWidget *button, const char *role)

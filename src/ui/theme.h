@@ -10,6 +10,7 @@
 #include <optional>
 
 class QApplication;
+class QLabel;
 class QWidget;
 
 // The look every screen shares: the current colour theme as the application palette, the
@@ -94,5 +95,7 @@ void follow(ThemeNotifier &notifier, QObject *context);
 
 // Marks a push button as the filled primary action or as a flat link-like one.
 void setButtonRole(QWidget *button, const char *role);
+// The label is drawn in the secondary ink of whichever theme is current, also after a change.
+void setSecondaryText(QLabel *label);
 
 } // namespace UiTheme

@@ -1,17 +1,23 @@
-// The wired window's sounds played for real, into a PulseAudio null sink of the test's own: the
-// app hands each one to its player process, which plays it to the end and leaves.
+// The wired window's sounds and radio played for real, into a PulseAudio null sink of the
+// test's own: each sound in its own player process, which plays it to the end and leaves; the
+// radio in the app, through the multimedia module it loads when the first player is made.
 #include "app/app_root.h"
 #include "platform/credential_contract.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/radio/radio_controls_bar.h"
 #include "state/app/app_state.h"
 #include "support/audio_test_kit.h"
+#include "support/irc_test_kit.h"
+#include "support/local_http_peer.h"
+#include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
-#include "ui/theme.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -40,6 +46,35 @@ class TestAppMedia : public QObject
 
     QTemporaryDir m_dir;
     PrivatePulseAudio m_pulse;
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<ScriptedIrcPeer> m_peer;
+    std::unique_ptr<LocalHttpPeer> m_web;
+    std::unique_ptr<AppState> m_app;
+    std::unique_ptr<AppRoot> m_root;
+
+    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+
+    // The window on the login form, registered with the scripted server.
+    void start()
+    {
+        AppStateOptions o;
+        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
+        o.history.chatHistoryDirectory = m_home->dataPath() + QStringLiteral("/chat_history");
+        NetworkConfig network = peerNetwork(m_peer->port());
+        network.pointWebEndpointsAt(m_web->baseUrl().toString());
+        o.irc.network = network;
+        o.platform.credentials = new MemoryCredentialStore;
+        m_app = std::make_unique<AppState>(std::move(o));
+        m_app->irc().autoJoinDefaultChannel = false;
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        ro.login.probeServers = false; // the probe would take the scripted server's one line
+        m_root = std::make_unique<AppRoot>(*m_app, ro);
+        m_root->resize(1280, 800);
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        QCOMPARE(connectRegistered(m_app->irc(), *m_peer, QStringLiteral("Ana")), QString());
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -47,39 +82,61 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         QVERIFY2(m_pulse.start(m_dir.path()), "pulseaudio (Debian's pulseaudio) is needed");
     }
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        m_peer = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(m_peer->listen());
+        m_peer->autoRegister();
+        m_web = std::make_unique<LocalHttpPeer>();
+        QVERIFY(m_web->listen());
+    }
+    void cleanup()
+    {
+        m_root.reset();
+        m_app.reset();
+        m_web.reset();
+        m_peer.reset();
+        m_home.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(playingPrograms().isEmpty(), 30000);
+    }
 
     // Entering the chat plays the connection music: heard on the sink, then ended.
     void theConnectionMusicPlaysWhenTheChatOpens()
     {
-        TempHome home;
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        AppState::Options o;
-        NetworkConfig n;
-        n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
-            QStringLiteral("127.0.0.1");
-        n.tlsPort = n.plainPort = closed.serverPort();
-        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
-        o.irc.network = n;
-        o.preferencesPath = home.configPath() + QStringLiteral("/tertulix/preferences.json");
-        o.platform.credentials = new MemoryCredentialStore;
-        o.themes = UiTheme::themeList();
-        AppState app(std::move(o));
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false;
-        AppRoot root(app, ro);
-        root.resize(1100, 700);
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        start();
         QVERIFY(playingPrograms().isEmpty());
-
-        root.showChat();
-        QVERIFY(qobject_cast<ChatScreen *>(root.currentScreen()));
+        m_root->showChat();
+        QVERIFY(chat());
         const QString player = QStringLiteral("tertulix-sound");
         QTRY_VERIFY_WITH_TIMEOUT(playingPrograms().contains(player), 30000);
         // About three seconds of music; its player leaves once it has ended.
         QTRY_VERIFY_WITH_TIMEOUT(!playingPrograms().contains(player), 60000);
+    }
+
+    // The radio bar's play button is the first player of the run: the stream is heard.
+    void theRadioPlaysFromItsBar()
+    {
+        LocalHttpPeer::Response stream;
+        stream.contentType = "audio/mpeg";
+        stream.body = makeMp3(20);
+        stream.stream.chunkBytes = 3200;
+        stream.stream.intervalMs = 100;
+        m_web->setResponse(QStringLiteral("/listen/vexaria_radio/radio.mp3"), stream);
+        start();
+        m_root->showChat();
+        QVERIFY(chat());
+        RadioControlsBar *bar = chat()->radioBar();
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_VERIFY(!m_app->radio().value().stations.isEmpty());
+
+        const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        QToolButton *play = bar->playButton();
+        QTest::mouseClick(play, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(playingPrograms().contains(self), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(play->toolTip(), QStringLiteral("Pausa"), 30000);
+        QTest::mouseClick(play, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(play->toolTip(), QStringLiteral("Reproducir"), 30000);
     }
 };
 

@@ -25,6 +25,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
 #include "support/widget_test_kit.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
@@ -47,13 +48,6 @@
 #include <memory>
 
 namespace {
-
-int closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
 
 // Every accessible object under `root`, depth first, as AT-SPI walks it (visible ones only).
 QList<QAccessibleInterface *> walk(QAccessibleInterface *root)
@@ -166,6 +160,22 @@ private Q_SLOTS:
         m_root.reset();
         m_app.reset();
         m_home.reset();
+    }
+
+    // The channel's topic reads as a line of words: drawn in a text face, whose spaces are
+    // narrow, with its emoji still in colour.
+    void topicIsDrawnInATextFace()
+    {
+        m_app->irc().ensureChat(QStringLiteral("#sala")).topic =
+            QStringLiteral("Tema nuevo ñ 🎉");
+        chat()->rebuildNow();
+        auto *ticker = chat()->findChild<QWidget *>(QStringLiteral("topicMarquee"));
+        QVERIFY(ticker);
+        QTRY_VERIFY(ticker->isVisible());
+        const QFontMetrics m(ticker->font());
+        QVERIFY2(m.horizontalAdvance(u' ') * 3 < m.height(),
+                 qPrintable(QFontInfo(ticker->font()).family()));
+        QVERIFY(QFontInfo(ticker->font()).family() != QLatin1String("Noto Color Emoji"));
     }
 
     // Each window button of the top bar opens its window.

@@ -4,6 +4,9 @@
 #include "platform/credential_contract.h"
 #include "screens/channel/channel_dialogs.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_screen_dialogs.h"
+#include "screens/chat/top_bar.h"
+#include "screens/people/channel_list_dialogs.h"
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/composer/composer_area.h"
@@ -32,7 +35,10 @@
 
 #include <QContextMenuEvent>
 #include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTcpServer>
 #include <QTest>
 #include <memory>
@@ -443,6 +449,102 @@ private Q_SLOTS:
         QApplication::sendEvent(rows, &leave);
         QTRY_COMPARE(sidebarRows(),
                      (QStringList{QStringLiteral("#sala"), QStringLiteral("#otra")}));
+    }
+
+    // A name that is not one channel joins nothing and opens nothing, and the user is told:
+    // by a notice for "/join", under the field (which keeps the text) in the two dialogs. A
+    // good name then goes through the same way.
+    void joinRefusesWhatIsNotOneChannel_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("bad");
+        QTest::newRow("command list") << QStringLiteral("command") << QStringLiteral("#uno,#dos");
+        QTest::newRow("command bare list") << QStringLiteral("command") << QStringLiteral("uno,dos");
+        QTest::newRow("dialog space") << QStringLiteral("dialog") << QStringLiteral("mal canal");
+        QTest::newRow("dialog list") << QStringLiteral("dialog") << QStringLiteral("uno,dos");
+        QTest::newRow("browser list") << QStringLiteral("browser") << QStringLiteral("uno,#dos");
+    }
+
+    void joinRefusesWhatIsNotOneChannel()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, bad);
+        start(QStringLiteral("Lola"));
+        QLineEdit *field = nullptr;
+        QDialog *dialog = nullptr;
+        if (way == QLatin1String("command")) {
+            type(QStringLiteral("/join ") + bad);
+            QTRY_VERIFY(ToastNotice::current(m_root.get()));
+            QCOMPARE(ToastNotice::current(m_root.get())->text(),
+                     QStringLiteral("Nombre de canal no válido: ") + bad);
+        } else {
+            if (way == QLatin1String("dialog")) {
+                QTest::keySequence(chat(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+                QTRY_VERIFY(dialog = visibleDialog<JoinChannelDialog>());
+                field = dialog->findChild<QLineEdit *>();
+            } else {
+                QToolButton *channels = nullptr;
+                for (QToolButton *b : chat()->topBar()->findChildren<QToolButton *>()) {
+                    if (b->accessibleName() == QLatin1String("Lista de canales"))
+                        channels = b;
+                }
+                QVERIFY(channels);
+                QTest::mouseClick(channels, Qt::LeftButton);
+                ChannelListBrowser *browser = nullptr;
+                QTRY_VERIFY(browser = visibleDialog<ChannelListBrowser>());
+                QTest::mouseClick(browser->manualJoinButton(), Qt::LeftButton);
+                QTRY_VERIFY(dialog = visibleDialog<BrowserJoinDialog>());
+                field = static_cast<BrowserJoinDialog *>(dialog)->field();
+            }
+            QVERIFY(field);
+            QTest::keyClicks(field, bad);
+            QTest::keyClick(field, Qt::Key_Return);
+            auto *problem = dialog->findChild<QLabel *>(QStringLiteral("joinNameProblem"));
+            QVERIFY(problem);
+            QTRY_VERIFY(problem->isVisible());
+            QCOMPARE(problem->text(), kBadChannelNameText);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(field->text(), bad);
+        }
+        QVERIFY(!chat()->screenState().conversationNames().contains(
+            IRCService::normalizeChannel(bad)));
+
+        if (field) {
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("buena"));
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            type(QStringLiteral("/join #buena"));
+        }
+        QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #buena")));
+        for (const QString &line : m_peer->received())
+            QVERIFY2(!line.contains(QLatin1String("uno")) && !line.contains(QLatin1String("mal")),
+                     qPrintable(line));
+        QTRY_COMPARE(chat()->screenState().openTarget(),
+                     std::optional<QString>(QStringLiteral("#buena")));
+    }
+
+    // A private message to a list of nicks opens no conversation and sends nothing.
+    void privateCommandsRefuseNickLists_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("msg") << QStringLiteral("/msg ana,beto hola");
+        QTest::newRow("query") << QStringLiteral("/query ana,beto hola");
+    }
+
+    void privateCommandsRefuseNickLists()
+    {
+        QFETCH(QString, line);
+        start(QStringLiteral("Lola"));
+        type(line);
+        QTRY_VERIFY(ToastNotice::current(m_root.get()));
+        QCOMPARE(ToastNotice::current(m_root.get())->text(),
+                 QStringLiteral("Por favor ingresa un nick válido"));
+        QVERIFY(!chat()->screenState().conversationNames().contains(QStringLiteral("ana,beto")));
+        type(QStringLiteral("/msg ana hola"));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG ana :hola")));
+        for (const QString &sent : m_peer->received())
+            QVERIFY2(!sent.contains(QLatin1String("beto")), qPrintable(sent));
     }
 
     // After a restart under another nick, the lines of the earlier guest nick are still drawn

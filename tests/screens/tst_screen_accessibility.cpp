@@ -18,6 +18,7 @@
 #include "state/chat/messages_notifier.h"
 #include "state/login/login_session.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
 #include "support/widget_test_kit.h"
 #include "ui/message/message_list_view.h"
 #include "ui/theme.h"
@@ -35,13 +36,6 @@
 #include <memory>
 
 namespace {
-
-int closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
 
 QString namesOf(const QStringList &controls)
 {

@@ -7,12 +7,15 @@
 #include "base/log.h"
 #include "support/log_sink.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
 #include <qcoro/qcorotask.h>
+
+#include <algorithm>
 
 // The task's error text, empty on success. The error is caught inside a coroutine because
 // QCoro::waitFor never returns when the awaited task throws.
@@ -40,9 +43,30 @@ inline QString uniqueNick(const char *stem)
            QString::number(QRandomGenerator::global()->bounded(0x100000, 0xFFFFFF), 16);
 }
 
-// A loopback port with nothing behind it.
+// The first port the system hands out for port 0.
+inline int ephemeralPortsFrom()
+{
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    const int first =
+        range.open(QIODevice::ReadOnly)
+            ? QString::fromLatin1(range.readAll()).simplified().section(u' ', 0, 0).toInt()
+            : 0;
+    return first > 0 ? first : 32768;
+}
+
+// A loopback port with nothing behind it, below the range the system hands out for port 0 (and
+// below the local test network's ports): no test's peer is ever given it, so a client that keeps
+// trying it never reaches another test's server.
 inline int closedPort()
 {
+    const int from = 10000;
+    const int to = std::min(20000, ephemeralPortsFrom());
+    for (int tries = 0; to > from && tries < 100; ++tries) {
+        const int port = QRandomGenerator::global()->bounded(from, to);
+        QTcpServer server;
+        if (server.listen(QHostAddress::LocalHost, quint16(port)))
+            return port;
+    }
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
     return server.serverPort();

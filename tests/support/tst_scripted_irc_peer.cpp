@@ -1,5 +1,6 @@
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
+#include "support/test_kit.h"
 
 #include <QDir>
 #include <QProcess>
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void rulesOverrideBuiltIn();
     void silent();
     void connectionLifecycle();
+    void strangerDoesNotTakeTheClientsPlace();
+    void closedPortIsOutOfEveryPeersReach();
     void tls();
     void tempHome();
 };
@@ -331,6 +334,53 @@ void TestScriptedIrcPeer::connectionLifecycle()
     QVERIFY(fourth.waitForDisconnect());
     QVERIFY(!peer.hasClient());
     QCOMPARE(peer.port(), 0);
+}
+
+// Another process on the machine that tries this port (a client of another test, sure nothing
+// listens here) is closed at once: the client keeps its connection and everything sent to it.
+void TestScriptedIrcPeer::strangerDoesNotTakeTheClientsPlace()
+{
+    ScriptedIrcPeer peer;
+    peer.autoRegister();
+    QVERIFY(peer.listen());
+    RawClient ours;
+    QVERIFY(ours.connectTo(peer.port()));
+    QVERIFY(peer.waitForClient());
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("connection from another process")));
+    QProcess stranger;
+    stranger.setProcessChannelMode(QProcess::MergedChannels);
+    // Says "closed" once the peer ends its connection.
+    stranger.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 || exit 1; "
+                                   "printf 'NICK intruso\\r\\n' >&3; cat <&3; echo closed")
+                        .arg(peer.port())});
+    QVERIFY(stranger.waitForStarted());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return peer.connectionCount() > 1 || stranger.state() == QProcess::NotRunning; },
+        15000));
+    QCOMPARE(peer.connectionCount(), 1);
+    QVERIFY(stranger.readAll().contains("closed"));
+
+    ours.write("PING :still\r\n");
+    QCOMPARE(ours.readLinesUntil(QStringLiteral(":peer.test PONG")),
+             QStringList{QStringLiteral(":peer.test PONG peer.test :still")});
+    QCOMPARE(peer.received(), QStringList{QStringLiteral("PING :still")});
+}
+
+// A port tests take for one where nothing listens is never one the system gives a listening
+// peer, and nothing answers there.
+void TestScriptedIrcPeer::closedPortIsOutOfEveryPeersReach()
+{
+    const int port = closedPort();
+    QVERIFY2(port > 0 && port < ephemeralPortsFrom(), qPrintable(QString::number(port)));
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+    QVERIFY(
+        QTest::qWaitFor([&] { return probe.state() == QAbstractSocket::UnconnectedState; }, 15000));
+    QCOMPARE(probe.error(), QAbstractSocket::ConnectionRefusedError);
 }
 
 void TestScriptedIrcPeer::tls()

@@ -32,6 +32,11 @@ JoinChannelDialog::JoinChannelDialog(QWidget *parent)
     form->addRow(QStringLiteral("Nombre del canal"), m_name);
     form->addRow(QStringLiteral("Contraseña (si el canal la requiere)"), m_key);
     v->addLayout(form);
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("joinNameProblem"));
+    m_problem->setStyleSheet(QStringLiteral("color: #c62828;"));
+    m_problem->hide();
+    v->addWidget(m_problem);
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     QPushButton *join = buttons->addButton(QStringLiteral("Unirse"), QDialogButtonBox::AcceptRole);
@@ -49,6 +54,13 @@ void JoinChannelDialog::submit()
         return;
     if (!name.startsWith(u'#'))
         name.prepend(u'#');
+    // The dialog stays with what was typed, so it can be put right.
+    if (!IrcCodec::isChannelName(IRCService::normalizeChannel(name))) {
+        m_problem->setText(kBadChannelNameText);
+        m_problem->show();
+        m_name->setFocus();
+        return;
+    }
     const QString key = m_key->text().trimmed();
     Q_EMIT joinRequested(name, key.isEmpty() ? std::nullopt : std::optional<QString>(key));
     accept();

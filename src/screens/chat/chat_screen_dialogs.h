@@ -3,7 +3,12 @@
 #include <QDialog>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
+
+// Shown under a join dialog's field while its name is not a single channel.
+inline const QString kBadChannelNameText =
+    QStringLiteral("Nombre de canal no válido: sin espacios ni comas");
 
 // The small dialogs the chat screen opens itself.
 
@@ -22,6 +27,7 @@ private:
     void submit();
     QLineEdit *m_name;
     QLineEdit *m_key;
+    QLabel *m_problem = nullptr;
 };
 
 // The server refused a JOIN: the reason, and for a wrong key a field to try again.

@@ -1,21 +1,19 @@
 #include "media_viewer.h"
 
+#include "services/media/media_player.h"
 #include "state/app/app_state.h"
 #include "state/messages/link_preview_store.h"
 #include "state/messages/message_media.h"
 #include "ui/gif/animated_gif_player.h"
 
-#include <QAudioOutput>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -76,8 +74,13 @@ MediaViewer::MediaViewer(AppState &app, const QString &url, int kind, QWidget *p
 
     const bool playable = kind == MessageMedia::video || kind == MessageMedia::audio;
     if (playable) {
+        if (!silentMedia() && isWebAddress(url))
+            m_player = new MediaPlayer(this);
         if (kind == MessageMedia::video) {
-            m_video = new QVideoWidget(this);
+            // The module's video widget; a plain area where there is no player.
+            m_video = m_player ? m_player->createVideoView(this) : nullptr;
+            if (!m_video)
+                m_video = new QWidget(this);
             m_video->setAccessibleName(QStringLiteral("Video"));
             v->addWidget(m_video, 1);
         } else {
@@ -107,31 +110,25 @@ MediaViewer::MediaViewer(AppState &app, const QString &url, int kind, QWidget *p
         v->addLayout(bar);
         if (kind == MessageMedia::audio)
             v->addStretch(1);
-        if (!silentMedia() && isWebAddress(url)) {
-            m_player = new QMediaPlayer(this);
-            m_audio = new QAudioOutput(this);
-            m_player->setAudioOutput(m_audio);
-            if (m_video)
-                m_player->setVideoOutput(m_video);
-            connect(m_player, &QMediaPlayer::playbackStateChanged, this,
-                    [this](QMediaPlayer::PlaybackState s) {
-                        m_playing = s == QMediaPlayer::PlayingState;
+        if (m_player) {
+            connect(m_player, &MediaPlayer::playbackStateChanged, this,
+                    [this](MediaPlayer::State s) {
+                        m_playing = s == MediaPlayer::State::playing;
                         updateTimes();
                     });
-            connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 d) {
+            connect(m_player, &MediaPlayer::durationChanged, this, [this](qint64 d) {
                 m_duration = d;
                 updateTimes();
             });
-            connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 p) {
+            connect(m_player, &MediaPlayer::positionChanged, this, [this](qint64 p) {
                 m_position = p;
                 updateTimes();
             });
-            connect(m_player, &QMediaPlayer::errorOccurred, this,
-                    [this](QMediaPlayer::Error, const QString &text) {
-                        m_status->setText(QStringLiteral("No se pudo reproducir: ") + text);
-                        m_playing = false;
-                        updateTimes();
-                    });
+            connect(m_player, &MediaPlayer::errorOccurred, this, [this](const QString &text) {
+                m_status->setText(QStringLiteral("No se pudo reproducir: ") + text);
+                m_playing = false;
+                updateTimes();
+            });
             m_player->setSource(QUrl(url));
         } else if (!isWebAddress(url)) {
             m_status->setText(QStringLiteral("Dirección no válida"));

@@ -6,12 +6,10 @@
 
 class AnimatedGifPlayer;
 class AppState;
-class QAudioOutput;
 class QLabel;
-class QMediaPlayer;
+class MediaPlayer;
 class QPushButton;
 class QToolButton;
-class QVideoWidget;
 
 // A picture, GIF, video or voice recording of a message, over the whole window on black: a
 // back button ("Atrás"), the picture fitted inside (the wheel zooms it up to twice its covering
@@ -51,9 +49,8 @@ private:
     bool m_pictureFailed = false;
     double m_zoom = 1.0; // 1: contained
     AnimatedGifPlayer *m_gif = nullptr;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
-    QVideoWidget *m_video = nullptr;
+    MediaPlayer *m_player = nullptr;
+    QWidget *m_video = nullptr;
     QToolButton *m_back;
     QPushButton *m_play = nullptr;
     QLabel *m_times = nullptr;

@@ -249,6 +249,10 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     PreferenceStore &prefs = m_state.preferences();
     m_state.privateAsNotice().set(prefs.getBool(QString::fromLatin1(kNoticePreference), false));
     connect(&prefs, &PreferenceStore::changed, this, [this](const QString &key) {
+        // A restored backup brings its own choice.
+        if (key == QLatin1String(kNoticePreference))
+            m_state.privateAsNotice().set(
+                m_state.preferences().getBool(QString::fromLatin1(kNoticePreference), false));
         if (key == QLatin1String(kTextScalePreference) ||
             key == QLatin1String(kSimpleModePreference) || key == QLatin1String(kNoticePreference))
             refreshInputRow();
@@ -1085,6 +1089,9 @@ void ComposerArea::joinChannel(const QString &name, const std::optional<QString>
     if (channel.startsWith(u':'))
         channel.remove(0, 1);
     const QString normalized = IRCService::normalizeChannel(channel);
+    // A name the server would not take as one channel opens no conversation either.
+    if (!IrcCodec::isChannelName(normalized))
+        return;
     if (!m_state.irc().chat(normalized))
         m_actions.joinChannel(normalized, key && !key->isEmpty() ? key : std::nullopt);
     openConversation(normalized);

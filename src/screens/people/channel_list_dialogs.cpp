@@ -1,5 +1,6 @@
 #include "channel_list_dialogs.h"
 
+#include "screens/chat/chat_screen_dialogs.h"
 #include "screens/chat/chat_widgets.h"
 #include "services/irc/irc_service.h"
 
@@ -591,8 +592,7 @@ void ChannelListBrowser::join(const QString &name)
     if (!ch.startsWith(u'#'))
         ch.prepend(u'#');
     // Only a single name reaches the JOIN.
-    if (ch.size() < 2 || ch.contains(u' ') || ch.contains(u',') || ch.contains(u'\r') ||
-        ch.contains(u'\n') || ch.contains(QChar(0)))
+    if (!IrcCodec::isChannelName(ch))
         return;
     Q_EMIT joinRequested(ch);
     accept();
@@ -619,6 +619,11 @@ BrowserJoinDialog::BrowserJoinDialog(QWidget *parent)
     addFieldAction(m_name, new QAction(QStringLiteral("#"), m_name), QLineEdit::LeadingPosition,
                    QStringLiteral("Canal"));
     v->addWidget(m_name);
+    auto *problem = new QLabel(this);
+    problem->setObjectName(QStringLiteral("joinNameProblem"));
+    problem->setStyleSheet(QStringLiteral("color: #c62828;"));
+    problem->hide();
+    v->addWidget(problem);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *cancel =
         buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
@@ -627,10 +632,17 @@ BrowserJoinDialog::BrowserJoinDialog(QWidget *parent)
     join->setAccessibleName(QStringLiteral("Unirse"));
     join->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    connect(buttons, &QDialogButtonBox::accepted, this, [this, problem] {
         const QString text = m_name->text().trimmed();
         if (text.isEmpty())
             return;
+        // The dialog stays with what was typed, so it can be put right.
+        const QString ch = text.startsWith(u'#') ? text : u'#' + text;
+        if (!IrcCodec::isChannelName(ch)) {
+            problem->setText(kBadChannelNameText);
+            problem->show();
+            return;
+        }
         accept();
         Q_EMIT joinRequested(text);
     });

@@ -109,6 +109,7 @@ QWidget *choiceRow(const QString &icon, const QString &title, const QStringList 
     auto *s = new QLabel(row);
     s->setFont(UiTheme::fontPx(12));
     s->setObjectName(QStringLiteral("choiceSubtitle"));
+    UiTheme::setSecondaryText(s);
     texts->addWidget(t);
     texts->addWidget(s);
     h->addLayout(texts, 1);
@@ -120,7 +121,6 @@ QWidget *choiceRow(const QString &icon, const QString &title, const QStringList 
         const QSignalBlocker block(box);
         box->setCurrentIndex(current());
         s->setText(subtitle());
-        s->setStyleSheet(QStringLiteral("color: %1;").arg(UiTheme::css(UiTheme::textSecondary())));
     };
     sync();
     QObject::connect(&notifier, &StateNotifier::changed, box, sync);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -25,7 +26,7 @@ QWidget *textColumn(const QString &title, const QString &subtitle, QWidget *pare
         auto *s = new QLabel(subtitle, box);
         s->setWordWrap(true);
         s->setFont(UiTheme::fontPx(12));
-        s->setStyleSheet(QStringLiteral("color: %1;").arg(UiTheme::css(UiTheme::textSecondary())));
+        UiTheme::setSecondaryText(s);
         // At most four lines.
         s->setMaximumHeight(s->fontMetrics().lineSpacing() * 4);
         v->addWidget(s);
@@ -95,6 +96,16 @@ SettingsNavRow::SettingsNavRow(const QString &icon, const QString &title, const 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
 
+void SettingsNavRow::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    // A button does not ask its layout for height; the wrapped subtitle needs this much at
+    // this width, no more (the height taken when built was for a narrower row).
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > 0 && needed != minimumHeight())
+        setMinimumHeight(needed);
+}
+
 SettingsCard::SettingsCard(const QString &title, QWidget *parent)
     : QFrame(parent)
     , m_title(new QLabel(title, this))
@@ -143,6 +154,6 @@ QLabel *settingsCaption(const QString &text, QWidget *parent)
     auto *l = new QLabel(text, parent);
     l->setWordWrap(true);
     l->setFont(UiTheme::fontPx(12));
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(UiTheme::css(UiTheme::textSecondary())));
+    UiTheme::setSecondaryText(l);
     return l;
 }

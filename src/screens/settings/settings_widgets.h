@@ -37,6 +37,9 @@ class SettingsNavRow : public QPushButton
 public:
     SettingsNavRow(const QString &icon, const QString &title, const QString &subtitle,
                    QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 // A card with a bold title line and rows below.

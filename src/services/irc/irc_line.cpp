@@ -321,6 +321,18 @@ QStringList splitUtf8(const QString &text, int maxBytes)
     return out;
 }
 
+bool isChannelName(QStringView name)
+{
+    if (name.size() < 2 || !name.startsWith(u'#'))
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == ' ' || u == ',' || u == '\a' || u == '\r' || u == '\n' || u == 0)
+            return false;
+    }
+    return true;
+}
+
 bool hasLineBreakOrNul(QStringView line)
 {
     for (const QChar c : line) {

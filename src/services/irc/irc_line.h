@@ -95,6 +95,10 @@ QString joinTrailing(const QStringList &words);
 // Channel key form: trimmed, lower case, exactly one leading "#".
 QString normalizeChannel(const QString &name);
 
+// Whether the name goes into a command as exactly one channel: "#" and at least one more
+// character, none of them a space, comma, BEL, CR, LF or NUL.
+bool isChannelName(QStringView name);
+
 // Splits text into pieces whose UTF-8 form fits maxBytes, never inside a character unless
 // one character is longer than the budget.
 QStringList splitUtf8(const QString &text, int maxBytes);

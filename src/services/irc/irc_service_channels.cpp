@@ -29,7 +29,7 @@ bool hasBreakingCharacter(QStringView text)
 // A channel name that goes into a command as exactly one channel.
 bool isChannelToken(const QString &channel)
 {
-    return channel.size() >= 2 && channel.startsWith(u'#') && !hasBreakingCharacter(channel);
+    return IrcCodec::isChannelName(channel);
 }
 
 // A nick, key or metadata name that goes into a command as exactly one parameter.

@@ -1,7 +1,7 @@
 #include "services/radio/radio_player.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
+#include "services/media/media_player.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,30 +25,27 @@ RadioPlayer::RadioPlayer(QObject *parent)
         m_network = new QNetworkAccessManager(this);
         return;
     }
-    m_player = new QMediaPlayer(this);
-    m_output = new QAudioOutput(this);
-    m_player->setAudioOutput(m_output);
+    m_player = new MediaPlayer(this);
     // Queued: the backend stops before it says the stream ended, and an ended stream must read
     // as completed, not stopped.
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &RadioPlayer::onStatus,
+    connect(m_player, &MediaPlayer::playbackStateChanged, this, &RadioPlayer::onStatus,
             Qt::QueuedConnection);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::EndOfMedia)
+    connect(m_player, &MediaPlayer::mediaStatusChanged, this, [this](MediaPlayer::Status s) {
+        if (s == MediaPlayer::Status::ended)
             Q_EMIT logLine(QStringLiteral("fin de la emisión"));
-        else if (s == QMediaPlayer::StalledMedia)
+        else if (s == MediaPlayer::Status::stalled)
             Q_EMIT logLine(QStringLiteral("emisión detenida a la espera de datos"));
         onStatus();
-        if (s == QMediaPlayer::EndOfMedia)
+        if (s == MediaPlayer::Status::ended)
             Q_EMIT completed();
     });
-    connect(m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString &text) {
-                m_lastError = text;
-                // The backend may stay "playing" after an error: for us it stopped.
-                m_failed = true;
-                Q_EMIT logLine(QStringLiteral("error: %1").arg(text));
-                onStatus();
-            });
+    connect(m_player, &MediaPlayer::errorOccurred, this, [this](const QString &text) {
+        m_lastError = text;
+        // The backend may stay "playing" after an error: for us it stopped.
+        m_failed = true;
+        Q_EMIT logLine(QStringLiteral("error: %1").arg(text));
+        onStatus();
+    });
 }
 
 RadioPlayer::~RadioPlayer()
@@ -109,8 +106,8 @@ void RadioPlayer::silentFinished(QNetworkReply *reply)
 
 void RadioPlayer::setVolume(double volume)
 {
-    if (m_output)
-        m_output->setVolume(float(volume));
+    if (m_player)
+        m_player->setVolume(volume);
 }
 
 void RadioPlayer::setSource(const QUrl &url)
@@ -183,13 +180,11 @@ void RadioPlayer::release()
     }
     if (!m_player)
         return;
-    QMediaPlayer *player = std::exchange(m_player, nullptr);
+    MediaPlayer *player = std::exchange(m_player, nullptr);
     player->disconnect(this);
     player->stop();
     player->setSource(QUrl());
     player->deleteLater();
-    if (m_output)
-        std::exchange(m_output, nullptr)->deleteLater();
     m_reported = State::disposed;
 }
 
@@ -201,14 +196,14 @@ RadioPlayer::State RadioPlayer::state() const
         return State::disposed;
     if (m_failed)
         return State::stopped;
-    if (m_player->mediaStatus() == QMediaPlayer::EndOfMedia)
+    if (m_player->mediaStatus() == MediaPlayer::Status::ended)
         return State::completed;
     switch (m_player->playbackState()) {
-    case QMediaPlayer::PlayingState:
+    case MediaPlayer::State::playing:
         return State::playing;
-    case QMediaPlayer::PausedState:
+    case MediaPlayer::State::paused:
         return State::paused;
-    case QMediaPlayer::StoppedState:
+    case MediaPlayer::State::stopped:
         break;
     }
     return State::stopped;

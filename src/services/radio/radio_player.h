@@ -7,12 +7,11 @@
 #include <QUrl>
 #include <optional>
 
-class QAudioOutput;
-class QMediaPlayer;
+class MediaPlayer;
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// One audio player of the radio over QtMultimedia, with the states the radio service works
+// One audio player of the radio over the multimedia module, with the states the radio service works
 // with: a stream that ran to its end is "completed", not "stopped", and a released player is
 // "disposed".
 class RadioPlayer : public QObject
@@ -62,8 +61,7 @@ private:
     State m_silentState = State::stopped;
     qint64 m_bytesPlayed = 0;
 
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
+    MediaPlayer *m_player = nullptr;
     State m_reported = State::stopped;
     QString m_lastError;
     bool m_failed = false;

@@ -24,7 +24,7 @@ struct RadioServiceTimings
     int webRetryStepMs = 3000; // retry n after the player stopped waits n steps
 };
 
-// Turns one radio station into sound: one player at a time over QtMultimedia, the volume,
+// Turns one radio station into sound: one player at a time over the multimedia module, the volume,
 // and two recoveries: a position watchdog that recreates a stalled stream, and a retry after
 // the player stops on its own. Knows nothing of the station list; it is handed one station.
 class RadioService : public QObject

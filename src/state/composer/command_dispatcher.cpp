@@ -304,7 +304,8 @@ void CommandDispatcher::query(const QStringList &a)
     if (a.isEmpty())
         return toast(QStringLiteral("Uso: /query <nick> [mensaje]"));
     const QString n = a.at(0).trimmed();
-    if (n.isEmpty())
+    // A list ("ana,beto") would be one conversation for several people.
+    if (n.isEmpty() || n.contains(u','))
         return toast(kBadNick);
     openPrivate(n);
     const QString message = joined(a, 1);
@@ -319,7 +320,7 @@ void CommandDispatcher::msg(const QString &raw)
     if (!split)
         return toast(QStringLiteral("Uso: /msg <nick> <mensaje>"));
     const QString n = split->first.trimmed();
-    if (n.isEmpty())
+    if (n.isEmpty() || n.contains(u','))
         return toast(kBadNick);
     if (!requireConnection())
         return;
@@ -541,6 +542,10 @@ void CommandDispatcher::join(const QStringList &a)
     const QString name = a.at(0).trimmed();
     if (name.isEmpty())
         return toast(QStringLiteral("Por favor ingresa un canal válido"));
+    // One channel per JOIN: a list or a stray control character is refused here, where the
+    // user can be told, rather than dropped further down.
+    if (!IrcCodec::isChannelName(IRCService::normalizeChannel(name)))
+        return toast(QStringLiteral("Nombre de canal no válido: %1").arg(name));
     const std::optional<QString> key =
         a.size() > 1 ? std::optional<QString>(a.at(1).trimmed()) : std::nullopt;
     m_host.joinChannel(name, key);

@@ -10,11 +10,28 @@ QuickReplyStore::QuickReplyStore(PreferenceStore *preferences, QObject *parent)
 {
     if (!m_preferences)
         return;
+    m_phrases = stored();
+    // A restored backup brings its own list.
+    connect(m_preferences, &PreferenceStore::changed, this, [this](const QString &key) {
+        if (key != QLatin1String(kKey))
+            return;
+        QStringList phrases = stored();
+        if (phrases == m_phrases)
+            return;
+        m_phrases = std::move(phrases);
+        Q_EMIT changed();
+    });
+}
+
+QStringList QuickReplyStore::stored() const
+{
     // A stored entry that is blank is not a phrase.
+    QStringList out;
     for (const QString &phrase : m_preferences->getStringList(QString::fromLatin1(kKey))) {
         if (!phrase.trimmed().isEmpty())
-            m_phrases.append(phrase.trimmed());
+            out.append(phrase.trimmed());
     }
+    return out;
 }
 
 void QuickReplyStore::add(const QString &phrase)

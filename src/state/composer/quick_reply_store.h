@@ -15,7 +15,8 @@ class QuickReplyStore : public StateNotifier
 public:
     static constexpr const char *kKey = "quick_replies";
 
-    // The preference store must outlive this one; the list is read from it at once.
+    // The preference store must outlive this one; the list is read from it at once, and again
+    // when the key changes underneath (a restored backup).
     explicit QuickReplyStore(PreferenceStore *preferences, QObject *parent = nullptr);
 
     const QStringList &value() const { return m_phrases; }
@@ -27,6 +28,7 @@ public:
 
 private:
     void save();
+    QStringList stored() const;
 
     PreferenceStore *m_preferences = nullptr;
     QStringList m_phrases;

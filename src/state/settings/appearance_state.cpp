@@ -15,7 +15,13 @@ IgnoreAllPrivatesNotifier::IgnoreAllPrivatesNotifier(PreferenceStore &preference
                                                      QObject *parent)
     : ValueNotifier(preferences.getBool(QLatin1String(kKey), false), parent)
     , m_preferences(preferences)
-{}
+{
+    // A restored backup brings its own choice.
+    connect(&preferences, &PreferenceStore::changed, this, [this](const QString &key) {
+        if (key == QLatin1String(kKey))
+            set(m_preferences.getBool(QLatin1String(kKey), false));
+    });
+}
 
 void IgnoreAllPrivatesNotifier::toggle()
 {
@@ -61,6 +67,8 @@ AppearanceState::AppearanceState(AppState &app)
     IRCService &irc = app.irc();
     if (m_ignoreAll->value())
         irc.setIgnoreAllPrivates(true);
+    connect(m_ignoreAll.get(), &StateNotifier::changed, this,
+            [this] { m_app.irc().setIgnoreAllPrivates(m_ignoreAll->value()); });
 
     ThemeNotifier &theme = app.theme();
     theme.setFestiveAllowed(m_festive->value());
@@ -83,8 +91,8 @@ AppearanceState::~AppearanceState() = default;
 
 void AppearanceState::toggleIgnoreAllPrivates()
 {
+    // The service follows the notifier's change.
     m_ignoreAll->toggle();
-    m_app.irc().setIgnoreAllPrivates(m_ignoreAll->value());
 }
 
 void AppearanceState::applyFestiveValue(const std::optional<QString> &value)

@@ -10,7 +10,8 @@ class DisplaySettingsNotifier;
 class FestiveThemesNotifier;
 class PreferenceStore;
 
-// "Ignorar todos los privados", under "ignore_all_privates"; read once, at creation.
+// "Ignorar todos los privados", under "ignore_all_privates"; read at creation and whenever the
+// key changes underneath (a restored backup).
 class IgnoreAllPrivatesNotifier : public ValueNotifier<bool>
 {
 public:

@@ -1,19 +1,16 @@
 #include "ui/message/inline_media.h"
 
+#include "services/media/media_player.h"
 #include "ui/gif/animated_gif_player.h"
 #include "ui/message/message_media_body.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QHash>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <QWidget>
 
 namespace InlineMedia {
@@ -70,11 +67,10 @@ public:
     QHash<QString, QImage> posters;
     QStringList posterQueue;
     QString posterUrl;
-    QMediaPlayer *posterPlayer = nullptr;
+    MediaPlayer *posterPlayer = nullptr;
     QHash<QString, Places> posterPlaces;
 
-    QMediaPlayer *player = nullptr;
-    QAudioOutput *output = nullptr;
+    MediaPlayer *player = nullptr;
     QString audioUrl;
     AudioState audio;
     Places audioPlaces;
@@ -140,20 +136,16 @@ public:
             return;
         posterUrl = posterQueue.takeFirst();
         if (!posterPlayer) {
-            posterPlayer = new QMediaPlayer(this);
-            auto *sink = new QVideoSink(posterPlayer);
-            posterPlayer->setVideoSink(sink);
-            connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &f) {
-                if (posterUrl.isEmpty() || !f.isValid())
-                    return;
-                QImage image = f.toImage();
-                if (image.isNull())
+            posterPlayer = new MediaPlayer(this);
+            posterPlayer->sendFrames();
+            connect(posterPlayer, &MediaPlayer::videoFrameChanged, this, [this](QImage image) {
+                if (posterUrl.isEmpty())
                     return;
                 if (image.width() > 600)
                     image = image.scaledToWidth(600, Qt::SmoothTransformation);
                 donePoster(image);
             });
-            connect(posterPlayer, &QMediaPlayer::errorOccurred, this,
+            connect(posterPlayer, &MediaPlayer::errorOccurred, this,
                     [this] { donePoster(QImage()); });
         }
         posterPlayer->setSource(QUrl(posterUrl));
@@ -184,28 +176,25 @@ public:
         repaint(places);
     }
 
-    QMediaPlayer *mediaPlayer()
+    MediaPlayer *mediaPlayer()
     {
         if (player)
             return player;
-        player = new QMediaPlayer(this);
-        output = new QAudioOutput(this);
-        player->setAudioOutput(output);
-        connect(player, &QMediaPlayer::playbackStateChanged, this,
-                [this](QMediaPlayer::PlaybackState s) {
-                    audio.playing = s == QMediaPlayer::PlayingState;
-                    audio.loading = false;
-                    changedAudio();
-                });
-        connect(player, &QMediaPlayer::durationChanged, this, [this](qint64 d) {
+        player = new MediaPlayer(this);
+        connect(player, &MediaPlayer::playbackStateChanged, this, [this](MediaPlayer::State s) {
+            audio.playing = s == MediaPlayer::State::playing;
+            audio.loading = false;
+            changedAudio();
+        });
+        connect(player, &MediaPlayer::durationChanged, this, [this](qint64 d) {
             audio.durationMs = d;
             changedAudio();
         });
-        connect(player, &QMediaPlayer::positionChanged, this, [this](qint64 p) {
+        connect(player, &MediaPlayer::positionChanged, this, [this](qint64 p) {
             audio.positionMs = p;
             changedAudio();
         });
-        connect(player, &QMediaPlayer::errorOccurred, this, [this] {
+        connect(player, &MediaPlayer::errorOccurred, this, [this] {
             audio.loading = false;
             audio.playing = false;
             changedAudio();
@@ -228,7 +217,7 @@ public:
             changedAudio();
             return;
         }
-        QMediaPlayer *p = mediaPlayer();
+        MediaPlayer *p = mediaPlayer();
         if (audio.playing) {
             p->pause();
             return;
@@ -274,13 +263,11 @@ bool paintGif(QPainter &painter, const QRectF &rect, const QString &url, qreal r
     const QImage &frame = g->player->frame();
     if (frame.isNull())
         return false;
-    const QSizeF scaled =
-        QSizeF(frame.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
+    const QSizeF scaled = QSizeF(frame.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
     const QSizeF crop(frame.width() * rect.width() / scaled.width(),
                       frame.height() * rect.height() / scaled.height());
-    const QRectF source(QPointF((frame.width() - crop.width()) / 2,
-                                (frame.height() - crop.height()) / 2),
-                        crop);
+    const QRectF source(
+        QPointF((frame.width() - crop.width()) / 2, (frame.height() - crop.height()) / 2), crop);
     QPainterPath clip;
     clip.addRoundedRect(rect, radius, radius);
     painter.save();

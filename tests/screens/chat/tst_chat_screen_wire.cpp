@@ -35,6 +35,13 @@
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
 #include "ui/toast_notice.h"
+#include "ui/theme.h"
+#include "screens/composer/quick_reply_button.h"
+#include "screens/composer/quick_reply_settings_page.h"
+#include "state/composer/quick_reply_store.h"
+#include "state/settings/appearance_state.h"
+#include "state/settings/backup_service.h"
+#include <QMenu>
 #include "services/web/avatar_endpoints.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
@@ -47,7 +54,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -127,6 +136,16 @@ class TestChatScreenWire : public QObject
     }
 
     ComposerArea *composer() const { return root->findChild<ComposerArea *>(); }
+
+    // A page of Ajustes as a user opens it: back to the home, then a click on its row.
+    static QWidget *openSettingsPage(SettingsWindow *settings, const char *key)
+    {
+        settings->showHome();
+        QTest::mouseClick(
+            settings->findChild<QPushButton *>(QStringLiteral("home_") + QLatin1String(key)),
+            Qt::LeftButton);
+        return settings->page(QLatin1String(key));
+    }
 
     int sidebarUnread(const QString &name) const
     {
@@ -476,6 +495,148 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // "Restaurar" in Ajustes › Backup y Restauración: what the file holds is what the running
+    // client uses at once (the composer's quick replies, ignoring private messages), and the
+    // next change starts from it instead of writing the list from before back.
+    void restoredBackupTakesEffectAtOnce()
+    {
+        startApp();
+        app->backup().setDirectory(m_home.path() + QStringLiteral("/Documentos"));
+        app->quickReplies().add(QStringLiteral("uno"));
+        AppearanceState::of(*app).toggleIgnoreAllPrivates();
+        QVERIFY(app->irc().ignoreAllPrivateMessages);
+
+        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
+        SettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        auto open = [settings](const char *key) { return openSettingsPage(settings, key); };
+        auto button = [](QWidget *page, const QString &name) -> QPushButton * {
+            for (auto *b : page->findChildren<QPushButton *>())
+                if (b->accessibleName() == name)
+                    return b;
+            return nullptr;
+        };
+        // The file a user would pick in the dialog: the backup made below.
+        auto picked = std::make_shared<QString>();
+        settings->setFilePicker([picked](QWidget *) { return *picked; });
+        QWidget *backup = open("backup");
+        QTest::mouseClick(button(backup, QStringLiteral("Crear Backup")), Qt::LeftButton);
+        const QString created = QStringLiteral("Backup creado en: ");
+        QTRY_VERIFY(ToastNotice::current(backup) &&
+                    ToastNotice::current(backup)->text().startsWith(created));
+        const QString file = ToastNotice::current(backup)->text().mid(created.size());
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        *picked = file;
+
+        // Changed after the backup, through the pages.
+        auto *replies = qobject_cast<QuickReplySettingsPage *>(open("quick_replies"));
+        QVERIFY(replies);
+        QTest::keyClicks(replies->newPhraseField(), QStringLiteral("dos"));
+        QTest::keyClick(replies->newPhraseField(), Qt::Key_Return);
+        AppearanceState::of(*app).toggleIgnoreAllPrivates();
+        QCOMPARE(app->quickReplies().value(), (QStringList{"uno", "dos"}));
+        QVERIFY(!app->irc().ignoreAllPrivateMessages);
+
+        backup = open("backup");
+        ToastNotice::dismissAll(backup);
+        QTest::mouseClick(button(backup, QStringLiteral("Restaurar")), Qt::LeftButton);
+        QTRY_VERIFY(ToastNotice::current(backup));
+        QCOMPARE(ToastNotice::current(backup)->text(),
+                 QStringLiteral("✅ Backup restaurado exitosamente"));
+
+        QCOMPARE(app->quickReplies().value(), QStringList{QStringLiteral("uno")});
+        QMenu *menu = composer()->quickReplyButton()->menu();
+        QVERIFY(menu);
+        QStringList offered;
+        for (QAction *a : menu->actions())
+            offered.append(a->text());
+        QCOMPARE(offered, QStringList{QStringLiteral("uno")});
+        QVERIFY(app->irc().ignoreAllPrivateMessages);
+
+        replies = qobject_cast<QuickReplySettingsPage *>(open("quick_replies"));
+        replies->newPhraseField()->clear();
+        QTest::keyClicks(replies->newPhraseField(), QStringLiteral("tres"));
+        QTest::keyClick(replies->newPhraseField(), Qt::Key_Return);
+        QCOMPARE(app->preferences().getStringList(QLatin1String(QuickReplyStore::kKey)),
+                 (QStringList{"uno", "tres"}));
+    }
+
+    // Each row of Ajustes keeps its subtitle right under its title, whatever the height its
+    // emoji icon gives the row.
+    void settingsRowsKeepSubtitleUnderTitle()
+    {
+        startApp();
+        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
+        SettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        QWidget *format = openSettingsPage(settings, "format");
+        settings->showHome();
+        QStringList apart;
+        QList<QWidget *> rows;
+        for (auto *row : settings->findChildren<SettingsNavRow *>())
+            rows.append(row);
+        for (auto *row : format->findChildren<SettingsSwitchRow *>())
+            rows.append(row);
+        for (QWidget *row : rows) {
+            QList<QLabel *> texts;
+            for (QLabel *l : row->findChildren<QLabel *>())
+                if (l->parentWidget() != row)
+                    texts.append(l);
+            if (texts.size() != 2)
+                continue;
+            // No text is drawn in more height than its lines take.
+            for (QLabel *l : texts) {
+                const int needed = l->heightForWidth(l->width());
+                if (l->height() > needed + 2)
+                    apart.append(l->text() + QStringLiteral(" (%1 px > %2)").arg(l->height()).arg(needed));
+            }
+        }
+        QVERIFY(!rows.isEmpty());
+        QVERIFY2(apart.isEmpty(), qPrintable(apart.join(QStringLiteral("; "))));
+    }
+
+    // A theme chosen in Ajustes › Apariencia reaches every text of the settings at once: no
+    // subtitle keeps the ink of the theme before, unreadable on the new one.
+    void settingsTextsFollowTheChosenTheme_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("dark") << "Verde";
+        QTest::newRow("light again") << "Claro";
+    }
+    void settingsTextsFollowTheChosenTheme()
+    {
+        QFETCH(QString, theme);
+        startApp();
+        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
+        SettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        auto open = [settings](const char *key) { return openSettingsPage(settings, key); };
+        // Every page is built under the first theme, then the theme changes.
+        for (const char *key : {"format", "sounds", "privacy"})
+            QVERIFY(open(key));
+        QWidget *appearance = open("appearance");
+        QVERIFY(appearance);
+        auto *themes = appearance->findChild<QComboBox *>(QStringLiteral("themeList"));
+        const QString first = themes->currentText() == theme ? QStringLiteral("Oscuro") : theme;
+        themes->activated(themes->findText(first));
+        themes->activated(themes->findText(theme));
+        QTRY_COMPARE(app->theme().value().name, theme);
+        settings->showHome();
+        const QColor surface = UiTheme::surface();
+        QStringList unreadable;
+        for (QLabel *label : settings->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(settings))
+                continue;
+            label->ensurePolished();
+            const QColor ink = label->palette().color(label->foregroundRole());
+            const double r = MessageRows::contrastRatio(ink.rgb() | 0xFF000000u,
+                                                        surface.rgb() | 0xFF000000u);
+            if (r < MessageRows::kTextContrast)
+                unreadable.append(label->text().left(30) + QStringLiteral(" (%1)").arg(r, 0, 'f', 1));
+        }
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
     }
 
     // "Generar Avatar SVG" in Ajustes › Avatares y Estado hands the editor's address to the
