@@ -57,6 +57,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
+#include <QSlider>
+#include <QWheelEvent>
+#include "state/settings/display_settings_notifier.h"
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -595,6 +599,40 @@ private Q_SLOTS:
         }
         QVERIFY(!rows.isEmpty());
         QVERIFY2(apart.isEmpty(), qPrintable(apart.join(QStringLiteral("; "))));
+    }
+
+    // Scrolling Ajustes › Apariencia with the wheel over a font list or a size slider scrolls
+    // the page; nothing the user did not choose changes.
+    void wheelOverAppearanceControlsScrollsThePage_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("font list") << "channelFontList";
+        QTest::newRow("size slider") << "channelFontSlider";
+    }
+    void wheelOverAppearanceControlsScrollsThePage()
+    {
+        QFETCH(QString, control);
+        startApp();
+        root->resize(1000, 480);
+        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
+        SettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        settings->resize(1000, 480);
+        auto *page = qobject_cast<QScrollArea *>(openSettingsPage(settings, "appearance"));
+        QVERIFY(page);
+        QWidget *target = page->findChild<QWidget *>(control);
+        QVERIFY(target);
+        if (!qobject_cast<QComboBox *>(target))
+            target = target->findChild<QSlider *>();
+        QVERIFY(target && !target->hasFocus());
+        const DisplaySettings shown = AppearanceState::of(*app).display().value();
+        const int scrolled = page->verticalScrollBar()->value();
+        const QPoint at = target->rect().center();
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        QVERIFY(AppearanceState::of(*app).display().value() == shown);
+        QVERIFY(page->verticalScrollBar()->value() > scrolled);
     }
 
     // A theme chosen in Ajustes › Apariencia reaches every text of the settings at once: no
