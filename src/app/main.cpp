@@ -18,6 +18,7 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPixmapCache>
 #include <fontconfig/fontconfig.h>
 #include <thread>
@@ -31,6 +32,9 @@ int main(int argc, char *argv[])
     // Every event delivery is guarded: an exception in a handler is logged, the app goes on.
     GuardedApplication<QApplication> app(argc, argv);
     fontConfig.join();
+    // Qt's font database (thread-safe) then reads fontconfig's list of fonts while the app's
+    // state is built; the login screen's first text finds it filled.
+    std::thread fontDatabase([] { QFontDatabase::families(); });
     QApplication::setApplicationName(QStringLiteral("tertulix"));
     QApplication::setOrganizationName(QStringLiteral("Tertulix"));
     QApplication::setApplicationVersion(kAppVersion.toString());
@@ -71,6 +75,7 @@ int main(int argc, char *argv[])
     AppRoot window(state, rootOptions);
     window.resize(1000, 700);
     window.show();
+    fontDatabase.join();
     const int code = app.exec();
     // Private chats last as long as the app runs: they go before it ends.
     QCoro::waitFor(PrivateHousekeeping::purgePrivateHistoryOnExit(state));

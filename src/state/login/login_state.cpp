@@ -3,6 +3,7 @@
 #include "models/app_defaults.h"
 
 #include "base/app_error.h"
+#include "base/first_frame.h"
 #include "base/log.h"
 #include "base/owned_wait.h"
 #include "services/irc/irc_service.h"
@@ -70,20 +71,26 @@ void LoginScreenState::initState()
     TLOG(QStringLiteral("🔐 [LOGIN] nickIdentifyModalAllowed = false"));
     m_nick = NickRules::radioGuestNick();
 
+    bool lookUpContinent = false;
+    QList<ServerProfile> candidates;
     if (!m_selectedPreset) {
-        const QList<ServerProfile> candidates = ServerChoice::candidates(network);
+        candidates = ServerChoice::candidates(network);
         if (const std::optional<ServerProfile> first = ServerChoice::preselect(candidates)) {
             m_selectedPreset = first;
             m_host = first->host;
             m_port = QString::number(first->port);
             // The continent decides only when no server was chosen before.
-            if (!m_session.serverProfile().value())
-                StartUp::runDetached(chooseServerByContinent(candidates),
-                                     QStringLiteral("LoginScreen.chooseServerByContinent"));
+            lookUpContinent = !m_session.serverProfile().value();
         }
     }
-    StartUp::runDetached(loadChannelDirectory(),
-                         QStringLiteral("LoginScreen.loadChannelDirectory"));
+    // The web lookups wait for the first frame: their first request loads the TLS backend.
+    FirstFrame::after(this, [this, lookUpContinent, candidates] {
+        if (lookUpContinent)
+            StartUp::runDetached(chooseServerByContinent(candidates),
+                                 QStringLiteral("LoginScreen.chooseServerByContinent"));
+        StartUp::runDetached(loadChannelDirectory(),
+                             QStringLiteral("LoginScreen.loadChannelDirectory"));
+    });
 }
 
 QCoro::Task<> LoginScreenState::chooseServerByContinent(QList<ServerProfile> candidates)

@@ -166,7 +166,7 @@ private:
     int m_connectStep = 0;
     std::optional<QString> m_errorText;
     QString m_notice;
-    QList<ChannelDirectoryEntry> m_directory;
+    QList<ChannelDirectoryEntry> m_directory = ChannelDirectory::defaults();
     bool m_directoryLoading = false;
     std::optional<ServerProfile> m_selectedPreset;
     bool m_rememberIdentify = false;
