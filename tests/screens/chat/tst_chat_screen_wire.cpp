@@ -141,6 +141,19 @@ class TestChatScreenWire : public QObject
 
     ComposerArea *composer() const { return root->findChild<ComposerArea *>(); }
 
+    // Ajustes Globales as a user opens it, from the "⋮" menu; null when it did not open.
+    SettingsWindow *openSettings()
+    {
+        if (!chooseMainMenuEntry(screen, QStringLiteral("settings")))
+            return nullptr;
+        SettingsWindow *settings = nullptr;
+        QTest::qWaitFor([&] {
+            settings = screen->findChild<SettingsWindow *>();
+            return settings && settings->isVisible();
+        }, 10000);
+        return settings && settings->isVisible() ? settings : nullptr;
+    }
+
     // A page of Ajustes as a user opens it: back to the home, then a click on its row.
     static QWidget *openSettingsPage(SettingsWindow *settings, const char *key)
     {
@@ -512,9 +525,8 @@ private Q_SLOTS:
         AppearanceState::of(*app).toggleIgnoreAllPrivates();
         QVERIFY(app->irc().ignoreAllPrivateMessages);
 
-        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
-        SettingsWindow *settings = nullptr;
-        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
         auto open = [settings](const char *key) { return openSettingsPage(settings, key); };
         auto button = [](QWidget *page, const QString &name) -> QPushButton * {
             for (auto *b : page->findChildren<QPushButton *>())
@@ -572,9 +584,8 @@ private Q_SLOTS:
     void settingsRowsKeepSubtitleUnderTitle()
     {
         startApp();
-        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
-        SettingsWindow *settings = nullptr;
-        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
         QWidget *format = openSettingsPage(settings, "format");
         settings->showHome();
         QStringList apart;
@@ -614,9 +625,8 @@ private Q_SLOTS:
         QFETCH(QString, control);
         startApp();
         root->resize(1000, 480);
-        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
-        SettingsWindow *settings = nullptr;
-        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
         settings->resize(1000, 480);
         auto *page = qobject_cast<QScrollArea *>(openSettingsPage(settings, "appearance"));
         QVERIFY(page);
@@ -647,9 +657,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, theme);
         startApp();
-        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
-        SettingsWindow *settings = nullptr;
-        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
         auto open = [settings](const char *key) { return openSettingsPage(settings, key); };
         // Every page is built under the first theme, then the theme changes.
         for (const char *key : {"format", "sounds", "privacy"})
@@ -692,9 +701,8 @@ private Q_SLOTS:
         if (browser)
             desktop.emplace();
         startApp();
-        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
-        SettingsWindow *settings = nullptr;
-        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
         QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("home_avatars")),
                           Qt::LeftButton);
         QTRY_COMPARE(settings->currentPage(), QStringLiteral("avatars"));
