@@ -524,6 +524,47 @@ private Q_SLOTS:
                      std::optional<QString>(QStringLiteral("#buena")));
     }
 
+    // The registered login form by keyboard alone. Tab goes from the nick to its dice button,
+    // where typing changes nothing (it does not run on into the nick, where a password would
+    // show in clear) and Enter throws a new nick rather than connecting; the next Tab reaches
+    // the password, and past it the eye button keeps the password as typed.
+    void loginFormKeysStayInTheirField()
+    {
+        makeApp();
+        auto *login = qobject_cast<LoginScreen *>(m_root->currentScreen());
+        QVERIFY(login);
+        QTest::mouseClick(login->modeButton(1), Qt::LeftButton);
+        QTRY_VERIFY(login->passwordField()->isVisible());
+        QLineEdit *nick = login->nickField();
+        QLineEdit *password = login->passwordField();
+        nick->setFocus();
+        QTRY_VERIFY(nick->hasFocus());
+        nick->selectAll();
+        QTest::keyClicks(nick, QStringLiteral("Lola"));
+        auto focusName = [] {
+            QWidget *w = QApplication::focusWidget();
+            return w ? w->accessibleName() + u'/' + w->toolTip() : QString();
+        };
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(focusName().contains(QLatin1String("Apodo aleatorio")), qPrintable(focusName()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("clave"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(nick->text(), QStringLiteral("Lola"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(nick->text().startsWith(QLatin1String("Vexaria-")));
+        QVERIFY(!m_app->irc().isConnectedNow());
+        QVERIFY(!login->state().connecting());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(password->hasFocus(), qPrintable(focusName()));
+        QTest::keyClicks(password, QStringLiteral("clave"));
+        QTest::keyClick(password, Qt::Key_Tab);
+        QVERIFY2(!password->hasFocus(), qPrintable(focusName()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("#sala"));
+        QCOMPARE(password->text(), QStringLiteral("clave"));
+    }
+
     // A private message to a list of nicks opens no conversation and sends nothing.
     void privateCommandsRefuseNickLists_data()
     {

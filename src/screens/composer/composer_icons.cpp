@@ -239,6 +239,13 @@ QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal dpr)
         if (glyph == Glyph::addCircle)
             p.drawLine(P(0.5, 0.32), P(0.5, 0.68));
         break;
+    case Glyph::pageSearch:
+        p.drawRoundedRect(R(0.14, 0.08, 0.56, 0.78), s * 0.06, s * 0.06);
+        for (const qreal y : {0.26, 0.4, 0.54})
+            p.drawLine(P(0.26, y), P(0.58, y));
+        p.drawEllipse(P(0.64, 0.66), s * 0.15, s * 0.15);
+        p.drawLine(P(0.75, 0.77), P(0.9, 0.92));
+        break;
     }
     p.end();
     return pm;

@@ -37,6 +37,8 @@ enum class Glyph {
     quickReply,
     addCircle,
     removeCircle,
+    // A page with a magnifier over its lines: more of what a message can be.
+    pageSearch,
 };
 
 QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal devicePixelRatio = 1.0);

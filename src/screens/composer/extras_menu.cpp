@@ -1,9 +1,9 @@
 #include "screens/composer/extras_menu.h"
 
+#include "screens/composer/composer_icons.h"
 #include "ui/theme.h"
 
 #include <QMenu>
-#include <QStyle>
 
 ExtrasMenu::ExtrasMenu(std::function<int()> count, QWidget *parent)
     : QToolButton(parent)
@@ -22,9 +22,11 @@ ExtrasMenu::ExtrasMenu(std::function<int()> count, QWidget *parent)
     rebuild();
 }
 
-void ExtrasMenu::setTheme(const ColorTheme &)
+void ExtrasMenu::setTheme(const ColorTheme &theme)
 {
-    setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    // Drawn like the microphone beside it: a style's file icon would load every image plugin.
+    setIcon(ComposerIcons::icon(ComposerIcons::Glyph::pageSearch,
+                                UiTheme::color(theme.textSecondary), 22));
 }
 
 QList<std::pair<QString, QString>> ExtrasMenu::entries() const

@@ -141,13 +141,49 @@ void ProgressLine::paintEvent(QPaintEvent *)
     }
 }
 
+namespace {
+
+// A key the focused button does not use would go on to its field: a password typed after one
+// Tab too few would land, readable, in the nick. The button keeps such keys; Enter presses it.
+class FieldButtonKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Space:
+        case Qt::Key_Escape:
+            return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (auto *button = qobject_cast<QAbstractButton *>(watched))
+                button->click();
+            return true;
+        default:
+            return !key->text().isEmpty() || key->key() == Qt::Key_Delete;
+        }
+    }
+};
+
+} // namespace
+
 void reachableByTab(QAction *fieldAction)
 {
     if (!fieldAction)
         return;
     for (QObject *o : fieldAction->associatedObjects()) {
-        if (auto *button = qobject_cast<QAbstractButton *>(o))
+        if (auto *button = qobject_cast<QAbstractButton *>(o)) {
             button->setFocusPolicy(Qt::TabFocus);
+            button->installEventFilter(new FieldButtonKeys(button));
+        }
     }
 }
 

@@ -1,10 +1,7 @@
 #include "services/media/media_player.h"
 
-#include "base/log.h"
+#include "base/app_module.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QTimer>
 
 struct MediaPlayer::Relay final : MediaBackendPlayer::Listener
@@ -28,24 +25,8 @@ const QString kMissing = QStringLiteral("falta el módulo multimedia de la app")
 // Loaded once, by the first player; it stays for the rest of the run.
 CreateMediaBackendPlayer backendFactory()
 {
-    static const CreateMediaBackendPlayer create = [] {
-        for (const QString &path : MediaPlayer::modulePaths()) {
-            if (!QFileInfo(path).isAbsolute() || !QFileInfo::exists(path))
-                continue;
-            QLibrary library(path);
-            library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-            if (auto f = reinterpret_cast<CreateMediaBackendPlayer>(
-                    library.resolve(kMediaBackendEntryPoint))) {
-                TLOG(QStringLiteral("🎵 [Media] Módulo multimedia cargado: %1").arg(path));
-                return f;
-            }
-            TLOG(QStringLiteral("❌ [Media] Módulo multimedia no válido (%1): %2")
-                     .arg(path, library.errorString()));
-        }
-        TLOG(QStringLiteral("❌ [Media] Sin módulo multimedia (buscado en %1)")
-                 .arg(MediaPlayer::modulePaths().join(QStringLiteral(", "))));
-        return CreateMediaBackendPlayer(nullptr);
-    }();
+    static const auto create = reinterpret_cast<CreateMediaBackendPlayer>(AppModule::entry(
+        MediaPlayer::modulePaths(), kMediaBackendEntryPoint, QStringLiteral("Media")));
     return create;
 }
 
@@ -53,14 +34,12 @@ CreateMediaBackendPlayer backendFactory()
 
 QStringList MediaPlayer::modulePaths()
 {
-    // Absolute paths only: never the working folder or a library path from the environment.
-    const QString dir = QCoreApplication::applicationDirPath();
-    QStringList paths{dir + QStringLiteral("/libtertulix-multimedia.so"),
-                      dir + QStringLiteral("/../lib/tertulix/libtertulix-multimedia.so")};
 #ifdef TERTULIX_BUILD_MULTIMEDIA_MODULE
-    paths.append(QStringLiteral(TERTULIX_BUILD_MULTIMEDIA_MODULE));
+    const QString built = QStringLiteral(TERTULIX_BUILD_MULTIMEDIA_MODULE);
+#else
+    const QString built;
 #endif
-    return paths;
+    return AppModule::paths(QStringLiteral("libtertulix-multimedia.so"), built);
 }
 
 MediaPlayer::MediaPlayer(QObject *parent)

@@ -856,6 +856,34 @@ private Q_SLOTS:
         QTRY_COMPARE(reactions(), expected);
     }
 
+    // A code block in the open channel is painted in the highlighter's colours: the keyword
+    // in cyan on the dark ground, from the module loaded for the first block.
+    void codeBlocksAreHighlighted()
+    {
+        startApp();
+        app->messages().setMessages(
+            {lineAt("Luis", "```python\ndef saludo(nombre):\n    return nombre\n```", 1)});
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        QTRY_VERIFY(shownTexts().contains(
+            QStringLiteral("```python\ndef saludo(nombre):\n    return nombre\n```")));
+        auto *list = root->findChild<MessageListView *>();
+        const auto cyanPixels = [list] {
+            const QImage shot = list->rowsView()->viewport()->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    n += std::abs(c.red() - 0x8B) + std::abs(c.green() - 0xE9) +
+                             std::abs(c.blue() - 0xFD) <
+                         60;
+                }
+            return n;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(cyanPixels() > 10, 20000);
+    }
+
     void nickServiceAnswersAreShown()
     {
         startApp();
