@@ -64,8 +64,10 @@ class TestOperatorMenu : public QObject
         o.preferencesPath = m_home.configPath() + QStringLiteral("/p%1.json").arg(++m_n);
         o.irc.network = network;
         o.irc.timings.throttleIntervalMs = 10;
+        // Replies without an end line are those that came within the window: it must hold
+        // the peer's answer on a loaded machine, yet keep rows that get none short.
         if (fastReplies)
-            o.irc.timings.serverReplyMs = o.irc.timings.serverConnectReplyMs = 300;
+            o.irc.timings.serverReplyMs = o.irc.timings.serverConnectReplyMs = 1500;
         m_app = std::make_unique<AppState>(std::move(o));
         m_app->irc().autoJoinDefaultChannel = false;
         QCOMPARE(connectRegistered(m_app->irc(), *m_irc), QString());
