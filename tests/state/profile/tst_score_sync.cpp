@@ -145,22 +145,16 @@ private Q_SLOTS:
         sync->ircValues().insert(QStringLiteral("m1"), 20000); // fresh: compared without asking
         sync->ircValues().insert(QStringLiteral("m5"), -300);  // far below
         sync->ircValues().insert(QStringLiteral("m6"), 4950);  // within 5 of the local score
-        // Each pass begins by comparing m1 (answered a moment ago): that marks a pass's start.
-        // Once the second has begun, the sync is told another pass runs, so no third starts
-        // however late the second ends.
         QList<std::pair<QString, int>> refreshed;
-        int started = 0;
-        sync->onRefreshed = [&](const UserProfile &p) {
-            refreshed.append({p.nick, p.score});
-            if (p.nick == u"m1" && ++started == 2)
-                sync->setOtherPass([] { return true; });
-        };
+        sync->onRefreshed = [&](const UserProfile &p) { refreshed.append({p.nick, p.score}); };
 
-        // The period drives the passes; the second finished, the service goes.
-        QTRY_COMPARE_WITH_TIMEOUT(started, 2, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!sync->running(), 30000);
+        // The period drives the passes. Each turn that finds none running asks whether another
+        // WHOIS pass runs: two are let through, the third turn waits its turn out. (Watching
+        // running() from a timer missed the end of a pass that a late turn followed at once.)
+        int turns = 0;
+        sync->setOtherPass([&turns] { return ++turns > 2; });
+        QTRY_VERIFY_WITH_TIMEOUT(turns > 2 && !sync->running(), 15000);
         sync.reset();
-        QCOMPARE(started, 2);
         QVERIFY(pingThrough(peer));
 
         QStringList askable;
