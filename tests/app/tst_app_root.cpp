@@ -178,6 +178,25 @@ private Q_SLOTS:
         QVERIFY(QFontInfo(ticker->font()).family() != QLatin1String("Noto Color Emoji"));
     }
 
+    // Esc from inside the emoji panel closes it and leaves the typing where it was.
+    void escapeClosesTheEmojiPanel()
+    {
+        ComposerArea *c = composer();
+        c->setInputText(QStringLiteral("medio escrito"));
+        QTest::mouseClick(c->toolbar()->emojiButton(), Qt::LeftButton);
+        EmojiPickerPanel *panel = c->emojiPanel();
+        QTRY_VERIFY(panel->isVisible());
+        QApplication::setActiveWindow(m_root.get());
+        panel->searchField()->setFocus();
+        QTRY_VERIFY(panel->searchField()->hasFocus());
+        QTest::keyClicks(panel->searchField(), QStringLiteral("fuego"));
+        QTest::keyClick(panel->searchField(), Qt::Key_Escape);
+        QTRY_VERIFY(!panel->isVisible());
+        QTRY_VERIFY(c->input()->hasFocus());
+        QCOMPARE(c->input()->text(), QStringLiteral("medio escrito"));
+        QVERIFY(chat()->isVisible());
+    }
+
     // Each window button of the top bar opens its window.
     void topBarButtonsOpenTheirWindows_data()
     {

@@ -389,8 +389,11 @@ EmojiPickerPanel *ComposerArea::emojiPanel()
     m_panelSlot->addWidget(m_emojiPanel);
     // A pick goes in at the caret, the caret after it; the panel stays open for more.
     connect(m_emojiPanel, &EmojiPickerPanel::picked, this, &ComposerArea::insertQuickReply);
-    connect(m_emojiPanel, &EmojiPickerPanel::closeRequested, m_panels,
-            &ComposerPanels::closeEmojiPanel);
+    connect(m_emojiPanel, &EmojiPickerPanel::closeRequested, this, [this] {
+        m_panels->closeEmojiPanel();
+        // Typing goes on where it was.
+        m_input->setFocus();
+    });
     m_emojiPanel->setAuraPageFactory([this](QWidget *parent) -> QWidget * {
         const ChatColours colours = ChatColours::from(m_state.theme().value());
         AppState &app = m_state;
