@@ -15,7 +15,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -384,10 +383,6 @@ EmojiPickerPanel::EmojiPickerPanel(PreferenceStore &preferences, QWidget *parent
     });
     connect(m_clear, &QToolButton::clicked, m_search, &QLineEdit::clear);
     connect(m_close, &QToolButton::clicked, this, &EmojiPickerPanel::closeRequested);
-    // Esc anywhere in the panel closes it, as its close button does.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &EmojiPickerPanel::closeRequested);
     refresh();
 }
 
