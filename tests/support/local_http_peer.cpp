@@ -1,4 +1,5 @@
 #include "local_http_peer.h"
+#include "loopback_owner.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -146,6 +147,11 @@ bool LocalHttpPeer::listen()
         QHttpServer server;
         server.setMissingHandler(
             [shared](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                // Only the test's own clients are recorded and answered.
+                if (responder.socket() && fromOtherProcess(*responder.socket())) {
+                    responder.socket()->abort();
+                    return;
+                }
                 Request record;
                 record.method = methodName(request.method());
                 record.path = request.url().path();

@@ -1,4 +1,5 @@
 #include "support/local_websocket_peer.h"
+#include "support/loopback_owner.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>
@@ -53,6 +54,12 @@ bool LocalWebSocketPeer::waitForUpgrades(int count, int timeoutMs) const
 void LocalWebSocketPeer::serve(QTcpSocket *socket)
 {
     socket->setParent(this);
+    // Only the test's own clients are recorded and answered.
+    if (fromOtherProcess(*socket)) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {

@@ -1,3 +1,4 @@
+#include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -83,6 +85,26 @@ const QByteArray registrationInput = "CAP LS 302\r\n"
                                      "CAP END\r\n"
                                      "PING :tok en\r\n";
 
+// A client of another process (bash) connects to the port and sends `bytes`: true when the peer
+// ended that connection without taking it, as `taken` would show.
+bool strangerIsTurnedAway(quint16 port, const QByteArray &bytes, const std::function<bool()> &taken)
+{
+    QProcess stranger;
+    stranger.setProcessChannelMode(QProcess::MergedChannels);
+    // Says "closed" once the peer ends its connection.
+    stranger.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 || exit 1; printf '%2' >&3; "
+                                   "cat <&3; echo closed")
+                        .arg(port)
+                        .arg(QString::fromLatin1(bytes))});
+    if (!stranger.waitForStarted())
+        return false;
+    const bool ended =
+        QTest::qWaitFor([&] { return taken() || stranger.state() == QProcess::NotRunning; }, 15000);
+    return ended && !taken() && stranger.readAll().contains("closed");
+}
+
 } // namespace
 
 class TestScriptedIrcPeer : public QObject
@@ -99,6 +121,7 @@ private Q_SLOTS:
     void silent();
     void connectionLifecycle();
     void strangerDoesNotTakeTheClientsPlace();
+    void httpPeerTurnsStrangersAway();
     void closedPortIsOutOfEveryPeersReach();
     void tls();
     void tempHome();
@@ -349,25 +372,24 @@ void TestScriptedIrcPeer::strangerDoesNotTakeTheClientsPlace()
 
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("connection from another process")));
-    QProcess stranger;
-    stranger.setProcessChannelMode(QProcess::MergedChannels);
-    // Says "closed" once the peer ends its connection.
-    stranger.start(QStringLiteral("bash"),
-                   {QStringLiteral("-c"),
-                    QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 || exit 1; "
-                                   "printf 'NICK intruso\\r\\n' >&3; cat <&3; echo closed")
-                        .arg(peer.port())});
-    QVERIFY(stranger.waitForStarted());
-    QVERIFY(QTest::qWaitFor(
-        [&] { return peer.connectionCount() > 1 || stranger.state() == QProcess::NotRunning; },
-        15000));
+    QVERIFY(strangerIsTurnedAway(peer.port(), "NICK intruso\\r\\n",
+                                 [&] { return peer.connectionCount() > 1; }));
     QCOMPARE(peer.connectionCount(), 1);
-    QVERIFY(stranger.readAll().contains("closed"));
 
     ours.write("PING :still\r\n");
     QCOMPARE(ours.readLinesUntil(QStringLiteral(":peer.test PONG")),
              QStringList{QStringLiteral(":peer.test PONG peer.test :still")});
     QCOMPARE(peer.received(), QStringList{QStringLiteral("PING :still")});
+}
+
+// The web peer neither records nor answers another process's request.
+void TestScriptedIrcPeer::httpPeerTurnsStrangersAway()
+{
+    LocalHttpPeer web;
+    QVERIFY(web.listen());
+    QVERIFY(strangerIsTurnedAway(web.port(), "GET /ajeno HTTP/1.1\\r\\nHost: x\\r\\n\\r\\n",
+                                 [&] { return !web.requests().isEmpty(); }));
+    QVERIFY(web.requests().isEmpty());
 }
 
 // A port tests take for one where nothing listens is never one the system gives a listening
