@@ -218,13 +218,16 @@ void ScrollingRadioTitle::tick()
         m_offset -= m_cycle;
     if (stripX() == m_paintedX)
         return;
-    // Painted now, alone: a posted update would cost the loop a second wake-up every beat.
-    repaint();
+    // An update, not a repaint: the repaint manager then paints this opaque title alone,
+    // where a repaint would walk the window's whole widget tree over its rectangle.
+    update();
 }
 
 int ScrollingRadioTitle::stripX() const
 {
-    return int(std::lround(m_offset * devicePixelRatioF()));
+    // The strip's ratio: asking the widget goes through its window and screen every beat.
+    const qreal ratio = m_strip.isNull() ? 1.0 : m_strip.devicePixelRatio();
+    return int(std::lround(m_offset * ratio));
 }
 
 const QPixmap &ScrollingRadioTitle::strip()
