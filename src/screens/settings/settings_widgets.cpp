@@ -2,7 +2,12 @@
 
 #include "ui/theme.h"
 
+#include <QAbstractSlider>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QApplication>
+#include <QWheelEvent>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -147,6 +152,32 @@ void SettingsPage::addGap(int px)
 void SettingsPage::finish()
 {
     m_column->addStretch(1);
+    // The wheel scrolls the page: a list or slider it passes over changes only once the user
+    // has chosen it (clicked or tabbed to it).
+    for (QWidget *w : widget()->findChildren<QWidget *>()) {
+        if (qobject_cast<QComboBox *>(w) ||
+            (qobject_cast<QAbstractSlider *>(w) && !qobject_cast<QScrollBar *>(w))) {
+            w->setFocusPolicy(Qt::StrongFocus);
+            w->installEventFilter(this);
+        }
+    }
+}
+
+bool SettingsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto *control = qobject_cast<QWidget *>(watched);
+        if (control && !control->hasFocus()) {
+            // Moved here, not handed on: the desktop would send the event back to the control.
+            const auto *wheel = static_cast<QWheelEvent *>(event);
+            QScrollBar *bar = verticalScrollBar();
+            bar->setValue(bar->value() - wheel->angleDelta().y() *
+                                             QApplication::wheelScrollLines() *
+                                             bar->singleStep() / 120);
+            return true;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 QLabel *settingsCaption(const QString &text, QWidget *parent)

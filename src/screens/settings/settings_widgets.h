@@ -67,6 +67,9 @@ public:
     void finish(); // a stretch at the end
     QVBoxLayout *column() const { return m_column; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QVBoxLayout *m_column;
 };

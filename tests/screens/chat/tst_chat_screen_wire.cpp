@@ -57,6 +57,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
+#include <QSlider>
+#include <QWheelEvent>
+#include "state/settings/display_settings_notifier.h"
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -136,6 +140,19 @@ class TestChatScreenWire : public QObject
     }
 
     ComposerArea *composer() const { return root->findChild<ComposerArea *>(); }
+
+    // Ajustes Globales as a user opens it, from the "⋮" menu; null when it did not open.
+    SettingsWindow *openSettings()
+    {
+        if (!chooseMainMenuEntry(screen, QStringLiteral("settings")))
+            return nullptr;
+        SettingsWindow *settings = nullptr;
+        QTest::qWaitFor([&] {
+            settings = screen->findChild<SettingsWindow *>();
+            return settings && settings->isVisible();
+        }, 10000);
+        return settings && settings->isVisible() ? settings : nullptr;
+    }
 
     // A page of Ajustes as a user opens it: back to the home, then a click on its row.
     static QWidget *openSettingsPage(SettingsWindow *settings, const char *key)
@@ -508,9 +525,8 @@ private Q_SLOTS:
         AppearanceState::of(*app).toggleIgnoreAllPrivates();
         QVERIFY(app->irc().ignoreAllPrivateMessages);
 
-        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
-        SettingsWindow *settings = nullptr;
-        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
         auto open = [settings](const char *key) { return openSettingsPage(settings, key); };
         auto button = [](QWidget *page, const QString &name) -> QPushButton * {
             for (auto *b : page->findChildren<QPushButton *>())
@@ -568,9 +584,8 @@ private Q_SLOTS:
     void settingsRowsKeepSubtitleUnderTitle()
     {
         startApp();
-        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
-        SettingsWindow *settings = nullptr;
-        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
         QWidget *format = openSettingsPage(settings, "format");
         settings->showHome();
         QStringList apart;
@@ -597,6 +612,39 @@ private Q_SLOTS:
         QVERIFY2(apart.isEmpty(), qPrintable(apart.join(QStringLiteral("; "))));
     }
 
+    // Scrolling Ajustes › Apariencia with the wheel over a font list or a size slider scrolls
+    // the page; nothing the user did not choose changes.
+    void wheelOverAppearanceControlsScrollsThePage_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("font list") << "channelFontList";
+        QTest::newRow("size slider") << "channelFontSlider";
+    }
+    void wheelOverAppearanceControlsScrollsThePage()
+    {
+        QFETCH(QString, control);
+        startApp();
+        root->resize(1000, 480);
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
+        settings->resize(1000, 480);
+        auto *page = qobject_cast<QScrollArea *>(openSettingsPage(settings, "appearance"));
+        QVERIFY(page);
+        QWidget *target = page->findChild<QWidget *>(control);
+        QVERIFY(target);
+        if (!qobject_cast<QComboBox *>(target))
+            target = target->findChild<QSlider *>();
+        QVERIFY(target && !target->hasFocus());
+        const DisplaySettings shown = AppearanceState::of(*app).display().value();
+        const int scrolled = page->verticalScrollBar()->value();
+        const QPoint at = target->rect().center();
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        QVERIFY(AppearanceState::of(*app).display().value() == shown);
+        QVERIFY(page->verticalScrollBar()->value() > scrolled);
+    }
+
     // A theme chosen in Ajustes › Apariencia reaches every text of the settings at once: no
     // subtitle keeps the ink of the theme before, unreadable on the new one.
     void settingsTextsFollowTheChosenTheme_data()
@@ -609,9 +657,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, theme);
         startApp();
-        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
-        SettingsWindow *settings = nullptr;
-        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
         auto open = [settings](const char *key) { return openSettingsPage(settings, key); };
         // Every page is built under the first theme, then the theme changes.
         for (const char *key : {"format", "sounds", "privacy"})
@@ -654,9 +701,8 @@ private Q_SLOTS:
         if (browser)
             desktop.emplace();
         startApp();
-        QVERIFY(chooseMainMenuEntry(screen, QStringLiteral("settings")));
-        SettingsWindow *settings = nullptr;
-        QTRY_VERIFY((settings = screen->findChild<SettingsWindow *>()) && settings->isVisible());
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
         QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("home_avatars")),
                           Qt::LeftButton);
         QTRY_COMPARE(settings->currentPage(), QStringLiteral("avatars"));
