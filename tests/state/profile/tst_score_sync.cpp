@@ -9,7 +9,6 @@
 
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -149,24 +148,13 @@ private Q_SLOTS:
         QList<std::pair<QString, int>> refreshed;
         sync->onRefreshed = [&](const UserProfile &p) { refreshed.append({p.nick, p.score}); };
 
-        // The period drives the passes; the second finished, the service goes.
-        int started = 0, finished = 0;
-        bool wasRunning = false;
-        QTimer sampler;
-        connect(&sampler, &QTimer::timeout, this, [&] {
-            if (!sync)
-                return;
-            const bool now = sync->running();
-            if (now && !wasRunning)
-                ++started;
-            if (!now && wasRunning && ++finished == 2)
-                sync.reset();
-            wasRunning = now;
-        });
-        sampler.start(1);
-        QTRY_VERIFY_WITH_TIMEOUT(!sync, 15000);
-        sampler.stop();
-        QCOMPARE(started, 2);
+        // The period drives the passes. Each turn that finds none running asks whether another
+        // WHOIS pass runs: two are let through, the third turn waits its turn out. (Watching
+        // running() from a timer missed the end of a pass that a late turn followed at once.)
+        int turns = 0;
+        sync->setOtherPass([&turns] { return ++turns > 2; });
+        QTRY_VERIFY_WITH_TIMEOUT(turns > 2 && !sync->running(), 15000);
+        sync.reset();
         QVERIFY(pingThrough(peer));
 
         QStringList askable;
