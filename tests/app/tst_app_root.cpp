@@ -17,6 +17,7 @@
 #include "state/profile/nick_format.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "ui/emoji/emoji_picker_panel.h"
+#include "ui/emoji/gif_picker.h"
 #include "ui/home_screen_prompt.h"
 #include "screens/composer/schedule_message_dialog.h"
 #include "screens/composer/scheduled_list_dialog.h"
@@ -176,6 +177,35 @@ private Q_SLOTS:
         QVERIFY2(m.horizontalAdvance(u' ') * 3 < m.height(),
                  qPrintable(QFontInfo(ticker->font()).family()));
         QVERIFY(QFontInfo(ticker->font()).family() != QLatin1String("Noto Color Emoji"));
+    }
+
+    // Esc from inside the emoji or the GIF panel closes it and leaves the typing where it was.
+    void escapeClosesComposerPanels_data()
+    {
+        QTest::addColumn<bool>("gif");
+        QTest::newRow("emoji") << false;
+        QTest::newRow("gif") << true;
+    }
+
+    void escapeClosesComposerPanels()
+    {
+        QFETCH(bool, gif);
+        ComposerArea *c = composer();
+        c->setInputText(QStringLiteral("medio escrito"));
+        QToolButton *button = gif ? c->toolbar()->gifButton() : c->toolbar()->emojiButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget *panel = gif ? static_cast<QWidget *>(c->gifPanel()) : c->emojiPanel();
+        QLineEdit *search = gif ? c->gifPanel()->searchField() : c->emojiPanel()->searchField();
+        QTRY_VERIFY(panel->isVisible());
+        QApplication::setActiveWindow(m_root.get());
+        search->setFocus();
+        QTRY_VERIFY(search->hasFocus());
+        QTest::keyClicks(search, QStringLiteral("fuego"));
+        QTest::keyClick(search, Qt::Key_Escape);
+        QTRY_VERIFY(!panel->isVisible());
+        QTRY_VERIFY(c->input()->hasFocus());
+        QCOMPARE(c->input()->text(), QStringLiteral("medio escrito"));
+        QVERIFY(chat()->isVisible());
     }
 
     // Each window button of the top bar opens its window.

@@ -57,6 +57,14 @@
 
 namespace {
 
+// Esc anywhere in one of the composer's panels closes it, as its close button does.
+void closeOnEscape(QWidget *panel, std::function<void()> close)
+{
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), panel);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, panel, std::move(close));
+}
+
 constexpr int kRefocusAfterSendMs = 50;
 constexpr int kNarrowWidth = 600;
 // Below this composer width the song request shows only its icon, so the field keeps room.
@@ -389,8 +397,13 @@ EmojiPickerPanel *ComposerArea::emojiPanel()
     m_panelSlot->addWidget(m_emojiPanel);
     // A pick goes in at the caret, the caret after it; the panel stays open for more.
     connect(m_emojiPanel, &EmojiPickerPanel::picked, this, &ComposerArea::insertQuickReply);
-    connect(m_emojiPanel, &EmojiPickerPanel::closeRequested, m_panels,
-            &ComposerPanels::closeEmojiPanel);
+    auto closeEmoji = [this] {
+        m_panels->closeEmojiPanel();
+        // Typing goes on where it was.
+        m_input->setFocus();
+    };
+    connect(m_emojiPanel, &EmojiPickerPanel::closeRequested, this, closeEmoji);
+    closeOnEscape(m_emojiPanel, closeEmoji);
     m_emojiPanel->setAuraPageFactory([this](QWidget *parent) -> QWidget * {
         const ChatColours colours = ChatColours::from(m_state.theme().value());
         AppState &app = m_state;
@@ -428,6 +441,10 @@ GifPicker *ComposerArea::gifPanel()
             else
                 m_actions.sendPrivateMessage(name, address);
         }
+        m_panels->closeGifPanel();
+        m_input->setFocus(Qt::OtherFocusReason);
+    });
+    closeOnEscape(m_gifPanel, [this] {
         m_panels->closeGifPanel();
         m_input->setFocus(Qt::OtherFocusReason);
     });
