@@ -145,6 +145,8 @@ private Q_SLOTS:
         // The composer's operator commands.
         auto *composer = s->chat()->findChild<ComposerArea *>();
         QVERIFY(composer);
+        // The screen opens its channel on a later turn; a line typed before goes nowhere.
+        QTRY_VERIFY_WITH_TIMEOUT(!composer->conversation().isEmpty(), 15000);
         composer->setInputText(QStringLiteral("/links"));
         composer->sendCurrentInput();
         ToastNotice *toast = ToastNotice::current(composer);
