@@ -27,6 +27,7 @@
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
@@ -39,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -333,6 +335,32 @@ private Q_SLOTS:
                                     .toArray();
         QCOMPARE(vals.size(), 2);
         QTRY_COMPARE(panel()->facesText(), faces(vals));
+    }
+
+    // From the keyboard the menu opens over the games button, wherever the pointer is, and
+    // its rows are chosen with the arrows and Enter.
+    void gamesMenuFromTheKeyboard()
+    {
+        openChannel(QStringLiteral("#juegos"));
+        QToolButton *button = composer()->toolbar()->gamesButton();
+        QTRY_VERIFY(button->isVisible());
+        QCursor::setPos(m_root->screen()->geometry().bottomRight());
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key_Space);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = chat()->findChild<QMenu *>(QStringLiteral("gamesMenu"))) &&
+                    menu->isVisible());
+        const QPoint at = button->mapToGlobal(QPoint(0, 0));
+        QVERIFY2(std::abs(menu->x() - at.x()) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(menu->x()).arg(at.x())));
+        QVERIFY2(menu->geometry().bottom() <= at.y() + button->height(),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(menu->geometry().bottom()).arg(at.y())));
+        // The first row is Trivial; Down and Enter start it.
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QCOMPARE(nextSentState(QStringLiteral("#juegos")).value(QStringLiteral("k")).toString(),
+                 QStringLiteral("trivia"));
     }
 
     // A peer's throw shows; data out of bounds, an over-long id or another nick reusing the
