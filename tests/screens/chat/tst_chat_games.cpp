@@ -767,6 +767,42 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!panel()->isVisible(), 5000);
     }
 
+    // At the smallest window the card keeps its answers readable: full-height buttons whose
+    // long texts end in "…", with the whole text in the tooltip.
+    void triviaAtTheSmallestWindow()
+    {
+        const QJsonObject st{{QStringLiteral("round"), 1},
+                             {QStringLiteral("rounds"), 3},
+                             {QStringLiteral("q"), QStringLiteral("¿Quién escribió el Quijote?")},
+                             {QStringLiteral("o"), QJsonArray{"Lope de Vega", "Miguel de Cervantes",
+                                                              "Quevedo", "Calderón de la Barca"}},
+                             {QStringLiteral("dl"), QDateTime::currentMSecsSinceEpoch() + 20'000},
+                             {QStringLiteral("sc"), QJsonObject()}};
+        peerData(QStringLiteral("Bob"), QStringLiteral("#sala"), QStringLiteral("g"),
+                 {{QStringLiteral("id"), QStringLiteral("t1")},
+                  {QStringLiteral("h"), QStringLiteral("Bob")},
+                  {QStringLiteral("k"), QStringLiteral("trivia")},
+                  {QStringLiteral("st"), st}});
+        QTRY_VERIFY(panel()->isVisible());
+        m_root->resize(m_root->minimumSize());
+        QTRY_COMPARE(m_root->size(), m_root->minimumSize());
+        QTest::qWait(50);
+        for (int i = 0; i < 4; ++i) {
+            auto *b = panel()->findChild<QPushButton *>(QStringLiteral("triviaOption%1").arg(i));
+            QTRY_VERIFY2(b->isVisible() && b->height() >= b->minimumSizeHint().height(),
+                         qPrintable(QStringLiteral("%1: %2 < %3")
+                                        .arg(i)
+                                        .arg(b->height())
+                                        .arg(b->minimumSizeHint().height())));
+            const QString option = st.value(QStringLiteral("o")).toArray().at(i).toString();
+            QCOMPARE(b->toolTip(), option);
+            const QString shown = b->text();
+            QVERIFY2(shown.endsWith(option) || shown.endsWith(u'…'), qPrintable(shown));
+            QVERIFY2(b->fontMetrics().horizontalAdvance(shown) < b->width(), qPrintable(shown));
+        }
+        saveSnapshot(m_root.get(), QStringLiteral("games_trivia_small"));
+    }
+
     // The "v" of the next tic-tac-toe command the client sends to the nick.
     QString nextTtt(const QString &nick)
     {
