@@ -1,5 +1,6 @@
 #include "screens/chat/sound_service.h"
 
+#include "base/app_module.h"
 #include "base/log.h"
 
 #include <QCoreApplication>
@@ -182,17 +183,15 @@ void SoundService::startNext(Chain &chain)
 
 QString SoundService::playerProgram()
 {
-    // Absolute paths only, from the executable's own folder, else the build tree's: never
-    // looked up on PATH or in the working folder.
-    const QString beside =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/tertulix-sound");
-    if (QFileInfo(beside).isExecutable())
-        return beside;
+    QString built;
 #ifdef TERTULIX_BUILD_SOUND_PLAYER
-    const QString built = QStringLiteral(TERTULIX_BUILD_SOUND_PLAYER);
-    if (QFileInfo(built).isAbsolute() && QFileInfo(built).isExecutable())
-        return built;
+    built = QStringLiteral(TERTULIX_BUILD_SOUND_PLAYER);
 #endif
+    // Absolute paths only: never looked up on PATH or in the working folder.
+    for (const QString &path : AppModule::paths(QStringLiteral("tertulix-sound"), built)) {
+        if (QFileInfo(path).isAbsolute() && QFileInfo(path).isExecutable())
+            return path;
+    }
     return {};
 }
 

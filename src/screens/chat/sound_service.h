@@ -36,7 +36,8 @@ public:
     static QString ownSoundsDirectory();
     // Tests only: with TERTULIX_TEST_SILENT_SOUNDS=1 every turn ends at once as played.
     static bool silentForTests();
-    // The player program: beside the executable, else the build tree's; empty when missing.
+    // The player program, found where the app's modules are (AppModule::paths); empty when
+    // missing.
     static QString playerProgram();
     void setSound(const QString &name, Sound sound);
     bool hasSound(const QString &name) const { return m_sounds.contains(name); }

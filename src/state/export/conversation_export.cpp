@@ -1,12 +1,13 @@
 #include "state/export/conversation_export.h"
 
+#include "base/app_module.h"
 #include "base/log.h"
+#include "state/export/export_cipher.h"
 
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
-#include <openssl/evp.h>
 
 namespace ConversationExport {
 
@@ -46,13 +47,9 @@ QByteArray randomBytes(int n)
 std::optional<QByteArray> deriveKey(const QString &key, const QByteArray &salt, quint8 logN,
                                     quint8 r, quint8 p)
 {
-    const QByteArray pass = key.toUtf8();
+    const ExportCipher::Table *cipher = ExportCipher::table();
     QByteArray out(kKeySize, Qt::Uninitialized);
-    const uint64_t n = uint64_t(1) << logN;
-    if (EVP_PBE_scrypt(pass.constData(), size_t(pass.size()),
-                       reinterpret_cast<const unsigned char *>(salt.constData()),
-                       size_t(salt.size()), n, r, p, 64 * 1024 * 1024,
-                       reinterpret_cast<unsigned char *>(out.data()), size_t(out.size())) != 1)
+    if (!cipher || !cipher->scrypt(key.toUtf8(), salt, quint64(1) << logN, r, p, out))
         return std::nullopt;
     return out;
 }
@@ -61,35 +58,10 @@ std::optional<QByteArray> deriveKey(const QString &key, const QByteArray &salt, 
 std::optional<QByteArray> gcm(bool encrypting, const QByteArray &key, const QByteArray &nonce,
                               const QByteArray &aad, const QByteArray &in, QByteArray tag = {})
 {
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    if (!ctx)
+    const ExportCipher::Table *cipher = ExportCipher::table();
+    QByteArray out;
+    if (!cipher || !cipher->gcm(encrypting, key, nonce, aad, in, tag, out))
         return std::nullopt;
-    auto u = [](const QByteArray &b) {
-        return reinterpret_cast<const unsigned char *>(b.constData());
-    };
-    QByteArray out(in.size() + 16, Qt::Uninitialized);
-    int len = 0, total = 0;
-    bool ok = EVP_CipherInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr,
-                                encrypting ? 1 : 0) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, nonce.size(), nullptr) == 1 &&
-              EVP_CipherInit_ex(ctx, nullptr, nullptr, u(key), u(nonce), -1) == 1 &&
-              EVP_CipherUpdate(ctx, nullptr, &len, u(aad), aad.size()) == 1 &&
-              EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &len, u(in),
-                               in.size()) == 1;
-    total = len;
-    if (ok && !encrypting)
-        ok = EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1;
-    ok = ok &&
-         EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char *>(out.data()) + total, &len) == 1;
-    total += len;
-    if (ok && encrypting) {
-        tag.resize(kTagSize);
-        ok = EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, tag.data()) == 1;
-    }
-    EVP_CIPHER_CTX_free(ctx);
-    if (!ok)
-        return std::nullopt;
-    out.truncate(total);
     if (encrypting)
         out += tag;
     return out;
@@ -234,3 +206,23 @@ Result exportConversation(const QList<ChatMessage> &messages, const QString &con
 }
 
 } // namespace ConversationExport
+
+namespace ExportCipher {
+
+const Table *table()
+{
+#ifdef TERTULIX_BUILD_CIPHER_MODULE
+    const QString built = QStringLiteral(TERTULIX_BUILD_CIPHER_MODULE);
+#else
+    const QString built;
+#endif
+    static const Table *const loaded = [&]() -> const Table * {
+        const auto entry = reinterpret_cast<TertulixExportCipherEntry>(
+            AppModule::entry(AppModule::paths(QStringLiteral("libtertulix-cipher.so"), built),
+                             "tertulix_export_cipher", QStringLiteral("ExportService")));
+        return entry ? entry() : nullptr;
+    }();
+    return loaded;
+}
+
+} // namespace ExportCipher
