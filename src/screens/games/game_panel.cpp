@@ -214,6 +214,7 @@ GamePanel::GamePanel(GameService &games, QWidget *parent)
     , m_collapse(new QToolButton(this))
     , m_close(new QToolButton(this))
     , m_body(new QStackedWidget(this))
+    , m_throwLine(plainLabel(this, QStringLiteral("gameThrow"), QStringLiteral("Última tirada")))
 {
     setObjectName(QStringLiteral("gamePanel"));
     setAccessibleName(QStringLiteral("Partida del canal"));
@@ -275,6 +276,7 @@ GamePanel::GamePanel(GameService &games, QWidget *parent)
     column->setContentsMargins(12, 6, 8, 8);
     column->addLayout(header);
     column->addWidget(m_body);
+    column->addWidget(m_throwLine);
 
     m_expiry.setSingleShot(true);
     connect(&m_expiry, &QTimer::timeout, this, &GamePanel::refresh);
@@ -414,9 +416,31 @@ void GamePanel::refresh()
         showHangman(*record);
     else
         showDice(*record);
-    if (dice)
-        m_expiry.start(int(kDiceShownMs - age));
+    // A throw during a game shows below it for a while; the game keeps the card.
+    const std::optional<GameRecord> toss = dice ? std::nullopt : m_games.lastThrow(m_channel);
+    const qint64 tossAge = toss ? toss->receivedAt.msecsTo(m_games.now()) : kDiceShownMs;
+    m_throwLine->setVisible(!m_collapsed && tossAge < kDiceShownMs);
+    if (tossAge < kDiceShownMs)
+        m_throwLine->setText(throwLine(*toss));
+    const qint64 left = std::min(dice ? kDiceShownMs - age : kDiceShownMs,
+                                 tossAge < kDiceShownMs ? kDiceShownMs - tossAge : kDiceShownMs);
+    if (dice || tossAge < kDiceShownMs)
+        m_expiry.start(int(left));
     show();
+}
+
+QString GamePanel::throwLine(const GameRecord &toss)
+{
+    QList<int> values;
+    int sum = 0;
+    for (const QJsonValue &v : toss.state.value(QStringLiteral("vals")).toArray()) {
+        values << v.toInt();
+        sum += std::clamp(v.toInt(), 1, 6);
+    }
+    QString text = QStringLiteral("🎲 %1: %2").arg(toss.host, diceFaces(values));
+    if (values.size() >= 2)
+        text += QStringLiteral(" = %1").arg(sum);
+    return text;
 }
 
 void GamePanel::showTrivia(const GameRecord &record)

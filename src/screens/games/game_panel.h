@@ -35,6 +35,7 @@ private:
     void showTrivia(const GameRecord &record);
     void showHangman(const GameRecord &record);
     void showDice(const GameRecord &record);
+    static QString throwLine(const GameRecord &toss);
 
     GameService &m_games;
     QString m_channel;
@@ -45,6 +46,7 @@ private:
     QToolButton *m_collapse;
     QToolButton *m_close;
     QStackedWidget *m_body;
+    QLabel *m_throwLine;
     // trivia
     QLabel *m_question = nullptr;
     QLabel *m_countdown = nullptr;

@@ -74,7 +74,15 @@ GameService::~GameService()
     for (GameHost *host : std::as_const(m_hosts))
         host->close();
     if (m_irc)
-        m_irc->gameDataListeners.remove(m_listener);
+        detachFrom(*m_irc);
+}
+
+void GameService::detachFrom(IRCService &irc)
+{
+    irc.gameDataListeners.removeAll(this);
+    irc.channelListeners.removeAll(this);
+    irc.membershipListeners.removeAll(this);
+    irc.userGoneListeners.removeAll(this);
 }
 
 void GameService::attach(IRCService *irc)
@@ -82,15 +90,46 @@ void GameService::attach(IRCService *irc)
     if (irc == m_irc)
         return;
     if (m_irc)
-        m_irc->gameDataListeners.remove(m_listener);
+        detachFrom(*m_irc);
     m_irc = irc;
-    if (irc) {
-        m_listener =
-            irc->gameDataListeners.add(this, [this](const QString &channel, const QString &sender,
-                                                    const QHash<QString, QString> &data) {
-                onGameData(channel, sender, data);
-            });
-    }
+    if (!irc)
+        return;
+    irc->gameDataListeners.add(
+        this, [this](const QString &channel, const QString &sender,
+                     const QHash<QString, QString> &data) { onGameData(channel, sender, data); });
+    irc->channelListeners.add(this, [this](const QString &key) { onChannelChanged(key); });
+    irc->membershipListeners.add(this,
+                                 [this](const QString &channel, const QString &nick, bool joined) {
+                                     if (!joined)
+                                         onPlayerLeft(channel, nick);
+                                 });
+    irc->userGoneListeners.add(this, [this](const QString &nick) {
+        const QStringList channels = m_records.keys();
+        for (const QString &key : channels)
+            onPlayerLeft(key, nick);
+    });
+}
+
+void GameService::onChannelChanged(const QString &key)
+{
+    // Gone from the channel (part or kick): a game we host there can reach nobody, and every
+    // state it sent would come back refused.
+    GameHost *host = m_hosts.value(key.toLower());
+    if (!host || !m_irc || m_irc->chat(IRCService::normalizeChannel(key)))
+        return;
+    finishHost(host);
+}
+
+void GameService::onPlayerLeft(const QString &channel, const QString &nick)
+{
+    // The host of a running game left: nobody judges it any more, so it stops showing.
+    const QString key = channel.toLower();
+    const auto it = m_records.constFind(key);
+    if (it == m_records.constEnd() || isHosting(key) || isEnded(*it) ||
+        it->host.compare(nick, Qt::CaseInsensitive) != 0)
+        return;
+    m_records.remove(key);
+    Q_EMIT changed();
 }
 
 QString GameService::ownNick() const
@@ -133,34 +172,57 @@ void GameService::onGameData(const QString &channel, const QString &sender,
     const QString kind = kindValue.toString();
     if (id.isEmpty() || id.size() > kMaxIdLength)
         return;
-    if (kind == QLatin1String("dice") && !validDiceState(st.toObject()))
+    const bool dice = kind == QLatin1String("dice");
+    if (dice ? !validDiceState(st.toObject())
+             : kind != QLatin1String("hang") &&
+                   (kind != QLatin1String("trivia") || !validTriviaState(st.toObject())))
         return;
-    if (kind == QLatin1String("trivia") && !validTriviaState(st.toObject()))
-        return;
-    // Only the nick that started a game may update it; nobody takes over the game we host.
-    const auto present = m_records.constFind(key);
-    if (present != m_records.constEnd() && present->id == id &&
+    // Only the nick that started a game may update it.
+    QHash<QString, GameRecord> &records = dice ? m_throws : m_records;
+    const auto present = records.constFind(key);
+    if (present != records.constEnd() && present->id == id &&
         present->host.compare(sender, Qt::CaseInsensitive) != 0)
         return;
-    if (const GameHost *host = m_hosts.value(key); host && host->id() == id)
+    // One game per channel: while ours or another host's runs, a second host's game is not
+    // taken, or the two would take turns on everyone's card.
+    if (!dice && (isHosting(key) ||
+                  (runningRecord(key) && present->host.compare(sender, Qt::CaseInsensitive) != 0)))
         return;
-    m_records.insert(key, {id, sender, kind, st.toObject(), m_now()});
+    records.insert(key, {id, sender, kind, st.toObject(), m_now()});
     Q_EMIT changed();
+}
+
+bool GameService::runningRecord(const QString &key) const
+{
+    const auto it = m_records.constFind(key);
+    return it != m_records.constEnd() && !isEnded(*it) &&
+           (it->receivedAt.secsTo(m_now()) <= kStaleSecs || isHosting(key));
+}
+
+std::optional<GameRecord> GameService::lastThrow(const QString &channel) const
+{
+    const QString key = channel.toLower();
+    const auto it = m_throws.constFind(key);
+    if (it == m_throws.constEnd() || m_dismissedThrows.value(key) == it->id)
+        return std::nullopt;
+    return *it;
 }
 
 std::optional<GameRecord> GameService::visibleGame(const QString &channel) const
 {
     const QString key = channel.toLower();
-    const auto it = m_records.constFind(key);
-    if (it == m_records.constEnd())
-        return std::nullopt;
-    if (m_dismissed.value(key) == it->id)
-        return std::nullopt;
-    if (isEnded(*it) || it->kind == QLatin1String("dice"))
-        return *it;
-    if (it->receivedAt.secsTo(m_now()) > kStaleSecs && !isHosting(channel))
-        return std::nullopt;
-    return *it;
+    // A running game keeps the card; a throw shows instead only of an ended game.
+    std::optional<GameRecord> game;
+    if (const auto it = m_records.constFind(key); it != m_records.constEnd() &&
+                                                  m_dismissed.value(key) != it->id &&
+                                                  (isEnded(*it) || runningRecord(key)))
+        game = *it;
+    if (game && !isEnded(*game))
+        return game;
+    const std::optional<GameRecord> dice = lastThrow(channel);
+    if (!game || (dice && game->receivedAt <= dice->receivedAt))
+        return dice;
+    return game;
 }
 
 bool GameService::isEnded(const GameRecord &record)
@@ -294,7 +356,8 @@ void GameService::postState(const QString &channel, const QString &id, const QSt
                             const QJsonObject &state)
 {
     const QString nick = ownNick();
-    m_records.insert(channel.toLower(), {id, nick, kind, state, m_now()});
+    (kind == QLatin1String("dice") ? m_throws : m_records)
+        .insert(channel.toLower(), {id, nick, kind, state, m_now()});
     Q_EMIT changed();
     if (!m_irc)
         return;
@@ -322,11 +385,11 @@ void GameService::rollDice(const QString &channel, int count)
 
 void GameService::dismiss(const QString &channel)
 {
-    const QString key = channel.toLower();
-    const auto it = m_records.constFind(key);
-    if (it == m_records.constEnd())
+    const std::optional<GameRecord> shown = visibleGame(channel);
+    if (!shown)
         return;
-    m_dismissed.insert(key, it->id);
+    (shown->kind == QLatin1String("dice") ? m_dismissedThrows : m_dismissed)
+        .insert(channel.toLower(), shown->id);
     Q_EMIT changed();
 }
 

@@ -56,6 +56,8 @@ public:
     void setWordPicker(std::function<QString()> pick) { m_pickWord = std::move(pick); }
 
     std::optional<GameRecord> visibleGame(const QString &channel) const;
+    // The channel's last dice throw, unless it was closed; a throw never replaces a game.
+    std::optional<GameRecord> lastThrow(const QString &channel) const;
     static bool isEnded(const GameRecord &record);
     bool gameRunning(const QString &channel) const;
     bool isHosting(const QString &channel) const;
@@ -94,11 +96,17 @@ private:
                     const QHash<QString, QString> &data);
     QString ownNick() const;
     bool registerHost(GameHost *host);
+    // A trivia or hangman record that still counts as running here.
+    bool runningRecord(const QString &key) const;
+    void detachFrom(IRCService &irc);
+    void onChannelChanged(const QString &key);
+    void onPlayerLeft(const QString &channel, const QString &nick);
 
     QPointer<IRCService> m_irc;
-    ListenerHandle m_listener = 0;
     QHash<QString, GameRecord> m_records;
+    QHash<QString, GameRecord> m_throws;
     QHash<QString, QString> m_dismissed;
+    QHash<QString, QString> m_dismissedThrows;
     QHash<QString, GameHost *> m_hosts;
     QHash<QString, QSet<QString>> m_answered;
     Timings m_timings;

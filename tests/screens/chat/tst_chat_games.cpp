@@ -125,13 +125,30 @@ class TestChatGames : public QObject
                               sender, channel));
     }
 
-    void peerState(const QString &sender, const QString &id, const QJsonArray &vals)
+    void peerState(const QString &sender, const QString &id, const QJsonArray &vals,
+                   const QString &channel = QStringLiteral("#sala"))
     {
         QJsonObject st{{QStringLiteral("vals"), vals}, {QStringLiteral("end"), true}};
-        peerData(sender, QStringLiteral("#sala"), QStringLiteral("g"),
+        peerData(sender, channel, QStringLiteral("g"),
                  {{QStringLiteral("id"), id},
                   {QStringLiteral("h"), sender},
                   {QStringLiteral("k"), QStringLiteral("dice")},
+                  {QStringLiteral("st"), st}});
+    }
+
+    // A peer's hangman, just started, in the channel.
+    void peerHangman(const QString &sender, const QString &channel, const QString &id)
+    {
+        const QJsonObject st{{QStringLiteral("m"), QStringLiteral("_____")},
+                             {QStringLiteral("hits"), QString()},
+                             {QStringLiteral("mi"), QString()},
+                             {QStringLiteral("l"), 6},
+                             {QStringLiteral("ml"), 6},
+                             {QStringLiteral("last"), QString()}};
+        peerData(sender, channel, QStringLiteral("g"),
+                 {{QStringLiteral("id"), id},
+                  {QStringLiteral("h"), sender},
+                  {QStringLiteral("k"), QStringLiteral("hang")},
                   {QStringLiteral("st"), st}});
     }
 
@@ -498,6 +515,102 @@ private Q_SLOTS:
         QTRY_VERIFY(!panel()->isVisible());
     }
 
+    // A throw while a game runs leaves the game on the card, with the throw below it; a
+    // second host's game is not taken and no second game starts, whoever hosts the first.
+    void throwDuringAGame_data()
+    {
+        QTest::addColumn<bool>("weHost");
+        QTest::newRow("we host") << true;
+        QTest::newRow("a peer hosts") << false;
+    }
+    void throwDuringAGame()
+    {
+        QFETCH(bool, weHost);
+        const QString channel = QStringLiteral("#juegos");
+        games().setWordPicker([] { return QStringLiteral("montaña"); });
+        openChannel(channel);
+        if (weHost) {
+            type(QStringLiteral("/ahorcado"));
+            QCOMPARE(nextSentState(channel).value(QStringLiteral("k")).toString(),
+                     QStringLiteral("hang"));
+        } else {
+            peerHangman(QStringLiteral("Bob"), channel, QStringLiteral("h1"));
+        }
+        QTRY_COMPARE(label(QStringLiteral("gameTitle")), QStringLiteral("🪢 Ahorcado"));
+        peerState(QStringLiteral("Eva"), QStringLiteral("d1"), {3, 4}, channel);
+        QTRY_COMPARE(label(QStringLiteral("gameThrow")), QStringLiteral("🎲 Eva: ⚂ ⚃ = 7"));
+        QCOMPARE(label(QStringLiteral("gameTitle")), QStringLiteral("🪢 Ahorcado"));
+        QVERIFY(label(QStringLiteral("hangmanWord")).startsWith(QStringLiteral("_ _")));
+        type(QStringLiteral("/dados"));
+        QCOMPARE(nextSentState(channel).value(QStringLiteral("k")).toString(),
+                 QStringLiteral("dice"));
+        QTRY_VERIFY(label(QStringLiteral("gameThrow")).startsWith(QStringLiteral("🎲 Nacho: ")));
+        QCOMPARE(label(QStringLiteral("gameTitle")), QStringLiteral("🪢 Ahorcado"));
+        // Neither a peer's second game nor ours takes the channel.
+        QJsonObject other{{QStringLiteral("round"), 1},
+                          {QStringLiteral("rounds"), 3},
+                          {QStringLiteral("q"), QStringLiteral("¿Otra?")},
+                          {QStringLiteral("o"), QJsonArray{"a", "b", "c", "d"}},
+                          {QStringLiteral("sc"), QJsonObject()}};
+        peerData(QStringLiteral("Eva"), channel, QStringLiteral("g"),
+                 {{QStringLiteral("id"), QStringLiteral("t9")},
+                  {QStringLiteral("h"), QStringLiteral("Eva")},
+                  {QStringLiteral("k"), QStringLiteral("trivia")},
+                  {QStringLiteral("st"), other}});
+        QVERIFY(pingThrough(*m_peer));
+        type(QStringLiteral("/trivial"));
+        QTRY_COMPARE(toastText(), QStringLiteral("Ya hay una partida en marcha en este canal"));
+        QCOMPARE(label(QStringLiteral("gameTitle")), QStringLiteral("🪢 Ahorcado"));
+        QCOMPARE(label(QStringLiteral("gameHost")),
+                 weHost ? QStringLiteral("dirige Nacho") : QStringLiteral("dirige Bob"));
+        QCOMPARE(panel()->findChild<QPushButton *>(QStringLiteral("gameStop"))->isVisible(),
+                 weHost);
+        QCOMPARE(games().isHosting(channel), weHost);
+    }
+
+    // Whoever hosts a game leaving the channel ends it: our host stops sending to a channel
+    // we left, and a peer's game stops showing once its host is gone.
+    void hostLeavesMidGame_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("we part") << QStringLiteral("/part");
+        QTest::newRow("we are kicked") << QStringLiteral(":op!u@peer.test KICK #juegos Nacho :x");
+        QTest::newRow("the host parts") << QStringLiteral(":Bob!u@peer.test PART #juegos");
+        QTest::newRow("the host quits") << QStringLiteral(":Bob!u@peer.test QUIT :adiós");
+    }
+    void hostLeavesMidGame()
+    {
+        QFETCH(QString, how);
+        const QString channel = QStringLiteral("#juegos");
+        GameService::Timings t;
+        t.republishMs = 100;
+        games().setTimings(t);
+        openChannel(channel);
+        const bool weHost = how.startsWith(u'/') || how.contains(QStringLiteral(" KICK "));
+        if (weHost) {
+            type(QStringLiteral("/trivial 3"));
+            QVERIFY(!nextSentState(channel).isEmpty());
+        } else {
+            m_peer->send(QStringLiteral(":Bob!u@peer.test JOIN #juegos"));
+            peerHangman(QStringLiteral("Bob"), channel, QStringLiteral("h1"));
+        }
+        QTRY_VERIFY(panel()->isVisible());
+        if (how.startsWith(u'/'))
+            type(how);
+        else
+            m_peer->send(how);
+        if (weHost) {
+            QTRY_VERIFY(!games().isHosting(channel));
+            m_peer->takeNewLines();
+            // Several republish periods pass without a line for the channel.
+            QVERIFY(!m_peer->waitForLine(QStringLiteral("TAGMSG #juegos"), 1500));
+        } else {
+            // Well before the 40 s a silent game takes to age out.
+            QTRY_VERIFY_WITH_TIMEOUT(!panel()->isVisible(), 5000);
+            QVERIFY(!games().gameRunning(channel));
+        }
+    }
+
     void hangmanIdleCloses()
     {
         GameService::Timings t;
@@ -508,7 +621,8 @@ private Q_SLOTS:
         type(QStringLiteral("/ahorcado"));
         QTRY_COMPARE_WITH_TIMEOUT(
             label(QStringLiteral("hangmanStatus")),
-            QStringLiteral("⏹️ Partida cerrada por inactividad. La palabra era MONTAÑA"), 20000);
+            QStringLiteral("⏹️ Partida cerrada por inactividad. La palabra era MONTAÑA"),
+            20000);
         QCOMPARE(games()
                      .visibleGame(QStringLiteral("#juegos"))
                      ->state.value(QStringLiteral("last"))
