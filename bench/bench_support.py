@@ -171,6 +171,43 @@ def rss_mb(pid):
     return 0.0
 
 
+# Mapping classes of an RSS breakdown, first match wins (substrings of the mapped path).
+RSS_CLASSES = [
+    ("Qt libraries", ("/libQt6",)),
+    ("OpenSSL", ("/libssl.", "/libcrypto.")),
+    ("C/C++ runtimes", ("/libc.so", "/libstdc++", "/libm.so", "/libgcc_s", "/ld-linux")),
+    ("fonts", ("/fonts/", "/fontconfig/", ".ttf", ".otf", ".ttc")),
+    ("GLib/GIO", ("/libglib-", "/libgio-", "/libgobject-", "/libgmodule-")),
+    ("GTK", ("/libgtk-", "/libgdk-", "/libgdk_pixbuf", "/libpango", "/libcairo", "/libatk")),
+    ("ICU", ("/libicu",)),
+    ("X shared memory", ("/memfd:xorg", "/SYSV")),
+]
+
+
+def rss_breakdown(pid, program):
+    """Resident kB by mapping class (/proc/PID/smaps): heap and anonymous memory, the program's
+    own file, the classes above, other shared libraries, the rest."""
+    totals = {}
+    name = None
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            head = line.split(None, 5)
+            if "-" in head[0] and len(head) >= 5 and not line.startswith(("Rss", "Pss")):
+                path = head[5].strip() if len(head) > 5 else ""
+                if path in ("", "[heap]") or path.startswith("[anon"):
+                    name = "heap and anonymous"
+                elif os.path.realpath(path) == os.path.realpath(program):
+                    name = "the executable"
+                elif path.startswith("["):
+                    name = "stacks and kernel pages"
+                else:
+                    name = next((c for c, keys in RSS_CLASSES if any(k in path for k in keys)),
+                                "other libraries" if ".so" in path else "other files")
+            elif line.startswith("Rss:"):
+                totals[name] = totals.get(name, 0) + int(line.split()[1])
+    return totals
+
+
 def wait_cpu_settled(pids, quiet=0.02, window=1.5, timeout=600):
     """Waits until none of pids used more than `quiet` CPU seconds in the last `window`."""
     history = []
