@@ -27,6 +27,7 @@
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
@@ -636,6 +637,67 @@ private Q_SLOTS:
             // Well before the 40 s a silent game takes to age out.
             QTRY_VERIFY_WITH_TIMEOUT(!panel()->isVisible(), 5000);
             QVERIFY(!games().gameRunning(channel));
+        }
+    }
+
+    // The connection drops mid-game. Nothing of the game reaches the channel before we are
+    // back in it (the server would refuse it, and the refusal would read as a failed join);
+    // out of it the card cannot be played; after the rejoin our game goes on.
+    void gameOverAReconnect_data()
+    {
+        QTest::addColumn<bool>("weHost");
+        QTest::newRow("we host") << true;
+        QTest::newRow("a peer hosts") << false;
+    }
+    void gameOverAReconnect()
+    {
+        QFETCH(bool, weHost);
+        const QString channel = QStringLiteral("#juegos");
+        GameService::Timings t;
+        t.republishMs = 100;
+        t.triviaAnswerMs = 120'000;
+        games().setTimings(t);
+        games().setWordPicker([] { return QStringLiteral("montaña"); });
+        openChannel(channel);
+        QString id;
+        if (weHost) {
+            type(QStringLiteral("/trivial 3"));
+            id = nextSentState(channel).value(QStringLiteral("id")).toString();
+        } else {
+            m_peer->send(QStringLiteral(":Bob!u@peer.test JOIN #juegos"));
+            peerHangman(QStringLiteral("Bob"), channel, QStringLiteral("h1"));
+        }
+        QTRY_VERIFY(panel()->isVisible());
+        const QString key = weHost ? QStringLiteral("triviaOption0") : QStringLiteral("letter_E");
+        auto *control = panel()->findChild<QAbstractButton *>(key);
+        QTRY_VERIFY(control && control->isEnabled());
+        m_peer->disconnectClient();
+        if (!weHost) {
+            QTRY_VERIFY(!control->isEnabled());
+            QVERIFY(!control->toolTip().isEmpty());
+            // A press while out changes nothing and is not kept for later.
+            QTest::mouseClick(control, Qt::LeftButton);
+        }
+        QVERIFY(m_peer->waitForConnectionCount(2));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #juegos"), 20000));
+        if (weHost) {
+            QCOMPARE(nextSentState(channel, 10000).value(QStringLiteral("id")).toString(), id);
+            QVERIFY(games().isHosting(channel));
+        } else {
+            m_peer->send(QStringLiteral(":Bob!u@peer.test JOIN #juegos"));
+            peerHangman(QStringLiteral("Bob"), channel, QStringLiteral("h1"));
+            QTRY_VERIFY(control->isEnabled());
+            QVERIFY(pingThrough(*m_peer));
+        }
+        const QStringList lines = m_peer->received();
+        for (const QString &line : lines) {
+            if (line.startsWith(QStringLiteral("JOIN #juegos")))
+                break;
+            QVERIFY2(!line.contains(QStringLiteral("TAGMSG #juegos")), qPrintable(line));
+        }
+        if (!weHost) {
+            for (const QString &line : lines)
+                QVERIFY2(!line.contains(QStringLiteral("TAGMSG #juegos")), qPrintable(line));
         }
     }
 
