@@ -783,6 +783,40 @@ private Q_SLOTS:
 
     // Another host's game: shown while it publishes, gone 40 s after its last state; its
     // trivia with other than four options is ignored; our answer goes out as an action.
+    void triviaPodium_data()
+    {
+        QTest::addColumn<QJsonObject>("scores");
+        QTest::addColumn<QString>("heading");
+        const QString end = QStringLiteral("🏁 Fin del Trivial  ");
+        QTest::newRow("nobody") << QJsonObject()
+                                << QStringLiteral("🏁 Fin del Trivial: nadie ha puntuado");
+        QTest::newRow("in order") << QJsonObject{{"Ana", 1}, {"Bob", 3}, {"Eva", 2}, {"Leo", 0}}
+                                  << end + QStringLiteral(
+                                               "🥇 Bob (3)   🥈 Eva (2)   🥉 Ana (1)");
+        QTest::newRow("tied first")
+            << QJsonObject{{"Ana", 2}, {"Bob", 2}, {"Eva", 1}}
+            << end + QStringLiteral("🥇 Ana (2)   🥇 Bob (2)   🥉 Eva (1)");
+        QTest::newRow("tied second")
+            << QJsonObject{{"Ana", 1}, {"Bob", 1}, {"Eva", 4}, {"Leo", 0}}
+            << end + QStringLiteral("🥇 Eva (4)   🥈 Ana (1)   🥈 Bob (1)");
+    }
+    // A finished trivia's ranking: equal points share a medal.
+    void triviaPodium()
+    {
+        QFETCH(QJsonObject, scores);
+        QFETCH(QString, heading);
+        const QJsonObject st{{QStringLiteral("round"), 3},
+                             {QStringLiteral("rounds"), 3},
+                             {QStringLiteral("sc"), scores},
+                             {QStringLiteral("end"), true}};
+        peerData(QStringLiteral("Bob"), QStringLiteral("#sala"), QStringLiteral("g"),
+                 {{QStringLiteral("id"), QStringLiteral("t1")},
+                  {QStringLiteral("h"), QStringLiteral("Bob")},
+                  {QStringLiteral("k"), QStringLiteral("trivia")},
+                  {QStringLiteral("st"), st}});
+        QTRY_COMPARE(label(QStringLiteral("triviaHeading")), heading);
+    }
+
     void peerTriviaAgesOut()
     {
         QDateTime now = QDateTime::currentDateTimeUtc();
