@@ -5,8 +5,8 @@
 // read of the whole member list).
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
-#include "screens/chat/sidebar_panel.h"
 #include "screens/chat/member_panel.h"
+#include "screens/chat/sidebar_panel.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
@@ -339,7 +339,8 @@ private Q_SLOTS:
         const qint64 ms = pingAnsweredAfterMs();
         qInfo("6,000 private senders: PING after %lld ms", ms);
         QVERIFY2(ms >= 0, "no PONG within the bound");
-        QTRY_VERIFY_WITH_TIMEOUT(m_client.app->irc().chat(QStringLiteral("remitente5999")), kPingBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client.app->irc().chat(QStringLiteral("remitente5999")),
+                                 kPingBoundMs);
         // The screen catches up: its sidebar lists (and has measured) every conversation.
         SidebarListView *side = chat()->findChild<SidebarListView *>();
         QTRY_VERIFY_WITH_TIMEOUT(side->sidebarModel()->entries().size() > 6000, kPingBoundMs);

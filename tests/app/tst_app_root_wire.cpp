@@ -5,14 +5,14 @@
 #include "screens/channel/channel_dialogs.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_screen_dialogs.h"
-#include "screens/chat/top_bar.h"
-#include "screens/people/channel_list_dialogs.h"
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
+#include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/login/login_screen.h"
 #include "screens/moderation/moderation_templates_dialog.h"
+#include "screens/people/channel_list_dialogs.h"
 #include "screens/settings/settings_widgets.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -25,8 +25,8 @@
 #include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
-#include "support/web_endpoints_at.h"
 #include "support/temp_home.h"
+#include "support/web_endpoints_at.h"
 #include "support/widget_test_kit.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
@@ -39,8 +39,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 class TestAppRootWire : public QObject
@@ -210,9 +210,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(uploaded(), 10000);
         QCOMPARE(uploaded()->part("username").data, QByteArray("Lola"));
         QCOMPARE(uploaded()->part("avatar").data, gif);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            m_client.app->preferences().getString(QStringLiteral("global_avatar_gif")).startsWith("http"),
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client.app->preferences()
+                                     .getString(QStringLiteral("global_avatar_gif"))
+                                     .startsWith("http"),
+                                 10000);
     }
 
     // A line typed while the connection is away says it waits, until the server has it.

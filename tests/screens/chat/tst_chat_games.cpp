@@ -350,7 +350,8 @@ private Q_SLOTS:
     void whisperFromTheUserSheet()
     {
         m_peer->send(QStringLiteral(":Ana!u@peer.test JOIN #sala"));
-        QTRY_VERIFY(m_client.app->irc().chat(QStringLiteral("#sala"))->listedNick(QStringLiteral("Ana")));
+        QTRY_VERIFY(
+            m_client.app->irc().chat(QStringLiteral("#sala"))->listedNick(QStringLiteral("Ana")));
         Q_EMIT chat()->memberPanel()->memberActivated(QStringLiteral("Ana"));
         UserOptionsSheet *sheet = visibleDialog<UserOptionsSheet>();
         QVERIFY(sheet);
@@ -759,8 +760,9 @@ private Q_SLOTS:
         QFETCH(bool, fromSheet);
         if (fromSheet) {
             m_peer->send(QStringLiteral(":Bob!u@peer.test JOIN #sala"));
-            QTRY_VERIFY(
-                m_client.app->irc().chat(QStringLiteral("#sala"))->listedNick(QStringLiteral("Bob")));
+            QTRY_VERIFY(m_client.app->irc()
+                            .chat(QStringLiteral("#sala"))
+                            ->listedNick(QStringLiteral("Bob")));
             Q_EMIT chat()->memberPanel()->memberActivated(QStringLiteral("Bob"));
             UserOptionsSheet *sheet = visibleDialog<UserOptionsSheet>();
             QVERIFY(sheet);

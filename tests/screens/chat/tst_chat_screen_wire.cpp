@@ -1,51 +1,51 @@
 // The wired chat screen against the scripted server: what a user sees of the lines the server
 // sends.
 #include "app/app_root.h"
-#include "screens/chat/chat_area_view.h"
 #include "screens/channel/channel_header_bar.h"
 #include "screens/channel/channel_tools_controller.h"
 #include "screens/channel/jump_to_latest_button.h"
+#include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
-#include "state/chat/sidebar_model.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
+#include "screens/composer/quick_reply_button.h"
+#include "screens/composer/quick_reply_settings_page.h"
 #include "screens/profile/own_profile_sheet.h"
+#include "screens/profile/profile_screen.h"
 #include "screens/settings/settings_widgets.h"
 #include "screens/settings/settings_window.h"
-#include "screens/profile/profile_screen.h"
 #include "services/irc/irc_service.h"
+#include "services/web/avatar_endpoints.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/avatars/avatar_state.h"
 #include "state/avatars/nick_style_notifier.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
+#include "state/chat/sidebar_model.h"
+#include "state/composer/quick_reply_store.h"
 #include "state/history/chat_history.h"
 #include "state/history/message_history_store.h"
 #include "state/messages/message_row_values.h"
+#include "state/settings/appearance_state.h"
+#include "state/settings/backup_service.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/main_menu.h"
-#include "support/web_endpoints_at.h"
 #include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
-#include "ui/toast_notice.h"
-#include "ui/theme.h"
-#include "screens/composer/quick_reply_button.h"
-#include "screens/composer/quick_reply_settings_page.h"
-#include "state/composer/quick_reply_store.h"
-#include "state/settings/appearance_state.h"
-#include "state/settings/backup_service.h"
-#include <QMenu>
-#include "services/web/avatar_endpoints.h"
+#include "support/web_endpoints_at.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
+#include "ui/theme.h"
+#include "ui/toast_notice.h"
+#include <QMenu>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -110,7 +110,8 @@ class TestChatScreenWire : public QObject
     QStringList listTexts() const
     {
         QStringList out;
-        for (const ChatMessage &m : client.root->findChild<MessageListView *>()->model()->messages())
+        for (const ChatMessage &m :
+             client.root->findChild<MessageListView *>()->model()->messages())
             out.append(m.message);
         return out;
     }
@@ -181,9 +182,9 @@ private Q_SLOTS:
     {
         startApp();
         client.app->history().saveMessage(QStringLiteral("127.0.0.1"),
-                                   lineAt("Bea", "¿alguien para la radio?", 20, "id-q"));
+                                          lineAt("Bea", "¿alguien para la radio?", 20, "id-q"));
         client.app->history().saveMessage(QStringLiteral("127.0.0.1"),
-                                   lineAt("Hugo", "yo me apunto", 8, "id-r"));
+                                          lineAt("Hugo", "yo me apunto", 8, "id-r"));
         client.app->messages().setMessages(
             {lineAt("Lola", "buenos días", 30), lineAt("Lola", "me voy un rato", 2)});
 
@@ -285,8 +286,9 @@ private Q_SLOTS:
                                 .arg(button.top())));
         jump->click();
         QTRY_VERIFY(!jump->isVisible());
-        QTRY_VERIFY(rows->viewport()->mapTo(client.root.get(), QPoint(0, rows->viewport()->height())).y() >
-                    button.top());
+        QTRY_VERIFY(
+            rows->viewport()->mapTo(client.root.get(), QPoint(0, rows->viewport()->height())).y() >
+            button.top());
     }
 
     // Mode changes leave a line in the channel; a topic change is news, not a departure.
@@ -301,7 +303,8 @@ private Q_SLOTS:
         peer->send(QStringLiteral(":Bea!u@peer.test TOPIC #sala :Noche de radio"));
         auto systemLines = [this] {
             QStringList out;
-            for (const ChatMessage &m : client.root->findChild<MessageListView *>()->model()->messages()) {
+            for (const ChatMessage &m :
+                 client.root->findChild<MessageListView *>()->model()->messages()) {
                 if (m.isSystem && m.nick == QLatin1String("Bea"))
                     out.append(m.message);
             }
@@ -310,7 +313,8 @@ private Q_SLOTS:
         QTRY_COMPARE(systemLines(), (QStringList{"🛡 establece el modo +m",
                                                  "🛡 establece los modos +kb clave Troll!*@*",
                                                  "Topic: Noche de radio"}));
-        for (const ChatMessage &m : client.root->findChild<MessageListView *>()->model()->messages()) {
+        for (const ChatMessage &m :
+             client.root->findChild<MessageListView *>()->model()->messages()) {
             if (m.isSystem && m.nick == QLatin1String("Bea"))
                 QCOMPARE(int(MessageRows::systemLineStyle(m).icon),
                          int(SystemLineIcon::infoOutline));
@@ -818,7 +822,8 @@ private Q_SLOTS:
         react("Eva", ":heart_eyes:");
         react("Teo", "nosuchname");
         auto reactions = [this] {
-            for (const ChatMessage &m : client.root->findChild<MessageListView *>()->model()->messages()) {
+            for (const ChatMessage &m :
+                 client.root->findChild<MessageListView *>()->model()->messages()) {
                 if (m.messageId == QLatin1String("m1"))
                     return m.reactionUsers;
             }
@@ -919,8 +924,9 @@ private Q_SLOTS:
         QVERIFY(pingThrough(*peer));
         QTRY_VERIFY(client.app->irc().isJoined(QStringLiteral("#sala")));
         if (member) {
-            QTRY_VERIFY(client.app->irc().chat(QStringLiteral("#sala"))->users.contains(
-                QStringLiteral("Vexaria-21686")));
+            QTRY_VERIFY(client.app->irc()
+                            .chat(QStringLiteral("#sala"))
+                            ->users.contains(QStringLiteral("Vexaria-21686")));
         }
         if (typed.isEmpty()) {
             screen->screenState().openPrivateChat(QStringLiteral("vexaria-21686"));
@@ -976,7 +982,8 @@ private Q_SLOTS:
         peer->send(refusal);
         auto shownNotices = [this] {
             QStringList out;
-            for (const ChatMessage &m : client.root->findChild<MessageListView *>()->model()->messages())
+            for (const ChatMessage &m :
+                 client.root->findChild<MessageListView *>()->model()->messages())
                 if (m.isSystem && m.message.startsWith(QStringLiteral("⚠️")))
                     out.append(m.message);
             return out;

@@ -23,11 +23,11 @@
 #include "support/test_kit.h"
 #include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
-#include "ui/toast_notice.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
+#include "ui/toast_notice.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -415,7 +415,8 @@ private Q_SLOTS:
         QVERIFY(pingThrough(*m_peer));
         QTest::qWait(300); // the rows drawn
         auto asked = [this] {
-            return translationRequests(QStringLiteral("en|es")) + m_client.app->translator().waiting();
+            return translationRequests(QStringLiteral("en|es")) +
+                   m_client.app->translator().waiting();
         };
         QVERIFY2(asked() <= 21, qPrintable(QString::number(asked())));
         QVERIFY(asked() >= 20);

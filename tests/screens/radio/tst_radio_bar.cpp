@@ -8,6 +8,7 @@
 #include "screens/radio/radio_controls_bar.h"
 #include "screens/radio/radio_stations_dialog.h"
 #include "screens/radio/song_social_bar.h"
+#include "screens/radio/station_logo.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
@@ -23,7 +24,6 @@
 #include "support/widget_test_kit.h"
 #include "ui/motion.h"
 #include "ui/motion/indicators.h"
-#include "screens/radio/station_logo.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -416,7 +416,8 @@ private Q_SLOTS:
             m_peer->send(QStringLiteral(":lucero!bot@peer.test PRIVMSG #VexariaRadio :") + text);
         };
         bot(QStringLiteral("🔴 EN VIVO con DJ Ana DJ está al aire"));
-        QTRY_COMPARE(m_client.app->liveDj().botName(), std::optional<QString>(QStringLiteral("Ana")));
+        QTRY_COMPARE(m_client.app->liveDj().botName(),
+                     std::optional<QString>(QStringLiteral("Ana")));
         QCOMPARE(m_client.app->liveDj().value(), std::optional<QString>(QStringLiteral("Mara")));
         QVERIFY(!social->voteButton()->isVisible());
         QCOMPARE(bar()->badge()->accessibleName(), QStringLiteral("EN VIVO"));
@@ -469,7 +470,8 @@ private Q_SLOTS:
         QVERIFY(countdown);
         QTRY_VERIFY(countdown->isVisible() && countdown->height() > 40);
         const auto shot = [&] {
-            return m_client.root->grab(QRect(countdown->mapTo(m_client.root.get(), QPoint()), countdown->size()))
+            return m_client.root
+                ->grab(QRect(countdown->mapTo(m_client.root.get(), QPoint()), countdown->size()))
                 .toImage();
         };
         // The bar behind it has turned dark.

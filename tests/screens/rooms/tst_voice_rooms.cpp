@@ -272,7 +272,8 @@ private Q_SLOTS:
 
         tap(QStringLiteral("s1"));
         QTRY_VERIFY(posted(R"({"action":"join","room":"s1","nick":"Nacho","role":"viewer"})"));
-        QTRY_COMPARE(m_client.app->voiceRooms().currentRoom(), std::optional<QString>(QStringLiteral("s1")));
+        QTRY_COMPARE(m_client.app->voiceRooms().currentRoom(),
+                     std::optional<QString>(QStringLiteral("s1")));
         QTest::qWait(100);
         QVERIFY(!visibleDialog<PreJoinDialog>());
     }
