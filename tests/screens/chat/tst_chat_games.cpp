@@ -325,7 +325,7 @@ private Q_SLOTS:
         openChannel(QStringLiteral("#juegos"));
         QToolButton *button = composer()->toolbar()->gamesButton();
         QTRY_VERIFY(button->isVisible());
-        QCursor::setPos(m_root->screen()->geometry().bottomRight());
+        QCursor::setPos(m_client.root->screen()->geometry().bottomRight());
         button->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(button->hasFocus());
         QTest::keyClick(button, Qt::Key_Space);
@@ -766,8 +766,8 @@ private Q_SLOTS:
                   {QStringLiteral("k"), QStringLiteral("trivia")},
                   {QStringLiteral("st"), st}});
         QTRY_VERIFY(panel()->isVisible());
-        m_root->resize(m_root->minimumSize());
-        QTRY_COMPARE(m_root->size(), m_root->minimumSize());
+        m_client.root->resize(m_client.root->minimumSize());
+        QTRY_COMPARE(m_client.root->size(), m_client.root->minimumSize());
         QTest::qWait(50);
         for (int i = 0; i < 4; ++i) {
             auto *b = panel()->findChild<QPushButton *>(QStringLiteral("triviaOption%1").arg(i));
@@ -782,7 +782,7 @@ private Q_SLOTS:
             QVERIFY2(shown.endsWith(option) || shown.endsWith(u'…'), qPrintable(shown));
             QVERIFY2(b->fontMetrics().horizontalAdvance(shown) < b->width(), qPrintable(shown));
         }
-        saveSnapshot(m_root.get(), QStringLiteral("games_trivia_small"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("games_trivia_small"));
     }
 
     // The "v" of the next tic-tac-toe command the client sends to the nick.
