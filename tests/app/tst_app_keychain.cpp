@@ -7,7 +7,7 @@
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "support/temp_home.h"
-#include "support/test_kit.h"
+#include "support/irc_test_kit.h"
 #include "ui/theme.h"
 
 #include <QLabel>
@@ -34,14 +34,9 @@ private Q_SLOTS:
             prefs.setString(QStringLiteral("login_identify_nick"), QStringLiteral("Ana"));
             prefs.flush();
         }
-        const int closed = closedPort();
         AppState::Options o;
-        NetworkConfig n;
-        n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
-            QStringLiteral("127.0.0.1");
-        n.tlsPort = n.plainPort = closed;
-        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closed));
-        o.irc.network = n;
+        o.irc.network = peerNetwork(quint16(closedPort()));
+        o.irc.network.thirdServer = o.irc.network.zncServer = QStringLiteral("127.0.0.1");
         o.preferencesPath = path;
         o.platform.credentials = new KeychainCredentialStore(QStringLiteral("TertulixTest"));
         o.themes = UiTheme::themeList();
