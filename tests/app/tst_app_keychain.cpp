@@ -35,8 +35,9 @@ private Q_SLOTS:
             prefs.flush();
         }
         AppState::Options o;
-        o.irc.network = peerNetwork(quint16(closedPort()));
-        o.irc.network.thirdServer = o.irc.network.zncServer = QStringLiteral("127.0.0.1");
+        NetworkConfig n = peerNetwork(quint16(closedPort()));
+        n.thirdServer = n.zncServer = QStringLiteral("127.0.0.1");
+        o.irc.network = n;
         o.preferencesPath = path;
         o.platform.credentials = new KeychainCredentialStore(QStringLiteral("TertulixTest"));
         o.themes = UiTheme::themeList();
