@@ -14,11 +14,11 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
-#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,8 +107,8 @@ void SongReactionButton::setState(int count, bool mine, bool enabled)
 {
     const Look target = lookFor(mine, enabled);
     const bool lookChanges = !m_set || mine != m_mine || enabled != m_enabled;
-    const bool sizeChanges = (count > 0) != (m_count > 0) || QString::number(count).size()
-                                                                  != QString::number(m_count).size();
+    const bool sizeChanges = (count > 0) != (m_count > 0) ||
+                             QString::number(count).size() != QString::number(m_count).size();
     if (lookChanges) {
         m_from = m_set ? lookNow() : target;
         m_to = target;
@@ -124,8 +124,8 @@ void SongReactionButton::setState(int count, bool mine, bool enabled)
     m_mine = mine;
     m_enabled = enabled;
     setText(count > 0 ? QStringLiteral("%1 %2").arg(m_emoji).arg(count) : m_emoji);
-    const QString tip = mine ? QStringLiteral("Quitar reacción")
-                             : QStringLiteral("Reaccionar a la canción");
+    const QString tip =
+        mine ? QStringLiteral("Quitar reacción") : QStringLiteral("Reaccionar a la canción");
     setToolTip(enabled ? tip
                        : QStringLiteral("Las reacciones necesitan etiquetas IRCv3 en esta "
                                         "conexión"));
@@ -268,8 +268,8 @@ void SongPollCard::refresh(const SongPoll &poll)
     const bool open = !poll.ended;
     const int total = poll.totalVotes();
     m_title->setText(open ? QStringLiteral("¿Qué suena después?") : QStringLiteral("Resultado"));
-    m_info->setText(open ? timeLeftText(QDateTime::currentDateTimeUtc().secsTo(poll.endsAt))
-                               + QStringLiteral(" · ") + QString::number(total)
+    m_info->setText(open ? timeLeftText(QDateTime::currentDateTimeUtc().secsTo(poll.endsAt)) +
+                               QStringLiteral(" · ") + QString::number(total)
                          : votesText(total));
     m_dismiss->setVisible(!open);
     const QList<int> counts = poll.optionVotes();
@@ -291,13 +291,13 @@ void SongPollCard::refresh(const SongPoll &poll)
         row->setEnabled(tappable);
         row->setToolTip(tappable ? QStringLiteral("Votar por esta opción")
                         : open   ? QStringLiteral("Votar necesita etiquetas IRCv3 en esta "
-                                                  "conexión")
+                                                    "conexión")
                                  : QStringLiteral("La votación ha terminado"));
         // Queued: the vote redraws this card, and with it the row's own callback.
         if (tappable)
             row->setOnTap([this, i] {
-                QMetaObject::invokeMethod(this, [this, i] { m_social.vote(i); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, i] { m_social.vote(i); }, Qt::QueuedConnection);
             });
         else
             row->setOnTap({});
@@ -478,6 +478,11 @@ SongSocialBar::SongSocialBar(AppState &app, QWidget *parent)
     connect(&m_social, &StateNotifier::changed, this, &SongSocialBar::refresh);
     connect(&m_app.radio().openChannel, &StateNotifier::changed, this, &SongSocialBar::refresh);
     connect(&m_app.liveDj(), &StateNotifier::changed, this, &SongSocialBar::refresh);
+    // Who may launch a poll follows the user's rank in the radio's channel.
+    m_app.irc().channelListeners.add(this, [this](const QString &key) {
+        if (RadioProvider::isRadioChannel(key))
+            refresh();
+    });
     refresh();
 }
 
@@ -505,8 +510,8 @@ void SongSocialBar::refresh()
     // Nothing without a song on the air: the reactions and the vote button are about it.
     m_reactions->setVisible(song);
     // The logo is fetched the first time the card is shown, not for a radio never opened.
-    if (song && m_logo->shown() == StationLogo::Shown::nothing
-        && RadioProvider::isRadioChannel(m_app.radio().openChannel.value()))
+    if (song && m_logo->shown() == StationLogo::Shown::nothing &&
+        RadioProvider::isRadioChannel(m_app.radio().openChannel.value()))
         m_logo->load(QUrl(m_app.irc().network().radioLogoUrl));
     m_caption->setText(tags ? QStringLiteral("¿Qué te parece esta canción?")
                             : QStringLiteral("Reacciones no disponibles en esta conexión"));
@@ -526,8 +531,10 @@ void SongSocialBar::refresh()
     }
     // On a short window the sidebar's channel list keeps the room the ring would take.
     const bool roomy = !m_window || m_window->height() >= kCountdownMinWindowHeight;
-    m_countdown->setVisible(roomy && m_app.radio().openChannel.value().toLower()
-                                         == QStringLiteral("#vexariaradio"));
+    // A poll takes the ring's room while it shows: squeezed, its rows would overlap.
+    m_countdown->setVisible(roomy && !s.poll &&
+                            m_app.radio().openChannel.value().toLower() ==
+                                QStringLiteral("#vexariaradio"));
 }
 
 void SongSocialBar::showEvent(QShowEvent *event)
@@ -546,8 +553,8 @@ bool SongSocialBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Resize) {
         const auto *resize = static_cast<QResizeEvent *>(event);
-        if ((resize->size().height() >= kCountdownMinWindowHeight)
-            != (resize->oldSize().height() >= kCountdownMinWindowHeight))
+        if ((resize->size().height() >= kCountdownMinWindowHeight) !=
+            (resize->oldSize().height() >= kCountdownMinWindowHeight))
             refresh();
     }
     return QWidget::eventFilter(watched, event);

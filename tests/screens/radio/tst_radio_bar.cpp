@@ -116,9 +116,8 @@ class TestRadioBar : public QObject
                                                     QRegularExpression::CaseInsensitiveOption)))
             return nullptr;
         auto *social = bar()->findChild<SongSocialBar *>();
-        if (!social
-            || !QTest::qWaitFor([&] { return social->reactionButtons().first()->isVisible(); },
-                                15000))
+        if (!social ||
+            !QTest::qWaitFor([&] { return social->reactionButtons().first()->isVisible(); }, 15000))
             return nullptr;
         return social;
     }
@@ -303,9 +302,9 @@ private Q_SLOTS:
         auto *page = dialog->cardOf(session)->findChild<QPushButton *>(QStringLiteral("pageLink"));
         QTRY_VERIFY(page->text().endsWith(QStringLiteral("…")));
         QVERIFY(page->toolTip().endsWith(u'/' + m_client.app->irc().network().privateDjStationKey));
-        QTest::mouseClick(dialog->cardOf(session)->findChild<QToolButton *>(
-                              QStringLiteral("playButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            dialog->cardOf(session)->findChild<QToolButton *>(QStringLiteral("playButton")),
+            Qt::LeftButton);
         QTRY_VERIFY(!visibleDialog<RadioStationsDialog>());
         QTRY_VERIFY_WITH_TIMEOUT(m_client.app->radioService().isPlaying(), 15000);
         QCOMPARE(requestsFor(sessionPath), 1);
@@ -337,7 +336,8 @@ private Q_SLOTS:
         wide.save(&buffer, "PNG");
         using S = StationLogo::Shown;
         QTest::newRow("logo, moving") << false << 200 << png << int(S::picture);
-        QTest::newRow("logo missing, reduced motion") << true << 404 << QByteArray("no") << int(S::failed);
+        QTest::newRow("logo missing, reduced motion")
+            << true << 404 << QByteArray("no") << int(S::failed);
         QTest::newRow("not a picture") << false << 200 << QByteArray("<html>") << int(S::failed);
     }
     void songCardLogoAndReactionLook()
@@ -347,8 +347,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, logoBody);
         QFETCH(int, shown);
         QVERIFY(peerWithTags());
-        m_web->setResponse(QStringLiteral("/api/vexaria_radio_status.php"),
-                           {200, R"({"ok":true,"now_playing":{"display":"Nacha Pop - Chica de ayer"}})"});
+        m_web->setResponse(
+            QStringLiteral("/api/vexaria_radio_status.php"),
+            {200, R"({"ok":true,"now_playing":{"display":"Nacha Pop - Chica de ayer"}})"});
         LocalHttpPeer::Response logo{logoStatus, logoBody};
         logo.contentType = "image/png";
         m_web->setResponse(logoPath, logo);
@@ -386,7 +387,7 @@ private Q_SLOTS:
         QCOMPARE(fire->toolTip(), QStringLiteral("Quitar reacción"));
         QVERIFY(fire->sizeHint().width() > narrow);
         QVERIFY(m_peer->waitForLine(QRegularExpression(QStringLiteral("TAGMSG #vexariaradio"),
-                                                     QRegularExpression::CaseInsensitiveOption)));
+                                                       QRegularExpression::CaseInsensitiveOption)));
         const QColor mine(0x8E, 0x44, 0xAD, 140);
         QTRY_COMPARE(fire->lookProgress(), 1.0);
         QCOMPARE(fire->fill(), mine);
@@ -405,8 +406,8 @@ private Q_SLOTS:
         const auto status = [&](const char *live) {
             m_web->setResponse(statusPath,
                                {200, QByteArray(R"({"ok":true,"now_playing":{"display":)"
-                                                R"("Nacha Pop - Chica de ayer"},"live":)")
-                                         + live + '}'});
+                                                R"("Nacha Pop - Chica de ayer"},"live":)") +
+                                         live + '}'});
         };
         status(R"({"is_live":true,"streamer_name":"Mara"})");
         start();
@@ -482,6 +483,42 @@ private Q_SLOTS:
             for (int x = 0; x < image.width(); ++x)
                 light += QColor(image.pixel(x, y)).lightness() > 200;
         QVERIFY2(light > 30, qPrintable(QString::number(light)));
+    }
+
+    // Made an operator of the radio's channel, the user gets the vote button at once. A poll
+    // takes the ring's room while it shows, so that its rows never overlap.
+    void pollTakesTheRingsRoom()
+    {
+        QVERIFY(peerWithTags());
+        m_web->setResponse(
+            QStringLiteral("/api/vexaria_radio_status.php"),
+            {200, R"({"ok":true,"now_playing":{"display":"Nacha Pop - Chica de ayer"}})"});
+        start();
+        m_client.root->resize(1000, 700);
+        SongSocialBar *social = openRadioChannel();
+        QVERIFY(social);
+        QWidget *countdown = m_client.root->findChild<QWidget *>(QStringLiteral("radioCountdown"));
+        QTRY_VERIFY(countdown && countdown->isVisible());
+        QVERIFY(!social->voteButton()->isVisible());
+        m_peer->send(
+            QStringLiteral(":srv.test MODE #vexariaradio +o %1").arg(m_client.app->irc().nick()));
+        QTRY_VERIFY(social->voteButton()->isVisible());
+        m_peer->send(QStringLiteral(":Dj!u@peer.test JOIN #vexariaradio"));
+        m_peer->send(QStringLiteral(":srv.test MODE #vexariaradio +o Dj"));
+        QVERIFY(pingThrough(*m_peer));
+        m_peer->send(QStringLiteral("@+parlanet/song=poll\\sab3def|60|Ñandú\\s日本\\s💃|Dos "
+                                    ":Dj!u@peer.test TAGMSG #vexariaradio"));
+        SongPollCard *card = social->pollCard();
+        QTRY_VERIFY(card->isVisible() && card->optionRows().size() == 2);
+        QTRY_VERIFY(!countdown->isVisible());
+        const QList<QWidget *> rows = card->optionRows();
+        QTRY_VERIFY2(rows.at(0)->geometry().bottom() < rows.at(1)->geometry().top(),
+                     qPrintable(QStringLiteral("%1 / %2")
+                                    .arg(rows.at(0)->geometry().bottom())
+                                    .arg(rows.at(1)->geometry().top())));
+        for (QWidget *row : rows)
+            QVERIFY(row->height() >= row->minimumSizeHint().height());
+        saveSnapshot(m_client.root.get(), QStringLiteral("radio_poll_card"));
     }
 
     // A short window gives the ring's room to the channel list, and takes it back when tall.
