@@ -500,9 +500,12 @@ private Q_SLOTS:
         QWidget *countdown = m_client.root->findChild<QWidget *>(QStringLiteral("radioCountdown"));
         QTRY_VERIFY(countdown && countdown->isVisible());
         QVERIFY(!social->voteButton()->isVisible());
-        m_peer->send(
-            QStringLiteral(":srv.test MODE #vexariaradio +o %1").arg(m_client.app->irc().nick()));
-        QTRY_VERIFY(social->voteButton()->isVisible());
+        IRCService &irc = m_client.app->irc();
+        const auto radio = [&irc] { return irc.chat(QStringLiteral("#vexariaradio")); };
+        QTRY_VERIFY(radio() && radio()->listedNick(irc.nick()));
+        m_peer->send(QStringLiteral(":srv.test MODE #vexariaradio +o %1").arg(irc.nick()));
+        QTRY_VERIFY2(social->voteButton()->isVisible(),
+                     qPrintable(radio()->userPrefix(irc.nick()).value_or(QStringLiteral("-"))));
         m_peer->send(QStringLiteral(":Dj!u@peer.test JOIN #vexariaradio"));
         m_peer->send(QStringLiteral(":srv.test MODE #vexariaradio +o Dj"));
         QVERIFY(pingThrough(*m_peer));
