@@ -1,5 +1,6 @@
 #include "app/app_root.h"
 #include "app/desktop_settings.h"
+#include "app/platform_preload.h"
 #include "base/log.h"
 #include "models/app_defaults.h"
 #include "models/network_config.h"
@@ -29,9 +30,11 @@ int main(int argc, char *argv[])
     // measured: that runs on a thread of its own while the application connects to the display,
     // and Qt's own initialization later finds it done.
     std::thread fontConfig([] { FcInit(); });
+    PlatformPreload platformPreload;
     // Every event delivery is guarded: an exception in a handler is logged, the app goes on.
     GuardedApplication<QApplication> app(argc, argv);
     fontConfig.join();
+    platformPreload.finish();
     // Qt's font database (thread-safe) then reads fontconfig's list of fonts while the app's
     // state is built; the login screen's first text finds it filled.
     std::thread fontDatabase([] { QFontDatabase::families(); });

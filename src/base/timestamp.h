@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QtGlobal>
 #include <compare>
+#include <optional>
 
 // A point in time with microsecond precision. QDateTime stops at milliseconds, and message
 // ids and ordering need the finer grain.
@@ -13,6 +14,10 @@ public:
     static constexpr Timestamp fromMicros(qint64 us) { return Timestamp(us); }
     static constexpr Timestamp fromMillis(qint64 ms) { return Timestamp(ms * 1000); }
     static Timestamp fromDateTime(const QDateTime &dt);
+    // An ISO 8601 date and time as QDateTime::fromString(text, Qt::ISODateWithMs) reads it;
+    // none when that finds it invalid. Servers stamp every line this way
+    // ("2027-01-02T00:15:42.123Z"): that form is read without building a QDateTime.
+    static std::optional<Timestamp> fromIsoText(const QString &text);
     static Timestamp now();
 
     constexpr qint64 micros() const { return m_us; }

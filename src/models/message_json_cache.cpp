@@ -10,9 +10,22 @@ void MessageJsonCache::write(const QString &list, QList<ChatMessage> messages, Q
     now.text.reserve(std::max<qsizetype>(old.text.size(), messages.size() * 320));
     const qsizetype held = old.messages.size();
     // Where the new list starts in the old one: what came before it was cut.
-    qsizetype j = messages.isEmpty() ? 0 : old.messages.indexOf(messages.first());
-    if (j < 0)
-        j = held;
+    qsizetype j = held;
+    if (messages.isEmpty()) {
+        j = 0;
+    } else {
+        // The time and the text's length turn nearly every other message away before the
+        // field-by-field comparison (lines of one sender in one chat share their first fields).
+        const ChatMessage &start = messages.first();
+        for (qsizetype k = 0; k < held; ++k) {
+            const ChatMessage &m = old.messages.at(k);
+            if (m.timestamp == start.timestamp && m.message.size() == start.message.size() &&
+                m == start) {
+                j = k;
+                break;
+            }
+        }
+    }
     auto reuse = [&](qsizetype k) {
         const qsizetype from = k > 0 ? old.ends.at(k - 1) : 0;
         now.text.append(old.text.constData() + from, old.ends.at(k) - from);

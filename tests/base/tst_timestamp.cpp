@@ -1,5 +1,6 @@
 // Local dates and times of messages, worked out without a zone look-up per message, agree with
 // Qt's local time on every minute around the daylight-saving changes and the turn of the day.
+// Server time stamps read without a QDateTime agree with Qt's ISO reading, valid or not.
 #include "base/timestamp.h"
 
 #include <QTest>
@@ -43,6 +44,32 @@ private Q_SLOTS:
             QCOMPARE(t.localDate(), local.date());
             QCOMPARE(t.localTimeText(), local.toString(QStringLiteral("HH:mm")));
         }
+    }
+
+    void isoTextMatchesQt_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *t :
+             {"2027-01-02T00:15:42.123Z", "2027-01-02T00:15:42Z", "1970-01-01T00:00:00.000Z",
+              "1969-12-31T23:59:59.999Z", "2024-02-29T12:00:00.500Z", "2000-02-29T23:59:59Z",
+              "2100-12-31T23:59:59.001Z", "0001-01-01T00:00:00.000Z",
+              // Out of range or another form: Qt decides.
+              "2023-02-29T12:00:00.000Z", "2027-13-01T00:00:00.000Z", "2027-04-31T00:00:00Z",
+              "2027-01-02T24:00:00.000Z", "2027-01-02T23:60:00.000Z", "2027-01-02T23:59:60.000Z",
+              "2027-01-02T00:15:42.1234Z", "2027-01-02T00:15:42.12Z", "2027-01-02 00:15:42.123Z",
+              "2027-01-02T00:15:42.123+02:00", "2027-01-02T00:15:4x.123Z", "0000-01-01T00:00:00Z",
+              "+027-01-02T00:15:42.123Z", "", "garbage"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+
+    void isoTextMatchesQt()
+    {
+        QFETCH(QString, text);
+        const QDateTime qt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        const std::optional<Timestamp> ours = Timestamp::fromIsoText(text);
+        QCOMPARE(ours.has_value(), qt.isValid());
+        if (ours)
+            QCOMPARE(ours->millis(), qt.toMSecsSinceEpoch());
     }
 };
 

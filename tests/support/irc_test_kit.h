@@ -12,10 +12,14 @@
 #include <QTest>
 #include <QStringList>
 
-// Every server role on 127.0.0.1 at the scripted peer's port.
+// Every server role on 127.0.0.1 at the scripted peer's port, and every web endpoint on a
+// closed loopback port: the built-in defaults are the real network's, whose names a request
+// would look up even where the test never waits for its answer.
 inline NetworkConfig peerNetwork(quint16 port)
 {
     NetworkConfig n;
+    n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:9"));
+    n.operWebPanelHost = QStringLiteral("127.0.0.1:9");
     n.primaryServer = QStringLiteral("127.0.0.1");
     n.secondServer = QStringLiteral("127.0.0.1");
     n.mainHost = QStringLiteral("127.0.0.1");

@@ -10,36 +10,34 @@
 #include "screens/channel/jump_to_latest_button.h"
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen_dialogs.h"
-#include "screens/chat/multi_room_dialog.h"
-#include "screens/chat/media_viewer.h"
-#include "screens/help/voice_dialog.h"
-#include "state/chat/media_upload_flow.h"
-#include "ui/message/message_list_view.h"
 #include "screens/chat/chat_shortcuts.h"
-#include "screens/rooms/media_call_screen.h"
 #include "screens/chat/chat_sound_player.h"
 #include "screens/chat/chat_widgets.h"
 #include "screens/chat/column_divider.h"
 #include "screens/chat/connection_debug_window.h"
+#include "screens/chat/media_viewer.h"
 #include "screens/chat/member_panel.h"
 #include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/sidebar_panel.h"
-#include "screens/rooms/voice_rooms_section.h"
 #include "screens/chat/top_bar.h"
 #include "screens/chat/update_banner.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_icons.h"
+#include "screens/composer/composer_input_field.h"
+#include "screens/composer/composer_toolbar.h"
 #include "screens/composer/quick_switcher_dialog.h"
 #include "screens/games/game_panel.h"
 #include "screens/games/tic_tac_toe_dialog.h"
 #include "screens/games/werewolf_dialogs.h"
+#include "screens/help/voice_dialog.h"
 #include "screens/login/session_dialogs.h"
 #include "screens/moderation/moderation_templates_dialog.h"
 #include "screens/people/role_image_cache.h"
-#include "state/people/member_row_values.h"
 #include "screens/radio/radio_controls_bar.h"
 #include "screens/radio/song_request_dialog.h"
 #include "screens/radio/song_social_bar.h"
+#include "screens/rooms/media_call_screen.h"
+#include "screens/rooms/voice_rooms_section.h"
 #include "screens/settings/appearance_pages.h"
 #include "screens/settings/chat_notification_sheet.h"
 #include "screens/settings/festive_admin_dialog.h"
@@ -55,6 +53,7 @@
 #include "state/chat/chat_view_state.h"
 #include "state/chat/incoming_message_handler.h"
 #include "state/chat/join_part_sound.h"
+#include "state/chat/media_upload_flow.h"
 #include "state/chat/member_list.h"
 #include "state/chat/messages_notifier.h"
 #include "state/chat/sidebar_model.h"
@@ -70,6 +69,7 @@
 #include "state/messages/nick_color.h"
 #include "state/moderation/moderation_templates.h"
 #include "state/moderation/staff_status.h"
+#include "state/people/member_row_values.h"
 #include "state/people/people_state.h"
 #include "state/people/private_mute.h"
 #include "state/people/robot_list_notifier.h"
@@ -79,15 +79,18 @@
 #include "state/settings/theme_menu.h"
 #include "state/web/web_services_state.h"
 #include "ui/avatar_tile.h"
-#include "ui/message/inline_media.h"
 #include "ui/channel_loading_view.h"
 #include "ui/effects/chat_effect_overlay.h"
 #include "ui/festive_overlay.h"
+#include "ui/message/inline_media.h"
+#include "ui/message/message_list_view.h"
 #include "ui/toast_notice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -97,16 +100,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <span>
-#include <utility>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -406,7 +407,17 @@ void ChatScreen::openGamesMenu(const QString &channel)
             }
         });
     }
-    menu->popup(QCursor::pos());
+    // Above the games button (or the input, for /juego): opened from the keyboard the pointer
+    // may be anywhere on the screen.
+    QWidget *anchor = nullptr;
+    if (m_composer) {
+        anchor = m_composer->toolbar()->gamesButton();
+        if (!anchor->isVisible())
+            anchor = m_composer->input();
+    }
+    if (!anchor || !anchor->isVisible())
+        anchor = this;
+    menu->popup(anchor->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
 }
 
 void ChatScreen::challengeTicTacToe(const QString &nick)
@@ -726,13 +737,13 @@ void ChatScreen::openSettings(const QString &which)
     }
     QDialog *dialog = nullptr;
     if (which == QLatin1String("advanced")) {
-        auto *advanced = new AdvancedSettingsDialog(
-            {.registerNick = [this] { showNickRegistration(); },
-             .registerChannel = [this] { startChannelRegistration(); },
-             .virtualHost = [this] { startVirtualHostRequest(); },
-             .checkUpdates = [this] { checkForUpdatesFromMenu(); },
-             .connectionDebug = [this] { openConnectionDebug(); }},
-            this);
+        auto *advanced =
+            new AdvancedSettingsDialog({.registerNick = [this] { showNickRegistration(); },
+                                        .registerChannel = [this] { startChannelRegistration(); },
+                                        .virtualHost = [this] { startVirtualHostRequest(); },
+                                        .checkUpdates = [this] { checkForUpdatesFromMenu(); },
+                                        .connectionDebug = [this] { openConnectionDebug(); }},
+                                       this);
         dialog = advanced;
     } else {
         auto *settings = new SettingsWindow(m_app, this);
@@ -952,29 +963,28 @@ void ChatScreen::installShortcuts()
     using A = ChatShortcuts::Action;
     auto search = [this] { openMessageSearch(); };
     new ChatShortcuts(
-        this,
-        {
-            {A::search, search},
-            {A::nextResult, search},
-            {A::newChannel, [this] { openJoinDialog(); }},
-            {A::closeTab,
-             [this] {
-                 if (const auto open = m_state->openTarget(); open && !open->isEmpty())
-                     m_state->closeConversation(*open);
-             }},
-            {A::preferences, [this] { openSettings(QStringLiteral("settings")); }},
-            {A::exportLogs, [this] { exportConversation(); }},
-            {A::channelList,
-             [this] {
-                 Q_EMIT channelListRequested();
-                 openChannelBrowser();
-             }},
-            {A::help, [this] { (new ShortcutsHelpDialog(this))->open(); }},
-            // privateMessage: the composer binds Ctrl+N / Cmd+N itself ("/query ").
-            {A::contacts, [this] { openContacts(); }},
-            {A::seasonRanking, [this] { openSeasonScreen(); }},
-            {A::jump, [this] { openQuickSwitcher(); }},
-        });
+        this, {
+                  {A::search, search},
+                  {A::nextResult, search},
+                  {A::newChannel, [this] { openJoinDialog(); }},
+                  {A::closeTab,
+                   [this] {
+                       if (const auto open = m_state->openTarget(); open && !open->isEmpty())
+                           m_state->closeConversation(*open);
+                   }},
+                  {A::preferences, [this] { openSettings(QStringLiteral("settings")); }},
+                  {A::exportLogs, [this] { exportConversation(); }},
+                  {A::channelList,
+                   [this] {
+                       Q_EMIT channelListRequested();
+                       openChannelBrowser();
+                   }},
+                  {A::help, [this] { (new ShortcutsHelpDialog(this))->open(); }},
+                  // privateMessage: the composer binds Ctrl+N / Cmd+N itself ("/query ").
+                  {A::contacts, [this] { openContacts(); }},
+                  {A::seasonRanking, [this] { openSeasonScreen(); }},
+                  {A::jump, [this] { openQuickSwitcher(); }},
+              });
 }
 
 void ChatScreen::handleBackPress()
@@ -1121,8 +1131,7 @@ void ChatScreen::showNotice(const QString &text, int durationMs, int kind, Notic
     // The button's room comes off the notice's, so the two fit side by side.
     int buttonRoom = 0;
     if (!action.label.isEmpty()) {
-        const QString name =
-            action.accessibleName.isEmpty() ? action.label : action.accessibleName;
+        const QString name = action.accessibleName.isEmpty() ? action.label : action.accessibleName;
         m_noticeButton->setText(action.label);
         m_noticeButton->setAccessibleName(name);
         m_noticeButton->setToolTip(name);

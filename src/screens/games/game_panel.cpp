@@ -4,12 +4,15 @@
 #include "state/games/game_view.h"
 #include "ui/theme.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -20,6 +23,7 @@
 namespace {
 
 constexpr qint64 kDiceShownMs = 10'000;
+constexpr int kMinBodyHeight = 160;
 const QColor kRight(0x2e, 0x7d, 0x32);
 
 QLabel *plainLabel(QWidget *parent, const QString &name, const QString &accessible)
@@ -195,6 +199,40 @@ private:
     QVariantAnimation m_spin;
 };
 
+// Holds the game's pages: it asks for the shown page's height at its present width (the
+// letter keys wrap), and when room is short it keeps a useful height and scrolls the rest.
+class GameBodyScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        auto *stack = qobject_cast<QStackedWidget *>(widget());
+        QWidget *page = stack ? stack->currentWidget() : nullptr;
+        if (!page)
+            return QScrollArea::sizeHint();
+        QSize s = page->sizeHint();
+        const int w = viewport()->width();
+        if (page->hasHeightForWidth() && w > 0)
+            s.setHeight(page->heightForWidth(w));
+        return s;
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {QScrollArea::minimumSizeHint().width(),
+                std::min(sizeHint().height(), kMinBodyHeight)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QScrollArea::resizeEvent(e);
+        if (e->oldSize().width() != e->size().width())
+            updateGeometry();
+    }
+};
+
 QString diceFaces(const QList<int> &values)
 {
     static const QStringList faces{QStringLiteral("⚀"), QStringLiteral("⚁"), QStringLiteral("⚂"),
@@ -275,7 +313,17 @@ GamePanel::GamePanel(GameService &games, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 6, 8, 8);
     column->addLayout(header);
-    column->addWidget(m_body);
+    // Short of room the game scrolls inside the card rather than squashing its controls.
+    auto *scroll = new GameBodyScroll(this);
+    scroll->setObjectName(QStringLiteral("gameScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_body);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_body->setAutoFillBackground(false);
+    m_scroll = scroll;
+    column->addWidget(scroll);
     column->addWidget(m_throwLine);
 
     m_expiry.setSingleShot(true);
@@ -310,6 +358,9 @@ void GamePanel::buildTrivia(QWidget *page)
             m_games.sendAction(m_channel, {{QStringLiteral("a"), QStringLiteral("ans")},
                                            {QStringLiteral("i"), i}});
         });
+        // The width comes from the card, never from the text, which is cut to fit it.
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        b->installEventFilter(this);
         options->addWidget(b, i / 2, i % 2);
         m_options << b;
     }
@@ -409,7 +460,7 @@ void GamePanel::refresh()
     m_collapse->setToolTip(m_collapsed ? QStringLiteral("Mostrar") : QStringLiteral("Minimizar"));
     m_collapse->setAccessibleName(m_collapse->toolTip());
     m_close->setVisible(ended);
-    m_body->setVisible(!m_collapsed);
+    m_scroll->setVisible(!m_collapsed);
     if (record->kind == QLatin1String("trivia"))
         showTrivia(*record);
     else if (record->kind == QLatin1String("hang"))
@@ -426,6 +477,15 @@ void GamePanel::refresh()
                                  tossAge < kDiceShownMs ? kDiceShownMs - tossAge : kDiceShownMs);
     if (dice || tossAge < kDiceShownMs)
         m_expiry.start(int(left));
+    // Only the page shown counts for the card's size; short of room it keeps enough height
+    // for the question and its options, and scrolls the rest.
+    for (int i = 0; i < m_body->count(); ++i) {
+        QWidget *page = m_body->widget(i);
+        const QSizePolicy::Policy p =
+            i == m_body->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        page->setSizePolicy(p, p);
+    }
+    m_scroll->updateGeometry();
     show();
 }
 
@@ -461,9 +521,10 @@ void GamePanel::showTrivia(const GameRecord &record)
         b->setVisible(!v.ended && i < v.options.size());
         if (i >= v.options.size())
             continue;
-        const QString text = QStringLiteral("%1)  %2").arg(letters.at(i), v.options.at(i));
-        b->setText(b->fontMetrics().elidedText(text, Qt::ElideRight, 320).replace(u'&', "&&"));
+        b->setProperty("fullText", QStringLiteral("%1)  %2").arg(letters.at(i), v.options.at(i)));
+        elideOption(b);
         b->setToolTip(v.options.at(i));
+        b->setAccessibleDescription(v.options.at(i));
         b->setEnabled(v.optionsEnabled);
         b->setStyleSheet(
             i == v.rightIndex
@@ -474,6 +535,24 @@ void GamePanel::showTrivia(const GameRecord &record)
     m_triviaStatus->setText(v.status);
     m_scores->setVisible(!v.ended);
     m_scores->setText(QStringLiteral("🏆 ") + v.scores);
+}
+
+bool GamePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (auto *b = qobject_cast<QPushButton *>(watched); b && m_options.contains(b))
+            elideOption(b);
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void GamePanel::elideOption(QPushButton *b)
+{
+    // Cut to the width the button has now, so a narrow card shows "…" instead of clipping.
+    const int room = std::max(24, b->width() - 2 * b->fontMetrics().horizontalAdvance(u'M'));
+    b->setText(b->fontMetrics()
+                   .elidedText(b->property("fullText").toString(), Qt::ElideRight, room)
+                   .replace(u'&', QStringLiteral("&&")));
 }
 
 void GamePanel::showHangman(const GameRecord &record)

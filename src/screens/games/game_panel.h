@@ -28,8 +28,12 @@ public:
     int diceSpins() const { return m_spins; }
     bool collapsed() const { return m_collapsed; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
+    void elideOption(QPushButton *b);
     void buildTrivia(QWidget *page);
     void buildHangman(QWidget *page);
     void showTrivia(const GameRecord &record);
@@ -46,6 +50,7 @@ private:
     QToolButton *m_collapse;
     QToolButton *m_close;
     QStackedWidget *m_body;
+    QWidget *m_scroll;
     QLabel *m_throwLine;
     // trivia
     QLabel *m_question = nullptr;

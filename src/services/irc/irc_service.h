@@ -809,6 +809,22 @@ private:
         Timestamp at;
     };
     QList<CommandNote> m_commandNotes;
+    // A member taken off a channel's list by our own KICK before the server answered, kept so
+    // that a refusal puts them back as they were.
+    struct PendingKick
+    {
+        QString channel;
+        QString nick; // as listed
+        std::optional<QString> host;
+        std::optional<QString> prefix;
+        Timestamp at;
+    };
+    QList<PendingKick> m_pendingKicks;
+    static constexpr qsizetype kMaxPendingKicks = 8;
+    void forgetPendingKicks(const QString &channel, const QString &nick);
+    // A refusal about a channel on which a KICK of ours is pending: the members it took off
+    // the list are listed again.
+    void restoreRefusedKicks(const IrcLine &l);
 
     // ==== Messages: handlers and helpers ====
     void onPrivmsg(const IrcLine &l);

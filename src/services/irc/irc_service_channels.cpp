@@ -475,6 +475,7 @@ void IRCService::onPart(const IrcLine &l)
         return;
     const QString sender = l.senderNick().toString();
     c->removeUser(sender);
+    forgetPendingKicks(ch, sender);
     addMembershipLine(ch, sender, QStringLiteral("← dejó el canal"));
     channelListeners.notify(ch);
     if (m_nick.isEmpty() || sender.compare(m_nick, Qt::CaseInsensitive) != 0) {
@@ -500,6 +501,7 @@ void IRCService::onKick(const IrcLine &l)
     const QString victim = withoutColon(l.param(1)).trimmed();
     const QString kicker = l.senderNick().toString();
     c->removeUser(victim);
+    forgetPendingKicks(ch, victim);
     const QString reason = joinTrailing(l.params(2)).trimmed();
     QString text = QStringLiteral("⊘ expulsó a ") + victim;
     if (!reason.isEmpty())
@@ -519,6 +521,7 @@ void IRCService::onQuit(const IrcLine &l)
     const QString sender = l.senderNick().toString();
     if (sender.isEmpty() || (!m_nick.isEmpty() && sender.compare(m_nick, Qt::CaseInsensitive) == 0))
         return;
+    forgetPendingKicks({}, sender);
     QStringList affected;
     for (auto it = m_channels.begin(); it != m_channels.end(); ++it) {
         if (it->removeUser(sender))
@@ -540,6 +543,7 @@ void IRCService::onNick(const IrcLine &l)
     if (!isSingleToken(newNick) || oldNick.isEmpty())
         return;
     const bool own = !m_nick.isEmpty() && oldNick.compare(m_nick, Qt::CaseInsensitive) == 0;
+    forgetPendingKicks({}, oldNick);
     QStringList renamed;
     for (auto it = m_channels.begin(); it != m_channels.end(); ++it) {
         if (it->renameUser(oldNick, newNick))

@@ -176,9 +176,24 @@ bool IRCService::kick(const QString &channel, const QString &nick,
     QString line = QStringLiteral("KICK %1 %2").arg(ch, victim);
     if (!why.isEmpty())
         line += QStringLiteral(" :") + why;
+    // From a dialog as much as typed: the server's refusal must reach the channel.
+    noteUserCommand(ch, line);
     if (!sendUserCommand(line, ch))
         return false;
     if (ChatChannel *c = chat(ch)) {
+        if (const std::optional<QString> listed = c->listedNick(victim)) {
+            forgetPendingKicks(ch, *listed);
+            m_pendingKicks.append({ch, *listed,
+                                   c->userHosts.contains(*listed)
+                                       ? std::optional<QString>(c->userHosts.value(*listed))
+                                       : std::nullopt,
+                                   c->userPrefixes.contains(*listed)
+                                       ? std::optional<QString>(c->userPrefixes.value(*listed))
+                                       : std::nullopt,
+                                   m_clock()});
+            while (m_pendingKicks.size() > kMaxPendingKicks)
+                m_pendingKicks.removeFirst();
+        }
         c->removeUser(victim);
         channelListeners.notify(ch);
     }

@@ -23,10 +23,7 @@ std::optional<Timestamp> parseServerTime(const std::optional<QString> &value)
 {
     if (!value)
         return std::nullopt;
-    const QDateTime dt = QDateTime::fromString(*value, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        return std::nullopt;
-    return Timestamp::fromDateTime(dt);
+    return Timestamp::fromIsoText(*value);
 }
 
 QString boolText(bool b)

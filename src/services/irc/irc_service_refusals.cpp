@@ -18,6 +18,24 @@ bool isErrorNumeric(QStringView command)
     return ok && ((code >= 400 && code < 600) || code == 696);
 }
 
+// What the commonest refusals mean, for users who do not read the server's English.
+QString refusalMeaning(QStringView code)
+{
+    if (code == u"401")
+        return QStringLiteral("No existe ese nick o canal");
+    if (code == u"403")
+        return QStringLiteral("Ese canal no existe");
+    if (code == u"441")
+        return QStringLiteral("No está en el canal");
+    if (code == u"442")
+        return QStringLiteral("No estás en ese canal");
+    if (code == u"481")
+        return QStringLiteral("Hace falta ser operador de la red");
+    if (code == u"482")
+        return QStringLiteral("No tienes permisos suficientes en el canal");
+    return {};
+}
+
 } // namespace
 
 void IRCService::noteUserCommand(const QString &chat, const QString &typed)
@@ -29,7 +47,40 @@ void IRCService::noteUserCommand(const QString &chat, const QString &typed)
 
 void IRCService::onCommandRefusal(const IrcLine &l)
 {
+    restoreRefusedKicks(l);
     showCommandRefusal(l);
+}
+
+void IRCService::forgetPendingKicks(const QString &channel, const QString &nick)
+{
+    m_pendingKicks.removeIf([&](const PendingKick &k) {
+        return (channel.isEmpty() || k.channel == channel) &&
+               k.nick.compare(nick, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void IRCService::restoreRefusedKicks(const IrcLine &l)
+{
+    // ":server 482 <me> <channel> :<reason>": no rights there, so no KICK of ours went through.
+    if (l.command() != u"482" || l.paramCount() < 2 || m_pendingKicks.isEmpty())
+        return;
+    const QString ch = normalizeChannel(l.param(1));
+    const Timestamp now = m_clock();
+    QList<PendingKick> refused;
+    m_pendingKicks.removeIf([&](const PendingKick &k) {
+        if (k.at.millisTo(now) > kRefusalWindowMs)
+            return true;
+        if (k.channel != ch)
+            return false;
+        refused.append(k);
+        return true;
+    });
+    ChatChannel *c = chat(ch);
+    if (!c || refused.isEmpty())
+        return;
+    for (const PendingKick &k : std::as_const(refused))
+        c->addUser(k.nick, k.host, k.prefix);
+    channelListeners.notify(ch);
 }
 
 bool IRCService::showCommandRefusal(const IrcLine &l)
@@ -48,9 +99,11 @@ bool IRCService::showCommandRefusal(const IrcLine &l)
     QStringList subject;
     for (qsizetype i = 1; i < trailing; ++i)
         subject.append(l.param(i));
-    const QString reason = joinTrailing(l.params(trailing)).trimmed();
+    QString reason = joinTrailing(l.params(trailing)).trimmed();
     if (reason.isEmpty())
         return false;
+    if (const QString meaning = refusalMeaning(l.command()); !meaning.isEmpty())
+        reason = QStringLiteral("%1 (%2)").arg(meaning, reason);
 
     // The newest typed command that names what the server talks about (the conversation it
     // was typed in counts as named); a refusal without a subject answers the newest one.

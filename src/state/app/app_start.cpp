@@ -65,19 +65,14 @@ void logUncaught(const QString &where, std::exception_ptr error)
     TLOG(QStringLiteral("❌ [%1] Error no capturado: %2").arg(where, describe(error)));
 }
 
-bool deliverGuarded(const std::function<bool()> &deliver, QObject *receiver, QEvent *event)
+void logUncaughtEvent(QObject *receiver, QEvent *event)
 {
-    try {
-        return deliver();
-    } catch (...) {
-        const QString target = receiver ? QString::fromLatin1(receiver->metaObject()->className())
-                                        : QStringLiteral("?");
-        logUncaught(QStringLiteral("App"), std::current_exception());
-        TLOG(QStringLiteral("❌ [App] … en el evento %1 para %2")
-                 .arg(event ? int(event->type()) : -1)
-                 .arg(target));
-        return false;
-    }
+    const QString target = receiver ? QString::fromLatin1(receiver->metaObject()->className())
+                                    : QStringLiteral("?");
+    logUncaught(QStringLiteral("App"), std::current_exception());
+    TLOG(QStringLiteral("❌ [App] … en el evento %1 para %2")
+             .arg(event ? int(event->type()) : -1)
+             .arg(target));
 }
 
 void runDetached(QCoro::Task<> task, QString what)

@@ -23,9 +23,22 @@ void installMessageHandler();
 // Logs an error nobody caught: "❌ [<where>] Error no capturado: <text>".
 void logUncaught(const QString &where, std::exception_ptr error);
 
+// Logs an exception thrown out of an event handler (the one being handled now) with the
+// event and its receiver.
+void logUncaughtEvent(QObject *receiver, QEvent *event);
+
 // Runs the delivery; an exception thrown out of an event handler is logged and the event
-// counts as not handled, so the app goes on.
-bool deliverGuarded(const std::function<bool()> &deliver, QObject *receiver, QEvent *event);
+// counts as not handled, so the app goes on. A template: every event of the app passes here,
+// and a std::function would allocate for each.
+template<typename Deliver> bool deliverGuarded(Deliver &&deliver, QObject *receiver, QEvent *event)
+{
+    try {
+        return deliver();
+    } catch (...) {
+        logUncaughtEvent(receiver, event);
+        return false;
+    }
+}
 
 // Starts a task nobody waits for; an exception it ends with is logged instead of lost.
 void runDetached(QCoro::Task<> task, QString what);

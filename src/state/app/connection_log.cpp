@@ -69,7 +69,7 @@ ConnectionLog::ConnectionLog(IRCService &irc, QObject *parent)
     irc.rawDataListeners.add(this, [this](const QString &data) { addServerData(data); });
 }
 
-bool ConnectionLog::isConnectionEvent(const QString &line)
+bool ConnectionLog::isConnectionEvent(QStringView line)
 {
     qsizetype prefixEnd = 0;
     const qsizetype at = commandStart(line, prefixEnd);
@@ -78,7 +78,7 @@ bool ConnectionLog::isConnectionEvent(const QString &line)
     qsizetype end = line.indexOf(u' ', at);
     if (end < 0)
         end = line.size();
-    const QStringView command = QStringView(line).mid(at, end - at);
+    const QStringView command = line.mid(at, end - at);
     auto is = [&command](const char *word) {
         return command.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     };
@@ -86,29 +86,28 @@ bool ConnectionLog::isConnectionEvent(const QString &line)
         return false;
     // A server's notice tells of the connection; a user's (nick!user@host) is chat.
     if (is("NOTICE"))
-        return !QStringView(line).mid(0, prefixEnd).contains(u'!');
+        return !line.mid(0, prefixEnd).contains(u'!');
     return true;
 }
 
 void ConnectionLog::addServerData(const QString &data)
 {
-    if (!data.contains(QLatin1String("\r\n")))
-        return add(data);
-    for (const QString &line : data.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    // Views: a busy channel's chat lines are turned away without a copy of each.
+    for (const QStringView line : QStringView(data).tokenize(u"\r\n", Qt::SkipEmptyParts))
         add(line);
 }
 
-void ConnectionLog::add(const QString &line)
+void ConnectionLog::add(QStringView line)
 {
     if (line.isEmpty() || !isConnectionEvent(line))
         return;
     // The service masks what it wrote itself; a command echoed after the prefix is masked here.
     qsizetype prefixEnd = 0;
     const qsizetype at = commandStart(line, prefixEnd);
-    const QString rest = line.mid(at);
+    const QString rest = line.mid(at).toString();
     const QString masked = IrcCodec::maskSecrets(rest);
     m_lines.append(QStringLiteral("[") + clockText() + QStringLiteral("] ") +
-                   (masked == rest ? line : line.left(at) + masked));
+                   (masked == rest ? line.toString() : line.left(at).toString() + masked));
     ++m_total;
     if (m_lines.size() > kMaxLines)
         m_lines.remove(0, m_lines.size() - kMaxLines);

@@ -31,7 +31,7 @@ public:
 
     // Adds a line the server sent, when it is a connection event (several lines split at CR LF).
     void addServerData(const QString &data);
-    static bool isConnectionEvent(const QString &line);
+    static bool isConnectionEvent(QStringView line);
 
     static constexpr int kMaxLines = 1000;
 
@@ -39,7 +39,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void add(const QString &line);
+    void add(QStringView line);
     QString clockText();
 
     QStringList m_lines;

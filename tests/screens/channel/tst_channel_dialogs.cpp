@@ -246,7 +246,8 @@ private Q_SLOTS:
         peer->send(QStringLiteral(":peer.test 482 Ana #sala :You must have channel op access"));
         sync();
         QTRY_COMPARE(toastOver(&d),
-                     QStringLiteral("⚠️ #sala: You must have channel op access"));
+                     QStringLiteral("⚠️ #sala: No tienes permisos suficientes en el canal (You must "
+                                    "have channel op access)"));
         QCOMPARE(ToastNotice::current(&d)->durationMs(), 3000);
         QVERIFY(!d.switchFor(u'm')->isChecked());
     }

@@ -27,6 +27,7 @@
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
@@ -39,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -333,6 +335,32 @@ private Q_SLOTS:
                                     .toArray();
         QCOMPARE(vals.size(), 2);
         QTRY_COMPARE(panel()->facesText(), faces(vals));
+    }
+
+    // From the keyboard the menu opens over the games button, wherever the pointer is, and
+    // its rows are chosen with the arrows and Enter.
+    void gamesMenuFromTheKeyboard()
+    {
+        openChannel(QStringLiteral("#juegos"));
+        QToolButton *button = composer()->toolbar()->gamesButton();
+        QTRY_VERIFY(button->isVisible());
+        QCursor::setPos(m_root->screen()->geometry().bottomRight());
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key_Space);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = chat()->findChild<QMenu *>(QStringLiteral("gamesMenu"))) &&
+                    menu->isVisible());
+        const QPoint at = button->mapToGlobal(QPoint(0, 0));
+        QVERIFY2(std::abs(menu->x() - at.x()) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(menu->x()).arg(at.x())));
+        QVERIFY2(menu->geometry().bottom() <= at.y() + button->height(),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(menu->geometry().bottom()).arg(at.y())));
+        // The first row is Trivial; Down and Enter start it.
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QCOMPARE(nextSentState(QStringLiteral("#juegos")).value(QStringLiteral("k")).toString(),
+                 QStringLiteral("trivia"));
     }
 
     // A peer's throw shows; data out of bounds, an over-long id or another nick reusing the
@@ -737,6 +765,42 @@ private Q_SLOTS:
         QVERIFY(panel()->isVisible());
         now = now.addSecs(2);
         QTRY_VERIFY_WITH_TIMEOUT(!panel()->isVisible(), 5000);
+    }
+
+    // At the smallest window the card keeps its answers readable: full-height buttons whose
+    // long texts end in "…", with the whole text in the tooltip.
+    void triviaAtTheSmallestWindow()
+    {
+        const QJsonObject st{{QStringLiteral("round"), 1},
+                             {QStringLiteral("rounds"), 3},
+                             {QStringLiteral("q"), QStringLiteral("¿Quién escribió el Quijote?")},
+                             {QStringLiteral("o"), QJsonArray{"Lope de Vega", "Miguel de Cervantes",
+                                                              "Quevedo", "Calderón de la Barca"}},
+                             {QStringLiteral("dl"), QDateTime::currentMSecsSinceEpoch() + 20'000},
+                             {QStringLiteral("sc"), QJsonObject()}};
+        peerData(QStringLiteral("Bob"), QStringLiteral("#sala"), QStringLiteral("g"),
+                 {{QStringLiteral("id"), QStringLiteral("t1")},
+                  {QStringLiteral("h"), QStringLiteral("Bob")},
+                  {QStringLiteral("k"), QStringLiteral("trivia")},
+                  {QStringLiteral("st"), st}});
+        QTRY_VERIFY(panel()->isVisible());
+        m_root->resize(m_root->minimumSize());
+        QTRY_COMPARE(m_root->size(), m_root->minimumSize());
+        QTest::qWait(50);
+        for (int i = 0; i < 4; ++i) {
+            auto *b = panel()->findChild<QPushButton *>(QStringLiteral("triviaOption%1").arg(i));
+            QTRY_VERIFY2(b->isVisible() && b->height() >= b->minimumSizeHint().height(),
+                         qPrintable(QStringLiteral("%1: %2 < %3")
+                                        .arg(i)
+                                        .arg(b->height())
+                                        .arg(b->minimumSizeHint().height())));
+            const QString option = st.value(QStringLiteral("o")).toArray().at(i).toString();
+            QCOMPARE(b->toolTip(), option);
+            const QString shown = b->text();
+            QVERIFY2(shown.endsWith(option) || shown.endsWith(u'…'), qPrintable(shown));
+            QVERIFY2(b->fontMetrics().horizontalAdvance(shown) < b->width(), qPrintable(shown));
+        }
+        saveSnapshot(m_root.get(), QStringLiteral("games_trivia_small"));
     }
 
     // The "v" of the next tic-tac-toe command the client sends to the nick.

@@ -2,6 +2,7 @@
 // channel and in a private chat, the private chat, WHOIS of a robot, ignoring.
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/member_panel.h"
+#include "screens/channel/channel_dialogs.h"
 #include "screens/moderation/moderation_section.h"
 #include "screens/people/user_options_sheet.h"
 #include "screens/profile/own_profile_sheet.h"
@@ -430,6 +431,63 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QVERIFY(!app->irc().isIgnored(QStringLiteral("Ana")));
         QCOMPARE(screen->noticeText(), QStringLiteral("Dejando de ignorar mensajes de Ana..."));
+    }
+
+    // A KICK takes the member off the list at once; when the server refuses it for lack of
+    // rights, the member is listed again with their signs and the refusal reads in Spanish.
+    void refusedKickKeepsTheMember_data()
+    {
+        QTest::addColumn<QStringList>("reply");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("refused") << QStringList{":peer.test 482 Nacho #sala :You must be a channel "
+                                                "op or higher to kick a more "
+                                                "privileged user."}
+                                 << true;
+        QTest::newRow("done, then another refusal")
+            << QStringList{":Nacho!u@peer.test KICK #sala Ana :adios",
+                           ":peer.test 482 Nacho #sala :You must be a channel halfop or higher to "
+                           "set "
+                           "channel mode m (moderated)."}
+            << false;
+    }
+    void refusedKickKeepsTheMember()
+    {
+        QFETCH(QStringList, reply);
+        QFETCH(bool, listed);
+        // A half-operator may open the moderation rows, but may not kick an operator.
+        start(QStringLiteral("%{nick} @Ana RadioBot"));
+        QVERIFY(!memberRow(QStringLiteral("Ana")).isNull());
+        QStringList shown;
+        app->irc().messageListeners.add(this, [&](const ChatMessage &m) {
+            if (m.isSystem && m.channel == QLatin1String("#sala"))
+                shown.append(m.message);
+        });
+        UserOptionsSheet *sheet = openFor(QStringLiteral("Ana"));
+        QVERIFY(sheet);
+        auto *section = sheet->findChild<ModerationSection *>();
+        QVERIFY(section);
+        QTRY_VERIFY(section->rowButton(QStringLiteral("kick")));
+        QTest::mouseClick(section->rowButton(QStringLiteral("kick")), Qt::LeftButton);
+        KickDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<KickDialog>()));
+        QTest::keyClicks(dialog->field(), QStringLiteral("adios"));
+        QTest::mouseClick(dialog->kickButton(), Qt::LeftButton);
+        QVERIFY(peer->waitForLine(QStringLiteral("KICK #sala Ana :adios")));
+        QTRY_VERIFY(memberRow(QStringLiteral("Ana")).isNull());
+        for (const QString &line : std::as_const(reply))
+            peer->send(line);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && shown.last().startsWith(u'⚠'), 10000);
+        QVERIFY(shown.last().startsWith(QStringLiteral(
+            "⚠️ #sala: No tienes permisos suficientes en el canal (You must be")));
+        QVERIFY(pingThrough(*peer));
+        if (listed)
+            QTRY_VERIFY(!memberRow(QStringLiteral("Ana")).isNull());
+        else
+            QVERIFY(memberRow(QStringLiteral("Ana")).isNull());
+        const ChatChannel *sala = app->irc().chat(QStringLiteral("#sala"));
+        QCOMPARE(sala->userPrefixes.value(QStringLiteral("Ana")),
+                 listed ? QStringLiteral("@") : QString());
+        app->irc().messageListeners.removeAll(this);
     }
 
     // The moderator menu's "WHOIS" asks no robot: a robot by its nick or by the host the

@@ -248,12 +248,14 @@ private Q_SLOTS:
             << Op([](IRCService &s) { return s.setChannelModeFlag("#sala", u'i', true); })
             << ":peer.test 482 Ana #sala :You must have channel op access or above to set "
                "channel mode i"
-            << "⚠️ #sala: You must have channel op access or above to set channel mode i";
+            << "⚠️ #sala: No tienes permisos suficientes en el canal (You must have channel op "
+               "access or above to set channel mode i)";
         QTest::newRow("no rights for the topic")
             << Op([](IRCService &s) { return s.setTopic("#sala", "Nuevo"); })
             << ":peer.test 482 Ana #sala :You do not have access to change the topic on this "
                "channel"
-            << "⚠️ #sala: You do not have access to change the topic on this channel";
+            << "⚠️ #sala: No tienes permisos suficientes en el canal (You do not have access to "
+               "change the topic on this channel)";
         QTest::newRow("unknown mode")
             << Op([](IRCService &s) { return s.setMode("#sala", "+X"); })
             << ":peer.test 472 Ana X :is not a recognised channel mode."
@@ -261,7 +263,7 @@ private Q_SLOTS:
         QTest::newRow("not on that channel")
             << Op([](IRCService &s) { return s.setMode("#sala", "+o", QStringLiteral("Zoe")); })
             << ":peer.test 441 Ana Zoe #sala :They are not on that channel"
-            << "⚠️ Zoe #sala: They are not on that channel";
+            << "⚠️ Zoe #sala: No está en el canal (They are not on that channel)";
         QTest::newRow("bad parameter")
             << Op([](IRCService &s) { return s.setChannelLimit("#sala", 5); })
             << ":peer.test 696 Ana #sala l 5 :Invalid limit mode parameter."

@@ -546,7 +546,7 @@ private Q_SLOTS:
             << "/topic nuevo tema"
             << "TOPIC #sala :nuevo tema"
             << ":peer.test 482 Nacho #sala :You're not channel operator"
-            << "⚠️ #sala: You're not channel operator";
+            << "⚠️ #sala: No tienes permisos suficientes en el canal (You're not channel operator)";
         QTest::newRow("unknown mode") << "#sala"
                                       << "/raw MODE #sala +z"
                                       << "MODE #sala +z"
@@ -557,7 +557,7 @@ private Q_SLOTS:
             << "/part #nada"
             << "PART #nada"
             << ":peer.test 442 Nacho #nada :You're not on that channel"
-            << "⚠️ #nada: You're not on that channel";
+            << "⚠️ #nada: No estás en ese canal (You're not on that channel)";
         QTest::newRow("missing parameters") << "#otra"
                                             << "/raw TOPIC"
                                             << "TOPIC"
@@ -568,7 +568,8 @@ private Q_SLOTS:
             << "/raw KILL Bob :fuera"
             << "KILL Bob :fuera"
             << ":peer.test 481 Nacho :Permission Denied - You're not an IRC operator"
-            << "⚠️ Permission Denied - You're not an IRC operator";
+            << "⚠️ Hace falta ser operador de la red (Permission Denied - You're not an IRC "
+               "operator)";
     }
     void refusalsShowInTheConversationWhereTyped()
     {
