@@ -19,6 +19,7 @@
 #include "state/games/game_data.h"
 #include "state/games/game_service.h"
 #include "support/irc_test_kit.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -51,38 +52,19 @@ class TestChatGames : public QObject
 
     TempHome m_home;
     std::unique_ptr<ScriptedIrcPeer> m_peer;
-    std::unique_ptr<AppState> m_app;
-    std::unique_ptr<AppRoot> m_root;
+    ScriptedChatClient m_client;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
-    ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
+    ChatScreen *chat() const { return m_client.chat(); }
+    ComposerArea *composer() const { return m_client.composer(); }
     GamePanel *panel() const { return chat()->gamePanel(); }
 
     void startChat()
     {
-        AppState::Options o;
-        o.irc.network = peerNetwork(m_peer->port());
+        AppState::Options o = ScriptedChatClient::options(*m_peer, m_home);
         o.irc.network->werewolfRulesUrl = QStringLiteral("http://127.0.0.1:9/reglas");
-        o.irc.timings.throttleIntervalMs = 20;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/preferences.json");
-        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
-        m_app = std::make_unique<AppState>(std::move(o));
-        m_app->irc().autoJoinDefaultChannel = false;
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false;
-        m_root = std::make_unique<AppRoot>(*m_app, ro);
-        IRCService &irc = m_app->irc();
-        QCOMPARE(connectRegistered(irc, *m_peer, QStringLiteral("Nacho")), QString());
-        irc.joinChannel(QStringLiteral("#sala"));
-        QTRY_VERIFY(irc.isJoined(QStringLiteral("#sala")));
-        m_root->showChat();
-        chat()->screenState().openInitialTarget();
-        m_root->resize(1100, 720);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
-        chat()->screenState().showConversation(QStringLiteral("#sala"));
-        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#sala"));
+        QVERIFY(m_client.open(std::move(o)));
+        QCOMPARE(m_client.login(*m_peer, QStringLiteral("Nacho"), {QStringLiteral("#sala")}),
+                 QString());
         m_peer->takeNewLines();
     }
 
@@ -96,7 +78,7 @@ class TestChatGames : public QObject
 
     QString toastText() const
     {
-        ToastNotice *t = ToastNotice::current(m_root.get());
+        ToastNotice *t = ToastNotice::current(m_client.root.get());
         return t ? t->text() : QString();
     }
 
@@ -161,7 +143,7 @@ class TestChatGames : public QObject
         peerData(sender, channel, QStringLiteral("ga"), action);
     }
 
-    GameService &games() const { return GameService::of(*m_app); }
+    GameService &games() const { return GameService::of(*m_client.app); }
 
     QString label(const QString &name) const
     {
@@ -171,8 +153,8 @@ class TestChatGames : public QObject
 
     void openChannel(const QString &channel)
     {
-        m_app->irc().joinChannel(channel);
-        QTRY_VERIFY(m_app->irc().isJoined(channel));
+        m_client.app->irc().joinChannel(channel);
+        QTRY_VERIFY(m_client.app->irc().isJoined(channel));
         chat()->screenState().showConversation(channel);
         QTRY_COMPARE(composer()->conversation(), channel);
         m_peer->takeNewLines();
@@ -228,8 +210,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_root.reset();
-        m_app.reset();
+        m_client.close();
         m_peer.reset();
     }
 
@@ -344,7 +325,7 @@ private Q_SLOTS:
         openChannel(QStringLiteral("#juegos"));
         QToolButton *button = composer()->toolbar()->gamesButton();
         QTRY_VERIFY(button->isVisible());
-        QCursor::setPos(m_root->screen()->geometry().bottomRight());
+        QCursor::setPos(m_client.root->screen()->geometry().bottomRight());
         button->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(button->hasFocus());
         QTest::keyClick(button, Qt::Key_Space);
@@ -397,7 +378,8 @@ private Q_SLOTS:
     void whisperFromTheUserSheet()
     {
         m_peer->send(QStringLiteral(":Ana!u@peer.test JOIN #sala"));
-        QTRY_VERIFY(m_app->irc().chat(QStringLiteral("#sala"))->listedNick(QStringLiteral("Ana")));
+        QTRY_VERIFY(
+            m_client.app->irc().chat(QStringLiteral("#sala"))->listedNick(QStringLiteral("Ana")));
         Q_EMIT chat()->memberPanel()->memberActivated(QStringLiteral("Ana"));
         UserOptionsSheet *sheet = visibleDialog<UserOptionsSheet>();
         QVERIFY(sheet);
@@ -513,17 +495,17 @@ private Q_SLOTS:
         auto *enye = panel()->findChild<QToolButton *>(QStringLiteral("letter_Ñ"));
         QVERIFY(a && q && enye);
         QVERIFY(!a->isEnabled() && !q->isEnabled() && enye->isEnabled());
-        saveSnapshot(m_root.get(), QStringLiteral("games_hangman"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("games_hangman"));
         // In a narrow window the keys wrap and the word stays whole inside the panel.
-        m_root->resize(860, 700);
+        m_client.root->resize(860, 700);
         QWidget *card = panel();
-        QTRY_COMPARE(m_root->size(), QSize(860, 700));
+        QTRY_COMPARE(m_client.root->size(), QSize(860, 700));
         for (const char *name : {"letter_A", "letter_N", "letter_Ñ", "letter_Z", "hangmanWord"}) {
             auto *w = panel()->findChild<QWidget *>(QString::fromUtf8(name));
             QTRY_VERIFY2(card->rect().contains(QRect(w->mapTo(card, QPoint(0, 0)), w->size())),
                          name);
         }
-        m_root->resize(1100, 720);
+        m_client.root->resize(1100, 720);
         // Our own letter is judged here, without a round trip.
         QTest::mouseClick(enye, Qt::LeftButton);
         QTRY_COMPARE(label(QStringLiteral("hangmanStatus")),
@@ -697,7 +679,7 @@ private Q_SLOTS:
         answer(QStringLiteral("Leo"), right);
         QTRY_COMPARE(label(QStringLiteral("triviaStatus")), QStringLiteral("✅ ¡Eva acierta!"));
         QCOMPARE(label(QStringLiteral("triviaScores")), QStringLiteral("🏆 Eva 1"));
-        saveSnapshot(m_root.get(), QStringLiteral("games_trivia"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("games_trivia"));
         auto *option = panel()->findChild<QPushButton *>(QStringLiteral("triviaOption0"));
         QVERIFY(!option->isEnabled());
         // Round two: nobody right in time.
@@ -784,8 +766,8 @@ private Q_SLOTS:
                   {QStringLiteral("k"), QStringLiteral("trivia")},
                   {QStringLiteral("st"), st}});
         QTRY_VERIFY(panel()->isVisible());
-        m_root->resize(m_root->minimumSize());
-        QTRY_COMPARE(m_root->size(), m_root->minimumSize());
+        m_client.root->resize(m_client.root->minimumSize());
+        QTRY_COMPARE(m_client.root->size(), m_client.root->minimumSize());
         QTest::qWait(50);
         for (int i = 0; i < 4; ++i) {
             auto *b = panel()->findChild<QPushButton *>(QStringLiteral("triviaOption%1").arg(i));
@@ -800,7 +782,7 @@ private Q_SLOTS:
             QVERIFY2(shown.endsWith(option) || shown.endsWith(u'…'), qPrintable(shown));
             QVERIFY2(b->fontMetrics().horizontalAdvance(shown) < b->width(), qPrintable(shown));
         }
-        saveSnapshot(m_root.get(), QStringLiteral("games_trivia_small"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("games_trivia_small"));
     }
 
     // The "v" of the next tic-tac-toe command the client sends to the nick.
@@ -842,8 +824,9 @@ private Q_SLOTS:
         QFETCH(bool, fromSheet);
         if (fromSheet) {
             m_peer->send(QStringLiteral(":Bob!u@peer.test JOIN #sala"));
-            QTRY_VERIFY(
-                m_app->irc().chat(QStringLiteral("#sala"))->listedNick(QStringLiteral("Bob")));
+            QTRY_VERIFY(m_client.app->irc()
+                            .chat(QStringLiteral("#sala"))
+                            ->listedNick(QStringLiteral("Bob")));
             Q_EMIT chat()->memberPanel()->memberActivated(QStringLiteral("Bob"));
             UserOptionsSheet *sheet = visibleDialog<UserOptionsSheet>();
             QVERIFY(sheet);
@@ -1014,8 +997,8 @@ private Q_SLOTS:
     void werewolfHelp()
     {
         UrlRecorder urls;
-        m_app->irc().joinChannel(QStringLiteral("#WereWolf"));
-        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#werewolf")));
+        m_client.app->irc().joinChannel(QStringLiteral("#WereWolf"));
+        QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#werewolf")));
         QElapsedTimer joined;
         joined.start();
         WerewolfWelcomeDialog *welcome = nullptr;
@@ -1067,8 +1050,8 @@ private Q_SLOTS:
         QTRY_VERIFY(visibleDialog<WerewolfCommandSheet>());
         // Another channel doesn't welcome.
         visibleDialog<WerewolfCommandSheet>()->close();
-        m_app->irc().joinChannel(QStringLiteral("#lobos"));
-        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#lobos")));
+        m_client.app->irc().joinChannel(QStringLiteral("#lobos"));
+        QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#lobos")));
         QTest::qWait(1500);
         QVERIFY(!visibleDialog<WerewolfWelcomeDialog>());
     }
