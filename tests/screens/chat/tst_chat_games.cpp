@@ -28,6 +28,7 @@
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
@@ -621,6 +622,67 @@ private Q_SLOTS:
         }
     }
 
+    // The connection drops mid-game. Nothing of the game reaches the channel before we are
+    // back in it (the server would refuse it, and the refusal would read as a failed join);
+    // out of it the card cannot be played; after the rejoin our game goes on.
+    void gameOverAReconnect_data()
+    {
+        QTest::addColumn<bool>("weHost");
+        QTest::newRow("we host") << true;
+        QTest::newRow("a peer hosts") << false;
+    }
+    void gameOverAReconnect()
+    {
+        QFETCH(bool, weHost);
+        const QString channel = QStringLiteral("#juegos");
+        GameService::Timings t;
+        t.republishMs = 100;
+        t.triviaAnswerMs = 120'000;
+        games().setTimings(t);
+        games().setWordPicker([] { return QStringLiteral("montaña"); });
+        openChannel(channel);
+        QString id;
+        if (weHost) {
+            type(QStringLiteral("/trivial 3"));
+            id = nextSentState(channel).value(QStringLiteral("id")).toString();
+        } else {
+            m_peer->send(QStringLiteral(":Bob!u@peer.test JOIN #juegos"));
+            peerHangman(QStringLiteral("Bob"), channel, QStringLiteral("h1"));
+        }
+        QTRY_VERIFY(panel()->isVisible());
+        const QString key = weHost ? QStringLiteral("triviaOption0") : QStringLiteral("letter_E");
+        auto *control = panel()->findChild<QAbstractButton *>(key);
+        QTRY_VERIFY(control && control->isEnabled());
+        m_peer->disconnectClient();
+        if (!weHost) {
+            QTRY_VERIFY(!control->isEnabled());
+            QVERIFY(!control->toolTip().isEmpty());
+            // A press while out changes nothing and is not kept for later.
+            QTest::mouseClick(control, Qt::LeftButton);
+        }
+        QVERIFY(m_peer->waitForConnectionCount(2));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #juegos"), 20000));
+        if (weHost) {
+            QCOMPARE(nextSentState(channel, 10000).value(QStringLiteral("id")).toString(), id);
+            QVERIFY(games().isHosting(channel));
+        } else {
+            m_peer->send(QStringLiteral(":Bob!u@peer.test JOIN #juegos"));
+            peerHangman(QStringLiteral("Bob"), channel, QStringLiteral("h1"));
+            QTRY_VERIFY(control->isEnabled());
+            QVERIFY(pingThrough(*m_peer));
+        }
+        const QStringList lines = m_peer->received();
+        for (const QString &line : lines) {
+            if (line.startsWith(QStringLiteral("JOIN #juegos")))
+                break;
+            QVERIFY2(!line.contains(QStringLiteral("TAGMSG #juegos")), qPrintable(line));
+        }
+        if (!weHost) {
+            for (const QString &line : lines)
+                QVERIFY2(!line.contains(QStringLiteral("TAGMSG #juegos")), qPrintable(line));
+        }
+    }
+
     void hangmanIdleCloses()
     {
         GameService::Timings t;
@@ -703,6 +765,40 @@ private Q_SLOTS:
 
     // Another host's game: shown while it publishes, gone 40 s after its last state; its
     // trivia with other than four options is ignored; our answer goes out as an action.
+    void triviaPodium_data()
+    {
+        QTest::addColumn<QJsonObject>("scores");
+        QTest::addColumn<QString>("heading");
+        const QString end = QStringLiteral("🏁 Fin del Trivial  ");
+        QTest::newRow("nobody") << QJsonObject()
+                                << QStringLiteral("🏁 Fin del Trivial: nadie ha puntuado");
+        QTest::newRow("in order") << QJsonObject{{"Ana", 1}, {"Bob", 3}, {"Eva", 2}, {"Leo", 0}}
+                                  << end + QStringLiteral(
+                                               "🥇 Bob (3)   🥈 Eva (2)   🥉 Ana (1)");
+        QTest::newRow("tied first")
+            << QJsonObject{{"Ana", 2}, {"Bob", 2}, {"Eva", 1}}
+            << end + QStringLiteral("🥇 Ana (2)   🥇 Bob (2)   🥉 Eva (1)");
+        QTest::newRow("tied second")
+            << QJsonObject{{"Ana", 1}, {"Bob", 1}, {"Eva", 4}, {"Leo", 0}}
+            << end + QStringLiteral("🥇 Eva (4)   🥈 Ana (1)   🥈 Bob (1)");
+    }
+    // A finished trivia's ranking: equal points share a medal.
+    void triviaPodium()
+    {
+        QFETCH(QJsonObject, scores);
+        QFETCH(QString, heading);
+        const QJsonObject st{{QStringLiteral("round"), 3},
+                             {QStringLiteral("rounds"), 3},
+                             {QStringLiteral("sc"), scores},
+                             {QStringLiteral("end"), true}};
+        peerData(QStringLiteral("Bob"), QStringLiteral("#sala"), QStringLiteral("g"),
+                 {{QStringLiteral("id"), QStringLiteral("t1")},
+                  {QStringLiteral("h"), QStringLiteral("Bob")},
+                  {QStringLiteral("k"), QStringLiteral("trivia")},
+                  {QStringLiteral("st"), st}});
+        QTRY_COMPARE(label(QStringLiteral("triviaHeading")), heading);
+    }
+
     void peerTriviaAgesOut()
     {
         QDateTime now = QDateTime::currentDateTimeUtc();
