@@ -1,55 +1,79 @@
 #include "keychain_credential_store.h"
 
+#include "base/app_module.h"
 #include "base/log.h"
+#include "platform/keychain_module.h"
 
 #include <memory>
+#include <optional>
 #include <qcoro/qcorosignal.h>
-#include <qt6keychain/keychain.h>
 
 namespace {
 
-enum class Operation { Read, Write, Delete };
+using KeychainModule::Error;
+using KeychainModule::Operation;
+using KeychainModule::Outcome;
 
-struct JobDeleter
+// Loaded for the first secret; without it no keychain is there.
+KeychainModule::Run keychain()
 {
-    void operator()(QKeychain::Job *job) const { job->deleteLater(); }
+#ifdef TERTULIX_BUILD_KEYCHAIN_MODULE
+    const QString built = QStringLiteral(TERTULIX_BUILD_KEYCHAIN_MODULE);
+#else
+    const QString built;
+#endif
+    static const auto f = reinterpret_cast<KeychainModule::Run>(
+        AppModule::entry(AppModule::paths(QStringLiteral("libtertulix-keychain.so"), built),
+                         "tertulix_keychain_run", QStringLiteral("Credentials")));
+    return f;
+}
+
+// Signals the end of one job to the coroutine waiting for it.
+class JobEnd : public QObject
+{
+    Q_OBJECT
+public:
+    std::optional<Outcome> outcome;
+Q_SIGNALS:
+    void finished();
 };
 
-template<typename J>
-std::unique_ptr<J, JobDeleter> makeJob(const QString &service, const QString &key)
+// Runs the job to its end. The answer may come from inside the call when no backend exists.
+QCoro::Task<Outcome> run(Operation op, const QString &service, const QString &key,
+                         const QString &secret = {})
 {
-    std::unique_ptr<J, JobDeleter> job(new J(service));
-    job->setAutoDelete(false);
-    // Never the plain settings file qtkeychain offers when no keychain is there.
-    job->setInsecureFallback(false);
-    job->setKey(key);
-    return job;
+    const KeychainModule::Run f = keychain();
+    if (!f) {
+        Outcome none;
+        none.error = Error::NoBackend;
+        none.errorString = QStringLiteral("sin módulo del llavero");
+        co_return none;
+    }
+    auto end = std::make_shared<JobEnd>();
+    std::weak_ptr<JobEnd> weak = end;
+    f(op, service, key, secret, [weak](const Outcome &outcome) {
+        if (auto e = weak.lock()) {
+            e->outcome = outcome;
+            Q_EMIT e->finished();
+        }
+    });
+    if (!end->outcome)
+        co_await qCoro(end.get(), &JobEnd::finished);
+    co_return *end->outcome;
 }
 
-// Runs the job to its end. The signal may come from inside start() when no backend exists.
-QCoro::Task<> run(QKeychain::Job *job)
-{
-    auto done = std::make_shared<bool>(false);
-    QObject::connect(job, &QKeychain::Job::finished, job, [done] { *done = true; });
-    job->start();
-    if (!*done)
-        co_await qCoro(job, &QKeychain::Job::finished);
-}
-
-QString userText(QKeychain::Error error, Operation op)
+QString userText(Error error, Operation op)
 {
     const QString what = op == Operation::Read ? QStringLiteral("No se pudo leer la contraseña")
                          : op == Operation::Write
                              ? QStringLiteral("La contraseña no se ha guardado")
                              : QStringLiteral("No se pudo borrar la contraseña");
     switch (error) {
-    case QKeychain::NoBackendAvailable:
-    case QKeychain::NotImplemented:
+    case Error::NoBackend:
         return QStringLiteral("No hay un almacén seguro de contraseñas disponible en este "
                               "sistema (llavero o servicio de secretos). %1.")
             .arg(what);
-    case QKeychain::AccessDeniedByUser:
-    case QKeychain::AccessDenied:
+    case Error::Denied:
         return QStringLiteral("El llavero del sistema no ha dado acceso. %1.").arg(what);
     default:
         return QStringLiteral("El llavero del sistema no está disponible o ha fallado. %1.")
@@ -57,13 +81,13 @@ QString userText(QKeychain::Error error, Operation op)
     }
 }
 
-QString failure(const QKeychain::Job &job, Operation op)
+QString failure(const Outcome &outcome, const QString &key, Operation op)
 {
-    // errorString() comes from the backend and never holds the secret.
+    // errorString comes from the backend and never holds the secret.
     TLOG(QStringLiteral("🔐 [Credentials] Llavero: error %1 con «%2»: %3")
-             .arg(int(job.error()))
-             .arg(job.key(), job.errorString()));
-    return userText(job.error(), op);
+             .arg(outcome.code)
+             .arg(key, outcome.errorString));
+    return userText(outcome.error, op);
 }
 
 } // namespace
@@ -75,31 +99,29 @@ KeychainCredentialStore::KeychainCredentialStore(QString service, QObject *paren
 
 QCoro::Task<CredentialRead> KeychainCredentialStore::readSecret(QString key)
 {
-    auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
-    co_await run(job.get());
+    const Outcome outcome = co_await run(Operation::Read, m_service, key);
     CredentialRead result;
-    if (job->error() == QKeychain::NoError)
-        result.secret = job->textData();
-    else if (job->error() != QKeychain::EntryNotFound)
-        result.error = failure(*job, Operation::Read);
+    if (outcome.error == Error::None)
+        result.secret = outcome.secret;
+    else if (outcome.error != Error::NotFound)
+        result.error = failure(outcome, key, Operation::Read);
     co_return result;
 }
 
 QCoro::Task<QString> KeychainCredentialStore::writeSecret(QString key, QString secret)
 {
-    auto job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
-    job->setTextData(secret);
-    co_await run(job.get());
-    if (job->error() != QKeychain::NoError)
-        co_return failure(*job, Operation::Write);
+    const Outcome outcome = co_await run(Operation::Write, m_service, key, secret);
+    if (outcome.error != Error::None)
+        co_return failure(outcome, key, Operation::Write);
     co_return QString();
 }
 
 QCoro::Task<QString> KeychainCredentialStore::deleteSecret(QString key)
 {
-    auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
-    co_await run(job.get());
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        co_return failure(*job, Operation::Delete);
+    const Outcome outcome = co_await run(Operation::Delete, m_service, key);
+    if (outcome.error != Error::None && outcome.error != Error::NotFound)
+        co_return failure(outcome, key, Operation::Delete);
     co_return QString();
 }
+
+#include "keychain_credential_store.moc"

@@ -4,12 +4,8 @@
 
 #include <QString>
 
-namespace QKeychain {
-class Job;
-}
-
 // Secrets in the system's keychain through qtkeychain (on Linux the Secret Service: GNOME
-// Keyring, KWallet, KeePassXC, ...). The insecure fallback to a plain settings file stays off:
+// Keyring, KWallet, KeePassXC, ...), loaded as a module by the first secret asked for. The insecure fallback to a plain settings file stays off:
 // where no keychain answers, the caller gets a Spanish text and nothing is written.
 class KeychainCredentialStore : public CredentialStore
 {

@@ -5,12 +5,13 @@
 // read of the whole member list).
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
-#include "screens/chat/sidebar_panel.h"
 #include "screens/chat/member_panel.h"
+#include "screens/chat/sidebar_panel.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
 #include "support/irc_test_kit.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "ui/message/message_list_view.h"
@@ -19,7 +20,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTest>
 #include <memory>
 
@@ -95,11 +95,10 @@ class TestAppFloods : public QObject
 
     TempHome m_home;
     std::unique_ptr<ScriptedIrcPeer> m_peer;
-    std::unique_ptr<AppState> m_app;
-    std::unique_ptr<AppRoot> m_root;
+    ScriptedChatClient m_client;
     int m_pings = 0;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    ChatScreen *chat() const { return m_client.chat(); }
     MessageListView *list() const { return chat()->findChild<MessageListView *>(); }
 
     // The peer's PING comes after every flood line; its answer shows the client read them all
@@ -120,23 +119,12 @@ class TestAppFloods : public QObject
     void enterChannel(const QStringList &caps)
     {
         m_peer->autoRegister(QStringLiteral("peer.test"), true, caps);
-        AppState::Options o;
-        o.irc.network = peerNetwork(m_peer->port());
+        AppState::Options o = ScriptedChatClient::options(*m_peer, m_home);
         o.irc.network->defaultChannel = kChannel;
         o.irc.timings = quietTimings();
-        o.preferencesPath =
-            m_home.configPath() +
-            QStringLiteral("/floods-%1.json").arg(QRandomGenerator::global()->generate());
-        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
         o.themes = UiTheme::themeList();
-        m_app = std::make_unique<AppState>(std::move(o));
-        m_app->irc().autoJoinDefaultChannel = false;
-        QCOMPARE(connectRegistered(m_app->irc(), *m_peer), QString());
-        m_root = std::make_unique<AppRoot>(*m_app);
-        m_root->resize(1200, 800);
-        m_root->showChat();
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        QVERIFY(m_client.open(std::move(o), {1200, 800}));
+        QCOMPARE(m_client.login(*m_peer), QString());
         m_peer->send(QStringLiteral(":Ana!a@h JOIN ") + kChannel);
         m_peer->send(QStringLiteral(":peer.test 353 Ana = #sala :Ana @Bob"));
         m_peer->send(QStringLiteral(":peer.test 366 Ana #sala :End of /NAMES list."));
@@ -157,8 +145,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_root.reset();
-        m_app.reset();
+        m_client.close();
         m_peer.reset();
     }
 
@@ -180,7 +167,7 @@ private Q_SLOTS:
         rows.watch(list()->model(), this);
         ModelCounts members;
         members.watch(chat()->memberPanel()->model(), this);
-        const quint64 memberRevision = m_app->irc().chat(kChannel)->memberRevision.value;
+        const quint64 memberRevision = m_client.app->irc().chat(kChannel)->memberRevision.value;
         const qint64 rss = residentBytes();
         QByteArray flood;
         constexpr int kLines = 10000;
@@ -211,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(rows.resets, 0);
         // The list holds what the store kept of the channel, in its order.
         QStringList held;
-        for (const ChatMessage &m : m_app->messages().messages()) {
+        for (const ChatMessage &m : m_client.app->messages().messages()) {
             if (m.channel.compare(kChannel, Qt::CaseInsensitive) == 0 && !m.isSystem)
                 held.append(m.message);
         }
@@ -225,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(residentBytes() - rss < kRssBoundBytes);
         // The sender is a known member: only the first line, which tells its host, is a change
         // of the member list.
-        const ChatChannel *c = m_app->irc().chat(kChannel);
+        const ChatChannel *c = m_client.app->irc().chat(kChannel);
         QVERIFY(c->membersChangedSince(memberRevision));
         QCOMPARE(c->membersChangedSince(memberRevision)->size(), 1);
         QCOMPARE(members.updates(), 0);
@@ -298,7 +285,7 @@ private Q_SLOTS:
             }
             flood += ":peer.test 366 Ana #sala :End of /NAMES list.\r\n";
         } else {
-            m_app->irc().sendRaw(QStringLiteral("WHO #sala"));
+            m_client.app->irc().sendRaw(QStringLiteral("WHO #sala"));
             for (int i = 0; i < members; ++i)
                 flood += QStringLiteral(":peer.test 352 Ana #sala u h%1 peer.test u%1 H%2 :0 U "
                                         "%1\r\n")
@@ -309,7 +296,7 @@ private Q_SLOTS:
         }
         m_peer->sendRaw(flood);
         const qint64 ms = pingAnsweredAfterMs();
-        const ChatChannel *c = m_app->irc().chat(kChannel);
+        const ChatChannel *c = m_client.app->irc().chat(kChannel);
         QTRY_VERIFY_WITH_TIMEOUT(chat()->memberPanel()->model()->rowCount() > members / 2,
                                  kPingBoundMs);
         const int fullBuilds = chat()->memberIndex().fullBuilds() - builds;
@@ -352,7 +339,8 @@ private Q_SLOTS:
         const qint64 ms = pingAnsweredAfterMs();
         qInfo("6,000 private senders: PING after %lld ms", ms);
         QVERIFY2(ms >= 0, "no PONG within the bound");
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->irc().chat(QStringLiteral("remitente5999")), kPingBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client.app->irc().chat(QStringLiteral("remitente5999")),
+                                 kPingBoundMs);
         // The screen catches up: its sidebar lists (and has measured) every conversation.
         SidebarListView *side = chat()->findChild<SidebarListView *>();
         QTRY_VERIFY_WITH_TIMEOUT(side->sidebarModel()->entries().size() > 6000, kPingBoundMs);

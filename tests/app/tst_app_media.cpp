@@ -9,6 +9,7 @@
 #include "support/audio_test_kit.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 
@@ -49,31 +50,18 @@ class TestAppMedia : public QObject
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<ScriptedIrcPeer> m_peer;
     std::unique_ptr<LocalHttpPeer> m_web;
-    std::unique_ptr<AppState> m_app;
-    std::unique_ptr<AppRoot> m_root;
+    ScriptedChatClient m_client;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    ChatScreen *chat() const { return m_client.chat(); }
 
     // The window on the login form, registered with the scripted server.
     void start()
     {
-        AppStateOptions o;
-        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
-        o.history.chatHistoryDirectory = m_home->dataPath() + QStringLiteral("/chat_history");
-        NetworkConfig network = peerNetwork(m_peer->port());
-        network.pointWebEndpointsAt(m_web->baseUrl().toString());
-        o.irc.network = network;
+        AppStateOptions o = ScriptedChatClient::options(*m_peer, *m_home);
+        o.irc.network->pointWebEndpointsAt(m_web->baseUrl().toString());
         o.platform.credentials = new MemoryCredentialStore;
-        m_app = std::make_unique<AppState>(std::move(o));
-        m_app->irc().autoJoinDefaultChannel = false;
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false; // the probe would take the scripted server's one line
-        m_root = std::make_unique<AppRoot>(*m_app, ro);
-        m_root->resize(1280, 800);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
-        QCOMPARE(connectRegistered(m_app->irc(), *m_peer, QStringLiteral("Ana")), QString());
+        QVERIFY(m_client.open(std::move(o), {1280, 800}));
+        QCOMPARE(connectRegistered(m_client.app->irc(), *m_peer, QStringLiteral("Ana")), QString());
     }
 
 private Q_SLOTS:
@@ -93,8 +81,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        m_root.reset();
-        m_app.reset();
+        m_client.close();
         m_web.reset();
         m_peer.reset();
         m_home.reset();
@@ -106,7 +93,7 @@ private Q_SLOTS:
     {
         start();
         QVERIFY(playingPrograms().isEmpty());
-        m_root->showChat();
+        m_client.root->showChat();
         QVERIFY(chat());
         const QString player = QStringLiteral("tertulix-sound");
         QTRY_VERIFY_WITH_TIMEOUT(playingPrograms().contains(player), 30000);
@@ -124,11 +111,11 @@ private Q_SLOTS:
         stream.stream.intervalMs = 100;
         m_web->setResponse(QStringLiteral("/listen/vexaria_radio/radio.mp3"), stream);
         start();
-        m_root->showChat();
+        m_client.root->showChat();
         QVERIFY(chat());
         RadioControlsBar *bar = chat()->radioBar();
         QTRY_VERIFY(bar->isVisible());
-        QTRY_VERIFY(!m_app->radio().value().stations.isEmpty());
+        QTRY_VERIFY(!m_client.app->radio().value().stations.isEmpty());
 
         const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         QToolButton *play = bar->playButton();

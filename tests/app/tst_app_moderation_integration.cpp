@@ -234,6 +234,41 @@ private Q_SLOTS:
         QVERIFY(composer()->input()->toPlainText().isEmpty());
     }
 
+    // A first word that is no mode change (a nick, a channel: user-mode or channel-first habits)
+    // answers with the usage text; it never reaches the server, which would refuse it letter by
+    // letter in a burst of errors.
+    void wordsThatAreNoModesStayHome_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a nick first") << "/mode %2 +i";
+        QTest::newRow("the channel first") << "/mode %1 +m";
+        QTest::newRow("letters without a sign") << "/mode ov %2 %2";
+    }
+    void wordsThatAreNoModesStayHome()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(bobIn());
+        const QString before = newestAudit();
+        QStringList refusals;
+        m_app->irc().messageListeners.add(this, [&](const ChatMessage &m) {
+            if (m.isSystem && m.message.startsWith(u'⚠'))
+                refusals.append(m.message);
+        });
+        type(filled(typed));
+        QTRY_COMPARE(toastText(),
+                     QStringLiteral("Uso: /mode <modos> [target]\nEjemplo: /mode +o nick (dar op)"));
+        QCOMPARE(newestAudit(), before);
+        // A real change after it: the server answers in order, so any refusal of the first line
+        // has arrived once bob sees the second.
+        m_bobLines.clear();
+        type(QStringLiteral("/mode +m"));
+        QVERIFY(bobSaw(filled(QStringLiteral(" MODE %1 :+m"))));
+        type(QStringLiteral("/mode -m"));
+        QVERIFY(bobSaw(filled(QStringLiteral(" MODE %1 :-m"))));
+        m_app->irc().messageListeners.removeAll(this);
+        QCOMPARE(refusals, QStringList());
+    }
+
     void informationRequestOpensItsDialog()
     {
         type(QStringLiteral("/motd"));

@@ -5,14 +5,14 @@
 #include "screens/channel/channel_dialogs.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_screen_dialogs.h"
-#include "screens/chat/top_bar.h"
-#include "screens/people/channel_list_dialogs.h"
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
+#include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/login/login_screen.h"
 #include "screens/moderation/moderation_templates_dialog.h"
+#include "screens/people/channel_list_dialogs.h"
 #include "screens/settings/settings_widgets.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -22,10 +22,11 @@
 #include "state/login/login_state.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
-#include "support/web_endpoints_at.h"
 #include "support/temp_home.h"
+#include "support/web_endpoints_at.h"
 #include "support/widget_test_kit.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
@@ -38,9 +39,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
-#include <QTcpServer>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 class TestAppRootWire : public QObject
@@ -49,59 +49,45 @@ class TestAppRootWire : public QObject
 
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<ScriptedIrcPeer> m_peer;
-    std::unique_ptr<AppState> m_app;
-    std::unique_ptr<AppRoot> m_root;
+    ScriptedChatClient m_client;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    ChatScreen *chat() const { return m_client.chat(); }
     MessageListView *list() const { return chat()->findChild<MessageListView *>(); }
-    ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
+    ComposerArea *composer() const { return m_client.composer(); }
 
     // The app and its window on the login form, pointed at the scripted server.
     void makeApp()
     {
-        AppStateOptions o;
+        AppStateOptions o = ScriptedChatClient::options(*m_peer, *m_home);
+        // The same file after a restart.
         o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
-        o.history.chatHistoryDirectory = m_home->dataPath() + QStringLiteral("/chat_history");
-        // The scripted server on the plain port; every web endpoint on a closed loopback port.
-        NetworkConfig n = peerNetwork(m_peer->port());
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost);
-        n.tlsPort = closed.serverPort();
-        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
-        o.irc.network = n;
-        o.irc.timings.throttleIntervalMs = 20;
+        // The scripted server on the plain port only.
+        o.irc.network->tlsPort = closedPort();
         o.irc.timings.reconnectFirstDelayMs = 100;
         o.irc.timings.reconnectMinDelayMs = 100;
         o.irc.timings.reconnectMaxDelayMs = 200;
         o.irc.timings.reconnectUnitMs = 50;
         o.platform.credentials = new MemoryCredentialStore;
-        m_app = std::make_unique<AppState>(std::move(o));
-        m_app->irc().autoJoinDefaultChannel = false;
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        m_root = std::make_unique<AppRoot>(*m_app, ro);
-        m_root->resize(1280, 800);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        // The form's server probe stays on, as after a real logout.
+        AppRoot::Options ro = ScriptedChatClient::loggedOut();
+        ro.login.probeServers = true;
+        QVERIFY(m_client.open(std::move(o), {1280, 800}, {}, ro));
     }
 
     // Logs in as `nick` through the service, shows the chat and opens #sala once joined.
     void start(const QString &nick)
     {
         makeApp();
-        QCOMPARE(connectRegistered(m_app->irc(), *m_peer, nick), QString());
-        m_root->showChat();
-        QVERIFY(chat());
+        QCOMPARE(m_client.login(*m_peer, nick), QString());
         chat()->screenState().openChannel(QStringLiteral("#sala"));
-        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#sala")));
+        QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#sala")));
     }
 
     void stop()
     {
-        m_app->preferences().flush();
-        m_app->history().flush();
-        m_root.reset();
-        m_app.reset();
+        m_client.app->preferences().flush();
+        m_client.app->history().flush();
+        m_client.close();
     }
 
     const MessageRowItem *row(const QString &text) const
@@ -182,8 +168,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_root.reset();
-        m_app.reset();
+        m_client.close();
         m_peer.reset();
         m_home.reset();
     }
@@ -225,9 +210,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(uploaded(), 10000);
         QCOMPARE(uploaded()->part("username").data, QByteArray("Lola"));
         QCOMPARE(uploaded()->part("avatar").data, gif);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            m_app->preferences().getString(QStringLiteral("global_avatar_gif")).startsWith("http"),
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client.app->preferences()
+                                     .getString(QStringLiteral("global_avatar_gif"))
+                                     .startsWith("http"),
+                                 10000);
     }
 
     // A line typed while the connection is away says it waits, until the server has it.
@@ -236,7 +222,7 @@ private Q_SLOTS:
         start(QStringLiteral("Lola"));
         const quint16 port = m_peer->port();
         m_peer->close();
-        QTRY_VERIFY(!m_app->irc().isConnectedNow());
+        QTRY_VERIFY(!m_client.app->irc().isConnectedNow());
         type(QStringLiteral("escrito sin red"));
         QTRY_VERIFY(row(QStringLiteral("escrito sin red")));
         QCOMPARE(row(QStringLiteral("escrito sin red"))->values.sendStatus,
@@ -264,12 +250,12 @@ private Q_SLOTS:
         start(QStringLiteral("Lola"));
         type(QStringLiteral("/nick Rosalba"));
         QVERIFY(m_peer->waitForLine(QStringLiteral("NICK Rosalba")));
-        QTRY_VERIFY(ToastNotice::current(m_root.get()));
-        QCOMPARE(ToastNotice::current(m_root.get())->text(),
+        QTRY_VERIFY(ToastNotice::current(m_client.root.get()));
+        QCOMPARE(ToastNotice::current(m_client.root.get())->text(),
                  QStringLiteral("Cambiando nick a Rosalba..."));
         m_peer->send(QStringLiteral(":Lola!u@peer.test NICK :Rosalba"));
         QTRY_COMPARE(chat()->noticeText(), QStringLiteral("Nick cambiado a Rosalba"));
-        QVERIFY(!ToastNotice::current(m_root.get()));
+        QVERIFY(!ToastNotice::current(m_client.root.get()));
     }
 
     // The member list names each role in a word after the nick; robots and the network's own
@@ -308,7 +294,7 @@ private Q_SLOTS:
     {
         start(QStringLiteral("Lola"));
         chat()->screenState().openChannel(QStringLiteral("#madrid"));
-        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#madrid")));
+        QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#madrid")));
         QTRY_COMPARE(composer()->conversation(), QStringLiteral("#madrid"));
         composer()->input()->setFocus();
         QTest::keyClicks(composer()->input(), QStringLiteral("hola a todos"));
@@ -330,7 +316,7 @@ private Q_SLOTS:
         // The focus elsewhere while choosing.
         auto *side = chat()->findChild<SidebarListView *>();
         side->setFocus();
-        QCOMPARE(m_root->focusWidget(), static_cast<QWidget *>(side));
+        QCOMPARE(m_client.root->focusWidget(), static_cast<QWidget *>(side));
         QPushButton *spanish = dialog->rows().at(2);
         QCOMPARE(spanish->accessibleName(), QStringLiteral("Solo español"));
         QTest::mouseClick(spanish, Qt::LeftButton);
@@ -339,9 +325,9 @@ private Q_SLOTS:
         QTRY_COMPARE(composer()->input()->toPlainText(), text);
         QCOMPARE(composer()->input()->textCursor().position(), text.size());
         // The window's focus goes back to the field (offscreen, no window is ever active).
-        QTRY_COMPARE(m_root->focusWidget(), static_cast<QWidget *>(composer()->input()));
+        QTRY_COMPARE(m_client.root->focusWidget(), static_cast<QWidget *>(composer()->input()));
         // Nothing of it went out.
-        m_app->irc().sendRaw(QStringLiteral("ISON marca"));
+        m_client.app->irc().sendRaw(QStringLiteral("ISON marca"));
         QVERIFY(m_peer->waitForLine(QStringLiteral("ISON marca")));
         for (const QString &line : m_peer->received().mid(sentBefore))
             QVERIFY2(!line.startsWith(QLatin1String("PRIVMSG")), qPrintable(line));
@@ -357,7 +343,7 @@ private Q_SLOTS:
     void quitBringsBackTheEndedLogin()
     {
         makeApp();
-        LoginScreen *login = m_root->loginScreen();
+        LoginScreen *login = m_client.root->loginScreen();
         QVERIFY(login);
         QTRY_VERIFY(!login->state().connecting());
         login->state().setHost(QStringLiteral("127.0.0.1"));
@@ -365,14 +351,14 @@ private Q_SLOTS:
         typeInto(login->nickField(), QStringLiteral("Rosalba"));
         login->state().setChannel(QStringLiteral("#sala"));
         QTest::mouseClick(login->connectButton(), Qt::LeftButton);
-        QTRY_VERIFY(m_root->showsChat());
+        QTRY_VERIFY(m_client.root->showsChat());
         chat()->screenState().openChannel(QStringLiteral("#otra"));
-        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#otra")));
+        QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#otra")));
 
         type(QStringLiteral("/quit"));
         QVERIFY(m_peer->waitForLine(QStringLiteral("QUIT")));
-        QTRY_VERIFY(m_root->loginScreen());
-        login = m_root->loginScreen();
+        QTRY_VERIFY(m_client.root->loginScreen());
+        login = m_client.root->loginScreen();
         QTRY_COMPARE(login->nickField()->text(), QStringLiteral("Rosalba"));
         QCOMPARE(login->state().channel(), QStringLiteral("#otra"));
         QCOMPARE(login->state().mode(), LoginMode::Guest);
@@ -403,16 +389,16 @@ private Q_SLOTS:
     {
         QFETCH(int, windowWidth);
         start(QStringLiteral("Lola"));
-        m_root->resize(windowWidth, 700);
+        m_client.root->resize(windowWidth, 700);
         QTRY_COMPARE(chat()->width(), windowWidth);
         m_peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG Lola :hola Lola"));
-        QTRY_VERIFY(m_app->irc().chat(QStringLiteral("bea")));
+        QTRY_VERIFY(m_client.app->irc().chat(QStringLiteral("bea")));
         m_peer->send(QStringLiteral(":Bartolomeo_el_Magnifico!u@peer.test JOIN #sala"));
-        QTRY_VERIFY(m_app->irc().chat(QStringLiteral("#sala"))->users.size() == 2);
+        QTRY_VERIFY(m_client.app->irc().chat(QStringLiteral("#sala"))->users.size() == 2);
         chat()->rebuildNow();
         const int members = chat()->memberPanel()->width();
         chat()->screenState().openChannel(QStringLiteral("#otra"));
-        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#otra")));
+        QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#otra")));
         chat()->rebuildNow();
         QCOMPARE(chat()->memberPanel()->width(), members);
         const int sidebar = chat()->sidebar()->width();
@@ -420,7 +406,7 @@ private Q_SLOTS:
         chat()->rebuildNow();
         QCOMPARE(chat()->memberPanel()->width(), members);
         m_peer->send(QStringLiteral(":Lola!u@peer.test NICK :Lu"));
-        QTRY_COMPARE(m_app->irc().nick(), QStringLiteral("Lu"));
+        QTRY_COMPARE(m_client.app->irc().nick(), QStringLiteral("Lu"));
         chat()->rebuildNow();
         QCOMPARE(chat()->memberPanel()->width(), members);
         QCOMPARE(chat()->sidebar()->width(), sidebar);
@@ -474,8 +460,8 @@ private Q_SLOTS:
         QDialog *dialog = nullptr;
         if (way == QLatin1String("command")) {
             type(QStringLiteral("/join ") + bad);
-            QTRY_VERIFY(ToastNotice::current(m_root.get()));
-            QCOMPARE(ToastNotice::current(m_root.get())->text(),
+            QTRY_VERIFY(ToastNotice::current(m_client.root.get()));
+            QCOMPARE(ToastNotice::current(m_client.root.get())->text(),
                      QStringLiteral("Nombre de canal no válido: ") + bad);
         } else {
             if (way == QLatin1String("dialog")) {
@@ -531,7 +517,7 @@ private Q_SLOTS:
     void loginFormKeysStayInTheirField()
     {
         makeApp();
-        auto *login = qobject_cast<LoginScreen *>(m_root->currentScreen());
+        auto *login = qobject_cast<LoginScreen *>(m_client.root->currentScreen());
         QVERIFY(login);
         QTest::mouseClick(login->modeButton(1), Qt::LeftButton);
         QTRY_VERIFY(login->passwordField()->isVisible());
@@ -553,7 +539,7 @@ private Q_SLOTS:
         QCOMPARE(nick->text(), QStringLiteral("Lola"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(nick->text().startsWith(QLatin1String("Vexaria-")));
-        QVERIFY(!m_app->irc().isConnectedNow());
+        QVERIFY(!m_client.app->irc().isConnectedNow());
         QVERIFY(!login->state().connecting());
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -578,8 +564,8 @@ private Q_SLOTS:
         QFETCH(QString, line);
         start(QStringLiteral("Lola"));
         type(line);
-        QTRY_VERIFY(ToastNotice::current(m_root.get()));
-        QCOMPARE(ToastNotice::current(m_root.get())->text(),
+        QTRY_VERIFY(ToastNotice::current(m_client.root.get()));
+        QCOMPARE(ToastNotice::current(m_client.root.get())->text(),
                  QStringLiteral("Por favor ingresa un nick válido"));
         QVERIFY(!chat()->screenState().conversationNames().contains(QStringLiteral("ana,beto")));
         type(QStringLiteral("/msg ana hola"));

@@ -24,6 +24,7 @@ namespace {
 
 constexpr qint64 kDiceShownMs = 10'000;
 constexpr int kMinBodyHeight = 160;
+const QString kOffline = QStringLiteral("Sin conexión con el canal: espera a volver a entrar");
 const QColor kRight(0x2e, 0x7d, 0x32);
 
 QLabel *plainLabel(QWidget *parent, const QString &name, const QString &accessible)
@@ -508,6 +509,7 @@ void GamePanel::showTrivia(const GameRecord &record)
     m_body->setCurrentIndex(0);
     const TriviaView v =
         triviaView(record.state, m_games.now().toMSecsSinceEpoch(), m_games.hasAnswered(record));
+    const bool online = m_games.canPlay(m_channel);
     m_question->setText(v.heading);
     m_countdown->setVisible(v.secondsLeft >= 0);
     m_countdown->setText(QStringLiteral("⏱ %1 s").arg(v.secondsLeft));
@@ -523,9 +525,9 @@ void GamePanel::showTrivia(const GameRecord &record)
             continue;
         b->setProperty("fullText", QStringLiteral("%1)  %2").arg(letters.at(i), v.options.at(i)));
         elideOption(b);
-        b->setToolTip(v.options.at(i));
+        b->setToolTip(online ? v.options.at(i) : kOffline);
         b->setAccessibleDescription(v.options.at(i));
-        b->setEnabled(v.optionsEnabled);
+        b->setEnabled(v.optionsEnabled && online);
         b->setStyleSheet(
             i == v.rightIndex
                 ? QStringLiteral("QPushButton { background: %1; color: white; }").arg(kRight.name())
@@ -559,6 +561,7 @@ void GamePanel::showHangman(const GameRecord &record)
 {
     m_body->setCurrentIndex(1);
     const HangmanView v = hangmanView(record.state);
+    const bool online = m_games.canPlay(m_channel);
     m_gallows->setWrong(v.wrong);
     m_word->setText(v.word);
     m_word->setStyleSheet(v.lost ? QStringLiteral("color: %1;").arg(UiTheme::error().name())
@@ -569,8 +572,10 @@ void GamePanel::showHangman(const GameRecord &record)
         const bool hit = v.hits.contains(letter);
         const bool miss = v.misses.contains(letter);
         b->setVisible(!v.ended);
-        b->setEnabled(!hit && !miss);
-        b->setToolTip(hit || miss ? QStringLiteral("Esta letra ya se ha probado") : QString());
+        b->setEnabled(!hit && !miss && online);
+        b->setToolTip(hit || miss ? QStringLiteral("Esta letra ya se ha probado")
+                      : online    ? QString()
+                                  : kOffline);
         b->setStyleSheet(hit    ? QStringLiteral("color: %1;").arg(kRight.name())
                          : miss ? QStringLiteral("color: %1;").arg(UiTheme::error().name())
                                 : QString());

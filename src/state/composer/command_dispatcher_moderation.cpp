@@ -6,6 +6,8 @@
 #include "state/composer/composer_actions.h"
 #include "state/moderation/staff_audit_log.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString kNeedChannel = QStringLiteral("Debes estar en un canal para usar este comando");
@@ -159,12 +161,16 @@ void CommandDispatcher::banOrUnban(const QStringList &a, bool ban)
 
 void CommandDispatcher::mode(const QStringList &a)
 {
-    const auto target = channelAndFirstWord(
-        a, QStringLiteral("Uso: /mode <modos> [target]\nEjemplo: /mode +o nick (dar op)"),
-        kUsageExampleMs);
+    const QString usage =
+        QStringLiteral("Uso: /mode <modos> [target]\nEjemplo: /mode +o nick (dar op)");
+    const auto target = channelAndFirstWord(a, usage, kUsageExampleMs);
     if (!target)
         return;
     const auto &[channel, modes] = *target;
+    // "/mode nick +i" or "/mode #sala +m" would send the nick or the channel as mode letters.
+    static const QRegularExpression modeChange(QStringLiteral("^[+-][+A-Za-z-]*$"));
+    if (!modeChange.match(modes).hasMatch())
+        return toast(usage, kUsageExampleMs);
     const QString args = ComposerActions::oneLine(rest(a)).simplified();
     if (!m_actions.service().setMode(channel, args.isEmpty() ? modes : modes + u' ' + args))
         return notSent();

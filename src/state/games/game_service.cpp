@@ -83,6 +83,7 @@ void GameService::detachFrom(IRCService &irc)
     irc.channelListeners.removeAll(this);
     irc.membershipListeners.removeAll(this);
     irc.userGoneListeners.removeAll(this);
+    irc.disconnectedListeners.removeAll(this);
 }
 
 void GameService::attach(IRCService *irc)
@@ -98,6 +99,7 @@ void GameService::attach(IRCService *irc)
         this, [this](const QString &channel, const QString &sender,
                      const QHash<QString, QString> &data) { onGameData(channel, sender, data); });
     irc->channelListeners.add(this, [this](const QString &key) { onChannelChanged(key); });
+    irc->disconnectedListeners.add(this, [this] { Q_EMIT changed(); });
     irc->membershipListeners.add(this,
                                  [this](const QString &channel, const QString &nick, bool joined) {
                                      if (!joined)
@@ -112,6 +114,9 @@ void GameService::attach(IRCService *irc)
 
 void GameService::onChannelChanged(const QString &key)
 {
+    // Joined again or gone: whether the card's controls can play changes.
+    if (m_records.contains(key.toLower()))
+        Q_EMIT changed();
     // Gone from the channel (part or kick): a game we host there can reach nobody, and every
     // state it sent would come back refused.
     GameHost *host = m_hosts.value(key.toLower());
@@ -266,10 +271,12 @@ void GameService::sendAction(const QString &channel, const QJsonObject &action)
     const std::optional<GameRecord> record = visibleGame(channel);
     if (!record || isEnded(*record))
         return;
+    if (!canPlay(channel))
+        return;
     GameHost *host = m_hosts.value(channel.toLower());
     if (host && host->id() == record->id) {
         host->handleAction(ownNick(), action);
-    } else if (m_irc) {
+    } else {
         QJsonObject d{{QStringLiteral("id"), record->id}};
         for (auto it = action.constBegin(); it != action.constEnd(); ++it)
             d.insert(it.key(), it.value());
@@ -281,6 +288,16 @@ void GameService::sendAction(const QString &channel, const QJsonObject &action)
         m_answered[QStringLiteral("%1:%2").arg(record->id).arg(round)].insert(ownNick());
         Q_EMIT changed();
     }
+}
+
+bool GameService::inChannel(const QString &channel) const
+{
+    return m_irc && m_irc->isJoined(IRCService::normalizeChannel(channel));
+}
+
+bool GameService::canPlay(const QString &channel) const
+{
+    return isHosting(channel) || inChannel(channel);
 }
 
 bool GameService::registerHost(GameHost *host)
@@ -359,7 +376,9 @@ void GameService::postState(const QString &channel, const QString &id, const QSt
     (kind == QLatin1String("dice") ? m_throws : m_records)
         .insert(channel.toLower(), {id, nick, kind, state, m_now()});
     Q_EMIT changed();
-    if (!m_irc)
+    // Out of the channel (a reconnect not yet rejoined) a state would be refused, and the
+    // refusal read as one of our join; the next publication after the rejoin tells all.
+    if (!inChannel(channel))
         return;
     QJsonObject d;
     d.insert(QStringLiteral("id"), id);

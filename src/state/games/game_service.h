@@ -63,6 +63,8 @@ public:
     bool isHosting(const QString &channel) const;
     bool hasAnswered(const GameRecord &record) const;
     bool mayLaunch(const QString &channel) const;
+    // Whether the user's moves can reach the game now: ours, or we are in its channel.
+    bool canPlay(const QString &channel) const;
 
     void sendAction(const QString &channel, const QJsonObject &action);
     void postState(const QString &channel, const QString &id, const QString &kind,
@@ -96,6 +98,7 @@ private:
                     const QHash<QString, QString> &data);
     QString ownNick() const;
     bool registerHost(GameHost *host);
+    bool inChannel(const QString &channel) const;
     // A trivia or hangman record that still counts as running here.
     bool runningRecord(const QString &key) const;
     void detachFrom(IRCService &irc);

@@ -48,11 +48,18 @@ TriviaView triviaView(const QJsonObject &st, qint64 nowMs, bool answered)
         }
         static const QStringList medals{QStringLiteral("🥇"), QStringLiteral("🥈"),
                                         QStringLiteral("🥉")};
+        // Equal points share a medal, and the next place counts those ahead (1, 1, 3).
         QStringList podium;
-        for (int i = 0; i < std::min<qsizetype>(3, ranked.size()); ++i)
+        int place = 0;
+        for (int i = 0; i < ranked.size(); ++i) {
+            if (i == 0 || ranked.at(i).second != ranked.at(i - 1).second)
+                place = i;
+            if (place >= medals.size())
+                break;
             podium << QStringLiteral("%1 %2 (%3)")
-                          .arg(medals.at(i), ranked.at(i).first)
+                          .arg(medals.at(place), ranked.at(i).first)
                           .arg(ranked.at(i).second);
+        }
         v.heading = QStringLiteral("🏁 Fin del Trivial  ") + podium.join(QStringLiteral("   "));
         return v;
     }

@@ -19,6 +19,7 @@
 #include "state/games/game_data.h"
 #include "state/games/game_service.h"
 #include "support/irc_test_kit.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -27,6 +28,7 @@
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
@@ -51,38 +53,19 @@ class TestChatGames : public QObject
 
     TempHome m_home;
     std::unique_ptr<ScriptedIrcPeer> m_peer;
-    std::unique_ptr<AppState> m_app;
-    std::unique_ptr<AppRoot> m_root;
+    ScriptedChatClient m_client;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
-    ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
+    ChatScreen *chat() const { return m_client.chat(); }
+    ComposerArea *composer() const { return m_client.composer(); }
     GamePanel *panel() const { return chat()->gamePanel(); }
 
     void startChat()
     {
-        AppState::Options o;
-        o.irc.network = peerNetwork(m_peer->port());
+        AppState::Options o = ScriptedChatClient::options(*m_peer, m_home);
         o.irc.network->werewolfRulesUrl = QStringLiteral("http://127.0.0.1:9/reglas");
-        o.irc.timings.throttleIntervalMs = 20;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/preferences.json");
-        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
-        m_app = std::make_unique<AppState>(std::move(o));
-        m_app->irc().autoJoinDefaultChannel = false;
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false;
-        m_root = std::make_unique<AppRoot>(*m_app, ro);
-        IRCService &irc = m_app->irc();
-        QCOMPARE(connectRegistered(irc, *m_peer, QStringLiteral("Nacho")), QString());
-        irc.joinChannel(QStringLiteral("#sala"));
-        QTRY_VERIFY(irc.isJoined(QStringLiteral("#sala")));
-        m_root->showChat();
-        chat()->screenState().openInitialTarget();
-        m_root->resize(1100, 720);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
-        chat()->screenState().showConversation(QStringLiteral("#sala"));
-        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#sala"));
+        QVERIFY(m_client.open(std::move(o)));
+        QCOMPARE(m_client.login(*m_peer, QStringLiteral("Nacho"), {QStringLiteral("#sala")}),
+                 QString());
         m_peer->takeNewLines();
     }
 
@@ -96,7 +79,7 @@ class TestChatGames : public QObject
 
     QString toastText() const
     {
-        ToastNotice *t = ToastNotice::current(m_root.get());
+        ToastNotice *t = ToastNotice::current(m_client.root.get());
         return t ? t->text() : QString();
     }
 
@@ -161,7 +144,7 @@ class TestChatGames : public QObject
         peerData(sender, channel, QStringLiteral("ga"), action);
     }
 
-    GameService &games() const { return GameService::of(*m_app); }
+    GameService &games() const { return GameService::of(*m_client.app); }
 
     QString label(const QString &name) const
     {
@@ -171,8 +154,8 @@ class TestChatGames : public QObject
 
     void openChannel(const QString &channel)
     {
-        m_app->irc().joinChannel(channel);
-        QTRY_VERIFY(m_app->irc().isJoined(channel));
+        m_client.app->irc().joinChannel(channel);
+        QTRY_VERIFY(m_client.app->irc().isJoined(channel));
         chat()->screenState().showConversation(channel);
         QTRY_COMPARE(composer()->conversation(), channel);
         m_peer->takeNewLines();
@@ -228,8 +211,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_root.reset();
-        m_app.reset();
+        m_client.close();
         m_peer.reset();
     }
 
@@ -344,7 +326,7 @@ private Q_SLOTS:
         openChannel(QStringLiteral("#juegos"));
         QToolButton *button = composer()->toolbar()->gamesButton();
         QTRY_VERIFY(button->isVisible());
-        QCursor::setPos(m_root->screen()->geometry().bottomRight());
+        QCursor::setPos(m_client.root->screen()->geometry().bottomRight());
         button->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(button->hasFocus());
         QTest::keyClick(button, Qt::Key_Space);
@@ -397,7 +379,8 @@ private Q_SLOTS:
     void whisperFromTheUserSheet()
     {
         m_peer->send(QStringLiteral(":Ana!u@peer.test JOIN #sala"));
-        QTRY_VERIFY(m_app->irc().chat(QStringLiteral("#sala"))->listedNick(QStringLiteral("Ana")));
+        QTRY_VERIFY(
+            m_client.app->irc().chat(QStringLiteral("#sala"))->listedNick(QStringLiteral("Ana")));
         Q_EMIT chat()->memberPanel()->memberActivated(QStringLiteral("Ana"));
         UserOptionsSheet *sheet = visibleDialog<UserOptionsSheet>();
         QVERIFY(sheet);
@@ -513,17 +496,17 @@ private Q_SLOTS:
         auto *enye = panel()->findChild<QToolButton *>(QStringLiteral("letter_Ñ"));
         QVERIFY(a && q && enye);
         QVERIFY(!a->isEnabled() && !q->isEnabled() && enye->isEnabled());
-        saveSnapshot(m_root.get(), QStringLiteral("games_hangman"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("games_hangman"));
         // In a narrow window the keys wrap and the word stays whole inside the panel.
-        m_root->resize(860, 700);
+        m_client.root->resize(860, 700);
         QWidget *card = panel();
-        QTRY_COMPARE(m_root->size(), QSize(860, 700));
+        QTRY_COMPARE(m_client.root->size(), QSize(860, 700));
         for (const char *name : {"letter_A", "letter_N", "letter_Ñ", "letter_Z", "hangmanWord"}) {
             auto *w = panel()->findChild<QWidget *>(QString::fromUtf8(name));
             QTRY_VERIFY2(card->rect().contains(QRect(w->mapTo(card, QPoint(0, 0)), w->size())),
                          name);
         }
-        m_root->resize(1100, 720);
+        m_client.root->resize(1100, 720);
         // Our own letter is judged here, without a round trip.
         QTest::mouseClick(enye, Qt::LeftButton);
         QTRY_COMPARE(label(QStringLiteral("hangmanStatus")),
@@ -639,6 +622,67 @@ private Q_SLOTS:
         }
     }
 
+    // The connection drops mid-game. Nothing of the game reaches the channel before we are
+    // back in it (the server would refuse it, and the refusal would read as a failed join);
+    // out of it the card cannot be played; after the rejoin our game goes on.
+    void gameOverAReconnect_data()
+    {
+        QTest::addColumn<bool>("weHost");
+        QTest::newRow("we host") << true;
+        QTest::newRow("a peer hosts") << false;
+    }
+    void gameOverAReconnect()
+    {
+        QFETCH(bool, weHost);
+        const QString channel = QStringLiteral("#juegos");
+        GameService::Timings t;
+        t.republishMs = 100;
+        t.triviaAnswerMs = 120'000;
+        games().setTimings(t);
+        games().setWordPicker([] { return QStringLiteral("montaña"); });
+        openChannel(channel);
+        QString id;
+        if (weHost) {
+            type(QStringLiteral("/trivial 3"));
+            id = nextSentState(channel).value(QStringLiteral("id")).toString();
+        } else {
+            m_peer->send(QStringLiteral(":Bob!u@peer.test JOIN #juegos"));
+            peerHangman(QStringLiteral("Bob"), channel, QStringLiteral("h1"));
+        }
+        QTRY_VERIFY(panel()->isVisible());
+        const QString key = weHost ? QStringLiteral("triviaOption0") : QStringLiteral("letter_E");
+        auto *control = panel()->findChild<QAbstractButton *>(key);
+        QTRY_VERIFY(control && control->isEnabled());
+        m_peer->disconnectClient();
+        if (!weHost) {
+            QTRY_VERIFY(!control->isEnabled());
+            QVERIFY(!control->toolTip().isEmpty());
+            // A press while out changes nothing and is not kept for later.
+            QTest::mouseClick(control, Qt::LeftButton);
+        }
+        QVERIFY(m_peer->waitForConnectionCount(2));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #juegos"), 20000));
+        if (weHost) {
+            QCOMPARE(nextSentState(channel, 10000).value(QStringLiteral("id")).toString(), id);
+            QVERIFY(games().isHosting(channel));
+        } else {
+            m_peer->send(QStringLiteral(":Bob!u@peer.test JOIN #juegos"));
+            peerHangman(QStringLiteral("Bob"), channel, QStringLiteral("h1"));
+            QTRY_VERIFY(control->isEnabled());
+            QVERIFY(pingThrough(*m_peer));
+        }
+        const QStringList lines = m_peer->received();
+        for (const QString &line : lines) {
+            if (line.startsWith(QStringLiteral("JOIN #juegos")))
+                break;
+            QVERIFY2(!line.contains(QStringLiteral("TAGMSG #juegos")), qPrintable(line));
+        }
+        if (!weHost) {
+            for (const QString &line : lines)
+                QVERIFY2(!line.contains(QStringLiteral("TAGMSG #juegos")), qPrintable(line));
+        }
+    }
+
     void hangmanIdleCloses()
     {
         GameService::Timings t;
@@ -697,7 +741,7 @@ private Q_SLOTS:
         answer(QStringLiteral("Leo"), right);
         QTRY_COMPARE(label(QStringLiteral("triviaStatus")), QStringLiteral("✅ ¡Eva acierta!"));
         QCOMPARE(label(QStringLiteral("triviaScores")), QStringLiteral("🏆 Eva 1"));
-        saveSnapshot(m_root.get(), QStringLiteral("games_trivia"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("games_trivia"));
         auto *option = panel()->findChild<QPushButton *>(QStringLiteral("triviaOption0"));
         QVERIFY(!option->isEnabled());
         // Round two: nobody right in time.
@@ -721,6 +765,40 @@ private Q_SLOTS:
 
     // Another host's game: shown while it publishes, gone 40 s after its last state; its
     // trivia with other than four options is ignored; our answer goes out as an action.
+    void triviaPodium_data()
+    {
+        QTest::addColumn<QJsonObject>("scores");
+        QTest::addColumn<QString>("heading");
+        const QString end = QStringLiteral("🏁 Fin del Trivial  ");
+        QTest::newRow("nobody") << QJsonObject()
+                                << QStringLiteral("🏁 Fin del Trivial: nadie ha puntuado");
+        QTest::newRow("in order") << QJsonObject{{"Ana", 1}, {"Bob", 3}, {"Eva", 2}, {"Leo", 0}}
+                                  << end + QStringLiteral(
+                                               "🥇 Bob (3)   🥈 Eva (2)   🥉 Ana (1)");
+        QTest::newRow("tied first")
+            << QJsonObject{{"Ana", 2}, {"Bob", 2}, {"Eva", 1}}
+            << end + QStringLiteral("🥇 Ana (2)   🥇 Bob (2)   🥉 Eva (1)");
+        QTest::newRow("tied second")
+            << QJsonObject{{"Ana", 1}, {"Bob", 1}, {"Eva", 4}, {"Leo", 0}}
+            << end + QStringLiteral("🥇 Eva (4)   🥈 Ana (1)   🥈 Bob (1)");
+    }
+    // A finished trivia's ranking: equal points share a medal.
+    void triviaPodium()
+    {
+        QFETCH(QJsonObject, scores);
+        QFETCH(QString, heading);
+        const QJsonObject st{{QStringLiteral("round"), 3},
+                             {QStringLiteral("rounds"), 3},
+                             {QStringLiteral("sc"), scores},
+                             {QStringLiteral("end"), true}};
+        peerData(QStringLiteral("Bob"), QStringLiteral("#sala"), QStringLiteral("g"),
+                 {{QStringLiteral("id"), QStringLiteral("t1")},
+                  {QStringLiteral("h"), QStringLiteral("Bob")},
+                  {QStringLiteral("k"), QStringLiteral("trivia")},
+                  {QStringLiteral("st"), st}});
+        QTRY_COMPARE(label(QStringLiteral("triviaHeading")), heading);
+    }
+
     void peerTriviaAgesOut()
     {
         QDateTime now = QDateTime::currentDateTimeUtc();
@@ -784,8 +862,8 @@ private Q_SLOTS:
                   {QStringLiteral("k"), QStringLiteral("trivia")},
                   {QStringLiteral("st"), st}});
         QTRY_VERIFY(panel()->isVisible());
-        m_root->resize(m_root->minimumSize());
-        QTRY_COMPARE(m_root->size(), m_root->minimumSize());
+        m_client.root->resize(m_client.root->minimumSize());
+        QTRY_COMPARE(m_client.root->size(), m_client.root->minimumSize());
         QTest::qWait(50);
         for (int i = 0; i < 4; ++i) {
             auto *b = panel()->findChild<QPushButton *>(QStringLiteral("triviaOption%1").arg(i));
@@ -800,7 +878,7 @@ private Q_SLOTS:
             QVERIFY2(shown.endsWith(option) || shown.endsWith(u'…'), qPrintable(shown));
             QVERIFY2(b->fontMetrics().horizontalAdvance(shown) < b->width(), qPrintable(shown));
         }
-        saveSnapshot(m_root.get(), QStringLiteral("games_trivia_small"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("games_trivia_small"));
     }
 
     // The "v" of the next tic-tac-toe command the client sends to the nick.
@@ -842,8 +920,9 @@ private Q_SLOTS:
         QFETCH(bool, fromSheet);
         if (fromSheet) {
             m_peer->send(QStringLiteral(":Bob!u@peer.test JOIN #sala"));
-            QTRY_VERIFY(
-                m_app->irc().chat(QStringLiteral("#sala"))->listedNick(QStringLiteral("Bob")));
+            QTRY_VERIFY(m_client.app->irc()
+                            .chat(QStringLiteral("#sala"))
+                            ->listedNick(QStringLiteral("Bob")));
             Q_EMIT chat()->memberPanel()->memberActivated(QStringLiteral("Bob"));
             UserOptionsSheet *sheet = visibleDialog<UserOptionsSheet>();
             QVERIFY(sheet);
@@ -1014,8 +1093,8 @@ private Q_SLOTS:
     void werewolfHelp()
     {
         UrlRecorder urls;
-        m_app->irc().joinChannel(QStringLiteral("#WereWolf"));
-        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#werewolf")));
+        m_client.app->irc().joinChannel(QStringLiteral("#WereWolf"));
+        QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#werewolf")));
         QElapsedTimer joined;
         joined.start();
         WerewolfWelcomeDialog *welcome = nullptr;
@@ -1067,8 +1146,8 @@ private Q_SLOTS:
         QTRY_VERIFY(visibleDialog<WerewolfCommandSheet>());
         // Another channel doesn't welcome.
         visibleDialog<WerewolfCommandSheet>()->close();
-        m_app->irc().joinChannel(QStringLiteral("#lobos"));
-        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#lobos")));
+        m_client.app->irc().joinChannel(QStringLiteral("#lobos"));
+        QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#lobos")));
         QTest::qWait(1500);
         QVERIFY(!visibleDialog<WerewolfWelcomeDialog>());
     }

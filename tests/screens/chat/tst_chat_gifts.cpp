@@ -22,6 +22,7 @@
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/manual_clock.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -64,25 +65,24 @@ class TestChatGifts : public QObject
     LocalHttpPeer m_web;
     ManualClock m_clock{Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 20), QTime(12, 0)))};
     std::unique_ptr<ScriptedIrcPeer> m_peer;
-    std::unique_ptr<AppState> m_app;
-    std::unique_ptr<AppRoot> m_root;
+    ScriptedChatClient m_client;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
-    ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
+    ChatScreen *chat() const { return m_client.chat(); }
+    ComposerArea *composer() const { return m_client.composer(); }
     GiftPanel *giftPanel() const { return chat()->findChild<GiftPanel *>(); }
-    GpWallet &wallet() const { return SeasonStats::walletOf(*m_app); }
-    SeasonStats &season() const { return SeasonStats::of(*m_app); }
+    GpWallet &wallet() const { return SeasonStats::walletOf(*m_client.app); }
+    SeasonStats &season() const { return SeasonStats::of(*m_client.app); }
 
     QString toastText() const
     {
-        ToastNotice *t = ToastNotice::current(m_root.get());
+        ToastNotice *t = ToastNotice::current(m_client.root.get());
         return t ? t->text() : QString();
     }
 
     void joinMember(const QString &nick)
     {
         m_peer->send(QStringLiteral(":%1!u@peer.test JOIN #sala").arg(nick));
-        QTRY_VERIFY(m_app->irc().chat(QStringLiteral("#sala"))->listedNick(nick));
+        QTRY_VERIFY(m_client.app->irc().chat(QStringLiteral("#sala"))->listedNick(nick));
     }
 
     // The bodies of the score posts so far (the web peer hears other endpoints too).
@@ -130,43 +130,24 @@ private Q_SLOTS:
         m_peer->autoRegister(QStringLiteral("peer.test"), true, {});
         m_peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
                         {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
-        AppState::Options o;
-        o.irc.network = peerNetwork(m_peer->port());
+        AppState::Options o = ScriptedChatClient::options(*m_peer, m_home);
         o.irc.network->webApiBase = m_web.baseUrl().toString();
-        o.irc.timings.throttleIntervalMs = 20;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/preferences.json");
-        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
-        m_app = std::make_unique<AppState>(std::move(o));
-        m_app->irc().autoJoinDefaultChannel = false;
-        // Before the chat screen starts the session.
-        wallet().setClock(m_clock.clock());
-        // The accrual's tick is driven by the test (accrue()), never by a timer.
-        wallet().setTimings({3'600'000});
-        season().setClock(m_clock.clock());
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false;
-        m_root = std::make_unique<AppRoot>(*m_app, ro);
-        IRCService &irc = m_app->irc();
-        QCOMPARE(connectRegistered(irc, *m_peer, QStringLiteral("Nacho")), QString());
-        irc.joinChannel(QStringLiteral("#sala"));
-        QTRY_VERIFY(irc.isJoined(QStringLiteral("#sala")));
-        m_root->showChat();
-        chat()->screenState().openInitialTarget();
-        m_root->resize(1100, 760);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
-        chat()->screenState().showConversation(QStringLiteral("#sala"));
-        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#sala"));
+        QVERIFY(m_client.open(std::move(o), {1100, 760}, [this](AppState &) {
+            // Before the chat screen starts the session.
+            wallet().setClock(m_clock.clock());
+            // The accrual's tick is driven by the test (accrue()), never by a timer.
+            wallet().setTimings({3'600'000});
+            season().setClock(m_clock.clock());
+        }));
+        QCOMPARE(m_client.login(*m_peer, QStringLiteral("Nacho"), {QStringLiteral("#sala")}),
+                 QString());
         m_peer->takeNewLines();
     }
 
     void cleanup()
     {
-        m_root.reset();
-        m_app.reset();
+        m_client.close();
         m_peer.reset();
-        QFile::remove(m_home.configPath() + QStringLiteral("/preferences.json"));
     }
 
     // "Enviar Regalo" on Ana: the panel with her nick; after a minute "Mate" is out of reach,
@@ -240,7 +221,7 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->entryButton(QStringLiteral("gift")), Qt::LeftButton);
         QTRY_VERIFY(giftPanel() && giftPanel()->isVisible());
         QCOMPARE(giftPanel()->recipientField()->text(), QString());
-        saveSnapshot(m_root.get(), QStringLiteral("gift_panel"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("gift_panel"));
 
         GiftCell *rosa = cellNamed(giftPanel(), QStringLiteral("Rosa"));
         giftPanel()->recipientField()->setText(QStringLiteral("   "));
@@ -324,7 +305,7 @@ private Q_SLOTS:
     // ranking from the network; the first achievement. A new month starts at level 1.
     void seasonScreenFromTheShortcut()
     {
-        PreferenceStore &prefs = m_app->preferences();
+        PreferenceStore &prefs = m_client.app->preferences();
         prefs.setString(QStringLiteral("economy_season_v1"), QStringLiteral("2026-03"));
         prefs.setInt(QStringLiteral("economy_rank_v1"), 1219);
         prefs.setInt(QStringLiteral("economy_gifts_sent_v1"), 3);

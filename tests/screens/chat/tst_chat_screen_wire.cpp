@@ -1,50 +1,51 @@
 // The wired chat screen against the scripted server: what a user sees of the lines the server
 // sends.
 #include "app/app_root.h"
-#include "screens/chat/chat_area_view.h"
 #include "screens/channel/channel_header_bar.h"
 #include "screens/channel/channel_tools_controller.h"
 #include "screens/channel/jump_to_latest_button.h"
+#include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
-#include "state/chat/sidebar_model.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
+#include "screens/composer/quick_reply_button.h"
+#include "screens/composer/quick_reply_settings_page.h"
 #include "screens/profile/own_profile_sheet.h"
+#include "screens/profile/profile_screen.h"
 #include "screens/settings/settings_widgets.h"
 #include "screens/settings/settings_window.h"
-#include "screens/profile/profile_screen.h"
 #include "services/irc/irc_service.h"
+#include "services/web/avatar_endpoints.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
 #include "state/avatars/avatar_state.h"
 #include "state/avatars/nick_style_notifier.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
+#include "state/chat/sidebar_model.h"
+#include "state/composer/quick_reply_store.h"
 #include "state/history/chat_history.h"
 #include "state/history/message_history_store.h"
 #include "state/messages/message_row_values.h"
+#include "state/settings/appearance_state.h"
+#include "state/settings/backup_service.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/main_menu.h"
-#include "support/web_endpoints_at.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
-#include "ui/toast_notice.h"
-#include "ui/theme.h"
-#include "screens/composer/quick_reply_button.h"
-#include "screens/composer/quick_reply_settings_page.h"
-#include "state/composer/quick_reply_store.h"
-#include "state/settings/appearance_state.h"
-#include "state/settings/backup_service.h"
-#include <QMenu>
-#include "services/web/avatar_endpoints.h"
+#include "support/web_endpoints_at.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
+#include "ui/theme.h"
+#include "ui/toast_notice.h"
+#include <QMenu>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -90,56 +91,32 @@ class TestChatScreenWire : public QObject
     Q_OBJECT
 
     TempHome m_home;
-    int m_n = 0;
     std::unique_ptr<ScriptedIrcPeer> peer;
-    std::unique_ptr<AppState> app;
-    std::unique_ptr<AppRoot> root;
+    ScriptedChatClient client;
     ChatScreen *screen = nullptr;
 
     // The window as after a login: the form first, then the session, then the chat screen.
     void startApp(const std::function<void(AppState &)> &beforeLogin = {})
     {
-        AppStateOptions o;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/wire%1.json").arg(++m_n);
-        o.irc.timings.throttleIntervalMs = 20;
-        // Every web endpoint stays on the closed loopback ports of the test network file.
-        NetworkConfig network = NetworkConfig::load();
-        network.primaryServer = network.secondServer = network.mainHost =
-            QStringLiteral("127.0.0.1");
-        network.tlsPort = network.plainPort = peer->port();
-        network.nickServNick = QStringLiteral("NickServ");
-        network.servicesHost = QStringLiteral("services.test");
-        o.irc.network = network;
-        app = std::make_unique<AppState>(std::move(o));
-        app->irc().autoJoinDefaultChannel = false;
-        if (beforeLogin)
-            beforeLogin(*app);
-        AppRoot::Options options;
-        options.firstEntry = LoginEntry::AfterLogout;
-        // A probe would be a second client, and the peer serves one at a time.
-        options.login.probeServers = false;
-        root = std::make_unique<AppRoot>(*app, options);
-        root->resize(1000, 700);
-        root->show();
-        QCOMPARE(run(app->irc().connect(QStringLiteral("127.0.0.1"), QStringLiteral("Lola"),
-                                        peer->port(), false)),
-                 QString());
-        QCOMPARE(run(app->irc().waitForRegistration()), QString());
-        root->showChat();
-        screen = qobject_cast<ChatScreen *>(root->currentScreen());
-        QVERIFY(screen);
+        AppStateOptions o = ScriptedChatClient::options(*peer, m_home);
+        o.irc.network->nickServNick = QStringLiteral("NickServ");
+        o.irc.network->servicesHost = QStringLiteral("services.test");
+        QVERIFY(client.open(std::move(o), {1000, 700}, beforeLogin));
+        QCOMPARE(client.login(*peer, QStringLiteral("Lola")), QString());
+        screen = client.chat();
     }
 
     // What the message list draws, text by text.
     QStringList listTexts() const
     {
         QStringList out;
-        for (const ChatMessage &m : root->findChild<MessageListView *>()->model()->messages())
+        for (const ChatMessage &m :
+             client.root->findChild<MessageListView *>()->model()->messages())
             out.append(m.message);
         return out;
     }
 
-    ComposerArea *composer() const { return root->findChild<ComposerArea *>(); }
+    ComposerArea *composer() const { return client.root->findChild<ComposerArea *>(); }
 
     // Ajustes Globales as a user opens it, from the "⋮" menu; null when it did not open.
     SettingsWindow *openSettings()
@@ -195,8 +172,7 @@ private Q_SLOTS:
     void cleanup()
     {
         screen = nullptr;
-        root.reset();
-        app.reset();
+        client.close();
         peer.reset();
     }
 
@@ -205,11 +181,11 @@ private Q_SLOTS:
     void rejoinedChannelInTimeOrder()
     {
         startApp();
-        app->history().saveMessage(QStringLiteral("127.0.0.1"),
-                                   lineAt("Bea", "¿alguien para la radio?", 20, "id-q"));
-        app->history().saveMessage(QStringLiteral("127.0.0.1"),
-                                   lineAt("Hugo", "yo me apunto", 8, "id-r"));
-        app->messages().setMessages(
+        client.app->history().saveMessage(QStringLiteral("127.0.0.1"),
+                                          lineAt("Bea", "¿alguien para la radio?", 20, "id-q"));
+        client.app->history().saveMessage(QStringLiteral("127.0.0.1"),
+                                          lineAt("Hugo", "yo me apunto", 8, "id-r"));
+        client.app->messages().setMessages(
             {lineAt("Lola", "buenos días", 30), lineAt("Lola", "me voy un rato", 2)});
 
         screen->screenState().openChannel(QStringLiteral("#sala"));
@@ -251,8 +227,8 @@ private Q_SLOTS:
         peer->send(QStringLiteral(":peer.test 366 Lola #sala :End of /NAMES list."));
         peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #sala :hola"));
         QTRY_VERIFY(listTexts().contains(QStringLiteral("hola")));
-        QApplication::setActiveWindow(root.get());
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QApplication::setActiveWindow(client.root.get());
+        QVERIFY(QTest::qWaitForWindowActive(client.root.get()));
         QWidget *input = composer()->input();
         input->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), input);
@@ -263,7 +239,7 @@ private Q_SLOTS:
             QVERIFY2(from, qPrintable(QStringLiteral("focus lost after: ") + walk.join(u'|')));
             QTest::keyClick(from, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
             QWidget *to = QApplication::focusWidget();
-            QVERIFY2(to && to->window() == root.get() && to->isVisible(),
+            QVERIFY2(to && to->window() == client.root.get() && to->isVisible(),
                      qPrintable(QStringLiteral("focus lost after: ") + walk.join(u'|')));
             const auto *button = qobject_cast<QAbstractButton *>(to);
             const QString name = !to->accessibleName().isEmpty() ? to->accessibleName()
@@ -286,23 +262,23 @@ private Q_SLOTS:
     void jumpButtonCoversNoRow()
     {
         startApp();
-        root->resize(800, 500);
+        client.root->resize(800, 500);
         screen->screenState().openChannel(QStringLiteral("#sala"));
         QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
         peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
         for (int i = 0; i < 60; ++i)
             peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #sala :línea %1").arg(i));
         QTRY_VERIFY(listTexts().contains(QStringLiteral("línea 59")));
-        auto *rows = root->findChild<MessageRowsView *>();
+        auto *rows = client.root->findChild<MessageRowsView *>();
         QVERIFY(rows);
         QTRY_VERIFY(rows->verticalScrollBar()->maximum() > 0);
         rows->verticalScrollBar()->setValue(0);
         peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #sala :nueva"));
-        JumpToLatestButton *jump = root->findChild<JumpToLatestButton *>();
+        JumpToLatestButton *jump = client.root->findChild<JumpToLatestButton *>();
         QVERIFY(jump);
         QTRY_VERIFY(jump->isVisible());
-        const QRect button(jump->mapTo(root.get(), QPoint(0, 0)), jump->size());
-        const QRect view(rows->viewport()->mapTo(root.get(), QPoint(0, 0)),
+        const QRect button(jump->mapTo(client.root.get(), QPoint(0, 0)), jump->size());
+        const QRect view(rows->viewport()->mapTo(client.root.get(), QPoint(0, 0)),
                          rows->viewport()->size());
         QVERIFY2(view.bottom() < button.top(),
                  qPrintable(QStringLiteral("rows end at %1, the button starts at %2")
@@ -310,8 +286,9 @@ private Q_SLOTS:
                                 .arg(button.top())));
         jump->click();
         QTRY_VERIFY(!jump->isVisible());
-        QTRY_VERIFY(rows->viewport()->mapTo(root.get(), QPoint(0, rows->viewport()->height())).y() >
-                    button.top());
+        QTRY_VERIFY(
+            rows->viewport()->mapTo(client.root.get(), QPoint(0, rows->viewport()->height())).y() >
+            button.top());
     }
 
     // Mode changes leave a line in the channel; a topic change is news, not a departure.
@@ -326,7 +303,8 @@ private Q_SLOTS:
         peer->send(QStringLiteral(":Bea!u@peer.test TOPIC #sala :Noche de radio"));
         auto systemLines = [this] {
             QStringList out;
-            for (const ChatMessage &m : root->findChild<MessageListView *>()->model()->messages()) {
+            for (const ChatMessage &m :
+                 client.root->findChild<MessageListView *>()->model()->messages()) {
                 if (m.isSystem && m.nick == QLatin1String("Bea"))
                     out.append(m.message);
             }
@@ -335,12 +313,13 @@ private Q_SLOTS:
         QTRY_COMPARE(systemLines(), (QStringList{"🛡 establece el modo +m",
                                                  "🛡 establece los modos +kb clave Troll!*@*",
                                                  "Topic: Noche de radio"}));
-        for (const ChatMessage &m : root->findChild<MessageListView *>()->model()->messages()) {
+        for (const ChatMessage &m :
+             client.root->findChild<MessageListView *>()->model()->messages()) {
             if (m.isSystem && m.nick == QLatin1String("Bea"))
                 QCOMPARE(int(MessageRows::systemLineStyle(m).icon),
                          int(SystemLineIcon::infoOutline));
         }
-        QCOMPARE(app->irc().chat(QStringLiteral("#sala"))->bans.size(), 1);
+        QCOMPARE(client.app->irc().chat(QStringLiteral("#sala"))->bans.size(), 1);
     }
 
     // "/msg NickServ REGISTER ...": the service's answers show in its conversation, now and
@@ -390,7 +369,7 @@ private Q_SLOTS:
         peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
         peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #sala :hola a todos"));
         QTRY_VERIFY(shownTexts().contains(QStringLiteral("hola a todos")));
-        ChatHistory &files = app->chatHistory();
+        ChatHistory &files = client.app->chatHistory();
         files.flush();
         const QString path =
             files.directory() + u'/' +
@@ -451,7 +430,7 @@ private Q_SLOTS:
             }
             return out;
         };
-        NickStyleNotifier &styles = app->avatars().styles();
+        NickStyleNotifier &styles = client.app->avatars().styles();
         styles.periodicTick();
         QTRY_COMPARE(presences(), QStringList{QStringLiteral("online")});
 
@@ -520,10 +499,10 @@ private Q_SLOTS:
     void restoredBackupTakesEffectAtOnce()
     {
         startApp();
-        app->backup().setDirectory(m_home.path() + QStringLiteral("/Documentos"));
-        app->quickReplies().add(QStringLiteral("uno"));
-        AppearanceState::of(*app).toggleIgnoreAllPrivates();
-        QVERIFY(app->irc().ignoreAllPrivateMessages);
+        client.app->backup().setDirectory(m_home.path() + QStringLiteral("/Documentos"));
+        client.app->quickReplies().add(QStringLiteral("uno"));
+        AppearanceState::of(*client.app).toggleIgnoreAllPrivates();
+        QVERIFY(client.app->irc().ignoreAllPrivateMessages);
 
         SettingsWindow *settings = openSettings();
         QVERIFY(settings);
@@ -551,9 +530,9 @@ private Q_SLOTS:
         QVERIFY(replies);
         QTest::keyClicks(replies->newPhraseField(), QStringLiteral("dos"));
         QTest::keyClick(replies->newPhraseField(), Qt::Key_Return);
-        AppearanceState::of(*app).toggleIgnoreAllPrivates();
-        QCOMPARE(app->quickReplies().value(), (QStringList{"uno", "dos"}));
-        QVERIFY(!app->irc().ignoreAllPrivateMessages);
+        AppearanceState::of(*client.app).toggleIgnoreAllPrivates();
+        QCOMPARE(client.app->quickReplies().value(), (QStringList{"uno", "dos"}));
+        QVERIFY(!client.app->irc().ignoreAllPrivateMessages);
 
         backup = open("backup");
         ToastNotice::dismissAll(backup);
@@ -562,20 +541,20 @@ private Q_SLOTS:
         QCOMPARE(ToastNotice::current(backup)->text(),
                  QStringLiteral("✅ Backup restaurado exitosamente"));
 
-        QCOMPARE(app->quickReplies().value(), QStringList{QStringLiteral("uno")});
+        QCOMPARE(client.app->quickReplies().value(), QStringList{QStringLiteral("uno")});
         QMenu *menu = composer()->quickReplyButton()->menu();
         QVERIFY(menu);
         QStringList offered;
         for (QAction *a : menu->actions())
             offered.append(a->text());
         QCOMPARE(offered, QStringList{QStringLiteral("uno")});
-        QVERIFY(app->irc().ignoreAllPrivateMessages);
+        QVERIFY(client.app->irc().ignoreAllPrivateMessages);
 
         replies = qobject_cast<QuickReplySettingsPage *>(open("quick_replies"));
         replies->newPhraseField()->clear();
         QTest::keyClicks(replies->newPhraseField(), QStringLiteral("tres"));
         QTest::keyClick(replies->newPhraseField(), Qt::Key_Return);
-        QCOMPARE(app->preferences().getStringList(QLatin1String(QuickReplyStore::kKey)),
+        QCOMPARE(client.app->preferences().getStringList(QLatin1String(QuickReplyStore::kKey)),
                  (QStringList{"uno", "tres"}));
     }
 
@@ -624,7 +603,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, control);
         startApp();
-        root->resize(1000, 480);
+        client.root->resize(1000, 480);
         SettingsWindow *settings = openSettings();
         QVERIFY(settings);
         settings->resize(1000, 480);
@@ -635,13 +614,13 @@ private Q_SLOTS:
         if (!qobject_cast<QComboBox *>(target))
             target = target->findChild<QSlider *>();
         QVERIFY(target && !target->hasFocus());
-        const DisplaySettings shown = AppearanceState::of(*app).display().value();
+        const DisplaySettings shown = AppearanceState::of(*client.app).display().value();
         const int scrolled = page->verticalScrollBar()->value();
         const QPoint at = target->rect().center();
         QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
-        QVERIFY(AppearanceState::of(*app).display().value() == shown);
+        QVERIFY(AppearanceState::of(*client.app).display().value() == shown);
         QVERIFY(page->verticalScrollBar()->value() > scrolled);
     }
 
@@ -669,7 +648,7 @@ private Q_SLOTS:
         const QString first = themes->currentText() == theme ? QStringLiteral("Oscuro") : theme;
         themes->activated(themes->findText(first));
         themes->activated(themes->findText(theme));
-        QTRY_COMPARE(app->theme().value().name, theme);
+        QTRY_COMPARE(client.app->theme().value().name, theme);
         settings->showHome();
         const QColor surface = UiTheme::surface();
         QStringList unreadable;
@@ -744,7 +723,7 @@ private Q_SLOTS:
         screen->screenState().openChannel(QStringLiteral("#sala"));
         QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
         peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
-        QTRY_VERIFY(app->irc().isJoined(QStringLiteral("#sala")));
+        QTRY_VERIFY(client.app->irc().isJoined(QStringLiteral("#sala")));
         entry->click();
         QPointer<MultiRoomDialog> dialog;
         QTRY_VERIFY((dialog = screen->findChild<MultiRoomDialog *>()) && dialog->isVisible());
@@ -790,7 +769,7 @@ private Q_SLOTS:
             peer->send(QStringLiteral(":%1!u@peer.test PRIVMSG #sala :%2")
                            .arg(QString::fromUtf8(r.sender), QString::fromUtf8(r.text)));
         }
-        MessageListView *list = root->findChild<MessageListView *>();
+        MessageListView *list = client.root->findChild<MessageListView *>();
         // The row of a text, read as a screen reader reads it; empty while it is not there.
         auto readAs = [list](const QString &text) {
             for (int i = 0; i < list->model()->rowCount(); ++i) {
@@ -813,14 +792,14 @@ private Q_SLOTS:
         QVERIFY(readAs(QString::fromUtf8(rows[0].text))
                     .startsWith(QStringLiteral("Te menciona Bea. ")));
 
-        app->notificationSettings().setCustomHighlights({QStringLiteral("/^nada/i")});
+        client.app->notificationSettings().setCustomHighlights({QStringLiteral("/^nada/i")});
         QTRY_VERIFY(!marked(rows[1].text));
         QVERIFY(marked(rows[0].text));
         QVERIFY(marked(rows[3].text));
 
         // In a private chat the own nick marks nothing.
         peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG Lola :hola lola"));
-        QTRY_VERIFY(app->irc().chat(QStringLiteral("bea")));
+        QTRY_VERIFY(client.app->irc().chat(QStringLiteral("bea")));
         screen->screenState().openPrivateChat(QStringLiteral("Bea"));
         QTRY_VERIFY(!readAs(QStringLiteral("hola lola")).isEmpty());
         QVERIFY(!marked("hola lola"));
@@ -843,7 +822,8 @@ private Q_SLOTS:
         react("Eva", ":heart_eyes:");
         react("Teo", "nosuchname");
         auto reactions = [this] {
-            for (const ChatMessage &m : root->findChild<MessageListView *>()->model()->messages()) {
+            for (const ChatMessage &m :
+                 client.root->findChild<MessageListView *>()->model()->messages()) {
                 if (m.messageId == QLatin1String("m1"))
                     return m.reactionUsers;
             }
@@ -861,14 +841,14 @@ private Q_SLOTS:
     void codeBlocksAreHighlighted()
     {
         startApp();
-        app->messages().setMessages(
+        client.app->messages().setMessages(
             {lineAt("Luis", "```python\ndef saludo(nombre):\n    return nombre\n```", 1)});
         screen->screenState().openChannel(QStringLiteral("#sala"));
         QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
         peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
         QTRY_VERIFY(shownTexts().contains(
             QStringLiteral("```python\ndef saludo(nombre):\n    return nombre\n```")));
-        auto *list = root->findChild<MessageListView *>();
+        auto *list = client.root->findChild<MessageListView *>();
         const auto cyanPixels = [list] {
             const QImage shot = list->rowsView()->viewport()->grab().toImage();
             int n = 0;
@@ -942,10 +922,11 @@ private Q_SLOTS:
         if (member)
             peer->send(QStringLiteral(":Vexaria-21686!v@peer.test JOIN #sala"));
         QVERIFY(pingThrough(*peer));
-        QTRY_VERIFY(app->irc().isJoined(QStringLiteral("#sala")));
+        QTRY_VERIFY(client.app->irc().isJoined(QStringLiteral("#sala")));
         if (member) {
-            QTRY_VERIFY(app->irc().chat(QStringLiteral("#sala"))->users.contains(
-                QStringLiteral("Vexaria-21686")));
+            QTRY_VERIFY(client.app->irc()
+                            .chat(QStringLiteral("#sala"))
+                            ->users.contains(QStringLiteral("Vexaria-21686")));
         }
         if (typed.isEmpty()) {
             screen->screenState().openPrivateChat(QStringLiteral("vexaria-21686"));
@@ -989,7 +970,7 @@ private Q_SLOTS:
         screen->screenState().openChannel(QStringLiteral("#sala"));
         QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
         peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
-        QTRY_VERIFY(app->irc().isJoined(QStringLiteral("#sala")));
+        QTRY_VERIFY(client.app->irc().isJoined(QStringLiteral("#sala")));
         if (!typed.isEmpty()) {
             composer()->setInputText(typed);
             composer()->sendCurrentInput();
@@ -1001,7 +982,8 @@ private Q_SLOTS:
         peer->send(refusal);
         auto shownNotices = [this] {
             QStringList out;
-            for (const ChatMessage &m : root->findChild<MessageListView *>()->model()->messages())
+            for (const ChatMessage &m :
+                 client.root->findChild<MessageListView *>()->model()->messages())
                 if (m.isSystem && m.message.startsWith(QStringLiteral("⚠️")))
                     out.append(m.message);
             return out;

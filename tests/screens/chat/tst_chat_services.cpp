@@ -16,17 +16,18 @@
 #include "state/login/login_identify.h"
 #include "state/login/login_session.h"
 #include "support/irc_test_kit.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
 #include "support/url_recorder.h"
 #include "support/widget_test_kit.h"
-#include "ui/toast_notice.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
+#include "ui/toast_notice.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -63,14 +64,11 @@ class TestChatServices : public QObject
     Q_OBJECT
 
     TempHome m_home;
-    int m_n = 0;
 
-    struct Scene
+    struct Scene : ScriptedChatClient
     {
+        ~Scene() { close(); }
         ScriptedIrcPeer irc;
-        std::unique_ptr<AppState> app;
-        std::unique_ptr<AppRoot> root;
-        ChatScreen *chat() const { return qobject_cast<ChatScreen *>(root->currentScreen()); }
         // The nick service answers STATUS with this number (none: silence).
         std::optional<int> status = 3;
         // The answer comes from the service's nick on another host.
@@ -96,29 +94,14 @@ class TestChatServices : public QObject
                 peer.send(sender +
                           QStringLiteral(" NOTICE %1 :STATUS %1 %2 %1").arg(nick).arg(*scene->status));
         });
-        AppStateOptions o;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/p%1.json").arg(++m_n);
-        NetworkConfig network = peerNetwork(s->irc.port());
-        network.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+        AppStateOptions o = ScriptedChatClient::options(s->irc, m_home);
+        NetworkConfig &network = *o.irc.network;
         network.nickServNick = QStringLiteral("NickServ");
         network.servicesHost = QStringLiteral("services.test");
         network.networkDomain = QStringLiteral("parlanet.es");
         network.channelRegistrationPageUrl = pageUrl;
-        o.irc.network = network;
-        o.irc.timings.throttleIntervalMs = 20;
         o.irc.timings.nickStatusTimeoutMs = statusTimeoutMs;
-        s->app = std::make_unique<AppState>(std::move(o));
-        s->app->irc().autoJoinDefaultChannel = false;
-        if (!connectRegistered(s->app->irc(), s->irc).isEmpty())
-            return nullptr;
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false; // the probe would take the scripted server's one line
-        s->root = std::make_unique<AppRoot>(*s->app, ro);
-        s->root->resize(1100, 750);
-        s->root->show();
-        s->root->showChat();
-        if (!s->chat() || !QTest::qWaitForWindowExposed(s->root.get()))
+        if (!s->open(std::move(o), {1100, 750}) || !s->login(s->irc).isEmpty())
             return nullptr;
         s->chat()->setServiceRequestTimings({50});
         s->irc.takeNewLines();

@@ -28,6 +28,7 @@
 #include "support/gif_maker.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -65,57 +66,38 @@ class TestWebServices : public QObject
     TempHome m_home;
     LocalHttpPeer m_web;
     std::unique_ptr<ScriptedIrcPeer> m_peer;
-    std::unique_ptr<AppState> m_app;
-    std::unique_ptr<AppRoot> m_root;
+    ScriptedChatClient m_client;
     QString m_prefsPath;
     int m_run = 0;
     WebServicesTimings m_webTimings;
     QString m_repoOwner;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
-    ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
+    ChatScreen *chat() const { return m_client.chat(); }
+    ComposerArea *composer() const { return m_client.composer(); }
 
-    std::unique_ptr<AppState> makeState(int translationSpacingMs = 30)
+    AppState::Options options(int translationSpacingMs = 30) const
     {
-        AppState::Options o;
-        NetworkConfig n = peerNetwork(m_peer->port());
-        n.pointWebEndpointsAt(m_web.baseUrl().toString());
-        n.updateRepoOwner = m_repoOwner;
-        o.irc.network = n;
-        o.irc.timings.throttleIntervalMs = 20;
+        AppState::Options o = ScriptedChatClient::options(*m_peer, m_home);
+        o.irc.network->pointWebEndpointsAt(m_web.baseUrl().toString());
+        o.irc.network->updateRepoOwner = m_repoOwner;
         o.irc.timings.reconnectFirstDelayMs = 100;
         o.irc.timings.reconnectMinDelayMs = 100;
         o.preferencesPath = m_prefsPath;
-        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
         o.themes = UiTheme::themeList();
         o.translator.spacingMs = translationSpacingMs;
         o.translator.requestTimeoutMs = 1500;
-        auto app = std::make_unique<AppState>(std::move(o));
-        app->irc().autoJoinDefaultChannel = false;
-        WebServicesState::of(*app).setTimings(m_webTimings);
-        return app;
+        return o;
     }
 
     // Logged in to the scripted server, in #sala and #otra, the chat screen showing #sala.
     void startChat(int translationSpacingMs = 30)
     {
-        m_app = makeState(translationSpacingMs);
-        AppRoot::Options o;
-        o.firstEntry = LoginEntry::AfterLogout;
-        o.login.probeServers = false; // the probe would take the scripted server's one line
-        m_root = std::make_unique<AppRoot>(*m_app, o);
-        IRCService &irc = m_app->irc();
-        QCOMPARE(connectRegistered(irc, *m_peer, QStringLiteral("Nacho")), QString());
-        irc.joinChannel(QStringLiteral("#sala"));
-        irc.joinChannel(QStringLiteral("#otra"));
-        QTRY_VERIFY(irc.isJoined(QStringLiteral("#sala")) && irc.isJoined(QStringLiteral("#otra")));
-        m_root->showChat();
-        chat()->screenState().openInitialTarget();
-        m_root->resize(1100, 720);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
-        chat()->screenState().showConversation(QStringLiteral("#sala"));
-        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#sala"));
+        QVERIFY(m_client.open(options(translationSpacingMs), {1100, 720}, [this](AppState &app) {
+            WebServicesState::of(app).setTimings(m_webTimings);
+        }));
+        QCOMPARE(m_client.login(*m_peer, QStringLiteral("Nacho"),
+                                {QStringLiteral("#sala"), QStringLiteral("#otra")}),
+                 QString());
         m_peer->takeNewLines();
     }
 
@@ -175,7 +157,7 @@ class TestWebServices : public QObject
 
     QString toastText() const
     {
-        ToastNotice *t = ToastNotice::current(m_root.get());
+        ToastNotice *t = ToastNotice::current(m_client.root.get());
         return t ? t->text() : QString();
     }
 
@@ -193,7 +175,7 @@ class TestWebServices : public QObject
     QStringList localLines(const QString &start) const
     {
         QStringList out;
-        for (const ChatMessage &m : m_app->messages().messages()) {
+        for (const ChatMessage &m : m_client.app->messages().messages()) {
             if (m.isSystem && m.nick == QLatin1String("*") && m.message.startsWith(start))
                 out.append(m.message);
         }
@@ -251,8 +233,7 @@ private Q_SLOTS:
     void cleanup()
     {
         closeOpenDialogs();
-        m_root.reset();
-        m_app.reset();
+        m_client.close();
         m_peer.reset();
     }
 
@@ -310,7 +291,7 @@ private Q_SLOTS:
         QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :\x01"
                                                    "ACTION 🎉 Ana\x01")));
         const QString stored =
-            m_app->preferences().getString(QStringLiteral("notification_custom_actions_v1"));
+            m_client.app->preferences().getString(QStringLiteral("notification_custom_actions_v1"));
         QCOMPARE(QJsonDocument::fromJson(stored.toUtf8()).array().last().toObject(),
                  (QJsonObject{{"emoji", "🎉"}, {"label", "Fiesta"}}));
         QTRY_COMPARE(chat()->noticeText(), QStringLiteral("Fiesta enviado a Ana 🎉"));
@@ -408,16 +389,16 @@ private Q_SLOTS:
         QTRY_COMPARE(toastText(), QStringLiteral("[Test] Traducido:\nbuenos días"));
         type(QStringLiteral("/tradeclear"));
         QCOMPARE(toastText(), QStringLiteral("Caché del traductor limpiado"));
-        QCOMPARE(m_app->translator().cacheSize(), 0);
+        QCOMPARE(m_client.app->translator().cacheSize(), 0);
 
         // The set is there at the next start.
-        m_app->preferences().flush();
+        m_client.app->preferences().flush();
         const QString prefs = m_prefsPath;
         cleanup();
         init();
         m_prefsPath = prefs;
-        auto again = makeState();
-        QVERIFY(again->autoTranslateChannels().isEnabled(QStringLiteral("#SALA")));
+        AppState again(options());
+        QVERIFY(again.autoTranslateChannels().isEnabled(QStringLiteral("#SALA")));
     }
 
     void aBurstWaitsInABoundedQueue()
@@ -426,15 +407,16 @@ private Q_SLOTS:
         startChat(500);
         m_web.setResponse(QStringLiteral("/get"),
                           Reply::of(R"({"responseData":{"translatedText":"hola"}})"));
-        m_app->autoTranslateChannels().setEnabled(QStringLiteral("#sala"), true);
+        m_client.app->autoTranslateChannels().setEnabled(QStringLiteral("#sala"), true);
         // A tall window shows many rows at once; each asks for its line.
-        m_root->resize(1100, 3000);
+        m_client.root->resize(1100, 3000);
         for (int i = 0; i < 100; ++i)
             m_peer->send(QStringLiteral(":Ana!a@peer.test PRIVMSG #sala :line number %1").arg(i));
         QVERIFY(pingThrough(*m_peer));
         QTest::qWait(300); // the rows drawn
         auto asked = [this] {
-            return translationRequests(QStringLiteral("en|es")) + m_app->translator().waiting();
+            return translationRequests(QStringLiteral("en|es")) +
+                   m_client.app->translator().waiting();
         };
         QVERIFY2(asked() <= 21, qPrintable(QString::number(asked())));
         QVERIFY(asked() >= 20);
@@ -446,7 +428,7 @@ private Q_SLOTS:
     void connectionDebugWindow()
     {
         startChat();
-        ConnectionLog &log = ConnectionLog::of(*m_app);
+        ConnectionLog &log = ConnectionLog::of(*m_client.app);
         QVERIFY(!log.lines().isEmpty()); // registration and the joins were logged
         // Tints: a names reply, the end of names and a join, among plain lines.
         m_peer->send(QStringLiteral(":peer.test 353 Nacho = #sala :@Nacho Ana"));
@@ -577,7 +559,7 @@ private Q_SLOTS:
         type(QStringLiteral("/resumen"));
         QTRY_COMPARE(chat()->noticeText(),
                      QStringLiteral("No se pudo generar el resumen (rate-limit o sin red)"));
-        m_app->irc().ensureChat(QStringLiteral("luis"));
+        m_client.app->irc().ensureChat(QStringLiteral("luis"));
         chat()->screenState().showConversation(QStringLiteral("luis"));
         QTRY_COMPARE(composer()->conversation(), QStringLiteral("luis"));
         type(QStringLiteral("/resumen"));
@@ -598,7 +580,7 @@ private Q_SLOTS:
         auto reconnect = [&] {
             m_peer->disconnectClient();
             QVERIFY(m_peer->waitForConnectionCount(++connections, 10000));
-            QTRY_VERIFY_WITH_TIMEOUT(m_app->irc().isConnected(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_client.app->irc().isConnected(), 10000);
         };
         // Seven lines are too few to summarise by itself.
         talkInSala(7);
@@ -635,7 +617,7 @@ private Q_SLOTS:
         QTRY_COMPARE(chat()->screenState().openTarget().value_or(QString()),
                      QStringLiteral("#ayuda"));
         QCOMPARE(chat()->noticeText(), QStringLiteral("Uniéndote al canal #Ayuda..."));
-        QTRY_VERIFY(m_app->irc().isJoined(QStringLiteral("#ayuda")));
+        QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#ayuda")));
         // Already there: only opened, the notice again.
         chat()->screenState().showConversation(QStringLiteral("#sala"));
         sheet = openHelp();
@@ -745,7 +727,7 @@ private Q_SLOTS:
         QCOMPARE(report.value(u"description").toString(),
                  QStringLiteral("No se envían los mensajes"));
         QCOMPARE(report.value(u"screen").toString(),
-                 QStringLiteral("%1x%2").arg(m_root->width()).arg(m_root->height()));
+                 QStringLiteral("%1x%2").arg(m_client.root->width()).arg(m_client.root->height()));
     }
 
     void creditsFromTheMainMenu()
@@ -791,11 +773,11 @@ private Q_SLOTS:
         QCOMPARE(banner->subtitle(), QStringLiteral("Versión 8.1.10 • Hace 3 días"));
         QCOMPARE(requestsTo(path).size(), 1);
         QVERIFY(unnamedControls(banner).isEmpty());
-        saveSnapshot(m_root.get(), QStringLiteral("update_banner"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("update_banner"));
 
         QTest::mouseClick(banner->detailsButton(), Qt::LeftButton);
         UpdateDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = m_root->findChild<UpdateDialog *>()) && dialog->isVisible());
+        QTRY_VERIFY((dialog = m_client.root->findChild<UpdateDialog *>()) && dialog->isVisible());
         QCOMPARE(dialog->publishedText(), QStringLiteral("📅  Publicado Hace 3 días"));
         QVERIFY(unnamedControls(dialog).isEmpty());
         saveSnapshot(dialog, QStringLiteral("update_dialog"));
@@ -803,7 +785,7 @@ private Q_SLOTS:
         QCOMPARE(
             browser.opened,
             QList<QUrl>{QUrl(QStringLiteral("https://example.test/tertulix-8.1.10-linux.tar.gz"))});
-        QTRY_VERIFY(!m_root->findChild<UpdateDialog *>());
+        QTRY_VERIFY(!m_client.root->findChild<UpdateDialog *>());
 
         QTest::mouseClick(banner->closeButton(), Qt::LeftButton);
         QVERIFY(!banner->isVisible());

@@ -13,6 +13,7 @@
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/main_menu.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
@@ -52,15 +53,12 @@ class TestStaffEntries : public QObject
     Q_OBJECT
 
     TempHome m_home;
-    int m_n = 0;
 
-    struct Scene
+    struct Scene : ScriptedChatClient
     {
+        ~Scene() { close(); }
         LocalHttpPeer web;
         ScriptedIrcPeer irc;
-        std::unique_ptr<AppState> app;
-        std::unique_ptr<AppRoot> root;
-        ChatScreen *chat() const { return qobject_cast<ChatScreen *>(root->currentScreen()); }
     };
 
     // Registered with the scripted server as Ana, the chat screen shown; the staff check
@@ -73,24 +71,11 @@ class TestStaffEntries : public QObject
         if (!answer.isEmpty())
             s->web.setResponse(QStringLiteral("/staff_check.php"), {200, answer});
         s->irc.autoRegister();
-        AppStateOptions o;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/p%1.json").arg(++m_n);
-        NetworkConfig network = peerNetwork(s->irc.port());
-        network.webApiBase = s->web.baseUrl().toString();
-        o.irc.network = network;
-        o.irc.timings.throttleIntervalMs = 20;
-        s->app = std::make_unique<AppState>(std::move(o));
-        s->app->irc().autoJoinDefaultChannel = false;
-        if (!connectRegistered(s->app->irc(), s->irc).isEmpty())
+        AppStateOptions o = ScriptedChatClient::options(s->irc, m_home);
+        o.irc.network->webApiBase = s->web.baseUrl().toString();
+        if (!s->open(std::move(o), {1100, 750}) || !s->login(s->irc).isEmpty())
             return nullptr;
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout; // no automatic login of its own
-        ro.login.probeServers = false; // the probe would take the scripted server's one line
-        s->root = std::make_unique<AppRoot>(*s->app, ro);
-        s->root->resize(1100, 750);
-        s->root->show();
-        s->root->showChat();
-        if (!s->chat() || !QTest::qWaitFor([&s] { return !staffQuestions(s->web).isEmpty(); }))
+        if (!QTest::qWaitFor([&s] { return !staffQuestions(s->web).isEmpty(); }))
             return nullptr;
         return s;
     }

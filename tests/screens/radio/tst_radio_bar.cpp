@@ -8,6 +8,7 @@
 #include "screens/radio/radio_controls_bar.h"
 #include "screens/radio/radio_stations_dialog.h"
 #include "screens/radio/song_social_bar.h"
+#include "screens/radio/station_logo.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
@@ -15,6 +16,7 @@
 #include "support/audio_test_kit.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -22,7 +24,6 @@
 #include "support/widget_test_kit.h"
 #include "ui/motion.h"
 #include "ui/motion/indicators.h"
-#include "screens/radio/station_logo.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -44,24 +45,21 @@ class TestRadioBar : public QObject
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<ScriptedIrcPeer> m_peer;
     std::unique_ptr<LocalHttpPeer> m_web;
-    std::unique_ptr<AppState> m_app;
-    std::unique_ptr<AppRoot> m_root;
+    ScriptedChatClient m_client;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    ChatScreen *chat() const { return m_client.chat(); }
     RadioControlsBar *bar() const { return chat()->radioBar(); }
     const QString streamPath = QStringLiteral("/listen/vexaria_radio/radio.mp3");
     const QString logoPath = QStringLiteral("/branding/vexaria_radio_logo.png");
 
     void start()
     {
-        AppStateOptions o;
+        AppStateOptions o = ScriptedChatClient::options(*m_peer, *m_home);
+        // The same file after a restart.
         o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
-        o.history.chatHistoryDirectory = m_home->dataPath() + QStringLiteral("/chat_history");
-        NetworkConfig network = peerNetwork(m_peer->port());
-        network.pointWebEndpointsAt(m_web->baseUrl().toString());
-        network.radioLogoUrl = m_web->baseUrl().toString() + logoPath; // an address, not a base
-        o.irc.network = network;
-        o.irc.timings.throttleIntervalMs = 20;
+        o.irc.network->pointWebEndpointsAt(m_web->baseUrl().toString());
+        o.irc.network->radioLogoUrl =
+            m_web->baseUrl().toString() + logoPath; // an address, not a base
         o.platform.credentials = new MemoryCredentialStore;
         o.radioPlayback.startCheckMs = 800;
         o.radioPlayback.confirmMs = 400;
@@ -71,26 +69,15 @@ class TestRadioBar : public QObject
         o.radio.playSettleMs = 10;
         o.radioStatus.pollMs = 300;
         o.songSocial.throttleMs = 0; // the test taps sooner after start than a person does
-        m_app = std::make_unique<AppState>(std::move(o));
-        m_app->irc().autoJoinDefaultChannel = false;
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false; // the probe would take the scripted server's one line
-        m_root = std::make_unique<AppRoot>(*m_app, ro);
-        m_root->resize(1280, 800);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
-        QCOMPARE(connectRegistered(m_app->irc(), *m_peer, QStringLiteral("Ana")), QString());
-        m_root->showChat();
-        QVERIFY(chat());
+        QVERIFY(m_client.open(std::move(o), {1280, 800}));
+        QCOMPARE(m_client.login(*m_peer), QString());
         QTRY_VERIFY(bar()->isVisible());
-        QTRY_VERIFY(!m_app->radio().value().stations.isEmpty());
+        QTRY_VERIFY(!m_client.app->radio().value().stations.isEmpty());
     }
     void stop()
     {
-        m_app->preferences().flush();
-        m_root.reset();
-        m_app.reset();
+        m_client.app->preferences().flush();
+        m_client.close();
     }
     int requestsFor(const QString &path) const
     {
@@ -168,7 +155,7 @@ private Q_SLOTS:
     void windowReadsVexariaRadio()
     {
         start();
-        QCOMPARE(m_root->windowTitle(), QStringLiteral("Vexaria Radio"));
+        QCOMPARE(m_client.root->windowTitle(), QStringLiteral("Vexaria Radio"));
         QVERIFY(unnamedControls(bar()).isEmpty());
     }
 
@@ -179,20 +166,20 @@ private Q_SLOTS:
         QToolButton *play = bar()->playButton();
         QCOMPARE(play->toolTip(), QStringLiteral("Reproducir"));
         QTest::mouseClick(play, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->radioService().isPlaying(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client.app->radioService().isPlaying(), 15000);
         QCOMPARE(requestsFor(streamPath), 1);
         QTRY_COMPARE(play->toolTip(), QStringLiteral("Pausa"));
         QCOMPARE(play->accessibleName(), QStringLiteral("Pausa"));
-        saveSnapshot(m_root.get(), QStringLiteral("radio_bar_playing"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("radio_bar_playing"));
         QTest::mouseClick(play, Qt::LeftButton);
-        QVERIFY(!m_app->radioService().isPlaying());
+        QVERIFY(!m_client.app->radioService().isPlaying());
         QCOMPARE(play->toolTip(), QStringLiteral("Reproducir"));
         QTest::mouseClick(play, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->radioService().isPlaying(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client.app->radioService().isPlaying(), 15000);
         QVERIFY(bar()->stopButton()->isEnabled());
         QTest::mouseClick(bar()->stopButton(), Qt::LeftButton);
-        QVERIFY(!m_app->radioService().isPlaying());
-        QVERIFY(!m_app->radioService().currentStation());
+        QVERIFY(!m_client.app->radioService().isPlaying());
+        QVERIFY(!m_client.app->radioService().currentStation());
         QCOMPARE(play->toolTip(), QStringLiteral("Reproducir"));
     }
 
@@ -200,13 +187,13 @@ private Q_SLOTS:
     {
         start(); // no stream served: 404
         QTest::mouseClick(bar()->playButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->radio().value().playbackError, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client.app->radio().value().playbackError, 15000);
         QCOMPARE(requestsFor(streamPath), 2);
         QVERIFY(
             chat()->noticeText().startsWith(QStringLiteral("No se pudo reproducir Vexaria_Radio")));
         QCOMPARE(bar()->title()->text(), QStringLiteral("Vexaria_Radio — sin conexión"));
         QCOMPARE(bar()->playButton()->toolTip(), QStringLiteral("Reproducir"));
-        saveSnapshot(m_root.get(), QStringLiteral("radio_bar_failed"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("radio_bar_failed"));
         // Its "Cerrar" takes the notice away before its time.
         QPushButton *close = chat()->noticeAction();
         QVERIFY(close && close->isVisible());
@@ -260,7 +247,7 @@ private Q_SLOTS:
         start();
         QTRY_COMPARE(bar()->volumeSlider()->value(), 28);
         QCOMPARE(bar()->volumeLabel()->text(), QStringLiteral("70%"));
-        QVERIFY(m_app->radio().isFavourite(m_app->radio().value().stations.first()));
+        QVERIFY(m_client.app->radio().isFavourite(m_client.app->radio().value().stations.first()));
     }
 
     void stationsDialogJoinsTheChannelAndOpensThePages()
@@ -270,14 +257,14 @@ private Q_SLOTS:
         QTest::mouseClick(bar()->stationsButton(), Qt::LeftButton);
         auto *dialog = visibleDialog<RadioStationsDialog>();
         QVERIFY(dialog);
-        QWidget *session = dialog->cardOf(m_app->irc().network().privateDjStationName);
+        QWidget *session = dialog->cardOf(m_client.app->irc().network().privateDjStationName);
         QVERIFY(session);
         QVERIFY(!session->findChild<QWidget *>(QStringLiteral("channelLink")));
         QTest::mouseClick(session->findChild<QPushButton *>(QStringLiteral("pageLink")),
                           Qt::LeftButton);
         QCOMPARE(urls.opened.size(), 1);
         QCOMPARE(urls.opened.first().path(),
-                 QStringLiteral("/public/") + m_app->irc().network().privateDjStationKey);
+                 QStringLiteral("/public/") + m_client.app->irc().network().privateDjStationKey);
         auto *channel = dialog->cardOf(QStringLiteral("Vexaria_Radio"))
                             ->findChild<QPushButton *>(QStringLiteral("channelLink"));
         QCOMPARE(channel->text(), QStringLiteral("Canal: #VexariaRadio"));
@@ -303,9 +290,9 @@ private Q_SLOTS:
         r.stream.chunkBytes = 3200;
         r.stream.intervalMs = 100;
         start();
-        const QString session = m_app->irc().network().privateDjStationName;
+        const QString session = m_client.app->irc().network().privateDjStationName;
         const QString sessionPath = QStringLiteral("/listen/%1/radio.mp3")
-                                        .arg(m_app->irc().network().privateDjStationKey);
+                                        .arg(m_client.app->irc().network().privateDjStationKey);
         m_web->setResponse(sessionPath, r);
         QTest::mouseClick(bar()->stationsButton(), Qt::LeftButton);
         auto *dialog = visibleDialog<RadioStationsDialog>();
@@ -315,12 +302,12 @@ private Q_SLOTS:
         dialog->resize(220, dialog->height());
         auto *page = dialog->cardOf(session)->findChild<QPushButton *>(QStringLiteral("pageLink"));
         QTRY_VERIFY(page->text().endsWith(QStringLiteral("…")));
-        QVERIFY(page->toolTip().endsWith(u'/' + m_app->irc().network().privateDjStationKey));
+        QVERIFY(page->toolTip().endsWith(u'/' + m_client.app->irc().network().privateDjStationKey));
         QTest::mouseClick(dialog->cardOf(session)->findChild<QToolButton *>(
                               QStringLiteral("playButton")),
                           Qt::LeftButton);
         QTRY_VERIFY(!visibleDialog<RadioStationsDialog>());
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->radioService().isPlaying(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client.app->radioService().isPlaying(), 15000);
         QCOMPARE(requestsFor(sessionPath), 1);
         QCOMPARE(requestsFor(streamPath), 0);
         QTRY_COMPARE(bar()->playButton()->toolTip(), QStringLiteral("Pausa"));
@@ -331,7 +318,7 @@ private Q_SLOTS:
         QVERIFY(unnamedControls(dialog).isEmpty());
         dialog->close();
         QTest::mouseClick(bar()->stopButton(), Qt::LeftButton);
-        QVERIFY(!m_app->radioService().isPlaying());
+        QVERIFY(!m_client.app->radioService().isPlaying());
     }
 
     // The song's card: the station's logo from its address, and a reaction button that counts
@@ -429,20 +416,21 @@ private Q_SLOTS:
             m_peer->send(QStringLiteral(":lucero!bot@peer.test PRIVMSG #VexariaRadio :") + text);
         };
         bot(QStringLiteral("🔴 EN VIVO con DJ Ana DJ está al aire"));
-        QTRY_COMPARE(m_app->liveDj().botName(), std::optional<QString>(QStringLiteral("Ana")));
-        QCOMPARE(m_app->liveDj().value(), std::optional<QString>(QStringLiteral("Mara")));
+        QTRY_COMPARE(m_client.app->liveDj().botName(),
+                     std::optional<QString>(QStringLiteral("Ana")));
+        QCOMPARE(m_client.app->liveDj().value(), std::optional<QString>(QStringLiteral("Mara")));
         QVERIFY(!social->voteButton()->isVisible());
         QCOMPARE(bar()->badge()->accessibleName(), QStringLiteral("EN VIVO"));
 
         status(R"({"is_live":false})");
         QTRY_VERIFY_WITH_TIMEOUT(social->voteButton()->isVisible(), 10000);
-        QCOMPARE(m_app->liveDj().value(), std::optional<QString>(QStringLiteral("Ana")));
+        QCOMPARE(m_client.app->liveDj().value(), std::optional<QString>(QStringLiteral("Ana")));
         QCOMPARE(bar()->badge()->accessibleName(), QStringLiteral("EN VIVO"));
-        saveSnapshot(m_root.get(), QStringLiteral("radio_bar_bot_dj"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("radio_bar_bot_dj"));
 
         bot(QStringLiteral("Ana DJ se desconectó, ahora suena música automatizada"));
         QTRY_VERIFY(!social->voteButton()->isVisible());
-        QVERIFY(!m_app->liveDj().value());
+        QVERIFY(!m_client.app->liveDj().value());
         QTRY_COMPARE(bar()->badge()->accessibleName(), QStringLiteral("AUTO DJ"));
     }
 
@@ -455,20 +443,20 @@ private Q_SLOTS:
         start();
         QCOMPARE(requestsFor(QStringLiteral("/api/vexaria_radio_status.php")), 0);
         chat()->screenState().openChannel(QStringLiteral("#VexariaRadio"));
-        QTRY_VERIFY(m_app->radioStatus().polling());
+        QTRY_VERIFY(m_client.app->radioStatus().polling());
         QTRY_VERIFY(requestsFor(QStringLiteral("/api/vexaria_radio_status.php")) >= 2);
         QTRY_VERIFY(requestsFor(QStringLiteral("/static/plugins/stations.json")) >= 1);
         QTRY_COMPARE(bar()->title()->text(),
                      QStringLiteral("Vexaria_Radio · ♪ Nacha Pop - Chica de ayer   ·   Petición"));
         QCOMPARE(bar()->badge()->accessibleName(), QStringLiteral("AUTO DJ"));
-        saveSnapshot(m_root.get(), QStringLiteral("radio_bar_status"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("radio_bar_status"));
         chat()->screenState().openChannel(QStringLiteral("#sala"));
-        QTRY_VERIFY(!m_app->radioStatus().polling());
+        QTRY_VERIFY(!m_client.app->radioStatus().polling());
         const int n = requestsFor(QStringLiteral("/api/vexaria_radio_status.php"));
         QTest::qWait(800);
         QVERIFY(requestsFor(QStringLiteral("/api/vexaria_radio_status.php")) <= n + 1);
         chat()->screenState().openChannel(QStringLiteral("#parlanet"));
-        QTRY_VERIFY(m_app->radioStatus().polling());
+        QTRY_VERIFY(m_client.app->radioStatus().polling());
     }
 
     // The station's channel turns the bar dark whatever the theme: the countdown's figures
@@ -476,13 +464,14 @@ private Q_SLOTS:
     void countdownReadsOnTheDarkBar()
     {
         start();
-        QVERIFY(m_root->applyThemePreset(QStringLiteral("Claro")));
+        QVERIFY(m_client.root->applyThemePreset(QStringLiteral("Claro")));
         chat()->screenState().openChannel(QStringLiteral("#VexariaRadio"));
-        QWidget *countdown = m_root->findChild<QWidget *>(QStringLiteral("radioCountdown"));
+        QWidget *countdown = m_client.root->findChild<QWidget *>(QStringLiteral("radioCountdown"));
         QVERIFY(countdown);
         QTRY_VERIFY(countdown->isVisible() && countdown->height() > 40);
         const auto shot = [&] {
-            return m_root->grab(QRect(countdown->mapTo(m_root.get(), QPoint()), countdown->size()))
+            return m_client.root
+                ->grab(QRect(countdown->mapTo(m_client.root.get(), QPoint()), countdown->size()))
                 .toImage();
         };
         // The bar behind it has turned dark.
@@ -500,12 +489,12 @@ private Q_SLOTS:
     {
         start();
         chat()->screenState().openChannel(QStringLiteral("#VexariaRadio"));
-        QWidget *countdown = m_root->findChild<QWidget *>(QStringLiteral("radioCountdown"));
+        QWidget *countdown = m_client.root->findChild<QWidget *>(QStringLiteral("radioCountdown"));
         QVERIFY(countdown);
         QTRY_VERIFY(countdown->isVisible());
-        m_root->resize(800, 500);
+        m_client.root->resize(800, 500);
         QTRY_VERIFY(!countdown->isVisible());
-        m_root->resize(1280, 800);
+        m_client.root->resize(1280, 800);
         QTRY_VERIFY(countdown->isVisible());
     }
 };

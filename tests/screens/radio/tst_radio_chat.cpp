@@ -7,25 +7,26 @@
 #include "screens/profile/profile_screen.h"
 #include "screens/radio/now_playing_share_card.h"
 #include "screens/radio/radio_controls_bar.h"
+#include "screens/radio/song_request_dialog.h"
 #include "screens/settings/app_share_dialog.h"
 #include "screens/settings/settings_widgets.h"
 #include "services/irc/irc_line.h"
-#include "screens/radio/song_request_dialog.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
+#include "support/irc_test_kit.h"
+#include "support/local_http_peer.h"
+#include "support/main_menu.h"
+#include "support/scripted_chat_client.h"
+#include "support/scripted_irc_peer.h"
+#include "support/snapshot.h"
+#include "support/temp_home.h"
+#include "support/widget_test_kit.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
 #include "ui/message/message_row_layout.h"
 #include "ui/qr_code_view.h"
-#include "support/main_menu.h"
-#include "support/irc_test_kit.h"
-#include "support/local_http_peer.h"
-#include "support/scripted_irc_peer.h"
-#include "support/snapshot.h"
-#include "support/temp_home.h"
-#include "support/widget_test_kit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,10 +45,9 @@ class TestRadioChat : public QObject
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<ScriptedIrcPeer> m_peer;
     std::unique_ptr<LocalHttpPeer> m_web;
-    std::unique_ptr<AppState> m_app;
-    std::unique_ptr<AppRoot> m_root;
+    ScriptedChatClient m_client;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    ChatScreen *chat() const { return m_client.chat(); }
     MessageListView *list() const { return chat()->findChild<MessageListView *>(); }
 
     // Opens the channel; the server confirms the JOIN.
@@ -152,35 +152,19 @@ private Q_SLOTS:
         });
         m_web = std::make_unique<LocalHttpPeer>();
         QVERIFY(m_web->listen());
-        AppStateOptions o;
-        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
-        o.history.chatHistoryDirectory = m_home->dataPath() + QStringLiteral("/chat_history");
-        NetworkConfig network = peerNetwork(m_peer->port());
-        network.pointWebEndpointsAt(m_web->baseUrl().toString());
-        o.irc.network = network;
-        o.irc.timings.throttleIntervalMs = 20;
+        AppStateOptions o = ScriptedChatClient::options(*m_peer, *m_home);
+        o.irc.network->pointWebEndpointsAt(m_web->baseUrl().toString());
         o.platform.credentials = new MemoryCredentialStore;
         o.radioPlayback.startCheckMs = 300;
         o.radioPlayback.confirmMs = 200;
         o.radio.playSettleMs = 10;
-        m_app = std::make_unique<AppState>(std::move(o));
-        m_app->irc().autoJoinDefaultChannel = false;
-        QCOMPARE(connectRegistered(m_app->irc(), *m_peer, QStringLiteral("Ana")), QString());
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false; // the probe would take the scripted server's one line
-        m_root = std::make_unique<AppRoot>(*m_app, ro);
-        m_root->resize(1200, 800);
-        m_root->show();
-        m_root->showChat();
-        QVERIFY(chat());
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        QVERIFY(m_client.open(std::move(o), {1200, 800}));
+        QCOMPARE(m_client.login(*m_peer), QString());
     }
     void cleanup()
     {
         closeOpenDialogs();
-        m_root.reset();
-        m_app.reset();
+        m_client.close();
         m_web.reset();
         m_peer.reset();
         m_home.reset();
@@ -361,9 +345,9 @@ private Q_SLOTS:
         if (playing) {
             RadioControlsBar *bar = chat()->radioBar();
             QTRY_VERIFY(bar->isVisible());
-            QTRY_VERIFY(!m_app->radio().value().stations.isEmpty());
+            QTRY_VERIFY(!m_client.app->radio().value().stations.isEmpty());
             QTest::mouseClick(bar->playButton(), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(m_app->radio().value().isPlaying, 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_client.app->radio().value().isPlaying, 15000);
         }
         ProfileScreen *profile = openProfile(QStringLiteral("Ana"));
         QVERIFY(profile);
@@ -438,7 +422,7 @@ private Q_SLOTS:
         QTest::mouseClick(row, Qt::LeftButton);
         AppShareDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = visibleDialog<AppShareDialog>()));
-        const QString url = m_app->irc().network().webChatBaseUrl;
+        const QString url = m_client.app->irc().network().webChatBaseUrl;
         QCOMPARE(dialog->address()->text(), url);
         QCOMPARE(dialog->code()->accessibleName(), QStringLiteral("qr code"));
         // Every module painted as the URL's code has it.

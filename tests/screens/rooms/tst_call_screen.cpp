@@ -19,6 +19,7 @@
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/local_websocket_peer.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/standin_media_room.h"
@@ -92,16 +93,12 @@ class TestCallScreen : public QObject
     Q_OBJECT
 
     TempHome m_home;
-    int m_n = 0;
     NetworkConfig m_saved;
 
-    struct Scene
+    struct Scene : ScriptedChatClient
     {
+        ~Scene() { close(); }
         ScriptedIrcPeer irc;
-        std::unique_ptr<AppState> app;
-        std::unique_ptr<AppRoot> root;
-        ChatScreen *chat() const { return qobject_cast<ChatScreen *>(root->currentScreen()); }
-        ComposerArea *composer() const { return chat()->findChild<ComposerArea *>(); }
         MediaCallScreen *call() const { return chat()->callScreen(); }
     };
 
@@ -114,26 +111,13 @@ class TestCallScreen : public QObject
         s->irc.autoRegister();
         s->irc.replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
                        {QStringLiteral(":{nick}!u@h JOIN \\1")});
-        AppStateOptions o;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/p%1.json").arg(++m_n);
+        AppStateOptions o = ScriptedChatClient::options(s->irc, m_home);
         NetworkConfig n = network;
         n.primaryServer = n.secondServer = n.mainHost = QStringLiteral("127.0.0.1");
         n.tlsPort = n.plainPort = s->irc.port();
         o.irc.network = n;
-        o.irc.timings.throttleIntervalMs = 20;
         o.platform.media = media;
-        s->app = std::make_unique<AppState>(std::move(o));
-        s->app->irc().autoJoinDefaultChannel = false;
-        if (!connectRegistered(s->app->irc(), s->irc).isEmpty())
-            return nullptr;
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false; // the probe would take the scripted server's one line
-        s->root = std::make_unique<AppRoot>(*s->app, ro);
-        s->root->resize(1100, 750);
-        s->root->show();
-        s->root->showChat();
-        if (!s->chat() || !QTest::qWaitForWindowExposed(s->root.get()))
+        if (!s->open(std::move(o), {1100, 750}) || !s->login(s->irc).isEmpty())
             return nullptr;
         // The rules of calls were accepted earlier in this run.
         s->app->videoCallAccount().acceptRules();

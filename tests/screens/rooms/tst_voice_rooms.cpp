@@ -14,6 +14,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -58,42 +59,23 @@ class TestVoiceRooms : public QObject
     TempHome m_home;
     LocalHttpPeer m_web;
     std::unique_ptr<ScriptedIrcPeer> m_peer;
-    std::unique_ptr<AppState> m_app;
-    std::unique_ptr<AppRoot> m_root;
-    int m_run = 0;
+    ScriptedChatClient m_client;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    ChatScreen *chat() const { return m_client.chat(); }
     VoiceRoomsSection *section() const { return chat()->voiceRoomsSection(); }
 
     // Logged in as Nacho in #sala, the rooms' heartbeat every 200 ms.
     void startChat()
     {
-        AppState::Options o;
-        NetworkConfig n = peerNetwork(m_peer->port());
-        n.pointWebEndpointsAt(m_web.baseUrl().toString());
-        o.irc.network = n;
-        o.irc.timings.throttleIntervalMs = 20;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/run%1/prefs.json").arg(++m_run);
-        o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
+        AppState::Options o = ScriptedChatClient::options(*m_peer, m_home);
+        o.irc.network->pointWebEndpointsAt(m_web.baseUrl().toString());
         o.themes = UiTheme::themeList();
         o.voiceRooms.heartbeatIntervalMs = 200;
-        m_app = std::make_unique<AppState>(std::move(o));
-        m_app->irc().autoJoinDefaultChannel = false;
-        AppRoot::Options ro;
-        ro.firstEntry = LoginEntry::AfterLogout;
-        ro.login.probeServers = false; // the probe would take the scripted server's one line
-        m_root = std::make_unique<AppRoot>(*m_app, ro);
-        IRCService &irc = m_app->irc();
-        QCOMPARE(connectRegistered(irc, *m_peer, QStringLiteral("Nacho")), QString());
-        irc.joinChannel(QStringLiteral("#sala"));
-        QTRY_VERIFY(irc.isJoined(QStringLiteral("#sala")));
-        m_root->showChat();
-        chat()->screenState().openInitialTarget();
-        m_root->resize(1200, 900);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
-        chat()->screenState().showConversation(QStringLiteral("#sala"));
-        QTRY_COMPARE(chat()->screenState().openTarget(), std::optional<QString>(QStringLiteral("#sala")));
+        QVERIFY(m_client.open(std::move(o), {1200, 900}));
+        QCOMPARE(m_client.login(*m_peer, QStringLiteral("Nacho"), {QStringLiteral("#sala")}),
+                 QString());
+        QTRY_COMPARE(chat()->screenState().openTarget(),
+                     std::optional<QString>(QStringLiteral("#sala")));
         // The screen asked for the rooms as it opened.
         QTRY_VERIFY_WITH_TIMEOUT(section()->rowButton(QStringLiteral("s1")), 15000);
         m_peer->takeNewLines();
@@ -179,8 +161,7 @@ private Q_SLOTS:
     void cleanup()
     {
         closeOpenDialogs();
-        m_root.reset();
-        m_app.reset();
+        m_client.close();
         m_peer.reset();
     }
 
@@ -195,27 +176,27 @@ private Q_SLOTS:
                  QStringLiteral("Directo, en vivo, 2 participantes"));
         QVERIFY(section()->isVisible());
         QVERIFY(unnamedControls(section()).isEmpty());
-        saveSnapshot(m_root.get(), QStringLiteral("voice_rooms_section"));
+        saveSnapshot(m_client.root.get(), QStringLiteral("voice_rooms_section"));
 
         // Collapsed by its header, the rows go; the service emptied, the hint shows.
         QToolButton *title = section()->titleButton();
         QCOMPARE(title->text(), QStringLiteral("CANALES DE VOZ"));
         // The title reads whole beside its buttons in a narrow window too.
         for (int width : {1200, 900, 800}) {
-            m_root->resize(width, 900);
+            m_client.root->resize(width, 900);
             QTRY_VERIFY2(title->width() >= title->sizeHint().width(),
                          qPrintable(QStringLiteral("%1: %2 < %3")
                                         .arg(width)
                                         .arg(title->width())
                                         .arg(title->sizeHint().width())));
         }
-        m_root->resize(1200, 900);
+        m_client.root->resize(1200, 900);
         QTest::mouseClick(title, Qt::LeftButton);
         QVERIFY(section()->rowButtons().isEmpty());
         QTest::mouseClick(title, Qt::LeftButton);
         QCOMPARE(section()->rowButtons().size(), 3);
         m_web.setResponse("GET", kPath, Reply::of(R"({"rooms": []})"));
-        m_app->voiceRooms().refresh();
+        m_client.app->voiceRooms().refresh();
         QTRY_VERIFY(section()->rowButtons().isEmpty());
         QLabel *hint = nullptr;
         for (QLabel *l : section()->findChildren<QLabel *>()) {
@@ -286,12 +267,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((d = visibleDialog<PreJoinDialog>()), 15000);
         QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(posted(R"({"action":"leave","room":"r2","nick":"Nacho"})"));
-        QCOMPARE(m_app->voiceRooms().currentRoom(), std::nullopt);
-        QVERIFY(!m_app->videoCallAccount().rulesAccepted());
+        QCOMPARE(m_client.app->voiceRooms().currentRoom(), std::nullopt);
+        QVERIFY(!m_client.app->videoCallAccount().rulesAccepted());
 
         tap(QStringLiteral("s1"));
         QTRY_VERIFY(posted(R"({"action":"join","room":"s1","nick":"Nacho","role":"viewer"})"));
-        QTRY_COMPARE(m_app->voiceRooms().currentRoom(), std::optional<QString>(QStringLiteral("s1")));
+        QTRY_COMPARE(m_client.app->voiceRooms().currentRoom(),
+                     std::optional<QString>(QStringLiteral("s1")));
         QTest::qWait(100);
         QVERIFY(!visibleDialog<PreJoinDialog>());
     }
@@ -327,7 +309,7 @@ private Q_SLOTS:
                            "desde la sección Canales de voz!"),
             15000));
         // Creating does not join: no heartbeat.
-        QCOMPARE(m_app->voiceRooms().currentRoom(), std::nullopt);
+        QCOMPARE(m_client.app->voiceRooms().currentRoom(), std::nullopt);
 
         QTRY_VERIFY(section()->rowButton(QStringLiteral("m1")));
         QMenu *sheet = section()->openSheet(QStringLiteral("m1"));
@@ -381,7 +363,7 @@ private Q_SLOTS:
 
         // A room the user is not listed in offers no sheet.
         m_web.setResponse("GET", kPath, Reply::of(kRooms));
-        m_app->voiceRooms().refresh();
+        m_client.app->voiceRooms().refresh();
         QTRY_VERIFY(section()->rowButton(QStringLiteral("r2")));
         QVERIFY(!section()->openSheet(QStringLiteral("r2")));
     }
@@ -410,7 +392,7 @@ private Q_SLOTS:
         QCOMPARE(mic->accessibleName(), QStringLiteral("Grabar voz (solo disponible en web)"));
         QTest::mouseClick(mic, Qt::LeftButton);
         ToastNotice *toast = nullptr;
-        QTRY_VERIFY((toast = ToastNotice::current(m_root.get())));
+        QTRY_VERIFY((toast = ToastNotice::current(m_client.root.get())));
         QCOMPARE(toast->text(),
                  QStringLiteral("La grabación de voz solo está disponible en la versión web."));
         QCOMPARE(toast->durationMs(), 3000);
