@@ -255,8 +255,8 @@ private Q_SLOTS:
                 refusals.append(m.message);
         });
         type(filled(typed));
-        QTRY_COMPARE(toastText(),
-                     QStringLiteral("Uso: /mode <modos> [target]\nEjemplo: /mode +o nick (dar op)"));
+        QTRY_COMPARE(toastText(), QStringLiteral("Uso: /mode <modos> [target]\n"
+                                                 "Ejemplo: /mode +o nick (dar op)"));
         QCOMPARE(newestAudit(), before);
         // A real change after it: the server answers in order, so any refusal of the first line
         // has arrived once bob sees the second.

@@ -254,6 +254,9 @@ void IRCService::applyTagMsg(const QString &sender, const QStringList &params,
         return;
     }
 
+    // Someone the user ignores is neither seen typing nor reacting to their messages.
+    if (m_ignoredNicks.contains(sender.toLower()))
+        return;
     if (const std::optional<QString> typing = tagValue(tags, "+typing"))
         typingListeners.notify(conversation, sender, *typing == QLatin1String("active"));
     if (const std::optional<QString> unreact = nonEmptyTag(tags, "+draft/unreact")) {

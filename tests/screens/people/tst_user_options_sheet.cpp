@@ -1,6 +1,8 @@
 // "Opciones de usuario" from a member row, with the scripted server: the entries, the kiss in a
 // channel and in a private chat, the private chat, WHOIS of a robot, ignoring.
+#include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_widgets.h"
 #include "screens/chat/member_panel.h"
 #include "screens/channel/channel_dialogs.h"
 #include "screens/moderation/moderation_section.h"
@@ -431,6 +433,30 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QVERIFY(!app->irc().isIgnored(QStringLiteral("Ana")));
         QCOMPARE(screen->noticeText(), QStringLiteral("Dejando de ignorar mensajes de Ana..."));
+    }
+
+    // An ignored member's typing notices and reactions are dropped like their messages.
+    void ignoredMemberNeitherTypesNorReacts()
+    {
+        start();
+        screen->screenState().setCurrent(QStringLiteral("#sala"));
+        QTest::mouseClick(openFor(QStringLiteral("Ana"))->entryButton(QStringLiteral("ignore")),
+                          Qt::LeftButton);
+        QVERIFY(app->irc().isIgnored(QStringLiteral("Ana")));
+        peer->send(QStringLiteral("@msgid=m1 :RadioBot!u@peer.test PRIVMSG #sala :hola"));
+        peer->send(QStringLiteral("@+typing=active :Ana!u@peer.test TAGMSG #sala"));
+        peer->send(QStringLiteral("@+draft/reply-msgid=m1;+reaction=👍 "
+                                  ":Ana!u@peer.test TAGMSG #sala"));
+        peer->send(QStringLiteral("@+typing=active :RadioBot!u@peer.test TAGMSG #sala"));
+        peer->send(QStringLiteral("@+draft/reply-msgid=m1;+reaction=❤️ "
+                                  ":RadioBot!u@peer.test TAGMSG #sala"));
+        ChatAreaStrip *typing = screen->chatArea()->typingStrip();
+        QTRY_COMPARE(typing->text(), QStringLiteral("RadioBot está escribiendo..."));
+        const ChatChannel *sala = app->irc().chat(QStringLiteral("#sala"));
+        const auto m1 = std::find_if(sala->messages.cbegin(), sala->messages.cend(),
+                                     [](const ChatMessage &m) { return m.messageId == "m1"; });
+        QVERIFY(m1 != sala->messages.cend());
+        QCOMPARE(m1->reactions, (QMap<QString, int>{{QStringLiteral("❤️"), 1}}));
     }
 
     // A KICK takes the member off the list at once; when the server refuses it for lack of
