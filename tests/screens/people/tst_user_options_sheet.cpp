@@ -407,7 +407,13 @@ private Q_SLOTS:
         erase->click();
         QTRY_COMPARE(screen->noticeText(),
                      QStringLiteral("Historial de la conversación con Ana eliminado correctamente"));
-        QCOMPARE(app->messages().messages(), QList<ChatMessage>{chan});
+        // Lines of other chats may still come in (the server's late welcome lines on a slow
+        // machine); only the conversation with Ana goes.
+        const QList<ChatMessage> left = app->messages().messages();
+        QVERIFY(left.contains(chan));
+        for (const ChatMessage &m : left)
+            QVERIFY2(m.channel.compare(QStringLiteral("ana"), Qt::CaseInsensitive) != 0,
+                     qPrintable(m.message));
     }
 
     void whoisAndIgnore()
