@@ -357,6 +357,53 @@ class PingRelay:
         self._loop.call_soon_threadsafe(self._loop.stop)
 
 
+class ChannelWatch:
+    """A client on the plain port outside the channel: asks the server how many have joined."""
+
+    def __init__(self, port, channel):
+        self.channel = channel
+        self._sock = socket.create_connection(("127.0.0.1", port), timeout=30)
+        self._file = self._sock.makefile("rb")
+        self._send("NICK benchwatch", "USER benchwatch 0 * :benchwatch")
+        while " 001 " not in self._line():
+            pass
+
+    def _send(self, *lines):
+        self._sock.sendall("".join(l + "\r\n" for l in lines).encode())
+
+    def _line(self):
+        line = irc_line(self._file)
+        if line.startswith("PING"):
+            self._send("PONG" + line[4:])
+        return line
+
+    def members(self):
+        self._send(f"LIST {self.channel}")
+        count = 0
+        while True:
+            parts = self._line().split()
+            if len(parts) > 4 and parts[1] == "322" and parts[3].lower() == self.channel:
+                count = int(parts[4])
+            elif len(parts) > 1 and parts[1] == "323":
+                return count
+
+    def wait(self, test, timeout):
+        """True once test(member count) holds, polling the server; False after timeout."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if test(self.members()):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def close(self):
+        try:
+            self._send("QUIT")
+        except OSError:
+            pass
+        self._sock.close()
+
+
 def irc_line(sock_file):
     line = sock_file.readline()
     if not line:
