@@ -99,7 +99,11 @@ void GameService::attach(IRCService *irc)
         this, [this](const QString &channel, const QString &sender,
                      const QHash<QString, QString> &data) { onGameData(channel, sender, data); });
     irc->channelListeners.add(this, [this](const QString &key) { onChannelChanged(key); });
-    irc->disconnectedListeners.add(this, [this] { Q_EMIT changed(); });
+    irc->disconnectedListeners.add(this, [this] {
+        for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
+            m_outOf.insert(it.key());
+        Q_EMIT changed();
+    });
     irc->membershipListeners.add(this,
                                  [this](const QString &channel, const QString &nick, bool joined) {
                                      if (!joined)
@@ -114,12 +118,22 @@ void GameService::attach(IRCService *irc)
 
 void GameService::onChannelChanged(const QString &key)
 {
-    // Joined again or gone: whether the card's controls can play changes.
-    if (m_records.contains(key.toLower()))
-        Q_EMIT changed();
+    // Only our own leaving or joining again changes what the card's controls can do; the
+    // channel's other changes (members coming and going) leave the card as it is.
+    const QString k = key.toLower();
+    if (m_records.contains(k)) {
+        const bool out = !inChannel(k);
+        if (out != m_outOf.contains(k)) {
+            if (out)
+                m_outOf.insert(k);
+            else
+                m_outOf.remove(k);
+            Q_EMIT changed();
+        }
+    }
     // Gone from the channel (part or kick): a game we host there can reach nobody, and every
     // state it sent would come back refused.
-    GameHost *host = m_hosts.value(key.toLower());
+    GameHost *host = m_hosts.value(k);
     if (!host || !m_irc || m_irc->chat(IRCService::normalizeChannel(key)))
         return;
     finishHost(host);

@@ -112,6 +112,8 @@ private:
     QHash<QString, QString> m_dismissedThrows;
     QHash<QString, GameHost *> m_hosts;
     QHash<QString, QSet<QString>> m_answered;
+    // Channels with a game where we were last seen out (parted, kicked, disconnected).
+    QSet<QString> m_outOf;
     Timings m_timings;
     std::function<QString()> m_pickWord;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
