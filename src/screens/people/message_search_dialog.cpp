@@ -119,6 +119,7 @@ MessageSearchDialog::MessageSearchDialog(MessageSearchSession *session, const Ch
     m_list->setWordWrap(true);
     m_list->setMouseTracking(true);
     m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setLayoutMode(QListView::Batched);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setItemDelegate(
