@@ -10,6 +10,7 @@
 #include "ui/motion/indicators.h"
 
 #include "ui/external_link.h"
+#include "ui/fitting_scroll_area.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr int kIcon = 18;
+// The least of the song's card and poll kept in view while they need more.
+constexpr int kSocialUsefulHeight = 96;
 
 QToolButton *iconButton(QWidget *parent, const QString &tip)
 {
@@ -158,9 +161,15 @@ void RadioControlsBar::setOpenConversation(const QString &key)
 
 void RadioControlsBar::setSocialBar(QWidget *bar)
 {
-    m_social = bar;
-    m_column->addWidget(bar);
-    bar->setVisible(RadioProvider::isRadioChannel(m_app.radio().openChannel.value()));
+    // Short of room the song's card and its poll scroll rather than squeezing their rows onto
+    // each other; the channel list keeps its share.
+    auto *scroll = new FittingScrollArea(kSocialUsefulHeight, this);
+    scroll->setObjectName(QStringLiteral("songSocialScroll"));
+    scroll->setAccessibleName(QStringLiteral("Canción en antena"));
+    scroll->setContent(bar);
+    m_social = scroll;
+    m_column->addWidget(scroll);
+    scroll->setVisible(RadioProvider::isRadioChannel(m_app.radio().openChannel.value()));
 }
 
 void RadioControlsBar::showEvent(QShowEvent *event)
