@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSlider>
 #include <QTimer>
@@ -170,6 +171,7 @@ void RadioControlsBar::setSocialBar(QWidget *bar)
     m_social = scroll;
     m_column->addWidget(scroll);
     scroll->setVisible(RadioProvider::isRadioChannel(m_app.radio().openChannel.value()));
+    restyle();
 }
 
 void RadioControlsBar::showEvent(QShowEvent *event)
@@ -284,6 +286,10 @@ void RadioControlsBar::restyle()
     m_title->setColour(fg);
     m_title->setBackground(face());
     m_spinner->setColour(fg);
+    // The theme's handle is drawn for its own panels; on the dark bar it would not show.
+    if (m_social)
+        m_social->verticalScrollBar()->setStyleSheet(
+            ChatColours::thinScrollBarSheet(ChatColours::withAlpha(fg, 0.35)));
     const bool live = m_badge->property("live").toBool();
     m_badge->setStyleSheet(
         live ? QStringLiteral("QLabel { color: white; background: #E53935; border-radius: 8px;"
