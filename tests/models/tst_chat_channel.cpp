@@ -106,7 +106,7 @@ void TestChatChannel::addMessageIds()
 
     // A full channel holding the id does not drop anything either.
     ChatChannel full = channelWith(ChatChannel::kMaxMessages);
-    full.messages[10].messageId = QStringLiteral("x");
+    full.messages.edit(10, [](ChatMessage &m) { m.messageId = QStringLiteral("x"); });
     const QList<ChatMessage> held = full.messages;
     full.addMessage(message(9999, QStringLiteral("x")));
     QCOMPARE(full.messages, held);

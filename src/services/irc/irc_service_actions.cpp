@@ -74,10 +74,11 @@ std::optional<QString> IRCService::ensureMessageId(const ChatMessage &message)
         return std::nullopt;
     // This very line, not the newest line without an id.
     for (qsizetype i = c->messages.size() - 1; i >= 0; --i) {
-        ChatMessage &m = c->messages[i];
+        const ChatMessage &m = c->messages[i];
         if ((!m.messageId || m.messageId->isEmpty()) && sameLine(m, message)) {
-            m.messageId = generateMessageId();
-            return m.messageId;
+            const QString id = generateMessageId();
+            c->messages.edit(i, [&id](ChatMessage &held) { held.messageId = id; });
+            return id;
         }
     }
     return std::nullopt;

@@ -96,12 +96,13 @@ bool IRCService::makeMessageTemporary(const QString &chat, const QString &messag
     ChatChannel *c = key.isEmpty() || messageId.isEmpty() ? nullptr : this->chat(key);
     if (!c)
         return false;
-    for (ChatMessage &m : c->messages) {
+    for (qsizetype i = 0; i < c->messages.size(); ++i) {
+        const ChatMessage &m = c->messages[i];
         if (m.messageId != messageId)
             continue;
         const int duration = std::max(0, durationMs);
         const ChatMessage updated = m.copyWith({.expiresAt = m_clock().addMillis(duration)});
-        m = updated;
+        c->messages.replace(i, updated);
         messageListeners.notify(updated);
         QTimer::singleShot(duration, Qt::PreciseTimer, this,
                            [this, key, messageId] { removeWhenExpired(key, messageId); });

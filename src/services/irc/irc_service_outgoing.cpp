@@ -564,7 +564,7 @@ bool IRCService::reactToMessage(const QString &target, const QString &messageId,
             if (!hasId(c->messages[j])) {
                 ChatMessage::Changes withId;
                 withId.messageId = messageId;
-                c->messages[j] = c->messages[j].copyWith(withId);
+                c->messages.replace(j, c->messages[j].copyWith(withId));
                 i = j;
                 break;
             }
@@ -608,15 +608,21 @@ void IRCService::toggleOwnReaction(const QString &chatKey, qsizetype index, cons
     ChatChannel *c = chat(key);
     if (!c || e.isEmpty() || index < 0 || index >= c->messages.size())
         return;
-    ChatMessage &m = c->messages[index];
     const QString me = ownEchoNick();
-    const bool adding = !m.removeReaction(e, me, Qt::CaseInsensitive);
-    // A message already full of reactions takes no more, ours included.
-    if (adding && !m.addReaction(e, me))
+    bool adding = false;
+    QString id;
+    const bool changed = c->messages.edit(index, [&](ChatMessage &m) {
+        adding = !m.removeReaction(e, me, Qt::CaseInsensitive);
+        // A message already full of reactions takes no more, ours included.
+        if (adding && !m.addReaction(e, me))
+            return false;
+        id = hasId(m) ? *m.messageId : generateMessageId();
+        m.messageId = id;
+        return true;
+    });
+    if (!changed)
         return;
-    const QString id = hasId(m) ? *m.messageId : generateMessageId();
-    m.messageId = id;
-    messageListeners.notify(m);
+    messageListeners.notify(c->messages[index]);
     if (!isConnectedNow() || m_nick.isEmpty())
         return;
     if (adding)
@@ -806,7 +812,7 @@ bool IRCService::editMessage(const QString &target, const QString &messageId,
         if (!hadTimer)
             edited.delaySeconds.reset();
         const qsizetype queued = hadTimer ? -1 : queuedIndexFor(key, old);
-        c->messages[i] = edited;
+        c->messages.replace(i, edited);
         messageListeners.notify(edited);
         if (queued >= 0) {
             // Still waiting for the connection or the JOIN: it goes with the new text then.
@@ -821,7 +827,7 @@ bool IRCService::editMessage(const QString &target, const QString &messageId,
         return true;
     }
 
-    c->messages[i] = edited;
+    c->messages.replace(i, edited);
     messageListeners.notify(edited);
     // Line breaks travel folded, as in chat lines: a tag value keeps none of its own.
     sendTagMsg(tagTarget(key),
@@ -926,7 +932,7 @@ bool IRCService::markReadBy(const QString &target, const QString &messageId, con
     readBy.insert(nick.trimmed(), m_clock());
     ChatMessage::Changes changes;
     changes.readBy = readBy;
-    c->messages[i] = c->messages[i].copyWith(changes);
+    c->messages.replace(i, c->messages[i].copyWith(changes));
     messageListeners.notify(c->messages[i]);
     return true;
 }
