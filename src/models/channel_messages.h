@@ -2,13 +2,17 @@
 
 #include "models/chat_message.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
-#include <iterator>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 // The messages of one conversation, oldest first. Readers see the list as it is; every change
-// goes through the functions below, so that what is derived from the list stays in step.
+// goes through the functions below, which keep an index from message id to position in step, so
+// that the duplicate check of each new line and every look-up by id cost the same however many
+// messages are held.
 class ChannelMessages
 {
 public:
@@ -20,6 +24,12 @@ public:
 
     ChannelMessages() = default;
     explicit ChannelMessages(List messages) : m_list(std::move(messages)) {}
+    // A copy shares the list but builds its own index when first asked, so that a copy taken
+    // for a reader never makes the next change here copy the index too.
+    ChannelMessages(const ChannelMessages &other) : m_list(other.m_list) {}
+    ChannelMessages &operator=(const ChannelMessages &other);
+    ChannelMessages(ChannelMessages &&other) noexcept = default;
+    ChannelMessages &operator=(ChannelMessages &&other) noexcept = default;
 
     // Reading: the list itself, and the reading half of its interface.
     const List &list() const { return m_list; }
@@ -53,8 +63,8 @@ public:
     const_reverse_iterator crbegin() const { return m_list.crbegin(); }
     const_reverse_iterator crend() const { return m_list.crend(); }
 
-    // The position of the first message holding the id, or -1.
-    qsizetype indexOfId(const QString &id) const;
+    // The position of the first message at or after `from` holding the id, or -1.
+    qsizetype indexOfId(const QString &id, qsizetype from = 0) const;
     bool containsId(const QString &id) const { return indexOfId(id) >= 0; }
 
     // Ignores a message whose id is already held and returns false; otherwise appends it,
@@ -76,19 +86,45 @@ public:
     decltype(auto) edit(qsizetype i, F &&change)
     {
         ChatMessage &m = m_list[i];
-        return std::forward<F>(change)(m);
+        const std::optional<QString> before = m.messageId;
+        if constexpr (std::is_void_v<std::invoke_result_t<F, ChatMessage &>>) {
+            std::forward<F>(change)(m);
+            idChanged(i, before);
+        } else {
+            auto result = std::forward<F>(change)(m);
+            idChanged(i, before);
+            return result;
+        }
     }
 
     // Removes every message for which `pred(const ChatMessage &)` holds; how many.
     template<typename P>
     qsizetype removeIf(P &&pred)
     {
-        return m_list.removeIf(std::forward<P>(pred));
+        const qsizetype removed = m_list.removeIf(std::forward<P>(pred));
+        if (removed > 0)
+            dropIndex();
+        return removed;
     }
 
     bool operator==(const ChannelMessages &other) const { return m_list == other.m_list; }
     bool operator==(const List &other) const { return m_list == other; }
 
 private:
+    void ensureIndex() const;
+    void dropIndex() const;
+    void indexAppended();
+    void removeFront(qsizetype n);
+    void removeBack();
+    void idChanged(qsizetype i, const std::optional<QString> &before);
+
     List m_list;
+    // Id -> position + m_shift of the first message holding it. Appends and removals at either
+    // end keep it; other changes drop it, and the next look-up builds it again.
+    mutable QHash<QString, qint64> m_index;
+    mutable qint64 m_shift = 0;
+    // Messages whose id an earlier message already holds (only writes that skip the duplicate
+    // check make them).
+    mutable qsizetype m_repeats = 0;
+    mutable bool m_indexed = false;
 };

@@ -93,14 +93,8 @@ bool IRCService::togglePin(const ChatMessage &message)
         return false;
     const ChatChannel *c = chat(resolveChatKey(message.channel));
     bool pinned = message.isPinned;
-    if (c) {
-        for (const ChatMessage &m : c->messages) {
-            if (m.messageId == id) {
-                pinned = m.isPinned;
-                break;
-            }
-        }
-    }
+    if (const qsizetype i = c ? c->messages.indexOfId(*id) : -1; i >= 0)
+        pinned = c->messages[i].isPinned;
     TLOG(QStringLiteral("📌 [Fijar] %1 %2 en %3")
              .arg(pinned ? QStringLiteral("desfijar") : QStringLiteral("fijar"), *id,
                   message.channel));

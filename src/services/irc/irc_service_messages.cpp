@@ -40,11 +40,7 @@ QString echoForm(const QString &text)
 
 qsizetype indexOfId(const ChatChannel &c, const QString &id)
 {
-    for (qsizetype i = 0; i < c.messages.size(); ++i) {
-        if (c.messages[i].messageId == id)
-            return i;
-    }
-    return -1;
+    return c.messages.indexOfId(id);
 }
 
 // The trailing "[reply:<id>]" marker of clients without message tags.

@@ -27,13 +27,7 @@ bool isSingleToken(const QString &t)
 
 qsizetype indexOfId(const ChatChannel &c, const QString &id)
 {
-    if (id.isEmpty())
-        return -1;
-    for (qsizetype i = 0; i < c.messages.size(); ++i) {
-        if (c.messages[i].messageId == id)
-            return i;
-    }
-    return -1;
+    return id.isEmpty() ? -1 : c.messages.indexOfId(id);
 }
 
 qsizetype indexOfPending(const ChatChannel &c, const QString &pendingId)
@@ -786,14 +780,9 @@ bool IRCService::editMessage(const QString &target, const QString &messageId,
     ChatChannel *c = chat(key);
     if (!c || messageId.isEmpty() || newText.trimmed().isEmpty())
         return false;
-    qsizetype i = -1;
-    for (qsizetype j = 0; j < c->messages.size(); ++j) {
-        const ChatMessage &m = c->messages[j];
-        if (m.messageId == messageId && !m.isSystem && isOwnNick(m.nick)) {
-            i = j;
-            break;
-        }
-    }
+    qsizetype i = c->messages.indexOfId(messageId);
+    while (i >= 0 && (c->messages[i].isSystem || !isOwnNick(c->messages[i].nick)))
+        i = c->messages.indexOfId(messageId, i + 1);
     if (i < 0)
         return false;
     const ChatMessage old = c->messages[i];
