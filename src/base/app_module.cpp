@@ -8,12 +8,15 @@
 
 namespace AppModule {
 
-QStringList paths(const QString &fileName, const QString &builtPath)
+QStringList paths(const QString &fileName)
 {
     const QString dir = QCoreApplication::applicationDirPath();
     QStringList found{dir + u'/' + fileName, dir + QStringLiteral("/../lib/tertulix/") + fileName};
-    if (!builtPath.isEmpty())
-        found.append(builtPath);
+#ifdef TERTULIX_MODULE_DIR
+    const QString built = QStringLiteral(TERTULIX_MODULE_DIR "/") + fileName;
+    if (!found.contains(built))
+        found.append(built);
+#endif
     return found;
 }
 

@@ -8,10 +8,10 @@
 // only some runs need, mapped when first used rather than at start.
 namespace AppModule {
 
-// Where a module is looked for, in order: beside the executable, in the installed library
-// folder, then `builtPath` (the build tree's, for tests) when given. Absolute paths only:
-// never the working folder or a library path from the environment.
-QStringList paths(const QString &fileName, const QString &builtPath = {});
+// Where a module or helper program is looked for, in order: beside the executable, in the
+// installed library folder, then in the build tree's module folder (for tests). Absolute paths
+// only: never the working folder or a library path from the environment.
+QStringList paths(const QString &fileName);
 
 // The entry point of the first of `paths` that loads and has it; null (logged under `tag`)
 // when none does. The module stays loaded for the rest of the run.

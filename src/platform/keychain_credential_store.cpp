@@ -17,13 +17,8 @@ using KeychainModule::Outcome;
 // Loaded for the first secret; without it no keychain is there.
 KeychainModule::Run keychain()
 {
-#ifdef TERTULIX_BUILD_KEYCHAIN_MODULE
-    const QString built = QStringLiteral(TERTULIX_BUILD_KEYCHAIN_MODULE);
-#else
-    const QString built;
-#endif
     static const auto f = reinterpret_cast<KeychainModule::Run>(
-        AppModule::entry(AppModule::paths(QStringLiteral("libtertulix-keychain.so"), built),
+        AppModule::entry(AppModule::paths(QStringLiteral("libtertulix-keychain.so")),
                          "tertulix_keychain_run", QStringLiteral("Credentials")));
     return f;
 }

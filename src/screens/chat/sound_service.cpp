@@ -183,12 +183,8 @@ void SoundService::startNext(Chain &chain)
 
 QString SoundService::playerProgram()
 {
-    QString built;
-#ifdef TERTULIX_BUILD_SOUND_PLAYER
-    built = QStringLiteral(TERTULIX_BUILD_SOUND_PLAYER);
-#endif
     // Absolute paths only: never looked up on PATH or in the working folder.
-    for (const QString &path : AppModule::paths(QStringLiteral("tertulix-sound"), built)) {
+    for (const QString &path : AppModule::paths(QStringLiteral("tertulix-sound"))) {
         if (QFileInfo(path).isAbsolute() && QFileInfo(path).isExecutable())
             return path;
     }

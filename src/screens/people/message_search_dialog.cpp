@@ -8,8 +8,69 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QPainter>
 #include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowHtml = Qt::UserRole + 1;
+constexpr int kRowSelected = Qt::UserRole + 2;
+constexpr int kPadX = 8;
+constexpr int kPadY = 4;
+
+// Rows are painted, not built from widgets: a search over a full history shows thousands of
+// them and must not stall the window on every keystroke.
+class ResultDelegate : public QStyledItemDelegate
+{
+public:
+    ResultDelegate(QListWidget *view, QColor selected)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+        , m_selected(selected)
+    {
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        p->save();
+        if (index.data(kRowSelected).toBool())
+            p->fillRect(option.rect, m_selected);
+        else if (option.state & QStyle::State_MouseOver)
+            p->fillRect(option.rect, option.palette.color(QPalette::AlternateBase));
+        QTextDocument doc;
+        layout(doc, index, option.font, option.rect.width());
+        p->translate(option.rect.topLeft() + QPoint(kPadX, kPadY));
+        doc.drawContents(p, QRectF(0, 0, doc.textWidth(), option.rect.height()));
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int width = m_view->viewport()->width();
+        QTextDocument doc;
+        layout(doc, index, option.font, width);
+        return {width, int(doc.size().height()) + 2 * kPadY};
+    }
+
+private:
+    static void layout(QTextDocument &doc, const QModelIndex &index, const QFont &font,
+                       int width)
+    {
+        doc.setDefaultFont(font);
+        doc.setDocumentMargin(0);
+        doc.setHtml(index.data(kRowHtml).toString());
+        doc.setTextWidth(std::max(40, width - 2 * kPadX));
+    }
+
+    QListWidget *m_view;
+    QColor m_selected;
+};
+
+} // namespace
 
 MessageSearchDialog::MessageSearchDialog(MessageSearchSession *session, const ChatColours &colours,
                                          QWidget *parent)
@@ -56,6 +117,13 @@ MessageSearchDialog::MessageSearchDialog(MessageSearchSession *session, const Ch
 
     m_list->setAccessibleName(QStringLiteral("Resultados"));
     m_list->setWordWrap(true);
+    m_list->setMouseTracking(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setItemDelegate(
+        new ResultDelegate(m_list, ChatColours::withAlpha(m_colours.primary, 0.2)));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setTextFormat(Qt::PlainText);
     v->addWidget(m_list, 1);
@@ -75,6 +143,8 @@ MessageSearchDialog::MessageSearchDialog(MessageSearchSession *session, const Ch
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { openRow(m_list->row(item)); });
     connect(m_session, &MessageSearchSession::changed, this, &MessageSearchDialog::rebuild);
+    connect(m_session, &MessageSearchSession::selectionChanged, this,
+            &MessageSearchDialog::showSelection);
     auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
     connect(next, &QShortcut::activated, m_session, &MessageSearchSession::next);
     auto *prev = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), this);
@@ -114,9 +184,7 @@ void MessageSearchDialog::rebuild()
 
     m_list->clear();
     const QString query = m_query->text();
-    const QString soft = ChatColours::withAlpha(m_colours.primary, 0.2).name(QColor::HexArgb);
-    for (int i = 0; i < s.results().size(); ++i) {
-        const ChatMessage &m = s.results().at(i);
+    for (const ChatMessage &m : s.results()) {
         // Every piece is escaped: message text is shown as text, never read as markup.
         QString body;
         for (const MessageSearchSession::Span &span :
@@ -126,29 +194,36 @@ void MessageSearchDialog::rebuild()
                               span.text.toHtmlEscaped() + QStringLiteral("</b>")
                         : span.text.toHtmlEscaped();
         }
-        const QString html =
-            QStringLiteral("<b style=\"color:%1\">%2</b>&nbsp;&nbsp;<small>%3</small>"
-                           "<span style=\"float:right\">&nbsp;&nbsp;%4</span><br>%5")
-                .arg(m_colours.primary.name(), m.nick.toHtmlEscaped(), m.channel.toHtmlEscaped(),
-                     m.timestamp.toLocalDateTime().toString(QStringLiteral("HH:mm")), body);
+        const QString time = m.timestamp.toLocalDateTime().toString(QStringLiteral("HH:mm"));
         auto *item = new QListWidgetItem(m_list);
-        item->setText(QStringLiteral("%1 %2 %3: %4")
-                          .arg(m.nick, m.channel,
-                               m.timestamp.toLocalDateTime().toString(QStringLiteral("HH:mm")),
-                               m.message));
-        item->setForeground(Qt::transparent);
-        auto *label = new QLabel(html, m_list);
-        label->setTextFormat(Qt::RichText);
-        label->setWordWrap(true);
-        label->setContentsMargins(8, 4, 8, 4);
-        label->setTextInteractionFlags(Qt::NoTextInteraction);
-        if (i == s.selected())
-            label->setStyleSheet(QStringLiteral("background: %1;").arg(soft));
-        item->setSizeHint(QSize(0, label->sizeHint().height() + 4));
-        m_list->setItemWidget(item, label);
+        item->setData(kRowHtml,
+                      QStringLiteral("<b style=\"color:%1\">%2</b>&nbsp;&nbsp;<small>%3</small>"
+                                     "&nbsp;&nbsp;%4<br>%5")
+                          .arg(m_colours.primary.name(), m.nick.toHtmlEscaped(),
+                               m.channel.toHtmlEscaped(), time, body));
+        item->setData(Qt::AccessibleTextRole,
+                      QStringLiteral("%1 %2 %3: %4").arg(m.nick, m.channel, time, m.message));
     }
-    if (s.selected() >= 0 && s.selected() < m_list->count())
-        m_list->scrollToItem(m_list->item(s.selected()));
+    m_shownSelection = -1;
+    showSelection();
+}
+
+void MessageSearchDialog::showSelection()
+{
+    const int selected = m_session->selected();
+    if (QListWidgetItem *old = m_list->item(m_shownSelection))
+        old->setData(kRowSelected, false);
+    m_shownSelection = selected;
+    if (QListWidgetItem *now = m_list->item(selected)) {
+        now->setData(kRowSelected, true);
+        m_list->scrollToItem(now);
+    }
+}
+
+QString MessageSearchDialog::rowHtml(int row) const
+{
+    const QListWidgetItem *item = m_list->item(row);
+    return item ? item->data(kRowHtml).toString() : QString();
 }
 
 void MessageSearchDialog::pick(bool from)

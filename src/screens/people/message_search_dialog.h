@@ -24,12 +24,14 @@ public:
     QString countText() const;
     QString emptyText() const; // empty while results show
     QListWidget *results() const { return m_list; }
+    QString rowHtml(int row) const; // the rich text a result row paints
 
 Q_SIGNALS:
     void messageChosen(const ChatMessage &message);
 
 private:
     void rebuild();
+    void showSelection();
     void pick(bool from);
     void openRow(int row);
 
@@ -43,4 +45,5 @@ private:
     QLabel *m_count;
     QLabel *m_empty;
     QListWidget *m_list;
+    int m_shownSelection = -1;
 };

@@ -34,12 +34,7 @@ CreateMediaBackendPlayer backendFactory()
 
 QStringList MediaPlayer::modulePaths()
 {
-#ifdef TERTULIX_BUILD_MULTIMEDIA_MODULE
-    const QString built = QStringLiteral(TERTULIX_BUILD_MULTIMEDIA_MODULE);
-#else
-    const QString built;
-#endif
-    return AppModule::paths(QStringLiteral("libtertulix-multimedia.so"), built);
+    return AppModule::paths(QStringLiteral("libtertulix-multimedia.so"));
 }
 
 MediaPlayer::MediaPlayer(QObject *parent)

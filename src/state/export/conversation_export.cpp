@@ -211,14 +211,9 @@ namespace ExportCipher {
 
 const Table *table()
 {
-#ifdef TERTULIX_BUILD_CIPHER_MODULE
-    const QString built = QStringLiteral(TERTULIX_BUILD_CIPHER_MODULE);
-#else
-    const QString built;
-#endif
-    static const Table *const loaded = [&]() -> const Table * {
+    static const Table *const loaded = []() -> const Table * {
         const auto entry = reinterpret_cast<TertulixExportCipherEntry>(
-            AppModule::entry(AppModule::paths(QStringLiteral("libtertulix-cipher.so"), built),
+            AppModule::entry(AppModule::paths(QStringLiteral("libtertulix-cipher.so")),
                              "tertulix_export_cipher", QStringLiteral("ExportService")));
         return entry ? entry() : nullptr;
     }();

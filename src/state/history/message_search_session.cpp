@@ -112,7 +112,7 @@ void MessageSearchSession::next()
     if (m_results.isEmpty())
         return;
     m_selected = (m_selected + 1) % int(m_results.size());
-    Q_EMIT changed();
+    Q_EMIT selectionChanged();
 }
 
 void MessageSearchSession::previous()
@@ -120,7 +120,7 @@ void MessageSearchSession::previous()
     if (m_results.isEmpty())
         return;
     m_selected = m_selected <= 0 ? int(m_results.size()) - 1 : m_selected - 1;
-    Q_EMIT changed();
+    Q_EMIT selectionChanged();
 }
 
 QString MessageSearchSession::countText() const

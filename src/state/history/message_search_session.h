@@ -54,7 +54,8 @@ public:
     static QString identity(const ChatMessage &m);
 
 Q_SIGNALS:
-    void changed();
+    void changed();          // the results (and with them the selection) were replaced
+    void selectionChanged(); // only the selected index moved
 
 private:
     MemoryMessages m_memory;

@@ -14,13 +14,8 @@ using Highlight = bool (*)(const QString &, const QString &, QList<Run> &);
 // Loaded for the first code block; without it code is shown in plain colour.
 Highlight highlighter()
 {
-#ifdef TERTULIX_BUILD_HIGHLIGHT_MODULE
-    const QString built = QStringLiteral(TERTULIX_BUILD_HIGHLIGHT_MODULE);
-#else
-    const QString built;
-#endif
     static const auto f = reinterpret_cast<Highlight>(
-        AppModule::entry(AppModule::paths(QStringLiteral("libtertulix-highlight.so"), built),
+        AppModule::entry(AppModule::paths(QStringLiteral("libtertulix-highlight.so")),
                          "tertulix_highlight_code", QStringLiteral("CodeHighlight")));
     return f;
 }

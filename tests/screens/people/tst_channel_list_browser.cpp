@@ -3,17 +3,21 @@
 // from the manual field and from a "/list" row, and the ways in.
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/top_bar.h"
+#include "screens/composer/composer_area.h"
+#include "screens/composer/composer_input_field.h"
 #include "screens/people/channel_list_dialogs.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
 #include "support/irc_test_kit.h"
+#include "support/scripted_chat_client.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,8 +48,10 @@ class TestChannelListBrowser : public QObject
     std::unique_ptr<AppState> app;
     std::unique_ptr<ChatScreen> screen;
     bool m_answerList = true;
+    int m_bigList = 0;
 
-    void start()
+    // The scripted server: registration, JOIN and the LIST answer.
+    void script()
     {
         peer->autoRegister();
         peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
@@ -53,6 +59,16 @@ class TestChannelListBrowser : public QObject
         peer->onLine(QStringLiteral("LIST"), [this](ScriptedIrcPeer &p, const QString &) {
             if (!m_answerList)
                 return;
+            if (m_bigList > 0) {
+                QString burst = QStringLiteral(":peer.test 321 Ana Channel :Users  Name\r\n");
+                for (int i = 0; i < m_bigList; ++i)
+                    burst += QStringLiteral(":peer.test 322 Ana #sala%1 %2 :Temática %1 🎉\r\n")
+                                 .arg(i)
+                                 .arg(i % 97);
+                burst += QStringLiteral(":peer.test 323 Ana :End of /LIST");
+                p.send(burst);
+                return;
+            }
             p.send(QStringLiteral(":peer.test 321 Ana Channel :Users  Name"));
             p.send(QStringLiteral(":peer.test 322 Ana * 1 :"));
             p.send(QStringLiteral(":peer.test 322 Ana #b 7 :Charla tranquila"));
@@ -62,6 +78,11 @@ class TestChannelListBrowser : public QObject
                                   "Fútbol\x02 y más"));
             p.send(QStringLiteral(":peer.test 323 Ana :End of /LIST"));
         });
+    }
+
+    void start()
+    {
+        script();
         AppStateOptions o;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/b%1.json").arg(++m_n);
         o.irc.timings.throttleIntervalMs = 20;
@@ -90,6 +111,7 @@ private Q_SLOTS:
         peer = std::make_unique<ScriptedIrcPeer>();
         QVERIFY(peer->listen());
         m_answerList = true;
+        m_bigList = 0;
     }
     void cleanup()
     {
@@ -247,6 +269,36 @@ private Q_SLOTS:
                  QStringLiteral("Lista de Canales"));
         QCOMPARE(visibleDialog<ChannelListDialog>()->shownRows(),
                  QStringList{QStringLiteral("No se encontraron canales")});
+    }
+
+    // "/list" typed in the composer on a network with tens of thousands of channels: the answer
+    // shows every row at once without a widget per row, and the keyboard joins one.
+    void bigListAnswer()
+    {
+        m_bigList = 20000;
+        script();
+        ScriptedChatClient client;
+        QVERIFY(client.open(ScriptedChatClient::options(*peer, m_home)));
+        QCOMPARE(client.login(*peer, QStringLiteral("Ana"), {QStringLiteral("#inicio")}),
+                 QString());
+        QTest::keyClicks(client.composer()->input(), QStringLiteral("/list"));
+        QTest::keyClick(client.composer()->input(), Qt::Key_Return);
+        QVERIFY(peer->waitForLine(QStringLiteral("LIST")));
+        ChannelListDialog *d = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((d = visibleDialog<ChannelListDialog>()), 30000);
+        QCOMPARE(d->list()->count(), m_bigList);
+        QVERIFY(d->findChildren<QLabel *>().size() < 20);
+        QCOMPARE(d->shownRows().at(4), QStringLiteral("#sala4 | Temática 4 🎉 | 4 usuarios"));
+        QListWidget *list = d->list();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QTRY_VERIFY((d->activateWindow(), d->isActiveWindow()));
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala2")));
+        QTRY_VERIFY(!visibleDialog<ChannelListDialog>());
     }
 };
 

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QInputMethodEvent>
+#include <algorithm>
 
 class TestMessageSearchDialog : public QObject
 {
@@ -51,8 +53,7 @@ private Q_SLOTS:
         QTest::keyClicks(d->queryField(), QStringLiteral("HOLA"));
         QCOMPARE(d->countText(), QStringLiteral("2 resultados"));
         // The message's own markup is shown as written.
-        auto *first = qobject_cast<QLabel *>(d->results()->itemWidget(d->results()->item(0)));
-        QVERIFY(first->text().contains(QStringLiteral("&lt;b&gt;todos&lt;/b&gt;")));
+        QVERIFY(d->rowHtml(0).contains(QStringLiteral("&lt;b&gt;todos&lt;/b&gt;")));
         QApplication::processEvents();
         saveSnapshot(d, QStringLiteral("message_search"));
 
@@ -78,6 +79,61 @@ private Q_SLOTS:
         QTest::keyClick(d->queryField(), Qt::Key_Return);
         QVERIFY(visibleDialog<MessageSearchDialog>());
         d->close();
+    }
+
+    // A full history in memory: the window opens and filters it without building a widget per
+    // result, a screen reader still reads each row, and a colour emoji in a message is painted
+    // only inside its row.
+    void fullHistory()
+    {
+        AppStateOptions o;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/full.json");
+        AppState app(std::move(o));
+        app.irc().ensureChat(QStringLiteral("#sala"));
+        const Timestamp start = Timestamp::now().addMillis(-3600 * 1000);
+        QList<ChatMessage> all;
+        for (int i = 0; i < MessagesNotifier::kMaxMessages; ++i)
+            all.append(ChatMessage(QStringLiteral("Ana%1").arg(i % 7), QStringLiteral("#sala"),
+                                   QStringLiteral("mensaje %1 del café 🎉").arg(i),
+                                   start.addMillis(i * 1000)));
+        app.messages().setMessages(all);
+        ChatScreen screen(app);
+        screen.resize(1000, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTest::keySequence(&screen, QKeySequence(Qt::CTRL | Qt::Key_F));
+        MessageSearchDialog *d = nullptr;
+        QTRY_VERIFY((d = visibleDialog<MessageSearchDialog>()));
+        QCOMPARE(d->countText(), QStringLiteral("%1 resultados").arg(all.size()));
+        QCOMPARE(d->results()->count(), all.size());
+        QVERIFY(d->findChildren<QLabel *>().size() < 20);
+
+        // Accents and emoji arrive committed by the input method.
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("CAFÉ 🎉"));
+        QApplication::sendEvent(d->queryField(), &commit);
+        QCOMPARE(d->countText(), QStringLiteral("%1 resultados").arg(all.size()));
+        QTest::keyClicks(d->userField(), QStringLiteral("ana3"));
+        const int ana3 = int(std::count_if(all.cbegin(), all.cend(), [](const ChatMessage &m) {
+            return m.nick == QStringLiteral("Ana3");
+        }));
+        QCOMPARE(d->countText(), QStringLiteral("%1 resultados").arg(ana3));
+        QVERIFY(d->findChildren<QLabel *>().size() < 20);
+        QListWidgetItem *row = d->results()->item(1);
+        QVERIFY(row->text().isEmpty());
+        QVERIFY(row->data(Qt::AccessibleTextRole).toString().contains(QStringLiteral("Ana3")));
+        QVERIFY(d->rowHtml(1).contains(QStringLiteral("café 🎉</b>")));
+
+        // Shortcuts go to the active window; the chat screen may take it back once it settles.
+        QTRY_VERIFY((d->activateWindow(), d->isActiveWindow()));
+        QTest::keySequence(d->userField(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        QTest::keySequence(d->userField(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        QCOMPARE(d->session().selected(), 2);
+        const ChatMessage chosen = d->session().results().at(2);
+        QTest::keyClick(d->queryField(), Qt::Key_Return);
+        QTRY_VERIFY(!visibleDialog<MessageSearchDialog>());
+        QCOMPARE(screen.screenState().openTarget(), std::optional<QString>(QStringLiteral("#sala")));
+        QCOMPARE(chosen.nick, QStringLiteral("Ana3"));
     }
 };
 
