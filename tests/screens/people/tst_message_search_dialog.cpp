@@ -142,8 +142,12 @@ private Q_SLOTS:
         QTest::keySequence(d->userField(), QKeySequence(Qt::CTRL | Qt::Key_G));
         QTest::keySequence(d->userField(), QKeySequence(Qt::CTRL | Qt::Key_G));
         QCOMPARE(d->session().selected(), 2);
-        const ChatMessage chosen = d->session().results().at(2);
-        QTest::keyClick(d->queryField(), Qt::Key_Return);
+        // From the keyboard in the list: an arrow moves the selection, Enter opens it.
+        d->results()->setFocus();
+        QTest::keyClick(d->results(), Qt::Key_Down);
+        QCOMPARE(d->session().selected(), 3);
+        const ChatMessage chosen = d->session().results().at(3);
+        QTest::keyClick(d->results(), Qt::Key_Return);
         QTRY_VERIFY(!visibleDialog<MessageSearchDialog>());
         QCOMPARE(screen.screenState().openTarget(), std::optional<QString>(QStringLiteral("#sala")));
         QCOMPARE(chosen.nick, QStringLiteral("Ana3"));
