@@ -244,6 +244,36 @@ private Q_SLOTS:
         QCOMPARE(copies, 1);
     }
 
+    // A bouncer replays what it kept after a reconnect, with the server's time but without the
+    // server's message id: a line already shown is not shown a second time; a new one is.
+    void bouncerReplayShowsEachLineOnce()
+    {
+        start(QStringLiteral("Lola"));
+        const QString at = QStringLiteral("2027-01-02T02:26:14.626Z");
+        m_peer->send(QStringLiteral("@msgid=srv-81;time=%1 :Luis!u@peer.test PRIVMSG #sala :"
+                                    ".pedir Nacha Pop")
+                         .arg(at));
+        QTRY_VERIFY(row(QStringLiteral(".pedir Nacha Pop")));
+
+        m_peer->disconnectClient();
+        QVERIFY(m_peer->waitForConnectionCount(2, 30000));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #sala"), 30000));
+        m_peer->send(QStringLiteral(":peer.test BATCH +zp znc.in/playback #sala"));
+        m_peer->send(QStringLiteral("@batch=zp;time=%1 :Luis!u@peer.test PRIVMSG #sala :"
+                                    ".pedir Nacha Pop")
+                         .arg(at));
+        m_peer->send(QStringLiteral("@batch=zp;time=2027-01-02T02:27:00.000Z "
+                                    ":Luis!u@peer.test PRIVMSG #sala :mientras fuera"));
+        m_peer->send(QStringLiteral(":peer.test BATCH -zp"));
+        QTRY_VERIFY(row(QStringLiteral("mientras fuera")));
+        QStringList shown;
+        for (const ChatMessage &m : chat()->shownMessages())
+            if (!m.isSystem)
+                shown.append(m.message);
+        QCOMPARE(shown, (QStringList{QStringLiteral(".pedir Nacha Pop"),
+                                     QStringLiteral("mientras fuera")}));
+    }
+
     // "/nick": the waiting word goes once the server has answered; only the answer shows.
     void nickChangeShowsOnlyTheAnswer()
     {

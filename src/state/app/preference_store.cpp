@@ -61,12 +61,17 @@ bool PreferenceStore::load()
                  .arg(m_path, damage));
         m_damaged = true;
     }
-    // Values set before the load are newer than the file's.
+    // Values set before the load are newer than the file's (their literals stay theirs).
     if (m_dirty) {
         for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
             values.insert(it.key(), it.value());
+    } else {
+        m_literals.clear();
     }
     m_values = std::move(values);
+    m_versions.clear();
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        m_versions.insert(it.key(), ++m_nextVersion);
     return damage.isEmpty();
 }
 
@@ -158,10 +163,32 @@ void PreferenceStore::setStringList(const QString &key, const QStringList &value
     set(key, QJsonValue(QJsonArray::fromStringList(value)));
 }
 
+void PreferenceStore::setEncodedString(const QString &key, const QString &value,
+                                       QByteArray literal)
+{
+    const auto known = m_literals.constFind(key);
+    if (known != m_literals.cend()) {
+        // One literal per text: equal literals, equal texts (no copy of either text).
+        if (*known == literal)
+            return;
+    } else {
+        const auto it = m_values.constFind(key);
+        if (it != m_values.cend() && it->isString() && it->toString() == value) {
+            m_literals.insert(key, std::move(literal));
+            return;
+        }
+    }
+    m_values.insert(key, QJsonValue(value));
+    m_literals.insert(key, std::move(literal));
+    changedAt(key);
+}
+
 void PreferenceStore::remove(const QString &key)
 {
     if (m_values.remove(key) == 0)
         return;
+    m_literals.remove(key);
+    m_versions.remove(key);
     scheduleWrite();
     Q_EMIT changed(key);
 }
@@ -172,6 +199,13 @@ void PreferenceStore::set(const QString &key, const QJsonValue &value)
     if (it != m_values.cend() && *it == value)
         return;
     m_values.insert(key, value);
+    m_literals.remove(key);
+    changedAt(key);
+}
+
+void PreferenceStore::changedAt(const QString &key)
+{
+    m_versions.insert(key, ++m_nextVersion);
     scheduleWrite();
     Q_EMIT changed(key);
 }
@@ -185,12 +219,108 @@ void PreferenceStore::scheduleWrite()
     m_writeTimer.start(int(std::min<qint64>(m_writeDelayMs, left)));
 }
 
-QByteArray PreferenceStore::encode(const QHash<QString, QJsonValue> &values)
+namespace {
+
+// `"key":value` as the compact JSON document of one member writes it.
+QByteArray encodeMember(const QString &key, const QJsonValue &value)
 {
-    QJsonObject object;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        object.insert(it.key(), it.value());
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    QJsonObject one;
+    one.insert(key, value);
+    const QByteArray text = QJsonDocument(one).toJson(QJsonDocument::Compact);
+    return text.mid(1, text.size() - 2);
+}
+
+} // namespace
+
+QByteArray PreferenceStore::stringLiteral(QByteArrayView utf8)
+{
+    // Text that is not UTF-8 goes through the JSON writer (its replacement characters).
+    if (!utf8.isValidUtf8()) {
+        const QByteArray member = encodeMember(QStringLiteral("_"), QString::fromUtf8(utf8));
+        return member.mid(4);
+    }
+    // Valid UTF-8 is written as it is; only quotes, backslashes and control characters are
+    // escaped, as the JSON writer does.
+    QByteArray out;
+    out.reserve(utf8.size() + utf8.size() / 8 + 2);
+    out.append('"');
+    const char *p = utf8.data();
+    const char *const end = p + utf8.size();
+    const char *run = p;
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
+        out.append('\\');
+        switch (c) {
+        case '"':
+            out.append('"');
+            break;
+        case '\\':
+            out.append('\\');
+            break;
+        case '\b':
+            out.append('b');
+            break;
+        case '\f':
+            out.append('f');
+            break;
+        case '\n':
+            out.append('n');
+            break;
+        case '\r':
+            out.append('r');
+            break;
+        case '\t':
+            out.append('t');
+            break;
+        default: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            const char code[] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
+            out.append(code, sizeof code);
+            break;
+        }
+        }
+    }
+    out.append(run, end - run);
+    out.append('"');
+    return out;
+}
+
+QByteArray PreferenceStore::encode(const Snapshot &s, MemberCache &cache)
+{
+    // The members in the order the JSON object keeps its keys.
+    QJsonObject order;
+    for (auto it = s.values.cbegin(); it != s.values.cend(); ++it)
+        order.insert(it.key(), QJsonValue());
+    MemberCache next;
+    next.reserve(order.size());
+    QByteArray out;
+    out.append('{');
+    for (auto it = order.constBegin(); it != order.constEnd(); ++it) {
+        const QString key = it.key();
+        const quint64 version = s.versions.value(key);
+        QByteArray member;
+        const auto kept = cache.constFind(key);
+        if (kept != cache.cend() && kept->first == version && version != 0) {
+            member = kept->second;
+        } else if (const auto literal = s.literals.constFind(key); literal != s.literals.cend()) {
+            QByteArray head = encodeMember(key, QJsonValue());
+            head.chop(4); // null
+            member = head + *literal;
+        } else {
+            member = encodeMember(key, s.values.value(key));
+        }
+        if (out.size() > 1)
+            out.append(',');
+        out.append(member);
+        next.insert(key, {version, std::move(member)});
+    }
+    out.append('}');
+    cache = std::move(next);
+    return out;
 }
 
 bool PreferenceStore::keepDamagedFile()
@@ -221,8 +351,8 @@ void PreferenceStore::writeInBackground()
     const quint64 seq = ++m_writeSeq;
     // The hash is implicitly shared: the job reads this snapshot while later changes detach.
     m_worker.run(
-        [path = m_path, values = m_values, written = m_writtenSeq, seq] {
-            QString error = AtomicFile::write(path, encode(values));
+        [path = m_path, values = snapshot(), members = m_members, written = m_writtenSeq, seq] {
+            QString error = AtomicFile::write(path, encode(values, *members));
             if (error.isEmpty())
                 written->store(seq);
             return error;
@@ -247,7 +377,8 @@ bool PreferenceStore::flush()
     if (!keepDamagedFile())
         return false;
     const quint64 seq = ++m_writeSeq;
-    const QString error = AtomicFile::write(m_path, encode(m_values));
+    // The worker is idle: its member cache is free to use here.
+    const QString error = AtomicFile::write(m_path, encode(snapshot(), *m_members));
     if (!error.isEmpty()) {
         TLOG(QStringLiteral("⚠️ [PreferenceStore] Error guardando %1: %2").arg(m_path, error));
         m_dirty = true;

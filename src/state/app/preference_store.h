@@ -2,6 +2,8 @@
 
 #include "state/app/serial_worker.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QJsonValue>
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 // Typed values (bool, int, double, text, text list) under the app's preference keys, kept in
 // one JSON file in the app's config folder. Writes are debounced and atomic (QSaveFile); a
@@ -24,7 +27,8 @@
 //
 // The event loop only pays for a snapshot of the values (implicitly shared, no copy) when a
 // write is due: encoding the document and writing it (QSaveFile, with its flush to disk) run
-// on a background thread. flush() and the destructor write synchronously.
+// on a background thread. flush() and the destructor write synchronously. Each write encodes
+// only the values changed since the last one; the others' encoded members are kept.
 class PreferenceStore : public QObject
 {
     Q_OBJECT
@@ -55,7 +59,13 @@ public:
     void setDouble(const QString &key, double value);
     void setString(const QString &key, const QString &value);
     void setStringList(const QString &key, const QStringList &value);
+    // A text whose JSON string literal the caller already has (stringLiteral()), for big texts
+    // that change often: the write copies the literal instead of escaping the text again.
+    void setEncodedString(const QString &key, const QString &value, QByteArray literal);
     void remove(const QString &key);
+
+    // The JSON string literal (quotes included) this store writes for QString::fromUtf8(utf8).
+    static QByteArray stringLiteral(QByteArrayView utf8);
 
     // Writes now (otherwise it happens writeDelayMs after the last change).
     bool flush();
@@ -71,15 +81,33 @@ Q_SIGNALS:
     void changed(const QString &key);
 
 private:
+    // What a write encodes: the values, which change each one is at, and the literals callers
+    // gave. Implicitly shared, so a snapshot costs reference counts.
+    struct Snapshot
+    {
+        QHash<QString, QJsonValue> values;
+        QHash<QString, quint64> versions;
+        QHash<QString, QByteArray> literals;
+    };
+    // The members ("key":value) the last write encoded, with the change each one was at. Used by
+    // one write at a time (the worker's jobs, or flush() once the worker is idle).
+    using MemberCache = QHash<QString, std::pair<quint64, QByteArray>>;
+
     void set(const QString &key, const QJsonValue &value);
+    void changedAt(const QString &key);
     void scheduleWrite();
     void writeInBackground();
     // Moves a damaged file aside before its first overwrite; false when that failed.
     bool keepDamagedFile();
-    static QByteArray encode(const QHash<QString, QJsonValue> &values);
+    Snapshot snapshot() const { return {m_values, m_versions, m_literals}; }
+    static QByteArray encode(const Snapshot &values, MemberCache &cache);
 
     QString m_path;
     QHash<QString, QJsonValue> m_values;
+    QHash<QString, quint64> m_versions;
+    QHash<QString, QByteArray> m_literals;
+    quint64 m_nextVersion = 0;
+    std::shared_ptr<MemberCache> m_members = std::make_shared<MemberCache>();
     QTimer m_writeTimer;
     QElapsedTimer m_firstUnsaved;
     int m_writeDelayMs = kDefaultWriteDelayMs;

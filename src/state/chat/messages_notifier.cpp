@@ -322,6 +322,22 @@ QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages
     return out;
 }
 
+namespace {
+
+// The history's text and the literal the preference file holds it as, both from one encoding.
+struct EncodedHistory
+{
+    QString text;
+    QByteArray literal;
+};
+
+EncodedHistory encodedHistory(const QByteArray &json)
+{
+    return {QString::fromUtf8(json), PreferenceStore::stringLiteral(json)};
+}
+
+} // namespace
+
 void MessagesNotifier::saveHistory()
 {
     m_saveTimer.cancel();
@@ -331,16 +347,16 @@ void MessagesNotifier::saveHistory()
     ++m_encodesInFlight;
     // The list is implicitly shared: the loop pays a reference count, the thread the rest.
     m_worker.run(
-        [snapshot = m_messages, cache = m_saveCache]() -> std::optional<QString> {
+        [snapshot = m_messages, cache = m_saveCache]() -> std::optional<EncodedHistory> {
             try {
-                return QString::fromUtf8(encodeForStorage(snapshot, cache.get()));
+                return encodedHistory(encodeForStorage(snapshot, cache.get()));
             } catch (const std::exception &) {
                 return std::nullopt;
             }
         },
-        [this, seq](const std::optional<QString> &text) {
+        [this, seq](const std::optional<EncodedHistory> &encoded) {
             --m_encodesInFlight;
-            if (!text) {
+            if (!encoded) {
                 TLOG(QStringLiteral("⚠️ [MessagesNotifier] Error guardando historial: sin "
                                     "memoria para codificar"));
                 return;
@@ -348,7 +364,7 @@ void MessagesNotifier::saveHistory()
             // A newer save (or a clear) has already written something more recent.
             if (seq != m_saveSeq || !m_enabled.writesAllowed())
                 return;
-            m_preferences.setString(QLatin1String(kKey), *text);
+            m_preferences.setEncodedString(QLatin1String(kKey), encoded->text, encoded->literal);
         });
 }
 
@@ -359,8 +375,8 @@ void MessagesNotifier::saveHistoryNow()
         return;
     ++m_saveSeq;
     try {
-        m_preferences.setString(QLatin1String(kKey),
-                                QString::fromUtf8(encodeForStorage(m_messages)));
+        const EncodedHistory encoded = encodedHistory(encodeForStorage(m_messages));
+        m_preferences.setEncodedString(QLatin1String(kKey), encoded.text, encoded.literal);
     } catch (const std::exception &e) {
         TLOG(QStringLiteral("⚠️ [MessagesNotifier] Error guardando historial: %1")
                  .arg(QString::fromUtf8(e.what())));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -271,6 +272,87 @@ private Q_SLOTS:
         QCOMPARE(o.value(QStringLiteral("nick")).toString(), QStringLiteral("Ana"));
         QCOMPARE(o.value(QStringLiteral("b")).toBool(), true);
         QCOMPARE(readAll(leftover), halfWritten);
+    }
+
+    void stringLiteralIsWhatTheJsonWriterWrites_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("plain") << QByteArray("hola, qué tal");
+        QTest::newRow("quotes and backslashes") << QByteArray("dijo \"sí\" \\ no \\\\ \"\"");
+        QByteArray controls;
+        for (char c = 1; c < 0x20; ++c)
+            controls.append(c).append('x');
+        QTest::newRow("control characters and delete") << controls + "\x7f";
+        QTest::newRow("accents, emoji, separators")
+            << QStringLiteral("ñandú 😀👍 \u2028\u2029 \uFEFF").toUtf8();
+        QTest::newRow("JSON text with escapes")
+            << QByteArray("[{\"nick\":\"ana\",\"message\":\"a\\\"b\\\\c\\u0001\\n\"},{\"x\":null}]");
+        QTest::newRow("not UTF-8") << QByteArray("a\xff\xfe b \xc3");
+        QTest::newRow("a cut multi-byte character") << QByteArray("fin \xf0\x9f\x98");
+    }
+    void stringLiteralIsWhatTheJsonWriterWrites()
+    {
+        QFETCH(QByteArray, utf8);
+        const QByteArray array =
+            QJsonDocument(QJsonArray{QString::fromUtf8(utf8)}).toJson(QJsonDocument::Compact);
+        QCOMPARE(PreferenceStore::stringLiteral(utf8), array.mid(1, array.size() - 2));
+    }
+
+    // Byte for byte what the JSON writer makes of the values, however they were set and
+    // whichever members were kept encoded from the write before.
+    void theFileIsWhatTheJsonWriterWrites()
+    {
+        TempHome home;
+        const QString path = PreferenceStore::defaultPath();
+        writeAll(path, "{\"futuro\":{\"x\":[1,null]},\"z\":\"del archivo\",\"ñ\":2}");
+        PreferenceStore store;
+        QVERIFY(store.load());
+        QJsonObject expected = fileObject(path);
+        QSignalSpy changed(&store, &PreferenceStore::changed);
+        const auto setText = [&](const QString &key, const QByteArray &utf8) {
+            store.setEncodedString(key, QString::fromUtf8(utf8), PreferenceStore::stringLiteral(utf8));
+            expected.insert(key, QString::fromUtf8(utf8));
+        };
+        const auto fileMatches = [&] {
+            return store.flush() &&
+                   readAll(path) == QJsonDocument(expected).toJson(QJsonDocument::Compact);
+        };
+        setText(QStringLiteral("historial"), "[{\"nick\":\"ana\",\"message\":\"\\\"hola\\\" \\\\ 😀\"}]");
+        store.setInt(QStringLiteral("n"), 3);
+        expected.insert(QStringLiteral("n"), 3);
+        store.setStringList(QStringLiteral("Lista"), {QStringLiteral("#a"), QStringLiteral("ñ")});
+        expected.insert(QStringLiteral("Lista"), QJsonArray{QStringLiteral("#a"), QStringLiteral("ñ")});
+        QVERIFY(fileMatches());
+        QCOMPARE(changed.count(), 3);
+
+        // The same text again changes nothing; another one is written in its place.
+        setText(QStringLiteral("historial"), "[{\"nick\":\"ana\",\"message\":\"\\\"hola\\\" \\\\ 😀\"}]");
+        QCOMPARE(changed.count(), 3);
+        setText(QStringLiteral("historial"), "[{\"nick\":\"bea\",\"message\":\"línea\\nnueva\"}]");
+        store.setBool(QStringLiteral("b"), true);
+        expected.insert(QStringLiteral("b"), true);
+        QVERIFY(fileMatches());
+
+        // A plain set replaces the literal; a removed key leaves the file.
+        store.setString(QStringLiteral("historial"), QStringLiteral("sin literal \"x\""));
+        expected.insert(QStringLiteral("historial"), QStringLiteral("sin literal \"x\""));
+        store.remove(QStringLiteral("n"));
+        expected.remove(QStringLiteral("n"));
+        QVERIFY(fileMatches());
+        setText(QStringLiteral("z"), "del archivo");
+        QCOMPARE(changed.count(), 7);
+        QVERIFY(fileMatches());
+
+        // And through the background write, after a restart.
+        PreferenceStore again;
+        QVERIFY(again.load());
+        again.setWriteDelayMs(0);
+        again.setEncodedString(QStringLiteral("historial"), QStringLiteral("[]"),
+                               PreferenceStore::stringLiteral("[]"));
+        expected.insert(QStringLiteral("historial"), QStringLiteral("[]"));
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(path), QJsonDocument(expected).toJson(QJsonDocument::Compact), 20000);
+        QCOMPARE(again.getString(QStringLiteral("historial")), QStringLiteral("[]"));
     }
 
     void aFailedWriteIsRetried()

@@ -228,7 +228,8 @@ private Q_SLOTS:
                     const QString chat =
                         c == 0 ? QStringLiteral("ana") : QStringLiteral("#sala%1").arg(c);
                     const ChatMessage m =
-                        message(chat, QStringLiteral("bea"), QStringLiteral("línea %1 😀").arg(i),
+                        message(chat, QStringLiteral("bea"),
+                                QStringLiteral("línea %1 \"😀\" \\").arg(i),
                                 ++ms, QStringLiteral("id-%1-%2").arg(c).arg(i));
                     app.store->saveMessage(kHost, m);
                     app.store->messages().onMessage(m);
@@ -240,6 +241,16 @@ private Q_SLOTS:
             }
             QCOMPARE(app.store->messages().messages(), expectedList);
             app.store->flush();
+        }
+        {
+            // The preference file holds the list as the JSON writer itself writes it.
+            QFile f(PreferenceStore::defaultPath());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray saved = f.readAll();
+            const QJsonObject values = QJsonDocument::fromJson(saved).object();
+            QCOMPARE(saved, QJsonDocument(values).toJson(QJsonDocument::Compact));
+            QCOMPARE(values.value(QStringLiteral("all_messages_history")).toString().toUtf8(),
+                     MessagesNotifier::encodeForStorage(expectedList));
         }
         QStringList files = QDir(ChatHistory::defaultDirectory()).entryList(QDir::Files);
         files.sort();
