@@ -56,9 +56,11 @@ class TestAppRootWire : public QObject
     ComposerArea *composer() const { return m_client.composer(); }
 
     // The app and its window on the login form, pointed at the scripted server.
-    void makeApp()
+    void makeApp(const QString &webBase = {})
     {
         AppStateOptions o = ScriptedChatClient::options(*m_peer, *m_home);
+        if (!webBase.isEmpty())
+            o.irc.network->pointWebEndpointsAt(webBase);
         // The same file after a restart.
         o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
         // The scripted server on the plain port only.
@@ -75,9 +77,10 @@ class TestAppRootWire : public QObject
     }
 
     // Logs in as `nick` through the service, shows the chat and opens #sala once joined.
-    void start(const QString &nick)
+    // `webBase`: where the state's web endpoints are, when not on a closed port.
+    void start(const QString &nick, const QString &webBase = {})
     {
-        makeApp();
+        makeApp(webBase);
         QCOMPARE(m_client.login(*m_peer, nick), QString());
         chat()->screenState().openChannel(QStringLiteral("#sala"));
         QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#sala")));
@@ -198,8 +201,7 @@ private Q_SLOTS:
                                   QString::fromLatin1(gif.toBase64()));
             QVERIFY(earlier.flush());
         }
-        const WebEndpointsAt endpoints(web);
-        start(QStringLiteral("Lola"));
+        start(QStringLiteral("Lola"), web.baseUrl().toString());
         auto uploaded = [&]() -> std::optional<LocalHttpPeer::Request> {
             for (const LocalHttpPeer::Request &r : web.requests()) {
                 if (r.path == upload)
