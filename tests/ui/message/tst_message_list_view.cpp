@@ -317,7 +317,7 @@ private Q_SLOTS:
         QVERIFY(model->item(44)->message.isSystem);
 
         // A change to a kept message replaces its row in place.
-        irc.chat(kChannel)->messages[1].isEdited = true;
+        irc.chat(kChannel)->messages.edit(1, [](ChatMessage &m) { m.isEdited = true; });
         irc.messageListeners.notify(irc.chat(kChannel)->messages[1]);
         QTRY_VERIFY(model->item(1)->message.isEdited);
         QCOMPARE(persistentB.row(), 1);
