@@ -109,6 +109,14 @@ class TestRadioBar : public QObject
         });
         return true;
     }
+    // The app started with the status naming the song on the air.
+    void startWithASong()
+    {
+        m_web->setResponse(
+            QStringLiteral("/api/vexaria_radio_status.php"),
+            {200, R"({"ok":true,"now_playing":{"display":"Nacha Pop - Chica de ayer"}})"});
+        start();
+    }
     // Opens the radio's channel and waits for the song's card; null when it never shows.
     SongSocialBar *openRadioChannel()
     {
@@ -506,10 +514,7 @@ private Q_SLOTS:
         QFETCH(QSize, window);
         QFETCH(QString, options);
         QVERIFY(peerWithTags());
-        m_web->setResponse(
-            QStringLiteral("/api/vexaria_radio_status.php"),
-            {200, R"({"ok":true,"now_playing":{"display":"Nacha Pop - Chica de ayer"}})"});
-        start();
+        startWithASong();
         m_client.root->resize(1000, 700);
         SongSocialBar *social = openRadioChannel();
         QVERIFY(social);
@@ -588,10 +593,7 @@ private Q_SLOTS:
     void songCardFitsASmallWindow()
     {
         QVERIFY(peerWithTags());
-        m_web->setResponse(
-            QStringLiteral("/api/vexaria_radio_status.php"),
-            {200, R"({"ok":true,"now_playing":{"display":"Nacha Pop - Chica de ayer"}})"});
-        start();
+        startWithASong();
         m_client.root->resize(760, 480);
         SongSocialBar *social = openRadioChannel();
         QVERIFY(social);
