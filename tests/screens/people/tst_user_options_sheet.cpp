@@ -488,7 +488,7 @@ private Q_SLOTS:
         QFETCH(bool, listed);
         // A half-operator may open the moderation rows, but may not kick an operator.
         start(QStringLiteral("%{nick} @Ana RadioBot"));
-        QVERIFY(!memberRow(QStringLiteral("Ana")).isNull());
+        QTRY_VERIFY(!memberRow(QStringLiteral("Ana")).isNull());
         QStringList shown;
         app->irc().messageListeners.add(this, [&](const ChatMessage &m) {
             if (m.isSystem && m.channel == QLatin1String("#sala"))
