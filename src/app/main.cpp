@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
         new NetworkConnectivity({}, NetworkConnectivity::Mode::AutomaticAfterStart);
     options.platform.notifications = new DBusNotificationChannel;
     options.platform.credentials = new KeychainCredentialStore;
-    options.platform.media = new MediaRoomLoader;
+    options.platform.media = new MediaRoomLoader(network);
     options.platform.speechOutput = new QtSpeechOutput;
     options.platform.speechInput = new UnavailableSpeechInput;
     options.themes = UiTheme::themeList();

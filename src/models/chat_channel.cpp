@@ -144,22 +144,7 @@ std::optional<QStringList> ChatChannel::membersChangedSince(quint64 seen) const
 
 void ChatChannel::addMessage(const ChatMessage &message)
 {
-    if (message.messageId) {
-        // Every line walks the whole list: the last character turns nearly all ids away
-        // before a full comparison is made.
-        const QString &id = *message.messageId;
-        const QChar last = id.isEmpty() ? QChar() : id.back();
-        for (const ChatMessage &held : messages) {
-            const std::optional<QString> &other = held.messageId;
-            if (other && other->size() == id.size() && (id.isEmpty() || other->back() == last) &&
-                *other == id)
-                return;
-        }
-    }
-    messages.append(message);
-    const qsizetype excess = messages.size() - kMaxMessages;
-    if (excess > 0)
-        messages.remove(0, excess);
+    messages.add(message, kMaxMessages);
 }
 
 void ChatChannel::addUser(const QString &nick, std::optional<QString> host,

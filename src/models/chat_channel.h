@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ban_entry.h"
+#include "models/channel_messages.h"
 #include "models/channel_users.h"
 #include "models/chat_message.h"
 
@@ -70,7 +71,7 @@ struct ChatChannel
     static constexpr qsizetype kMaxMessages = 1000;
 
     QString name;
-    QList<ChatMessage> messages; // oldest first, at most kMaxMessages after addMessage()
+    ChannelMessages messages; // oldest first, at most kMaxMessages after addMessage()
     ChannelUsers users;          // in the order they were added, indexed ignoring case
     QMap<QString, QString> userHosts;
     // nick -> its signs ("@", "+", or several, as "~@", highest first); no entry without one

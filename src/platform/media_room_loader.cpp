@@ -12,7 +12,7 @@
 
 namespace {
 
-using CreateService = MediaRoomSource *(*)();
+using CreateService = MediaRoomSource *(*)(const NetworkConfig *);
 
 const char kEntryPoint[] = "tertulix_create_media_room";
 
@@ -41,8 +41,9 @@ QStringList MediaRoomLoader::defaultModulePaths()
             dir + QStringLiteral("/../lib/tertulix/libtertulix-media.so")};
 }
 
-MediaRoomLoader::MediaRoomLoader(QStringList modulePaths, QObject *parent)
+MediaRoomLoader::MediaRoomLoader(NetworkConfig network, QStringList modulePaths, QObject *parent)
     : MediaRoomSource(parent)
+    , m_network(std::move(network))
     , m_paths(std::move(modulePaths))
 {}
 
@@ -64,7 +65,7 @@ MediaRoomSource *MediaRoomLoader::load()
             continue;
         }
         // The module stays loaded for the rest of the run: its code is the service's.
-        MediaRoomSource *service = create();
+        MediaRoomSource *service = create(&m_network);
         if (!service)
             continue;
         service->setParent(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/media_room_source.h"
+#include "models/network_config.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -16,7 +17,8 @@ public:
     // the installed library folder.
     static QStringList defaultModulePaths();
 
-    explicit MediaRoomLoader(QStringList modulePaths = defaultModulePaths(),
+    // `network`: handed to the service, whose calls go to its token service and media server.
+    explicit MediaRoomLoader(NetworkConfig network, QStringList modulePaths = defaultModulePaths(),
                              QObject *parent = nullptr);
 
     QCoro::Task<bool> connect(QString roomId, QString identity, bool canPublish) override;
@@ -36,6 +38,7 @@ public:
 private:
     MediaRoomSource *load();
 
+    NetworkConfig m_network;
     QStringList m_paths;
     QPointer<MediaRoomSource> m_service;
     bool m_failed = false;

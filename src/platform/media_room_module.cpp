@@ -7,12 +7,12 @@ namespace QtWebEngineCore {
 void initialize();
 }
 
-extern "C" Q_DECL_EXPORT MediaRoomSource *tertulix_create_media_room()
+extern "C" Q_DECL_EXPORT MediaRoomSource *tertulix_create_media_room(const NetworkConfig *network)
 {
     static const bool engineReady = [] {
         QtWebEngineCore::initialize();
         return true;
     }();
     Q_UNUSED(engineReady);
-    return new MediaRoomService;
+    return network ? new MediaRoomService(*network) : nullptr;
 }

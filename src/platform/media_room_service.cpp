@@ -66,8 +66,9 @@ void allowEngineAsRoot()
 
 } // namespace
 
-MediaRoomService::MediaRoomService(MediaRoomTimings timings, QObject *parent)
+MediaRoomService::MediaRoomService(NetworkConfig network, MediaRoomTimings timings, QObject *parent)
     : MediaRoomSource(parent)
+    , m_endpoints(std::move(network))
     , m_timings(timings)
     , m_network(new QNetworkAccessManager(this))
     , m_bridge(new MediaPageBridge(this))
@@ -104,8 +105,7 @@ QUrl MediaRoomService::pageUrl()
 QCoro::Task<std::optional<QString>> MediaRoomService::requestToken(QString roomId,
                                                                    QString identity, bool isOwner)
 {
-    const NetworkConfig &network = NetworkConfig::current();
-    QNetworkRequest request(QUrl(webAddress(network.mediaServiceBase, u"/token")));
+    QNetworkRequest request(QUrl(webAddress(m_endpoints.mediaServiceBase, u"/token")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     // Keys in this order: room, identity, isOwner.
     const QByteArray body = "{\"room\":" + jsonText(roomId) + ",\"identity\":" +
@@ -165,8 +165,7 @@ QCoro::Task<bool> MediaRoomService::connect(QString roomId, QString identity, bo
 
 QCoro::Task<bool> MediaRoomService::runConnect(QString roomId, QString identity, bool canPublish)
 {
-    const NetworkConfig &network = NetworkConfig::current();
-    if (network.mediaWebSocketUrl.isEmpty())
+    if (m_endpoints.mediaWebSocketUrl.isEmpty())
         co_return false;
     if (m_connected || !m_room.isEmpty())
         disconnect();
@@ -176,13 +175,13 @@ QCoro::Task<bool> MediaRoomService::runConnect(QString roomId, QString identity,
         const std::optional<QString> token = co_await requestToken(roomId, identity, canPublish);
         if (!token || *token == kPasswordRequired)
             co_return false;
-        if (network.mediaKeyPrefix.isEmpty())
+        if (m_endpoints.mediaKeyPrefix.isEmpty())
             throw AppError(QStringLiteral("falta el prefijo de la clave de cifrado"));
         co_await preparePage();
         m_secrets[0] = *token;
-        m_secrets[1] = network.mediaKeyPrefix + roomId;
+        m_secrets[1] = m_endpoints.mediaKeyPrefix + roomId;
         QVariantMap config{
-            {QStringLiteral("url"), network.mediaWebSocketUrl},
+            {QStringLiteral("url"), m_endpoints.mediaWebSocketUrl},
             {QStringLiteral("token"), *token},
             {QStringLiteral("key"), m_secrets[1]},
         };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/media_room_source.h"
+#include "models/network_config.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -76,7 +77,9 @@ class MediaRoomService : public MediaRoomSource
 {
     Q_OBJECT
 public:
-    explicit MediaRoomService(MediaRoomTimings timings = {}, QObject *parent = nullptr);
+    // `network`: whose token service and media server the calls use (the app's own).
+    explicit MediaRoomService(NetworkConfig network, MediaRoomTimings timings = {},
+                              QObject *parent = nullptr);
     ~MediaRoomService() override;
 
     QCoro::Task<bool> connect(QString roomId, QString identity, bool canPublish) override;
@@ -116,6 +119,7 @@ private:
     void setPresence(const QString &identity, const std::optional<QString> &room);
     QString scrubbed(QString text) const;
 
+    NetworkConfig m_endpoints;
     MediaRoomTimings m_timings;
     QNetworkAccessManager *m_network;
     QWebEngineProfile *m_profile = nullptr;

@@ -10,10 +10,15 @@
 #include <functional>
 #include <optional>
 
+class QSocketNotifier;
+
 struct ConnectivityTimings
 {
     // How often the interface list is read when no backend reports the transport medium.
     int interfacePollMs = 10000;
+    // How long the kernel's change messages must go quiet before the interfaces are read again
+    // (a cable pulled sends a burst: link, addresses, routes).
+    int kernelSettleMs = 200;
 };
 
 // What the interface scan needs to know of one network interface.
@@ -35,9 +40,14 @@ QStringList kindsFromNetworkInformation(QNetworkInformation::Reachability reacha
 // without duplicates, ["none"] when there is none.
 QStringList kindsFromInterfaces(const QList<InterfaceInfo> &interfaces);
 
+// Whether the kernel's routing tables (the text of /proc/net/route and /proc/net/ipv6_route)
+// hold a usable default route, IPv4 or IPv6.
+bool hasDefaultRoute(QByteArrayView ipv4Table, QByteArrayView ipv6Table);
+
 // Network kinds on Linux. Prefers a QNetworkInformation backend that knows the transport medium
-// (NetworkManager); without one it reads the interface list on a timer, and a backend that
-// knows only reachability (GLib) still triggers an immediate read and reports "none".
+// (NetworkManager); without one it reads the interface list on a timer and whenever the kernel
+// announces a link, address or route change, and reports "none" while no default route exists.
+// (Qt's reachability-only backend would do the same through GIO, several megabytes of it.)
 class NetworkConnectivity : public ConnectivitySource
 {
     Q_OBJECT
@@ -48,15 +58,20 @@ public:
         InterfacesOnly       // never loads a backend
     };
     using InterfaceLister = std::function<QList<InterfaceInfo>()>;
+    // Whether a default route exists; nullopt when the routing tables cannot be read.
+    using RouteReader = std::function<std::optional<bool>()>;
 
     explicit NetworkConnectivity(const ConnectivityTimings &timings = {},
                                  Mode mode = Mode::Automatic, InterfaceLister lister = {},
-                                 QObject *parent = nullptr);
+                                 RouteReader routes = {}, QObject *parent = nullptr);
+    ~NetworkConnectivity() override;
 
     bool start(QString *error) override;
 
     // Whether the kinds come from a backend that knows the medium (false: the interface list).
     bool usesBackend() const { return m_useBackendMedium; }
+    // Whether the kernel's change messages are watched (no backend knows the medium).
+    bool watchesKernel() const { return m_kernel != nullptr; }
     // The list last reported, empty before the first report.
     QStringList currentKinds() const { return m_lastReported.value_or(QStringList{}); }
 
@@ -66,13 +81,19 @@ public:
 
 private:
     bool watch(QString *error);
+    void watchKernel();
+    void drainKernel();
     QStringList kindsNow() const;
     void report(const QStringList &kinds);
 
     ConnectivityTimings m_timings;
     Mode m_mode;
     InterfaceLister m_lister;
+    RouteReader m_routes;
     QTimer m_pollTimer;
+    QTimer m_settle;
+    int m_kernelFd = -1;
+    QSocketNotifier *m_kernel = nullptr;
     bool m_started = false;
     bool m_useBackendMedium = false;
     QPointer<QNetworkInformation> m_info;

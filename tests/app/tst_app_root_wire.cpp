@@ -56,9 +56,11 @@ class TestAppRootWire : public QObject
     ComposerArea *composer() const { return m_client.composer(); }
 
     // The app and its window on the login form, pointed at the scripted server.
-    void makeApp()
+    void makeApp(const QString &webBase = {})
     {
         AppStateOptions o = ScriptedChatClient::options(*m_peer, *m_home);
+        if (!webBase.isEmpty())
+            o.irc.network->pointWebEndpointsAt(webBase);
         // The same file after a restart.
         o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
         // The scripted server on the plain port only.
@@ -75,9 +77,10 @@ class TestAppRootWire : public QObject
     }
 
     // Logs in as `nick` through the service, shows the chat and opens #sala once joined.
-    void start(const QString &nick)
+    // `webBase`: where the state's web endpoints are, when not on a closed port.
+    void start(const QString &nick, const QString &webBase = {})
     {
-        makeApp();
+        makeApp(webBase);
         QCOMPARE(m_client.login(*m_peer, nick), QString());
         chat()->screenState().openChannel(QStringLiteral("#sala"));
         QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#sala")));
@@ -198,8 +201,7 @@ private Q_SLOTS:
                                   QString::fromLatin1(gif.toBase64()));
             QVERIFY(earlier.flush());
         }
-        const WebEndpointsAt endpoints(web);
-        start(QStringLiteral("Lola"));
+        start(QStringLiteral("Lola"), web.baseUrl().toString());
         auto uploaded = [&]() -> std::optional<LocalHttpPeer::Request> {
             for (const LocalHttpPeer::Request &r : web.requests()) {
                 if (r.path == upload)
@@ -242,6 +244,36 @@ private Q_SLOTS:
         for (const ChatMessage &m : chat()->shownMessages())
             copies += m.message == QLatin1String("escrito sin red") ? 1 : 0;
         QCOMPARE(copies, 1);
+    }
+
+    // A bouncer replays what it kept after a reconnect, with the server's time but without the
+    // server's message id: a line already shown is not shown a second time; a new one is.
+    void bouncerReplayShowsEachLineOnce()
+    {
+        start(QStringLiteral("Lola"));
+        const QString at = QStringLiteral("2027-01-02T02:26:14.626Z");
+        m_peer->send(QStringLiteral("@msgid=srv-81;time=%1 :Luis!u@peer.test PRIVMSG #sala :"
+                                    ".pedir Nacha Pop")
+                         .arg(at));
+        QTRY_VERIFY(row(QStringLiteral(".pedir Nacha Pop")));
+
+        m_peer->disconnectClient();
+        QVERIFY(m_peer->waitForConnectionCount(2, 30000));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #sala"), 30000));
+        m_peer->send(QStringLiteral(":peer.test BATCH +zp znc.in/playback #sala"));
+        m_peer->send(QStringLiteral("@batch=zp;time=%1 :Luis!u@peer.test PRIVMSG #sala :"
+                                    ".pedir Nacha Pop")
+                         .arg(at));
+        m_peer->send(QStringLiteral("@batch=zp;time=2027-01-02T02:27:00.000Z "
+                                    ":Luis!u@peer.test PRIVMSG #sala :mientras fuera"));
+        m_peer->send(QStringLiteral(":peer.test BATCH -zp"));
+        QTRY_VERIFY(row(QStringLiteral("mientras fuera")));
+        QStringList shown;
+        for (const ChatMessage &m : chat()->shownMessages())
+            if (!m.isSystem)
+                shown.append(m.message);
+        QCOMPARE(shown, (QStringList{QStringLiteral(".pedir Nacha Pop"),
+                                     QStringLiteral("mientras fuera")}));
     }
 
     // "/nick": the waiting word goes once the server has answered; only the answer shows.

@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 ChatMessage message(int n, std::optional<QString> id = std::nullopt)
@@ -30,6 +33,8 @@ private Q_SLOTS:
     void addMessageCap_data();
     void addMessageCap();
     void addMessageIds();
+    void idIndexFollowsEveryWrite_data();
+    void idIndexFollowsEveryWrite();
     void addUser_data();
     void addUser();
     void userPrefix_data();
@@ -106,10 +111,167 @@ void TestChatChannel::addMessageIds()
 
     // A full channel holding the id does not drop anything either.
     ChatChannel full = channelWith(ChatChannel::kMaxMessages);
-    full.messages[10].messageId = QStringLiteral("x");
+    full.messages.edit(10, [](ChatMessage &m) { m.messageId = QStringLiteral("x"); });
     const QList<ChatMessage> held = full.messages;
     full.addMessage(message(9999, QStringLiteral("x")));
     QCOMPARE(full.messages, held);
+}
+
+namespace {
+
+constexpr qsizetype kSmallCap = 4;
+
+std::optional<QString> idOf(QStringView text)
+{
+    return text == u"-" ? std::nullopt : std::optional<QString>(text.toString());
+}
+
+// Applies one step of a script ("op:arg") to the owner and, as the owner's result should be, to
+// a plain list; every message is told apart by a serial number.
+void apply(const QString &step, ChannelMessages &owner, QList<ChatMessage> &plain, int &serial)
+{
+    const qsizetype colon = step.indexOf(u':');
+    const QString op = step.left(colon);
+    const QString arg = colon < 0 ? QString() : step.mid(colon + 1);
+    const auto next = [&serial](QStringView id) { return message(serial++, idOf(id)); };
+    const auto at = [&op](qsizetype size) {
+        return op.endsWith(u'$') ? size - 1 : QStringView(op).mid(op.size() - 1).toInt();
+    };
+    if (op == u"add") {
+        const ChatMessage m = next(arg);
+        const bool held = m.messageId && std::any_of(plain.cbegin(), plain.cend(), [&m](auto &p) {
+                              return p.messageId == m.messageId;
+                          });
+        QCOMPARE(owner.add(m, kSmallCap), !held);
+        if (!held) {
+            plain.append(m);
+            if (plain.size() > kSmallCap)
+                plain.remove(0, plain.size() - kSmallCap);
+        }
+    } else if (op == u"append") {
+        const ChatMessage m = next(arg);
+        owner.append(m);
+        plain.append(m);
+    } else if (op.startsWith(u"insert")) {
+        const ChatMessage m = next(arg);
+        const qsizetype i = op.endsWith(u'$') ? plain.size() : at(plain.size());
+        owner.insert(i, m);
+        plain.insert(i, m);
+    } else if (op.startsWith(u"replace")) {
+        const ChatMessage m = next(arg);
+        const qsizetype i = at(plain.size());
+        owner.replace(i, m);
+        plain.replace(i, m);
+    } else if (op.startsWith(u"edit")) {
+        const qsizetype i = at(plain.size());
+        const std::optional<QString> id = idOf(arg);
+        QCOMPARE(owner.edit(i, [&id](ChatMessage &m) { return std::exchange(m.messageId, id); }),
+                 plain[i].messageId);
+        plain[i].messageId = id;
+    } else if (op.startsWith(u"removeAt")) {
+        const qsizetype i = at(plain.size());
+        owner.removeAt(i);
+        plain.removeAt(i);
+    } else if (op.startsWith(u"take")) {
+        const qsizetype i = at(plain.size());
+        QCOMPARE(owner.takeAt(i), plain.takeAt(i));
+    } else if (op == u"removeFront") {
+        owner.remove(0, arg.toInt());
+        plain.remove(0, arg.toInt());
+    } else if (op == u"removeBack") {
+        owner.remove(plain.size() - arg.toInt(), arg.toInt());
+        plain.remove(plain.size() - arg.toInt(), arg.toInt());
+    } else if (op == u"removeMiddle") {
+        owner.remove(1, arg.toInt());
+        plain.remove(1, arg.toInt());
+    } else if (op == u"removeIf") {
+        const auto holds = [&arg](const ChatMessage &m) { return m.messageId == idOf(arg); };
+        QCOMPARE(owner.removeIf(holds), plain.removeIf(holds));
+    } else if (op == u"clear") {
+        owner.clear();
+        plain.clear();
+    } else if (op == u"assign") {
+        QList<ChatMessage> list;
+        for (const QString &id : arg.split(u','))
+            list.append(next(id));
+        owner = list;
+        plain = list;
+    } else if (op == u"copy") {
+        // A copy answers alike, and a change to either leaves the other as it was.
+        ChannelMessages copy(owner);
+        copy.append(next(arg));
+        owner = copy;
+        copy.clear();
+        plain.append(owner.last());
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+    }
+}
+
+} // namespace
+
+void TestChatChannel::idIndexFollowsEveryWrite_data()
+{
+    QTest::addColumn<QStringList>("script");
+    const auto steps = [](const char *text) { return QString::fromLatin1(text).split(u' '); };
+    QTest::newRow("new lines up to the cap, an id again once its holder is trimmed")
+        << steps("add:a add:b add:- add:a add:c add:d add:e add:a add:b add:- add:- add:- add:- "
+                 "add:e");
+    QTest::newRow("an empty id is an id like any other")
+        << steps("add: add:- add: append: add:x removeFront:1 add: removeFront:1 add:");
+    QTest::newRow("repeats from unchecked writes, trimmed one by one")
+        << steps("append:a append:b append:a append:- append:b append:a removeFront:1 "
+                 "removeFront:2 add:c add:a removeFront:1 add:b add:d add:e");
+    QTest::newRow("repeats taken from the back")
+        << steps("append:a append:a append:b append:b removeBack:1 removeAt$ take$ add:b "
+                 "removeBack:2");
+    QTest::newRow("inserts and removals in the middle")
+        << steps("append:a append:b append:c insert1:d insert$:e insert0:b removeAt2 take1 "
+                 "removeMiddle:2 add:a add:d");
+    QTest::newRow("ids changed in place")
+        << steps("append:a append:b append:c edit1:x edit0:- edit2:x edit2:y replace0:y "
+                 "replace1:z edit$:- add:x add:c replace0:q edit1:q add:q");
+    QTest::newRow("whole-list writes")
+        << steps("append:a append:b removeIf:a add:a assign:x,y,x,- add:y removeIf:x add:x "
+                 "clear add:a add:a copy:b add:b assign:- removeIf:- add:c");
+}
+
+void TestChatChannel::idIndexFollowsEveryWrite()
+{
+    QFETCH(QStringList, script);
+    const QStringList ids{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                          QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("x"),
+                          QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("q"),
+                          QString()};
+    const auto expectSame = [&ids](const ChannelMessages &owner, const QList<ChatMessage> &plain,
+                                   const QString &after) {
+        QVERIFY2(owner.list() == plain, qPrintable(after));
+        for (const QString &id : ids) {
+            for (qsizetype from = 0; from <= plain.size(); ++from) {
+                qsizetype expected = -1;
+                for (qsizetype i = from; i < plain.size() && expected < 0; ++i)
+                    expected = plain[i].messageId == id ? i : -1;
+                QVERIFY2(owner.indexOfId(id, from) == expected,
+                         qPrintable(QStringLiteral("%1: id \"%2\" from %3").arg(after, id)
+                                        .arg(from)));
+            }
+        }
+    };
+    // Once looked up after every step (the index kept in step), once only at the end (built
+    // from whatever the writes left).
+    for (const bool everyStep : {true, false}) {
+        ChannelMessages owner;
+        QList<ChatMessage> plain;
+        int serial = 0;
+        for (const QString &step : script) {
+            apply(step, owner, plain, serial);
+            if (QTest::currentTestFailed())
+                return;
+            if (everyStep)
+                expectSame(owner, plain, step);
+        }
+        expectSame(owner, plain, QStringLiteral("the end"));
+    }
 }
 
 void TestChatChannel::addUser_data()

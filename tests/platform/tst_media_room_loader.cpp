@@ -1,6 +1,6 @@
 // The calls module loaded on the first call, as the app does: nothing of the web engine is in
-// the process before it; the module then shares the process's network file and log. A
-// missing module is a failed call, not a crash.
+// the process before it; the module then uses the network it is handed and the process's log.
+// A missing module is a failed call, not a crash.
 #include "base/log.h"
 #include "models/network_config.h"
 #include "platform/media_room_loader.h"
@@ -39,28 +39,27 @@ class TestMediaRoomLoader : public QObject
 {
     Q_OBJECT
 
-    NetworkConfig m_saved;
     QStringList m_log;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_saved = NetworkConfig::current();
         Log::setEnabled(true);
         Log::setSink([this](const QString &line) { m_log.append(line); });
     }
     void cleanupTestCase()
     {
         Log::setSink({});
-        NetworkConfig::setCurrent(m_saved);
     }
 
     // Paths that are not there, or not absolute, are never loaded; the call fails and the
     // next one does not look again.
     void missingModule()
     {
-        MediaRoomLoader media({QStringLiteral("/nonexistent/libtertulix-media.so"),
-                               QStringLiteral("libtertulix-media.so")});
+        NetworkConfig closed;
+        closed.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:9"));
+        MediaRoomLoader media(closed, {QStringLiteral("/nonexistent/libtertulix-media.so"),
+                                       QStringLiteral("libtertulix-media.so")});
         QCOMPARE(finish(media.connect(QStringLiteral("sala"), QStringLiteral("Ana"), true), 5000),
                  std::optional<bool>(false));
         QCOMPARE(finish(media.setMicrophone(true), 5000), std::optional<bool>(false));
@@ -71,8 +70,9 @@ private Q_SLOTS:
         QVERIFY(!webEngineMapped());
     }
 
-    // The first connect loads the module; its page reaches the socket named in the process's
-    // network file with the token from its token endpoint, and logs through the process's log.
+    // The first connect loads the module; its page reaches the socket named in the network the
+    // loader was given, with the token from its token endpoint, and logs through the process's
+    // log.
     void firstCallLoadsTheModule()
     {
         QVERIFY(!webEngineMapped());
@@ -85,14 +85,14 @@ private Q_SLOTS:
                                  .toJson(QJsonDocument::Compact)));
         LocalWebSocketPeer socket{LocalWebSocketPeer::Mode::refuse};
         QVERIFY(socket.listen());
-        NetworkConfig config = m_saved;
+        NetworkConfig config;
+        config.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:9"));
         config.mediaServiceBase = http.baseUrl().toString();
         config.mediaWebSocketUrl = socket.url();
         config.mediaKeyPrefix = QStringLiteral("Pq7xKm2Rt9Vw4Ns");
-        NetworkConfig::setCurrent(config);
 
-        MediaRoomLoader media({QStringLiteral("/nonexistent/libtertulix-media.so"),
-                               QStringLiteral(TERTULIX_MEDIA_MODULE)});
+        MediaRoomLoader media(config, {QStringLiteral("/nonexistent/libtertulix-media.so"),
+                                       QStringLiteral(TERTULIX_MEDIA_MODULE)});
         QVERIFY(!webEngineMapped());
         m_log.clear();
         const auto ok = finish(media.connect(QStringLiteral("channel_Madrid_1700000000"),

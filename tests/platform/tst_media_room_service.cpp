@@ -44,29 +44,30 @@ class TestMediaRoomService : public QObject
 {
     Q_OBJECT
 
-    NetworkConfig m_saved;
     QStringList m_log;
 
-    void pointAt(const LocalHttpPeer &http, const QString &socket, const QString &prefix = kPrefix)
+    // Every web endpoint closed but the token service at `http` and the media server at
+    // `socket`.
+    static NetworkConfig pointAt(const LocalHttpPeer &http, const QString &socket,
+                                 const QString &prefix = kPrefix)
     {
-        NetworkConfig config = m_saved;
+        NetworkConfig config;
+        config.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:9"));
         config.mediaServiceBase = http.baseUrl().toString();
         config.mediaWebSocketUrl = socket;
         config.mediaKeyPrefix = prefix;
-        NetworkConfig::setCurrent(config);
+        return config;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_saved = NetworkConfig::current();
         Log::setEnabled(true);
         Log::setSink([this](const QString &line) { m_log.append(line); });
     }
     void cleanupTestCase()
     {
         Log::setSink({});
-        NetworkConfig::setCurrent(m_saved);
     }
     void init() { m_log.clear(); }
 
@@ -103,10 +104,9 @@ private Q_SLOTS:
         QVERIFY(http.listen());
         http.setResponse("POST", QStringLiteral("/token"),
                          LocalHttpPeer::Response::of(body, status, delayMs));
-        pointAt(http, QStringLiteral("ws://127.0.0.1:9"));
         MediaRoomTimings timings;
         timings.tokenTimeoutMs = 500;
-        MediaRoomService media(timings);
+        MediaRoomService media(pointAt(http, QStringLiteral("ws://127.0.0.1:9")), timings);
         const auto got =
             finish(media.requestToken(QStringLiteral("sala ñ \"1\""), QStringLiteral("Ana"), true));
         QVERIFY(got.has_value());
@@ -136,8 +136,7 @@ private Q_SLOTS:
                          LocalHttpPeer::Response::of(tokenReply("secret-token-77", false)));
         LocalWebSocketPeer socket{LocalWebSocketPeer::Mode(mode)};
         QVERIFY(socket.listen());
-        pointAt(http, socket.url());
-        MediaRoomService media;
+        MediaRoomService media(pointAt(http, socket.url()));
         QSignalSpy presence(&media, &MediaRoomSource::presenceChanged);
         const auto ok = finish(media.connect(QStringLiteral("channel_Madrid_1700000000"),
                                              QStringLiteral("Ana"), true),
@@ -181,8 +180,7 @@ private Q_SLOTS:
                          LocalHttpPeer::Response::of(tokenReply("t", false), status, 200));
         LocalWebSocketPeer socket{LocalWebSocketPeer::Mode::refuse};
         QVERIFY(socket.listen());
-        pointAt(http, socket.url(), prefix);
-        MediaRoomService media;
+        MediaRoomService media(pointAt(http, socket.url(), prefix));
         auto first = std::make_shared<std::optional<bool>>();
         media.connect(QStringLiteral("sala"), QStringLiteral("Ana"), false)
             .then([first](bool ok) { *first = ok; });
@@ -199,7 +197,9 @@ private Q_SLOTS:
     // camera is no longer wanted. A canvas stands in for a participant's camera track.
     void camerasReachTheAppAsPictures()
     {
-        MediaRoomService media;
+        NetworkConfig closed;
+        closed.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:9"));
+        MediaRoomService media(closed);
         auto loaded = std::make_shared<std::optional<bool>>();
         [](MediaRoomService &m, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
             try {

@@ -1,6 +1,8 @@
 #include "platform/network_connectivity.h"
 
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 Q_DECLARE_METATYPE(InterfaceInfo)
@@ -99,6 +101,123 @@ private Q_SLOTS:
         QFETCH(QNetworkInformation::TransportMedium, medium);
         QFETCH(QString, kind);
         QCOMPARE(::kindsFromNetworkInformation(reachability, medium), QStringList{kind});
+    }
+
+    void defaultRoute_data()
+    {
+        QTest::addColumn<QByteArray>("ipv4");
+        QTest::addColumn<QByteArray>("ipv6");
+        QTest::addColumn<bool>("found");
+        const QByteArray head = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask"
+                                "\t\tMTU\tWindow\tIRTT\n";
+        const QByteArray v4Default = "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
+        const QByteArray v4Subnet = "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
+        const QByteArray v6Default =
+            "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+            "fd000000000000000000000000000001 00000400 00000008 00000000 00000003     eth0\n";
+        const QByteArray v6Unreachable =
+            "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+            "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n";
+        const QByteArray v6Local =
+            "fe800000000000000000000000000000 40 00000000000000000000000000000000 00 "
+            "00000000000000000000000000000000 00000100 00000002 00000000 00000001     eth0\n";
+        QTest::newRow("IPv4 default") << head + v4Subnet + v4Default << QByteArray() << true;
+        QTest::newRow("IPv4 subnet only") << head + v4Subnet << v6Local << false;
+        QTest::newRow("IPv4 default not up")
+            << head + QByteArray(v4Default).replace("\t0003\t", "\t0002\t") << QByteArray()
+            << false;
+        QTest::newRow("IPv6 default only") << head << v6Local + v6Default << true;
+        QTest::newRow("IPv6 unreachable default") << head << v6Unreachable + v6Local << false;
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << false;
+        QTest::newRow("a header alone is no route")
+            << QByteArray("eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\n") << QByteArray()
+            << false;
+    }
+
+    void defaultRoute()
+    {
+        QFETCH(QByteArray, ipv4);
+        QFETCH(QByteArray, ipv6);
+        QFETCH(bool, found);
+        QCOMPARE(::hasDefaultRoute(ipv4, ipv6), found);
+    }
+
+    // Without a backend that knows the medium, the kernel's change messages are watched and no
+    // default route means no network, whatever the interfaces say; Qt's GLib backend (GIO) is
+    // not loaded for it.
+    void withoutMediumBackendRoutesDecide()
+    {
+        const QList<InterfaceInfo> wired{iface(QNetworkInterface::Ethernet)};
+        std::optional<bool> route = true;
+        NetworkConnectivity connectivity({}, NetworkConnectivity::Mode::Automatic,
+                                         [&] { return wired; }, [&] { return route; });
+        QSignalSpy spy(&connectivity, &ConnectivitySource::kindsChanged);
+        QString error;
+        QVERIFY2(connectivity.start(&error), qPrintable(error));
+        if (connectivity.usesBackend())
+            QSKIP("this machine has a backend that knows the medium");
+        QVERIFY(connectivity.watchesKernel());
+        QNetworkInformation *info = QNetworkInformation::instance();
+        QVERIFY(!info || info->supports(QNetworkInformation::Feature::TransportMedium));
+        QVERIFY(spy.wait());
+        QCOMPARE(spy.takeFirst().at(0).toStringList(), QStringList{QStringLiteral("ethernet")});
+
+        route = false;
+        connectivity.refresh();
+        route = std::nullopt; // tables unreadable: the interfaces decide
+        connectivity.refresh();
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).toStringList(), QStringList{QStringLiteral("none")});
+        QCOMPARE(spy.at(1).at(0).toStringList(), QStringList{QStringLiteral("ethernet")});
+    }
+
+    // The kernel's own messages, in a network namespace of the test's own (as root, or where
+    // unprivileged user namespaces are allowed): a default route appearing and the link going
+    // down reach the kinds at once, with the interface poll far away.
+    void kernelAnnouncesChanges()
+    {
+        if (!qEnvironmentVariableIsSet("TERTULIX_TEST_IN_NETNS")) {
+            const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+            const QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"));
+            if (unshare.isEmpty() || ip.isEmpty())
+                QSKIP("needs unshare and ip");
+            QProcess inner;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TERTULIX_TEST_IN_NETNS"), QStringLiteral("1"));
+            inner.setProcessEnvironment(env);
+            inner.setProcessChannelMode(QProcess::MergedChannels);
+            inner.start(unshare, {QStringLiteral("-rn"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                  QStringLiteral("ip link set lo up && exec \"$0\" kernelAnnouncesChanges"),
+                                  QCoreApplication::applicationFilePath()});
+            QVERIFY(inner.waitForFinished(120000));
+            const QByteArray out = inner.readAll();
+            if (!out.contains("Start testing"))
+                QSKIP("no network namespace here: " + out.left(200));
+            QVERIFY2(inner.exitCode() == 0, out.constData());
+            return;
+        }
+        ConnectivityTimings timings;
+        timings.interfacePollMs = 3600000;
+        NetworkConnectivity connectivity(timings, NetworkConnectivity::Mode::Automatic);
+        QSignalSpy spy(&connectivity, &ConnectivitySource::kindsChanged);
+        QString error;
+        QVERIFY2(connectivity.start(&error), qPrintable(error));
+        QVERIFY(connectivity.watchesKernel());
+        QVERIFY(spy.wait(30000));
+        QCOMPARE(spy.takeFirst().at(0).toStringList(), QStringList{QStringLiteral("none")});
+        auto ip = [](const QString &args) {
+            return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), args}) == 0;
+        };
+        if (!ip(QStringLiteral("ip link add tx0 type veth peer name tx1")))
+            QSKIP("no virtual links here");
+        QVERIFY(ip(QStringLiteral("ip link set tx1 up && ip addr add 10.9.9.9/24 dev tx0 && "
+                                  "ip link set tx0 up")));
+        QVERIFY(ip(QStringLiteral("ip route add default via 10.9.9.1")));
+        QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 30000);
+        QCOMPARE(spy.takeFirst().at(0).toStringList(), QStringList{QStringLiteral("ethernet")});
+        QVERIFY(ip(QStringLiteral("ip link set tx0 down")));
+        QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 30000);
+        QCOMPARE(spy.takeFirst().at(0).toStringList(), QStringList{QStringLiteral("none")});
     }
 
     void loopbackAddressesAreNotRoutable()

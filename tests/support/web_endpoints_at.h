@@ -3,24 +3,11 @@
 #include "models/network_config.h"
 #include "support/local_http_peer.h"
 
-#include <optional>
-
-// While alive, every web endpoint of the current network settings points at the peer; the
-// settings before it come back when it goes.
-class WebEndpointsAt
+// The built-in network settings with every web endpoint at the peer, for the objects under
+// test to be given (they take their network from their owner, never from the run's default).
+inline NetworkConfig webEndpointsAt(const LocalHttpPeer &peer)
 {
-public:
-    explicit WebEndpointsAt(const LocalHttpPeer &peer)
-        : m_saved(NetworkConfig::current())
-    {
-        NetworkConfig config = m_saved;
-        config.pointWebEndpointsAt(peer.baseUrl().toString());
-        NetworkConfig::setCurrent(config);
-    }
-    ~WebEndpointsAt() { NetworkConfig::setCurrent(m_saved); }
-    WebEndpointsAt(const WebEndpointsAt &) = delete;
-    WebEndpointsAt &operator=(const WebEndpointsAt &) = delete;
-
-private:
-    NetworkConfig m_saved;
-};
+    NetworkConfig config;
+    config.pointWebEndpointsAt(peer.baseUrl().toString());
+    return config;
+}

@@ -146,7 +146,9 @@ void ChatScreen::openAvatarGenerator(const QString &nick)
     // Every avatar is looked up afresh when next shown, the new one included.
     m_app.avatars().lookups().invalidate(nick);
     m_app.avatars().lookups().invalidateAll();
-    openExternalLink(AvatarEndpoints::avatarEditorUrl(nick).toString(QUrl::FullyEncoded), this);
+    openExternalLink(
+        AvatarEndpoints::avatarEditorUrl(m_app.irc().network(), nick).toString(QUrl::FullyEncoded),
+        this);
 }
 
 QMessageBox *ChatScreen::askToRemoveOwnAvatar(const QString &nick)
@@ -209,10 +211,12 @@ NickFormatSheet *ChatScreen::openNickFormat()
         const QList<qint64> held =
             styles.value().value(nick.toLower()).letters.value_or(QList<qint64>{});
         QNetworkAccessManager *network = &m_app.network();
+        const QString apiBase = m_app.irc().network().webApiBase;
         auto *editor = new LetterColoursEditor(
             nick, held,
-            [network](QString n, std::optional<QList<qint64>> letters) {
-                return NickStyleApi::saveLetters(*network, std::move(n), std::move(letters));
+            [network, apiBase](QString n, std::optional<QList<qint64>> letters) {
+                return NickStyleApi::saveLetters(*network, apiBase, std::move(n),
+                                                 std::move(letters));
             },
             [&styles](const QString &n, const QList<qint64> &letters) {
                 styles.setLetters(n, letters);

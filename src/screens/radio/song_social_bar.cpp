@@ -545,8 +545,10 @@ void SongSocialBar::refresh()
     } else {
         m_tick.stop();
     }
-    // On a short window the sidebar's channel list keeps the room the ring would take.
+    // On a short window the sidebar's channel list keeps the room the ring would take, and
+    // the card keeps its caption and reactions whole without the logo above them.
     const bool roomy = !m_window || m_window->height() >= kCountdownMinWindowHeight;
+    m_logo->setVisible(roomy);
     // A poll takes the ring's room while it shows: squeezed, its rows would overlap.
     m_countdown->setVisible(roomy && !s.poll &&
                             m_app.radio().openChannel.value().toLower() ==

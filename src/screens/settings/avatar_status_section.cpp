@@ -56,10 +56,11 @@ QPushButton *button(const QString &text, QWidget *parent)
 }
 
 QCoro::Task<AvatarUploadResult> uploadWithRetry(QPointer<QObject> guard,
-                                                QNetworkAccessManager &network, QString nick,
+                                                QNetworkAccessManager &network,
+                                                NetworkConfig endpoints, QString nick,
                                                 QByteArray gif, int retryDelayMs)
 {
-    AvatarUploadResult r = co_await AvatarUpload::uploadAvatarGif(network, nick, gif);
+    AvatarUploadResult r = co_await AvatarUpload::uploadAvatarGif(network, endpoints, nick, gif);
     if (r.success || !guard)
         co_return r;
     QTimer wait;
@@ -69,7 +70,7 @@ QCoro::Task<AvatarUploadResult> uploadWithRetry(QPointer<QObject> guard,
     co_await fired;
     if (!guard)
         co_return r;
-    co_return co_await AvatarUpload::uploadAvatarGif(network, nick, gif);
+    co_return co_await AvatarUpload::uploadAvatarGif(network, endpoints, nick, gif);
 }
 
 constexpr int kPreviewSide = 56;
@@ -153,8 +154,9 @@ AvatarStatusSection::AvatarStatusSection(AppState &app, QWidget *parent)
         m_app.avatars().ownGif().clear();
         say(QStringLiteral("Avatar GIF eliminado."), 4000);
     });
-    connect(m_generator, &QPushButton::clicked, this,
-            [this] { m_opener(AvatarEndpoints::avatarEditorUrl(ownNick())); });
+    connect(m_generator, &QPushButton::clicked, this, [this] {
+        m_opener(AvatarEndpoints::avatarEditorUrl(m_app.irc().network(), ownNick()));
+    });
     connect(m_regenerate, &QPushButton::clicked, this, &AvatarStatusSection::regenerate);
     connect(m_removeAvatar, &QPushButton::clicked, this, &AvatarStatusSection::removeAvatar);
     connect(m_away, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -266,8 +268,8 @@ bool AvatarStatusSection::useGif(const QByteArray &gif)
     }
     QPointer<AvatarStatusSection> self(this);
     AvatarState &avatars = m_app.avatars();
-    QCoro::connect(uploadWithRetry(QPointer<QObject>(this), avatars.lookups().network(), nick, gif,
-                                   m_retryDelayMs),
+    QCoro::connect(uploadWithRetry(QPointer<QObject>(this), avatars.lookups().network(),
+                                   avatars.lookups().endpoints(), nick, gif, m_retryDelayMs),
                    this, [self, nick](const AvatarUploadResult &r) {
                        if (!self)
                            return;

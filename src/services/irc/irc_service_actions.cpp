@@ -74,10 +74,11 @@ std::optional<QString> IRCService::ensureMessageId(const ChatMessage &message)
         return std::nullopt;
     // This very line, not the newest line without an id.
     for (qsizetype i = c->messages.size() - 1; i >= 0; --i) {
-        ChatMessage &m = c->messages[i];
+        const ChatMessage &m = c->messages[i];
         if ((!m.messageId || m.messageId->isEmpty()) && sameLine(m, message)) {
-            m.messageId = generateMessageId();
-            return m.messageId;
+            const QString id = generateMessageId();
+            c->messages.edit(i, [&id](ChatMessage &held) { held.messageId = id; });
+            return id;
         }
     }
     return std::nullopt;
@@ -92,14 +93,8 @@ bool IRCService::togglePin(const ChatMessage &message)
         return false;
     const ChatChannel *c = chat(resolveChatKey(message.channel));
     bool pinned = message.isPinned;
-    if (c) {
-        for (const ChatMessage &m : c->messages) {
-            if (m.messageId == id) {
-                pinned = m.isPinned;
-                break;
-            }
-        }
-    }
+    if (const qsizetype i = c ? c->messages.indexOfId(*id) : -1; i >= 0)
+        pinned = c->messages[i].isPinned;
     TLOG(QStringLiteral("📌 [Fijar] %1 %2 en %3")
              .arg(pinned ? QStringLiteral("desfijar") : QStringLiteral("fijar"), *id,
                   message.channel));

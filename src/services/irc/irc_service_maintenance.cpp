@@ -61,16 +61,14 @@ void IRCService::removeTemporaryMessage(const QString &chat, const QString &mess
     if (!c)
         return;
     const Timestamp now = m_clock();
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < c->messages.size(); ++i) {
+    qsizetype index = messageId.isEmpty() ? -1 : c->messages.indexOfId(messageId);
+    // A message without id is reached only through its expiry, never by another one's.
+    for (qsizetype i = 0; messageId.isEmpty() && i < c->messages.size(); ++i) {
         const ChatMessage &m = c->messages[i];
-        if (m.messageId.value_or(QString()) != messageId)
-            continue;
-        // A message without id is reached only through its expiry, never by another one's.
-        if (messageId.isEmpty() && !(m.expiresAt && *m.expiresAt <= now))
-            continue;
-        index = i;
-        break;
+        if (m.messageId.value_or(QString()).isEmpty() && m.expiresAt && *m.expiresAt <= now) {
+            index = i;
+            break;
+        }
     }
     if (index < 0)
         return;
@@ -96,42 +94,38 @@ bool IRCService::makeMessageTemporary(const QString &chat, const QString &messag
     ChatChannel *c = key.isEmpty() || messageId.isEmpty() ? nullptr : this->chat(key);
     if (!c)
         return false;
-    for (ChatMessage &m : c->messages) {
-        if (m.messageId != messageId)
-            continue;
-        const int duration = std::max(0, durationMs);
-        const ChatMessage updated = m.copyWith({.expiresAt = m_clock().addMillis(duration)});
-        m = updated;
-        messageListeners.notify(updated);
-        QTimer::singleShot(duration, Qt::PreciseTimer, this,
-                           [this, key, messageId] { removeWhenExpired(key, messageId); });
-        return true;
-    }
-    return false;
+    const qsizetype i = c->messages.indexOfId(messageId);
+    if (i < 0)
+        return false;
+    const int duration = std::max(0, durationMs);
+    const ChatMessage updated =
+        c->messages[i].copyWith({.expiresAt = m_clock().addMillis(duration)});
+    c->messages.replace(i, updated);
+    messageListeners.notify(updated);
+    QTimer::singleShot(duration, Qt::PreciseTimer, this,
+                       [this, key, messageId] { removeWhenExpired(key, messageId); });
+    return true;
 }
 
 void IRCService::removeWhenExpired(const QString &chat, const QString &messageId)
 {
     const ChatChannel *c = this->chat(chat);
-    if (!c)
+    const qsizetype i = c ? c->messages.indexOfId(messageId) : -1;
+    if (i < 0)
         return;
-    for (const ChatMessage &m : c->messages) {
-        if (m.messageId != messageId)
-            continue;
-        if (!m.expiresAt)
-            return;
-        // A timer may fire a little early; the message goes once its time has come.
-        const Timestamp now = m_clock();
-        if (now < *m.expiresAt) {
-            const qint64 remainingMs = now.millisTo(*m.expiresAt) + 1;
-            QTimer::singleShot(int(std::min<qint64>(remainingMs, m_timings.tempSweepMs)),
-                               Qt::PreciseTimer, this,
-                               [this, chat, messageId] { removeWhenExpired(chat, messageId); });
-            return;
-        }
-        removeTemporaryMessage(chat, messageId);
+    const ChatMessage &m = c->messages[i];
+    if (!m.expiresAt)
+        return;
+    // A timer may fire a little early; the message goes once its time has come.
+    const Timestamp now = m_clock();
+    if (now < *m.expiresAt) {
+        const qint64 remainingMs = now.millisTo(*m.expiresAt) + 1;
+        QTimer::singleShot(int(std::min<qint64>(remainingMs, m_timings.tempSweepMs)),
+                           Qt::PreciseTimer, this,
+                           [this, chat, messageId] { removeWhenExpired(chat, messageId); });
         return;
     }
+    removeTemporaryMessage(chat, messageId);
 }
 
 // ---- User-information refresh ----

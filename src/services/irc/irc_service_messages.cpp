@@ -40,11 +40,7 @@ QString echoForm(const QString &text)
 
 qsizetype indexOfId(const ChatChannel &c, const QString &id)
 {
-    for (qsizetype i = 0; i < c.messages.size(); ++i) {
-        if (c.messages[i].messageId == id)
-            return i;
-    }
-    return -1;
+    return c.messages.indexOfId(id);
 }
 
 // The trailing "[reply:<id>]" marker of clients without message tags.
@@ -562,10 +558,10 @@ bool IRCService::withdrawNewestPending(const QString &chat)
     ChatChannel *c = this->chat(key);
     if (!c)
         return false;
-    ChatMessage *newest = nullptr;
+    const ChatMessage *newest = nullptr;
     qsizetype index = -1;
     for (qsizetype i = 0; i < c->messages.size(); ++i) {
-        ChatMessage &m = c->messages[i];
+        const ChatMessage &m = c->messages[i];
         if (!m.isPending || !m.pendingId || m.pendingId->isEmpty())
             continue;
         if (!newest || !(m.timestamp < newest->timestamp)) {
@@ -609,7 +605,7 @@ void IRCService::confirmAt(const QString &key, qsizetype index,
     const ChatMessage updated = c->messages[index].copyWith(changes);
     if (updated == c->messages[index])
         return;
-    c->messages[index] = updated;
+    c->messages.replace(index, updated);
     messageListeners.notify(updated);
     channelListeners.notify(key);
 }
@@ -787,12 +783,15 @@ void IRCService::applyReaction(const QString &chat, const QString &messageId, co
         return;
     }
     // Changed in place: a flood of reactions costs the same for each, not the size of the map.
-    ChatMessage &m = c->messages[i];
-    if (!m.addReaction(e, nick))
-        return;
-    if (!m.messageId)
-        m.messageId = messageId;
-    messageListeners.notify(m);
+    const bool added = c->messages.edit(i, [&](ChatMessage &m) {
+        if (!m.addReaction(e, nick))
+            return false;
+        if (!m.messageId)
+            m.messageId = messageId;
+        return true;
+    });
+    if (added)
+        messageListeners.notify(c->messages[i]);
 }
 
 void IRCService::applyUnreaction(const QString &chat, const QString &messageId,
@@ -806,10 +805,8 @@ void IRCService::applyUnreaction(const QString &chat, const QString &messageId,
     const qsizetype i = indexOfId(*c, messageId);
     if (i < 0)
         return;
-    ChatMessage &m = c->messages[i];
-    if (!m.removeReaction(e, nick))
-        return;
-    messageListeners.notify(m);
+    if (c->messages.edit(i, [&](ChatMessage &m) { return m.removeReaction(e, nick); }))
+        messageListeners.notify(c->messages[i]);
 }
 
 // ---- Edits by others ----
@@ -834,7 +831,7 @@ void IRCService::applyRemoteEdit(const QString &chat, const QString &nick, const
     changes.message = newText;
     changes.isEdited = true;
     changes.editedAt = m_clock();
-    c->messages[i] = c->messages[i].copyWith(changes);
+    c->messages.replace(i, c->messages[i].copyWith(changes));
     messageListeners.notify(c->messages[i]);
 }
 
@@ -853,7 +850,7 @@ bool IRCService::pinMessage(const QString &chat, const QString &messageId, bool 
             if (!c->messages[j].messageId) {
                 ChatMessage::Changes withId;
                 withId.messageId = messageId;
-                c->messages[j] = c->messages[j].copyWith(withId);
+                c->messages.replace(j, c->messages[j].copyWith(withId));
                 i = j;
                 break;
             }
@@ -870,7 +867,7 @@ bool IRCService::pinMessage(const QString &chat, const QString &messageId, bool 
     changes.pinnedBy = pinnedBy && !pinnedBy->isEmpty() ? *pinnedBy : m_nick;
     changes.messageId = pinId;
     const ChatMessage pinned = c->messages[i].copyWith(changes);
-    c->messages[i] = pinned;
+    c->messages.replace(i, pinned);
     if (!c->extraNames.contains(pinId))
         c->extraNames.append(pinId);
     if (broadcast)
@@ -897,7 +894,7 @@ bool IRCService::unpinMessage(const QString &chat, const QString &messageId, boo
     ChatMessage::Changes changes;
     changes.isPinned = false;
     const ChatMessage unpinned = c->messages[i].copyWith(changes);
-    c->messages[i] = unpinned;
+    c->messages.replace(i, unpinned);
     c->extraNames.removeAll(messageId);
     if (broadcast)
         sendTagMsg(ch, {{QStringLiteral("+parlanet/unpin"), messageId}});
@@ -933,7 +930,7 @@ int IRCService::applyPinnedState(const QString &chat)
             changes.pinnedAt = record->pinnedAt;
             changes.pinnedBy = record->pinnedBy;
         }
-        c->messages[i] = m.copyWith(changes);
+        c->messages.replace(i, m.copyWith(changes));
         if (!c->extraNames.contains(id))
             c->extraNames.append(id);
         ++changed;

@@ -27,13 +27,7 @@ bool isSingleToken(const QString &t)
 
 qsizetype indexOfId(const ChatChannel &c, const QString &id)
 {
-    if (id.isEmpty())
-        return -1;
-    for (qsizetype i = 0; i < c.messages.size(); ++i) {
-        if (c.messages[i].messageId == id)
-            return i;
-    }
-    return -1;
+    return id.isEmpty() ? -1 : c.messages.indexOfId(id);
 }
 
 qsizetype indexOfPending(const ChatChannel &c, const QString &pendingId)
@@ -564,7 +558,7 @@ bool IRCService::reactToMessage(const QString &target, const QString &messageId,
             if (!hasId(c->messages[j])) {
                 ChatMessage::Changes withId;
                 withId.messageId = messageId;
-                c->messages[j] = c->messages[j].copyWith(withId);
+                c->messages.replace(j, c->messages[j].copyWith(withId));
                 i = j;
                 break;
             }
@@ -608,15 +602,21 @@ void IRCService::toggleOwnReaction(const QString &chatKey, qsizetype index, cons
     ChatChannel *c = chat(key);
     if (!c || e.isEmpty() || index < 0 || index >= c->messages.size())
         return;
-    ChatMessage &m = c->messages[index];
     const QString me = ownEchoNick();
-    const bool adding = !m.removeReaction(e, me, Qt::CaseInsensitive);
-    // A message already full of reactions takes no more, ours included.
-    if (adding && !m.addReaction(e, me))
+    bool adding = false;
+    QString id;
+    const bool changed = c->messages.edit(index, [&](ChatMessage &m) {
+        adding = !m.removeReaction(e, me, Qt::CaseInsensitive);
+        // A message already full of reactions takes no more, ours included.
+        if (adding && !m.addReaction(e, me))
+            return false;
+        id = hasId(m) ? *m.messageId : generateMessageId();
+        m.messageId = id;
+        return true;
+    });
+    if (!changed)
         return;
-    const QString id = hasId(m) ? *m.messageId : generateMessageId();
-    m.messageId = id;
-    messageListeners.notify(m);
+    messageListeners.notify(c->messages[index]);
     if (!isConnectedNow() || m_nick.isEmpty())
         return;
     if (adding)
@@ -780,14 +780,9 @@ bool IRCService::editMessage(const QString &target, const QString &messageId,
     ChatChannel *c = chat(key);
     if (!c || messageId.isEmpty() || newText.trimmed().isEmpty())
         return false;
-    qsizetype i = -1;
-    for (qsizetype j = 0; j < c->messages.size(); ++j) {
-        const ChatMessage &m = c->messages[j];
-        if (m.messageId == messageId && !m.isSystem && isOwnNick(m.nick)) {
-            i = j;
-            break;
-        }
-    }
+    qsizetype i = c->messages.indexOfId(messageId);
+    while (i >= 0 && (c->messages[i].isSystem || !isOwnNick(c->messages[i].nick)))
+        i = c->messages.indexOfId(messageId, i + 1);
     if (i < 0)
         return false;
     const ChatMessage old = c->messages[i];
@@ -806,7 +801,7 @@ bool IRCService::editMessage(const QString &target, const QString &messageId,
         if (!hadTimer)
             edited.delaySeconds.reset();
         const qsizetype queued = hadTimer ? -1 : queuedIndexFor(key, old);
-        c->messages[i] = edited;
+        c->messages.replace(i, edited);
         messageListeners.notify(edited);
         if (queued >= 0) {
             // Still waiting for the connection or the JOIN: it goes with the new text then.
@@ -821,7 +816,7 @@ bool IRCService::editMessage(const QString &target, const QString &messageId,
         return true;
     }
 
-    c->messages[i] = edited;
+    c->messages.replace(i, edited);
     messageListeners.notify(edited);
     // Line breaks travel folded, as in chat lines: a tag value keeps none of its own.
     sendTagMsg(tagTarget(key),
@@ -926,7 +921,7 @@ bool IRCService::markReadBy(const QString &target, const QString &messageId, con
     readBy.insert(nick.trimmed(), m_clock());
     ChatMessage::Changes changes;
     changes.readBy = readBy;
-    c->messages[i] = c->messages[i].copyWith(changes);
+    c->messages.replace(i, c->messages[i].copyWith(changes));
     messageListeners.notify(c->messages[i]);
     return true;
 }

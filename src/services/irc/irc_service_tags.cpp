@@ -161,8 +161,9 @@ bool IRCService::maySetPin(const QString &chat, const QString &messageId,
     const ChatChannel *c = this->chat(chat);
     if (!c)
         return false;
-    for (const ChatMessage &m : c->messages) {
-        if (m.messageId == messageId && m.nick.compare(sender, Qt::CaseInsensitive) == 0)
+    for (qsizetype i = c->messages.indexOfId(messageId); i >= 0;
+         i = c->messages.indexOfId(messageId, i + 1)) {
+        if (c->messages[i].nick.compare(sender, Qt::CaseInsensitive) == 0)
             return true;
     }
     // Half-op or higher, judged by the server's own ranking (a member may hold "~@").

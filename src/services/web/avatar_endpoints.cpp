@@ -105,49 +105,45 @@ QString avatarHash(const QString &nick)
     return hash;
 }
 
-QUrl avatarProxyUrl(const QString &hash, bool gif)
+QUrl avatarProxyUrl(const NetworkConfig &config, const QString &hash, bool gif)
 {
     QString query = QStringLiteral("?hash=") + hash + QStringLiteral("&v=") + nowMs();
     if (gif)
         query += QStringLiteral("&img=.gif");
-    return under(NetworkConfig::current().webApiBase,
-                 QStringLiteral("/api/avatar_image_proxy.php") + query);
+    return under(config.webApiBase, QStringLiteral("/api/avatar_image_proxy.php") + query);
 }
 
-QUrl defaultAvatarUrl(const QString &nick)
+QUrl defaultAvatarUrl(const NetworkConfig &config, const QString &nick)
 {
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(nick));
-    return under(NetworkConfig::current().avatarHostBase,
-                 QStringLiteral("/generate-default-avatar.php?username=") + encoded +
-                     QStringLiteral("&size=400&format=png&t=") + nowMs());
+    return under(config.avatarHostBase, QStringLiteral("/generate-default-avatar.php?username=") +
+                                            encoded + QStringLiteral("&size=400&format=png&t=") +
+                                            nowMs());
 }
 
-QUrl avatarEditorUrl(const QString &nick)
+QUrl avatarEditorUrl(const NetworkConfig &config, const QString &nick)
 {
-    return under(NetworkConfig::current().avatarHostBase,
-                 QStringLiteral("/webchat-avatar.html?nick=") + nick);
+    return under(config.avatarHostBase, QStringLiteral("/webchat-avatar.html?nick=") + nick);
 }
 
-QUrl defaultAvatarUploadUrl()
+QUrl defaultAvatarUploadUrl(const NetworkConfig &config)
 {
-    return under(NetworkConfig::current().avatarHostBase,
-                 QStringLiteral("/upload-default-avatar.php"));
+    return under(config.avatarHostBase, QStringLiteral("/upload-default-avatar.php"));
 }
 
-QUrl avatarUploadUrl()
+QUrl avatarUploadUrl(const NetworkConfig &config)
 {
-    return under(NetworkConfig::current().webApiBase, QStringLiteral("/api/avatar_upload_proxy.php"));
+    return under(config.webApiBase, QStringLiteral("/api/avatar_upload_proxy.php"));
 }
 
-QUrl avatarHubUrl()
+QUrl avatarHubUrl(const NetworkConfig &config)
 {
-    return under(NetworkConfig::current().avatarHubBase, QStringLiteral("/api/avatar-check.php"));
+    return under(config.avatarHubBase, QStringLiteral("/api/avatar-check.php"));
 }
 
-QCoro::Task<std::optional<QString>> checkAvatarExists(QNetworkAccessManager &network, QString hash,
+QCoro::Task<std::optional<QString>> checkAvatarExists(QNetworkAccessManager &network, QUrl url,
                                                       int timeoutMs)
 {
-    const QUrl url = avatarProxyUrl(hash);
     QPointer<QNetworkReply> reply = network.head(QNetworkRequest(url));
     auto finishing = finish(reply, -1, timeoutMs);
     const BoundedReply answer = co_await std::move(finishing);

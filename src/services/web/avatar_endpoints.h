@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 class QNetworkAccessManager;
+class NetworkConfig;
 
 // Addresses of the network's avatar services. A nick's avatar is named by the hash of the
 // trimmed nick, in its exact letter case.
@@ -14,20 +15,21 @@ namespace AvatarEndpoints {
 
 // 64 lower-case hex digits of the SHA-256 of the trimmed nick's UTF-8; empty for an empty nick.
 QString avatarHash(const QString &nick);
+// The addresses below are on the given network's hosts.
 // The picture of a hash through the web API's image proxy.
-QUrl avatarProxyUrl(const QString &hash, bool gif = false);
+QUrl avatarProxyUrl(const NetworkConfig &config, const QString &hash, bool gif = false);
 // The generated default picture (initials on the nick's colour).
-QUrl defaultAvatarUrl(const QString &nick);
+QUrl defaultAvatarUrl(const NetworkConfig &config, const QString &nick);
 // The avatar generator page; the nick goes into the query as given.
-QUrl avatarEditorUrl(const QString &nick);
-QUrl defaultAvatarUploadUrl();
-QUrl avatarUploadUrl();
-QUrl avatarHubUrl();
+QUrl avatarEditorUrl(const NetworkConfig &config, const QString &nick);
+QUrl defaultAvatarUploadUrl(const NetworkConfig &config);
+QUrl avatarUploadUrl(const NetworkConfig &config);
+QUrl avatarHubUrl(const NetworkConfig &config);
 
-// HEAD of the proxy address: the address when the answer is 200 with "x-avatar-exists: true",
-// else none (errors and time-outs included).
-QCoro::Task<std::optional<QString>> checkAvatarExists(QNetworkAccessManager &network,
-                                                      QString hash, int timeoutMs = 12000);
+// HEAD of a proxy address (avatarProxyUrl): the address when the answer is 200 with
+// "x-avatar-exists: true", else none (errors and time-outs included).
+QCoro::Task<std::optional<QString>> checkAvatarExists(QNetworkAccessManager &network, QUrl proxyUrl,
+                                                      int timeoutMs = 12000);
 
 // A GET whose body may not exceed maxBytes: a larger Content-Length or body aborts it.
 struct BoundedReply

@@ -1,6 +1,5 @@
 #include "services/web/nick_style_api.h"
 
-#include "models/network_config.h"
 #include "models/web_address.h"
 #include "services/web/web_request.h"
 
@@ -24,14 +23,15 @@ std::optional<QString> textOf(const QJsonObject &o, const char *key)
     return v.toString();
 }
 
-QUrl endpoint()
+QUrl endpoint(const QString &apiBase)
 {
-    return QUrl(webAddress(NetworkConfig::current().webApiBase, u"/api/nick_style.php"));
+    return QUrl(webAddress(apiBase, u"/api/nick_style.php"));
 }
 
-QCoro::Task<std::optional<int>> post(QNetworkAccessManager &network, QJsonObject body)
+QCoro::Task<std::optional<int>> post(QNetworkAccessManager &network, QString apiBase,
+                                     QJsonObject body)
 {
-    QNetworkRequest request(endpoint());
+    QNetworkRequest request(endpoint(apiBase));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/plain;charset=UTF-8"));
     QPointer<QNetworkReply> reply =
         network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
@@ -113,7 +113,7 @@ std::optional<QHash<QString, NickStyle>> parseAnswer(const QByteArray &body)
     return out;
 }
 
-QCoro::Task<QHash<QString, NickStyle>> fetchStyles(QNetworkAccessManager &network,
+QCoro::Task<QHash<QString, NickStyle>> fetchStyles(QNetworkAccessManager &network, QString apiBase,
                                                    QStringList nicks)
 {
     QStringList kept;
@@ -125,7 +125,7 @@ QCoro::Task<QHash<QString, NickStyle>> fetchStyles(QNetworkAccessManager &networ
     }
     if (kept.isEmpty())
         co_return {};
-    QUrl url = endpoint();
+    QUrl url = endpoint(apiBase);
     url.setQuery(QString::fromLatin1(fetchQuery(kept, QDateTime::currentMSecsSinceEpoch())),
                  QUrl::StrictMode);
     const WebResponse response = co_await webGet(network, QNetworkRequest(url), kTimeoutMs);
@@ -152,16 +152,16 @@ QJsonObject styleBody(const QString &nick, const OwnStyle &style,
     return o;
 }
 
-QCoro::Task<void> publishStyle(QNetworkAccessManager &network, QString nick, OwnStyle style,
-                               std::optional<QString> avatarHash,
+QCoro::Task<void> publishStyle(QNetworkAccessManager &network, QString apiBase, QString nick,
+                               OwnStyle style, std::optional<QString> avatarHash,
                                std::optional<qint64> presenceAt)
 {
     if (nick.trimmed().isEmpty())
         co_return;
-    co_await post(network, styleBody(nick, style, avatarHash, presenceAt));
+    co_await post(network, apiBase, styleBody(nick, style, avatarHash, presenceAt));
 }
 
-QCoro::Task<void> publishPresence(QNetworkAccessManager &network, QString nick,
+QCoro::Task<void> publishPresence(QNetworkAccessManager &network, QString apiBase, QString nick,
                                   QString presence, qint64 presenceAt)
 {
     if (nick.trimmed().isEmpty())
@@ -170,10 +170,10 @@ QCoro::Task<void> publishPresence(QNetworkAccessManager &network, QString nick,
     o.insert(QStringLiteral("nick"), nick);
     o.insert(QStringLiteral("presence"), presence);
     o.insert(QStringLiteral("presenceAt"), double(presenceAt));
-    co_await post(network, o);
+    co_await post(network, apiBase, o);
 }
 
-QCoro::Task<bool> saveLetters(QNetworkAccessManager &network, QString nick,
+QCoro::Task<bool> saveLetters(QNetworkAccessManager &network, QString apiBase, QString nick,
                               std::optional<QList<qint64>> letters)
 {
     if (nick.trimmed().isEmpty())
@@ -188,7 +188,7 @@ QCoro::Task<bool> saveLetters(QNetworkAccessManager &network, QString nick,
     } else {
         o.insert(QStringLiteral("letters"), QJsonValue());
     }
-    co_return (co_await post(network, o)) == 200;
+    co_return (co_await post(network, apiBase, o)) == 200;
 }
 
 std::optional<QString> genderCode(const QString &gender)

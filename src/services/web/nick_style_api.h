@@ -26,7 +26,8 @@ struct NickStyle
     bool operator==(const NickStyle &other) const = default;
 };
 
-// The style endpoint of the web API ("/api/nick_style.php"). Failures give empty answers.
+// The style endpoint of the web API ("/api/nick_style.php") under the network's web API base
+// (`apiBase`). Failures give empty answers.
 namespace NickStyleApi {
 
 constexpr int kTimeoutMs = 8000;
@@ -34,7 +35,7 @@ constexpr int kMaxNicks = 100;
 
 // The GET's query: the nicks joined by "," as one form-encoded component, then a cache breaker.
 QByteArray fetchQuery(const QStringList &nicks, qint64 nowMs);
-QCoro::Task<QHash<QString, NickStyle>> fetchStyles(QNetworkAccessManager &network,
+QCoro::Task<QHash<QString, NickStyle>> fetchStyles(QNetworkAccessManager &network, QString apiBase,
                                                    QStringList nicks);
 // Parses an answer body: member keys as sent; a non-object member is the no-style value.
 std::optional<QHash<QString, NickStyle>> parseAnswer(const QByteArray &body);
@@ -49,12 +50,12 @@ struct OwnStyle
 QJsonObject styleBody(const QString &nick, const OwnStyle &style,
                       const std::optional<QString> &avatarHash,
                       std::optional<qint64> presenceAt);
-QCoro::Task<void> publishStyle(QNetworkAccessManager &network, QString nick, OwnStyle style,
-                               std::optional<QString> avatarHash,
+QCoro::Task<void> publishStyle(QNetworkAccessManager &network, QString apiBase, QString nick,
+                               OwnStyle style, std::optional<QString> avatarHash,
                                std::optional<qint64> presenceAt);
-QCoro::Task<void> publishPresence(QNetworkAccessManager &network, QString nick,
+QCoro::Task<void> publishPresence(QNetworkAccessManager &network, QString apiBase, QString nick,
                                   QString presence, qint64 presenceAt);
-QCoro::Task<bool> saveLetters(QNetworkAccessManager &network, QString nick,
+QCoro::Task<bool> saveLetters(QNetworkAccessManager &network, QString apiBase, QString nick,
                               std::optional<QList<qint64>> letters);
 
 // "♂"/"M" → "M", "♀"/"F" → "F", "⚧"/"O" → "O" (any case), else none.

@@ -50,8 +50,8 @@ QStringList applyVersions(QHash<QString, int> &known, const QList<QPair<QString,
 QCoro::Task<void> check(IRCService &irc, QNetworkAccessManager &network)
 {
     QPointer<IRCService> guard(&irc);
-    const WebResponse response =
-        co_await webGet(network, QNetworkRequest(AvatarEndpoints::avatarHubUrl()), 10000);
+    const WebResponse response = co_await webGet(
+        network, QNetworkRequest(AvatarEndpoints::avatarHubUrl(irc.network())), 10000);
     if (!guard || response.status != 200)
         co_return;
     const auto versions = parseVersions(response.body);

@@ -5,12 +5,14 @@
 
 #include <qcoro/qcorotask.h>
 
-AvatarLookupCache::AvatarLookupCache(Clock clock, QObject *parent)
-    : AvatarLookupCache(Limits{}, std::move(clock), parent)
+AvatarLookupCache::AvatarLookupCache(NetworkConfig endpoints, Clock clock, QObject *parent)
+    : AvatarLookupCache(std::move(endpoints), Limits{}, std::move(clock), parent)
 {}
 
-AvatarLookupCache::AvatarLookupCache(Limits limits, Clock clock, QObject *parent)
+AvatarLookupCache::AvatarLookupCache(NetworkConfig endpoints, Limits limits, Clock clock,
+                                     QObject *parent)
     : QObject(parent)
+    , m_endpoints(std::move(endpoints))
     , m_limits(limits)
     , m_clock(std::move(clock))
 {}
@@ -81,14 +83,16 @@ void AvatarLookupCache::startNext()
 void AvatarLookupCache::run(const QString &key, const QString &hash)
 {
     ++m_running;
-    QCoro::connect(AvatarEndpoints::checkAvatarExists(*m_network, hash, m_limits.headTimeoutMs),
-                   this, [this, key](const Result &value) {
-                       if (m_closing)
-                           return;
-                       --m_running;
-                       finishKey(key, value);
-                       startNext();
-                   });
+    QCoro::connect(
+        AvatarEndpoints::checkAvatarExists(
+            *m_network, AvatarEndpoints::avatarProxyUrl(m_endpoints, hash), m_limits.headTimeoutMs),
+        this, [this, key](const Result &value) {
+            if (m_closing)
+                return;
+            --m_running;
+            finishKey(key, value);
+            startNext();
+        });
 }
 
 void AvatarLookupCache::finishKey(const QString &key, const Result &value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "models/network_config.h"
 
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -29,9 +30,11 @@ public:
         int headTimeoutMs = 12000;
     };
 
-    explicit AvatarLookupCache(Clock clock = systemClock(), QObject *parent = nullptr);
-    explicit AvatarLookupCache(Limits limits, Clock clock = systemClock(),
+    // `endpoints`: the network whose avatar services are asked (the state's own).
+    explicit AvatarLookupCache(NetworkConfig endpoints, Clock clock = systemClock(),
                                QObject *parent = nullptr);
+    AvatarLookupCache(NetworkConfig endpoints, Limits limits, Clock clock = systemClock(),
+                      QObject *parent = nullptr);
 
     static QString keyFor(const QString &nick, bool animated);
 
@@ -49,6 +52,7 @@ public:
 
     int inFlight() const { return m_running; }
     QNetworkAccessManager &network() { return *m_network; }
+    const NetworkConfig &endpoints() const { return m_endpoints; }
     // True while going: requests still finishing must not start others.
     bool closing() const { return m_closing; }
 
@@ -70,6 +74,7 @@ private:
     void run(const QString &key, const QString &hash);
     void finishKey(const QString &key, const Result &value);
 
+    NetworkConfig m_endpoints;
     Limits m_limits;
     Clock m_clock;
     std::unique_ptr<QNetworkAccessManager> m_network = std::make_unique<QNetworkAccessManager>();

@@ -126,7 +126,8 @@ void AvatarPictureStore::reload(const QString &nick)
     start(lower);
 }
 
-bool AvatarPictureStore::acceptableMetadataAddress(const QString &address)
+bool AvatarPictureStore::acceptableMetadataAddress(const QString &address,
+                                                   const NetworkConfig &network)
 {
     const QUrl url(address.trimmed());
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https"))
@@ -135,8 +136,7 @@ bool AvatarPictureStore::acceptableMetadataAddress(const QString &address)
     if (host.isEmpty())
         return false;
     // The network's own hosts are trusted even where they are local (tests, a local run).
-    const NetworkConfig &config = NetworkConfig::current();
-    for (const QString &base : {config.webApiBase, config.avatarHostBase}) {
+    for (const QString &base : {network.webApiBase, network.avatarHostBase}) {
         if (QUrl(base).host().toLower() == host)
             return true;
     }
@@ -190,7 +190,7 @@ void AvatarPictureStore::start(const QString &lower)
     }
     e.source = Source::loading;
     const QString meta = m_metadata.value(lower);
-    if (!meta.isEmpty() && acceptableMetadataAddress(meta)) {
+    if (!meta.isEmpty() && acceptableMetadataAddress(meta, m_lookups.endpoints())) {
         fetch(lower, generation, meta, false);
         return;
     }
@@ -251,7 +251,8 @@ void AvatarPictureStore::fallBack(const QString &lower, int generation, bool was
         return;
     }
     const QString nick = m_entries.value(lower).nick;
-    fetch(lower, generation, AvatarEndpoints::defaultAvatarUrl(nick).toString(), true);
+    fetch(lower, generation,
+          AvatarEndpoints::defaultAvatarUrl(m_lookups.endpoints(), nick).toString(), true);
 }
 
 void AvatarPictureStore::settle(const QString &lower, int generation, Source source, QImage image)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class AvatarLookupCache;
+class NetworkConfig;
 class AvatarVersionNotifier;
 
 // The decoded picture of each nick, ready to paint: asking never waits and never decodes; the
@@ -43,9 +44,9 @@ public:
     // Starts over for the nick (a changed avatar).
     void reload(const QString &nick);
 
-    // The METADATA "avatar" of a nick; http(s) on a public host only.
+    // The METADATA "avatar" of a nick; http(s) on a public host or the network's own hosts.
     void setMetadataAvatar(const QString &nick, const QString &address);
-    static bool acceptableMetadataAddress(const QString &address);
+    static bool acceptableMetadataAddress(const QString &address, const NetworkConfig &network);
     void setAnimatedPreferred(bool animated) { m_animated = animated; }
     // The own GIF avatar (its first frame, and its bytes to play it): shown for the own nick
     // while no loaded picture works.

@@ -25,7 +25,7 @@
 AvatarState::AvatarState(AppState &app, QObject *parent)
     : QObject(parent)
     , m_app(app)
-    , m_lookups(std::make_unique<AvatarLookupCache>())
+    , m_lookups(std::make_unique<AvatarLookupCache>(app.irc().network()))
     , m_versions(std::make_unique<AvatarVersionNotifier>())
     , m_pictures(std::make_unique<AvatarPictureStore>(*m_lookups, m_versions.get()))
     , m_defaultUploads(std::make_unique<DefaultAvatarUploader>(*m_lookups))
@@ -114,10 +114,11 @@ AvatarState::AvatarState(AppState &app, QObject *parent)
     connect(m_ownGif.get(), &StateNotifier::changed, this, &AvatarState::showOwnGif);
     irc.ownNickListeners.add(this, [this](const QString &) { showOwnGif(); });
     irc.connectedListeners.add(this, [this] {
-        m_ownGif->reuploadAfterLogin(m_lookups->network(), m_app.irc().nick());
+        m_ownGif->reuploadAfterLogin(m_lookups->network(), m_lookups->endpoints(),
+                                     m_app.irc().nick());
     });
     if (irc.isConnected())
-        m_ownGif->reuploadAfterLogin(m_lookups->network(), irc.nick());
+        m_ownGif->reuploadAfterLogin(m_lookups->network(), m_lookups->endpoints(), irc.nick());
     showOwnGif();
 }
 

@@ -108,7 +108,8 @@ AvatarUploadResult resultOf(int status, const QByteArray &body, const QString &p
     return {false, message.value_or(QStringLiteral("Error en servidor al subir avatar GIF")), url};
 }
 
-QCoro::Task<AvatarUploadResult> uploadAvatarGif(QNetworkAccessManager &network, QString nick,
+QCoro::Task<AvatarUploadResult> uploadAvatarGif(QNetworkAccessManager &network,
+                                                NetworkConfig endpoints, QString nick,
                                                 QByteArray bytes, int timeoutMs)
 {
     const QString trimmed = nick.trimmed();
@@ -130,11 +131,11 @@ QCoro::Task<AvatarUploadResult> uploadAvatarGif(QNetworkAccessManager &network, 
     fields.append({QByteArrayLiteral("hash"), hash.toLatin1()});
     fields.append({QByteArrayLiteral("username"), trimmed.toUtf8()});
     const AvatarEndpoints::BoundedReply reply = co_await AvatarEndpoints::postMultipart(
-        network, AvatarEndpoints::avatarUploadUrl(), fields, file, timeoutMs);
+        network, AvatarEndpoints::avatarUploadUrl(endpoints), fields, file, timeoutMs);
     if (!reply.status)
         co_return AvatarUploadResult{false, reply.error, std::nullopt};
     co_return resultOf(*reply.status, reply.body,
-                       AvatarEndpoints::avatarProxyUrl(hash, true).toString());
+                       AvatarEndpoints::avatarProxyUrl(endpoints, hash, true).toString());
 }
 
 } // namespace AvatarUpload
@@ -179,6 +180,7 @@ QByteArray GlobalGifAvatarNotifier::gifBytes() const
 }
 
 void GlobalGifAvatarNotifier::reuploadAfterLogin(QNetworkAccessManager &network,
+                                                 const NetworkConfig &endpoints,
                                                  const QString &nick)
 {
     const QString trimmed = nick.trimmed();
@@ -187,7 +189,7 @@ void GlobalGifAvatarNotifier::reuploadAfterLogin(QNetworkAccessManager &network,
     const QByteArray bytes = gifBytes();
     if (bytes.isEmpty())
         return;
-    QCoro::connect(AvatarUpload::uploadAvatarGif(network, trimmed, bytes), this,
+    QCoro::connect(AvatarUpload::uploadAvatarGif(network, endpoints, trimmed, bytes), this,
                    [this](const AvatarUploadResult &r) {
                        if (r.success && r.url && !r.url->isEmpty()) {
                            set(*r.url);

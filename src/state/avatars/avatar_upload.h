@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/network_config.h"
 #include "state/app/state_notifier.h"
 
 #include <QByteArray>
@@ -43,7 +44,9 @@ Prepared prepare(const QByteArray &bytes, bool photo);
 // Parses the upload proxy's answer (status and body) into a result; proxyGifUrl is what a
 // success points at.
 AvatarUploadResult resultOf(int status, const QByteArray &body, const QString &proxyGifUrl);
-QCoro::Task<AvatarUploadResult> uploadAvatarGif(QNetworkAccessManager &network, QString nick,
+// To the upload proxy of `endpoints` (the state's network).
+QCoro::Task<AvatarUploadResult> uploadAvatarGif(QNetworkAccessManager &network,
+                                                NetworkConfig endpoints, QString nick,
                                                 QByteArray bytes, int timeoutMs = 15000);
 
 } // namespace AvatarUpload
@@ -67,7 +70,8 @@ public:
     QByteArray gifBytes() const;
     // After a login: a GIF kept only locally goes up; once the server has it the proxy address
     // replaces it. Failures keep the data address for the next login.
-    void reuploadAfterLogin(QNetworkAccessManager &network, const QString &nick);
+    void reuploadAfterLogin(QNetworkAccessManager &network, const NetworkConfig &endpoints,
+                            const QString &nick);
 
 private:
     PreferenceStore &m_preferences;

@@ -17,14 +17,17 @@ QCoro::Task<bool> uploadDefault(QPointer<AvatarLookupCache> lookups, QString nic
     const QString hash = avatarHash(nick);
     if (hash.isEmpty() || !lookups || lookups->closing())
         co_return false;
-    if (co_await checkAvatarExists(lookups->network(), hash)) {
+    // A copy: the cache may go while this runs.
+    const NetworkConfig endpoints = lookups->endpoints();
+    if (co_await checkAvatarExists(lookups->network(), avatarProxyUrl(endpoints, hash))) {
         TLOG(QStringLiteral("[AVATAR] ✅ Avatar ya existe en servidor para \"%1\"").arg(nick));
         co_return false;
     }
     if (!lookups || lookups->closing())
         co_return false;
-    const BoundedReply picture = co_await boundedGet(lookups->network(), defaultAvatarUrl(nick),
-                                                     4 * 1024 * 1024, limits.downloadTimeoutMs);
+    const BoundedReply picture =
+        co_await boundedGet(lookups->network(), defaultAvatarUrl(endpoints, nick), 4 * 1024 * 1024,
+                            limits.downloadTimeoutMs);
     if (picture.status != 200) {
         TLOG(QStringLiteral("[AVATAR] ⚠️ No se pudo descargar avatar generado: %1")
                  .arg(picture.status ? QString::number(*picture.status) : picture.error));
@@ -40,8 +43,9 @@ QCoro::Task<bool> uploadDefault(QPointer<AvatarLookupCache> lookups, QString nic
     QList<QPair<QByteArray, QByteArray>> fields;
     fields.append({QByteArrayLiteral("hash"), hash.toLatin1()});
     fields.append({QByteArrayLiteral("username"), nick.toUtf8()});
-    const BoundedReply answer = co_await postMultipart(lookups->network(), defaultAvatarUploadUrl(),
-                                                       fields, file, limits.uploadTimeoutMs);
+    const BoundedReply answer =
+        co_await postMultipart(lookups->network(), defaultAvatarUploadUrl(endpoints), fields, file,
+                               limits.uploadTimeoutMs);
     if (answer.status == 200) {
         TLOG(QStringLiteral("[AVATAR] ✅ Avatar default guardado en servidor para \"%1\"").arg(nick));
         if (lookups && !lookups->closing())

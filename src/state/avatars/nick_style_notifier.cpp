@@ -91,7 +91,7 @@ void NickStyleNotifier::startNext()
             m_inFlight.insert(n);
     }
     const Timestamp started = m_clock();
-    QCoro::connect(NickStyleApi::fetchStyles(m_network, batch), this,
+    QCoro::connect(NickStyleApi::fetchStyles(m_network, apiBase(), batch), this,
                    [this, batch, queued, started](const QHash<QString, NickStyle> &answer) {
                        m_getRunning = false;
                        if (queued) {
@@ -170,13 +170,15 @@ void NickStyleNotifier::periodicTick()
             const QString hash = AvatarEndpoints::avatarHash(own);
             const QString presence = style.presence.value_or(QStringLiteral("online"));
             if (ownStyleDue(style, hash)) {
-                QCoro::connect(NickStyleApi::publishStyle(m_network, own, style, hash, nowSeconds()),
+                QCoro::connect(NickStyleApi::publishStyle(m_network, apiBase(), own, style, hash,
+                                                          nowSeconds()),
                                this, [] {});
                 m_lastPublished = style;
                 m_lastHash = hash;
                 m_publishedStyle = true;
             } else {
-                QCoro::connect(NickStyleApi::publishPresence(m_network, own, presence, nowSeconds()),
+                QCoro::connect(NickStyleApi::publishPresence(m_network, apiBase(), own, presence,
+                                                             nowSeconds()),
                                this, [] {});
             }
             m_lastPublished.presence = presence;
@@ -184,6 +186,11 @@ void NickStyleNotifier::periodicTick()
     }
     if (m_refresh)
         refreshStyles(m_refresh());
+}
+
+QString NickStyleNotifier::apiBase() const
+{
+    return m_irc.network().webApiBase;
 }
 
 NickStyleApi::OwnStyle NickStyleNotifier::ownStyleNow() const
@@ -210,8 +217,8 @@ void NickStyleNotifier::publishHiddenStyle()
     const QString hash = AvatarEndpoints::avatarHash(own);
     if (!ownStyleDue(style, hash))
         return;
-    QCoro::connect(NickStyleApi::publishStyle(m_network, own, style, hash, std::nullopt), this,
-                   [] {});
+    QCoro::connect(NickStyleApi::publishStyle(m_network, apiBase(), own, style, hash, std::nullopt),
+                   this, [] {});
     m_lastPublished.aura = style.aura;
     m_lastPublished.color = style.color;
     m_lastPublished.gender = style.gender;
@@ -228,8 +235,8 @@ void NickStyleNotifier::publishOffline()
     const QString own = m_irc.nick().trimmed();
     if (own.isEmpty())
         return;
-    QCoro::connect(NickStyleApi::publishPresence(m_network, own, QStringLiteral("offline"),
-                                                 nowSeconds()),
+    QCoro::connect(NickStyleApi::publishPresence(m_network, apiBase(), own,
+                                                 QStringLiteral("offline"), nowSeconds()),
                    this, [] {});
 }
 
@@ -246,8 +253,8 @@ void NickStyleNotifier::onUserGone(const QString &nick)
     m_styles.insert(lower, gone);
     Q_EMIT changed();
     m_lastFetch.insert(lower, m_clock());
-    QCoro::connect(NickStyleApi::publishPresence(m_network, nick, QStringLiteral("offline"),
-                                                 nowSeconds()),
+    QCoro::connect(NickStyleApi::publishPresence(m_network, apiBase(), nick,
+                                                 QStringLiteral("offline"), nowSeconds()),
                    this, [] {});
 }
 
@@ -258,7 +265,8 @@ void NickStyleNotifier::publishOwnNickStyle()
         return;
     NickStyleApi::OwnStyle style = m_ownStyle ? m_ownStyle() : NickStyleApi::OwnStyle{};
     style.gender = style.gender ? NickStyleApi::genderCode(*style.gender) : std::nullopt;
-    QCoro::connect(NickStyleApi::publishStyle(m_network, own, style, std::nullopt, std::nullopt),
-                   this, [] {});
+    QCoro::connect(
+        NickStyleApi::publishStyle(m_network, apiBase(), own, style, std::nullopt, std::nullopt),
+        this, [] {});
     m_lastFetch.remove(own.toLower());
 }

@@ -68,6 +68,8 @@ private:
     void merge(const QHash<QString, NickStyle> &answer, Timestamp at);
     qint64 nowSeconds() const { return m_clock().millis() / 1000; }
 
+    QString apiBase() const;
+
     IRCService &m_irc;
     QNetworkAccessManager &m_network;
     Timings m_timings;

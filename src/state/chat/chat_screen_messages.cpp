@@ -10,6 +10,18 @@ QString messageIdentityKey(const ChatMessage &m)
            QString::number(m.timestamp.millis());
 }
 
+namespace {
+
+// A bouncer replays what it kept with the server's time but without the server's id: a line
+// without one that repeats the sender, text and instant of a shown one is that line again.
+bool repeatsShownLine(const ChatMessage &line, const ChatMessage &shown)
+{
+    return line.timestamp == shown.timestamp && line.isSystem == shown.isSystem &&
+           line.message == shown.message && line.nick.compare(shown.nick, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
 {
     if (!in.open)
@@ -45,11 +57,21 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
     shown.reserve(kept.size() + preloaded.size());
     QSet<QString> seen;
     seen.reserve(kept.size() + preloaded.size());
+    QMultiHash<qint64, qsizetype> atInstant;
+    atInstant.reserve(kept.size() + preloaded.size());
     auto place = [&](const ChatMessage &m) {
         const QString k = messageIdentityKey(m);
         if (seen.contains(k))
             return;
+        if (isLocalMessageId(m.messageId)) {
+            for (auto it = atInstant.constFind(m.timestamp.millis());
+                 it != atInstant.cend() && it.key() == m.timestamp.millis(); ++it) {
+                if (repeatsShownLine(m, shown.at(*it)))
+                    return;
+            }
+        }
         seen.insert(k);
+        atInstant.insert(m.timestamp.millis(), shown.size());
         const auto it = lastKept.constFind(k);
         shown.append(it != lastKept.cend() ? kept.at(*it) : m);
     };
@@ -85,6 +107,16 @@ std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &in
         const QString k = messageIdentityKey(m);
         if (shownKeys.contains(k) || addedKeys.contains(k))
             return std::nullopt;
+        // A replayed line goes through the whole assembly, which leaves it out.
+        if (isLocalMessageId(m.messageId)) {
+            const auto [low, high] = std::equal_range(
+                shown.cbegin(), shown.cend(), m, [](const ChatMessage &a, const ChatMessage &b) {
+                    return a.timestamp < b.timestamp;
+                });
+            if (std::any_of(low, high,
+                            [&m](const ChatMessage &s) { return repeatsShownLine(m, s); }))
+                return std::nullopt;
+        }
         // Where a stable sort of the whole list puts it: after every row not later than it.
         const auto at = std::upper_bound(shown.cbegin(), shown.cend(), m, ChatMessage::earlierThan);
         first = std::min(first, qsizetype(at - shown.cbegin()));

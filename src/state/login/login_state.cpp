@@ -374,7 +374,8 @@ QCoro::Task<> LoginScreenState::startUp()
     if (const std::optional<ServerProfile> preset = profiles.value()) {
         m_selectedPreset = preset;
         applyServerProfile(*preset);
-        if (!currentChannel.isEmpty())
+        // A private conversation is no channel: its nick would be joined as "#nick".
+        if (currentChannel.startsWith(u'#'))
             m_channel = currentChannel;
         else if (!autoJoin.isEmpty())
             m_channel = autoJoin.first();

@@ -96,9 +96,13 @@ class TestChatScreenWire : public QObject
     ChatScreen *screen = nullptr;
 
     // The window as after a login: the form first, then the session, then the chat screen.
-    void startApp(const std::function<void(AppState &)> &beforeLogin = {})
+    // `webBase`: where the state's web endpoints are, when not on a closed port.
+    void startApp(const std::function<void(AppState &)> &beforeLogin = {},
+                  const QString &webBase = {})
     {
         AppStateOptions o = ScriptedChatClient::options(*peer, m_home);
+        if (!webBase.isEmpty())
+            o.irc.network->pointWebEndpointsAt(webBase);
         o.irc.network->nickServNick = QStringLiteral("NickServ");
         o.irc.network->servicesHost = QStringLiteral("services.test");
         QVERIFY(client.open(std::move(o), {1000, 700}, beforeLogin));
@@ -419,8 +423,7 @@ private Q_SLOTS:
     {
         LocalHttpPeer web;
         QVERIFY(web.listen());
-        WebEndpointsAt endpoints(web);
-        startApp();
+        startApp({}, web.baseUrl().toString());
         auto presences = [&web] {
             QStringList out;
             for (const LocalHttpPeer::Request &r : web.requests()) {
@@ -692,7 +695,7 @@ private Q_SLOTS:
                 generator = b;
         QVERIFY(generator && generator->isEnabled());
         QTest::mouseClick(generator, Qt::LeftButton);
-        const QUrl editor = AvatarEndpoints::avatarEditorUrl(QStringLiteral("Lola"));
+        const QUrl editor = AvatarEndpoints::avatarEditorUrl(client.app->irc().network(), QStringLiteral("Lola"));
         if (browser) {
             QCOMPARE(desktop->opened, QList<QUrl>{editor});
             QVERIFY(!ToastNotice::current(page));

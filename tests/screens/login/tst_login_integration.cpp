@@ -118,6 +118,22 @@ class TestLoginIntegration : public QObject
         QVERIFY(m_app->irc().isRegistered());
     }
 
+    // The main menu's "Servidor / Red" of the chat screen, open.
+    ServerSwitchDialog *openServerSwitch(ChatScreen *chat)
+    {
+        QTest::mouseClick(chat->topBar()->overflowButton(), Qt::LeftButton);
+        QMenu *menu = nullptr;
+        if (!QTest::qWaitFor([&] { return menu = chat->findChild<QMenu *>(QStringLiteral("mainMenu")); }))
+            return nullptr;
+        for (QAction *a : menu->actions())
+            if (a->data().toString() == QLatin1String("server"))
+                a->trigger();
+        menu->close();
+        ServerSwitchDialog *dialog = nullptr;
+        QTest::qWaitFor([&] { return dialog = visibleDialog<ServerSwitchDialog>(); });
+        return dialog;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -359,19 +375,8 @@ private Q_SLOTS:
 
         auto *chat = qobject_cast<ChatScreen *>(m_root->currentScreen());
         QVERIFY(chat);
-        // The main menu's "Servidor / Red".
-        QTest::mouseClick(chat->topBar()->overflowButton(), Qt::LeftButton);
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = chat->findChild<QMenu *>(QStringLiteral("mainMenu"))));
-        QAction *server = nullptr;
-        for (QAction *a : menu->actions())
-            if (a->data().toString() == QLatin1String("server"))
-                server = a;
-        QVERIFY(server);
-        server->trigger();
-        menu->close();
-        ServerSwitchDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = visibleDialog<ServerSwitchDialog>()));
+        ServerSwitchDialog *dialog = openServerSwitch(chat);
+        QVERIFY(dialog);
         // It opens on the server in use.
         QVERIFY(dialog->selected());
         QCOMPARE(dialog->selected()->host, m_app->irc().currentHost());
@@ -388,6 +393,33 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_app->irc().isJoined(QStringLiteral("#cambio")), 10000);
         QCOMPARE(m_app->preferences().getString(QStringLiteral("current_server_profile_v1")),
                  QStringLiteral("pn-irc-6667"));
+    }
+    // Switching away while a private chat is the open conversation and no channel is left:
+    // the nick is no channel to join; the login's own channel is joined again.
+    void serverSwitchFromAPrivateChat()
+    {
+        showRoot(LoginEntry::AfterLogout);
+        const QString nick = uniqueNick("pv");
+        fillForm(nick, QStringLiteral("#vuelta"));
+        QTest::mouseClick(login()->connectButton(), Qt::LeftButton);
+        waitForChat();
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->irc().isJoined(QStringLiteral("#vuelta")), 10000);
+        auto *chat = qobject_cast<ChatScreen *>(m_root->currentScreen());
+        QVERIFY(chat);
+        chat->screenState().openPrivateChat(m_network.nickServNick);
+        chat->screenState().closeConversation(QStringLiteral("#vuelta"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->irc().isJoined(QStringLiteral("#vuelta")), 10000);
+
+        ServerSwitchDialog *dialog = openServerSwitch(chat);
+        QVERIFY(dialog);
+        dialog->profiles()->setCurrentIndex(4);
+        QTest::mouseClick(dialog->switchButton(), Qt::LeftButton);
+        QTRY_VERIFY(login());
+        waitForChat();
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->irc().isJoined(QStringLiteral("#vuelta")), 10000);
+        const QString asChannel = QStringLiteral("#") + m_network.nickServNick.toLower();
+        QVERIFY(!m_app->irc().isJoined(asChannel));
+        QVERIFY(!m_app->irc().channels().contains(asChannel));
     }
 };
 

@@ -251,7 +251,7 @@ private Q_SLOTS:
         QSignalSpy lookedUp(&app->avatars().lookups(), &AvatarLookupCache::invalidated);
         UrlRecorder browser;
         QTest::mouseClick(generate, Qt::LeftButton);
-        QCOMPARE(browser.opened, QList<QUrl>{AvatarEndpoints::avatarEditorUrl(QStringLiteral("Nacho"))});
+        QCOMPARE(browser.opened, QList<QUrl>{AvatarEndpoints::avatarEditorUrl(app->irc().network(), QStringLiteral("Nacho"))});
         QVERIFY(lookedUp.contains(QVariantList{QString()})); // every avatar, not only the own
 
         const qint64 stamp = app->avatars().versions().stampOf(QStringLiteral("Nacho"));
@@ -303,7 +303,7 @@ private Q_SLOTS:
 
         UrlRecorder browser;
         choose(QStringLiteral("avatarEditor"));
-        QCOMPARE(browser.opened, QList<QUrl>{AvatarEndpoints::avatarEditorUrl(QStringLiteral("Nacho"))});
+        QCOMPARE(browser.opened, QList<QUrl>{AvatarEndpoints::avatarEditorUrl(app->irc().network(), QStringLiteral("Nacho"))});
 
         const qint64 stamp = app->avatars().versions().stampOf(QStringLiteral("Nacho"));
         choose(QStringLiteral("removeAvatar"));

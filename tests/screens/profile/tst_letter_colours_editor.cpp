@@ -32,7 +32,7 @@ class TestLetterColoursEditor : public QObject
     Q_OBJECT
 
     LocalHttpPeer m_web;
-    std::optional<WebEndpointsAt> m_endpoints;
+    NetworkConfig m_endpoints;
     QNetworkAccessManager m_network;
     QString m_savedNick;
     QList<qint64> m_savedLetters;
@@ -43,7 +43,7 @@ class TestLetterColoursEditor : public QObject
         return new LetterColoursEditor(
             nick, held,
             [this](QString n, std::optional<QList<qint64>> letters) {
-                return NickStyleApi::saveLetters(m_network, std::move(n), std::move(letters));
+                return NickStyleApi::saveLetters(m_network, m_endpoints.webApiBase, std::move(n), std::move(letters));
             },
             [this](const QString &n, const QList<qint64> &letters) {
                 m_savedNick = n;
@@ -63,9 +63,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_web.listen());
-        m_endpoints.emplace(m_web);
+        m_endpoints = webEndpointsAt(m_web);
     }
-    void cleanupTestCase() { m_endpoints.reset(); }
     void init()
     {
         m_web.clearRequests();

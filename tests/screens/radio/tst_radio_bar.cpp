@@ -537,6 +537,38 @@ private Q_SLOTS:
         m_client.root->resize(1280, 800);
         QTRY_VERIFY(countdown->isVisible());
     }
+
+    // On the smallest window the song's card still shows its caption and every reaction
+    // whole, one above the other, nothing drawn over anything else.
+    void songCardFitsASmallWindow()
+    {
+        QVERIFY(peerWithTags());
+        m_web->setResponse(
+            QStringLiteral("/api/vexaria_radio_status.php"),
+            {200, R"({"ok":true,"now_playing":{"display":"Nacha Pop - Chica de ayer"}})"});
+        start();
+        m_client.root->resize(760, 480);
+        SongSocialBar *social = openRadioChannel();
+        QVERIFY(social);
+        auto *caption = social->findChild<QLabel *>(QStringLiteral("songCaption"));
+        QVERIFY(caption);
+        QTRY_VERIFY(caption->isVisible());
+        const auto at = [social](QWidget *w) {
+            return QRect(w->mapTo(social, QPoint(0, 0)), w->size());
+        };
+        const auto whole = [](QWidget *w) {
+            return w->visibleRegion().boundingRect() == w->rect();
+        };
+        QTRY_VERIFY(whole(caption));
+        if (social->logo()->isVisible())
+            QVERIFY(!at(social->logo()).intersects(at(caption)));
+        for (SongReactionButton *b : social->reactionButtons()) {
+            QVERIFY(b->isVisible());
+            QVERIFY2(whole(b), qPrintable(b->text()));
+            QVERIFY(!at(b).intersects(at(caption)));
+        }
+        saveSnapshot(m_client.root.get(), QStringLiteral("radio_small_window"));
+    }
 };
 
 QTEST_MAIN(TestRadioBar)

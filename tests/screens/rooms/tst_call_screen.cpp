@@ -93,8 +93,6 @@ class TestCallScreen : public QObject
     Q_OBJECT
 
     TempHome m_home;
-    NetworkConfig m_saved;
-
     struct Scene : ScriptedChatClient
     {
         ~Scene() { close(); }
@@ -125,9 +123,9 @@ class TestCallScreen : public QObject
         return s;
     }
 
-    NetworkConfig closedNetwork() const
+    static NetworkConfig closedNetwork()
     {
-        NetworkConfig n = m_saved;
+        NetworkConfig n;
         n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
         n.mediaKeyPrefix = kPrefix;
         return n;
@@ -144,12 +142,7 @@ class TestCallScreen : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_saved = NetworkConfig::current(); }
-    void cleanup()
-    {
-        NetworkConfig::setCurrent(m_saved);
-        closeOpenDialogs();
-    }
+    void cleanup() { closeOpenDialogs(); }
 
     // A private call whose room cannot be joined: the invitation goes out all the same, the
     // call screen says so and "Reintentar" asks again.
@@ -176,8 +169,7 @@ private Q_SLOTS:
         NetworkConfig network = closedNetwork();
         network.mediaServiceBase = http.baseUrl().toString();
         network.mediaWebSocketUrl = socket.url();
-        NetworkConfig::setCurrent(network);
-        auto s = start(new MediaRoomService, network);
+        auto s = start(new MediaRoomService(network), network);
         QVERIFY(s);
         openConversation(*s, QStringLiteral("Luis"));
 

@@ -57,13 +57,14 @@ class TestAvatarStatusSection : public QObject
 
     TempHome m_home;
     LocalHttpPeer m_web;
-    std::optional<WebEndpointsAt> m_endpoints;
+    NetworkConfig m_endpoints;
     int m_n = 0;
 
     std::unique_ptr<AppState> makeApp()
     {
         AppStateOptions o;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/a%1.json").arg(++m_n);
+        o.irc.network = m_endpoints;
         return std::make_unique<AppState>(std::move(o));
     }
 
@@ -72,9 +73,8 @@ private Q_SLOTS:
     {
         qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
         QVERIFY(m_web.listen());
-        m_endpoints.emplace(m_web);
+        m_endpoints = webEndpointsAt(m_web);
     }
-    void cleanupTestCase() { m_endpoints.reset(); }
     void init()
     {
         m_web.clearRequests();
@@ -198,6 +198,7 @@ private Q_SLOTS:
         AppStateOptions o;
         o.preferencesPath = m_home.configPath() + QStringLiteral("/u%1.json").arg(++m_n);
         o.irc.network = peerNetwork(peer.port());
+        o.irc.network->pointWebEndpointsAt(m_web.baseUrl().toString());
         AppState app(std::move(o));
         app.irc().autoJoinDefaultChannel = false;
         QCOMPARE(run(app.irc().connect(QStringLiteral("127.0.0.1"), QStringLiteral("Ana"),

@@ -63,7 +63,7 @@ class TestIRCMaintenance : public QObject
     // Everything the peer sent so far has been handled once the client answers this PING.
     void sync() { QVERIFY(pingThrough(*peer)); }
 
-    ChatMessage &addMessage(const QString &chat, const QString &id,
+    const ChatMessage &addMessage(const QString &chat, const QString &id,
                             std::optional<qint64> expiresInMs = std::nullopt)
     {
         ChatMessage m(QStringLiteral("Bob"), chat, QStringLiteral("texto ") + id, clock->now());

@@ -90,7 +90,7 @@ class TestAvatarPictures : public QObject
     Q_OBJECT
 
     LocalHttpPeer m_peer;
-    NetworkConfig m_saved;
+    NetworkConfig m_config; // every web endpoint at the peer
 
     int count(const QByteArray &method, const QString &path) const
     {
@@ -104,12 +104,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_peer.listen());
-        m_saved = NetworkConfig::current();
-        NetworkConfig config = m_saved;
-        config.pointWebEndpointsAt(m_peer.baseUrl().toString());
-        NetworkConfig::setCurrent(config);
+        m_config.pointWebEndpointsAt(m_peer.baseUrl().toString());
     }
-    void cleanupTestCase() { NetworkConfig::setCurrent(m_saved); }
     void init()
     {
         m_peer.clearResponses();
@@ -123,12 +119,12 @@ private Q_SLOTS:
         QCOMPARE(hash.size(), 64);
         QVERIFY(hash != AvatarEndpoints::avatarHash(QStringLiteral("ana")));
         QCOMPARE(AvatarEndpoints::avatarHash(QString()), QString());
-        const QUrl def = AvatarEndpoints::defaultAvatarUrl(QStringLiteral("a&b #c"));
+        const QUrl def = AvatarEndpoints::defaultAvatarUrl(m_config, QStringLiteral("a&b #c"));
         QVERIFY(def.toString(QUrl::FullyEncoded).contains("username=a%26b%20%23c&size=400&format=png&t="));
-        QVERIFY(AvatarEndpoints::avatarEditorUrl(QStringLiteral("Ana"))
+        QVERIFY(AvatarEndpoints::avatarEditorUrl(m_config, QStringLiteral("Ana"))
                     .toString()
                     .endsWith("/webchat-avatar.html?nick=Ana"));
-        QVERIFY(AvatarEndpoints::avatarProxyUrl(hash, true).toString().endsWith("&img=.gif"));
+        QVERIFY(AvatarEndpoints::avatarProxyUrl(m_config, hash, true).toString().endsWith("&img=.gif"));
     }
 
     // Only a 200 with "x-avatar-exists: true" means a picture.
@@ -147,7 +143,7 @@ private Q_SLOTS:
         QFETCH(bool, found);
         m_peer.setResponse(kProxy, head);
         ManualClock clock;
-        AvatarLookupCache cache(clock.clock());
+        AvatarLookupCache cache(m_config, clock.clock());
         std::optional<AvatarLookupCache::Result> got;
         cache.lookup(QStringLiteral("Ana"), false, this, [&](auto r) { got = r; });
         QTRY_VERIFY(got.has_value());
@@ -162,7 +158,7 @@ private Q_SLOTS:
     {
         m_peer.setResponse(kProxy, exists());
         ManualClock clock;
-        AvatarLookupCache cache(clock.clock());
+        AvatarLookupCache cache(m_config, clock.clock());
         int answers = 0;
         for (int i = 0; i < 10; ++i)
             cache.lookup(QStringLiteral("Ana"), true, this, [&](auto) { ++answers; });
@@ -185,7 +181,7 @@ private Q_SLOTS:
         LocalHttpPeer::Response slow = exists();
         slow.delayMs = 300;
         m_peer.setResponse(kProxy, slow);
-        AvatarLookupCache cache;
+        AvatarLookupCache cache(m_config);
         int answers = 0;
         for (int i = 0; i < 10; ++i)
             cache.lookup(QStringLiteral("nick%1").arg(i), false, this, [&](auto) { ++answers; });
@@ -226,7 +222,7 @@ private Q_SLOTS:
         picture.headers = head.headers;
         m_peer.setResponse(kProxy, picture);
         m_peer.setResponse(kDefault, generated);
-        AvatarLookupCache cache;
+        AvatarLookupCache cache(m_config);
         AvatarPictureStore store(cache, nullptr);
         // The event loop keeps turning while the picture travels and decodes.
         int ticks = 0;
@@ -251,7 +247,7 @@ private Q_SLOTS:
     void noAvatarCallsHandlerOnce()
     {
         m_peer.setResponse(kProxy, exists("false"));
-        AvatarLookupCache cache;
+        AvatarLookupCache cache(m_config);
         AvatarPictureStore store(cache, nullptr);
         QStringList asked;
         store.setNoAvatarHandler([&](const QString &nick) { asked << nick; });
@@ -266,7 +262,7 @@ private Q_SLOTS:
     {
         m_peer.setResponse(kProxy, exists());
         ManualClock clock;
-        AvatarLookupCache cache(clock.clock());
+        AvatarLookupCache cache(m_config, clock.clock());
         AvatarVersionNotifier versions(clock.clock());
         AvatarPictureStore store(cache, &versions);
         QSignalSpy changed(&store, &AvatarPictureStore::pictureChanged);
@@ -340,12 +336,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         QFETCH(bool, accepted);
-        NetworkConfig config = NetworkConfig::current();
-        const NetworkConfig before = config;
+        NetworkConfig config = m_config;
         config.webApiBase = config.avatarHostBase = QStringLiteral("https://parlanet.es");
-        NetworkConfig::setCurrent(config);
-        QCOMPARE(AvatarPictureStore::acceptableMetadataAddress(address), accepted);
-        NetworkConfig::setCurrent(before);
+        QCOMPARE(AvatarPictureStore::acceptableMetadataAddress(address, config), accepted);
     }
 
     void gifFromImage()

@@ -58,7 +58,7 @@ class TestAvatarUpload : public QObject
     Q_OBJECT
 
     LocalHttpPeer m_web;
-    std::optional<WebEndpointsAt> m_endpoints;
+    NetworkConfig m_endpoints;
     QNetworkAccessManager m_network;
     QTemporaryDir m_dir;
 
@@ -66,9 +66,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_web.listen());
-        m_endpoints.emplace(m_web);
+        m_endpoints = webEndpointsAt(m_web);
     }
-    void cleanupTestCase() { m_endpoints.reset(); }
     void init()
     {
         m_web.clearRequests();
@@ -114,7 +113,7 @@ private Q_SLOTS:
         QFETCH(bool, isGif);
         m_web.setResponse(kUpload, answer(200, R"({"success":true,"message":"ok"})"));
         const AvatarUploadResult r =
-            QCoro::waitFor(AvatarUpload::uploadAvatarGif(m_network, QStringLiteral(" Ana "), source));
+            QCoro::waitFor(AvatarUpload::uploadAvatarGif(m_network, m_endpoints, QStringLiteral(" Ana "), source));
         QVERIFY(r.success);
         QCOMPARE(r.message, std::optional<QString>(QStringLiteral("ok")));
         QVERIFY(r.url && r.url->endsWith("&img=.gif"));
@@ -158,9 +157,9 @@ private Q_SLOTS:
 
     void refusals()
     {
-        QCOMPARE(QCoro::waitFor(AvatarUpload::uploadAvatarGif(m_network, QStringLiteral("  "), kGif)).message,
+        QCOMPARE(QCoro::waitFor(AvatarUpload::uploadAvatarGif(m_network, m_endpoints, QStringLiteral("  "), kGif)).message,
                  std::optional<QString>(QStringLiteral("Nick o datos vacíos")));
-        QCOMPARE(QCoro::waitFor(AvatarUpload::uploadAvatarGif(m_network, QStringLiteral("Ana"), "xx")).message,
+        QCOMPARE(QCoro::waitFor(AvatarUpload::uploadAvatarGif(m_network, m_endpoints, QStringLiteral("Ana"), "xx")).message,
                  std::optional<QString>(QStringLiteral("El archivo no es una imagen válida")));
         QCOMPARE(m_web.requests().size(), 0);
     }
@@ -179,17 +178,17 @@ private Q_SLOTS:
         QCOMPARE(gif.gifBytes(), kGif);
 
         m_web.setResponse(kUpload, answer(500, "down"));
-        gif.reuploadAfterLogin(m_network, QStringLiteral("Ana"));
+        gif.reuploadAfterLogin(m_network, m_endpoints, QStringLiteral("Ana"));
         QVERIFY(m_web.waitForRequests(1));
         QTest::qWait(100);
         QCOMPARE(*gif.value(), data);
 
         m_web.setResponse(kUpload, answer(200, R"({"success":true})"));
-        gif.reuploadAfterLogin(m_network, QStringLiteral("Ana"));
+        gif.reuploadAfterLogin(m_network, m_endpoints, QStringLiteral("Ana"));
         QTRY_VERIFY(gif.value()->startsWith("http://"));
         QCOMPARE(prefs.getString("global_avatar_gif"), *gif.value());
         m_web.clearRequests();
-        gif.reuploadAfterLogin(m_network, QStringLiteral("Ana")); // an address: nothing to send
+        gif.reuploadAfterLogin(m_network, m_endpoints, QStringLiteral("Ana")); // an address: nothing to send
         QTest::qWait(100);
         QCOMPARE(m_web.requests().size(), 0);
 

@@ -36,7 +36,7 @@ class TestDefaultAvatar : public QObject
     Q_OBJECT
 
     LocalHttpPeer m_web;
-    std::optional<WebEndpointsAt> m_endpoints;
+    NetworkConfig m_endpoints;
 
     QList<LocalHttpPeer::Request> at(const QString &path) const
     {
@@ -52,9 +52,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_web.listen());
-        m_endpoints.emplace(m_web);
+        m_endpoints = webEndpointsAt(m_web);
     }
-    void cleanupTestCase() { m_endpoints.reset(); }
     void init()
     {
         m_web.clearRequests();
@@ -67,7 +66,7 @@ private Q_SLOTS:
         m_web.setResponse(kProxy, with(200)); // no "x-avatar-exists"
         m_web.setResponse(kGenerate, with(200, "PNGBYTES", 100));
         m_web.setResponse(kUpload, with(200, "ok"));
-        AvatarLookupCache cache;
+        AvatarLookupCache cache(m_endpoints);
         DefaultAvatarUploader uploader(cache);
         QSignalSpy done(&uploader, &DefaultAvatarUploader::finished);
         uploader.ensure(QStringLiteral(" Ana"));
@@ -115,7 +114,7 @@ private Q_SLOTS:
             head.headers.append(qMakePair(QByteArray("x-avatar-exists"), QByteArray("true")));
         m_web.setResponse(kProxy, head);
         m_web.setResponse(kGenerate, with(generated, "PNG"));
-        AvatarLookupCache cache;
+        AvatarLookupCache cache(m_endpoints);
         DefaultAvatarUploader uploader(cache);
         QSignalSpy done(&uploader, &DefaultAvatarUploader::finished);
         uploader.ensure(QStringLiteral("Ana"));

@@ -33,7 +33,7 @@ class TestNickStyles : public QObject
     Q_OBJECT
 
     LocalHttpPeer m_web;
-    std::optional<WebEndpointsAt> m_endpoints;
+    NetworkConfig m_endpoints;
     QNetworkAccessManager m_network;
 
     QList<LocalHttpPeer::Request> requests(const QByteArray &method) const
@@ -46,13 +46,20 @@ class TestNickStyles : public QObject
         return out;
     }
 
+    // A service whose network has its web endpoints at the peer.
+    IRCService::Options atPeer() const
+    {
+        IRCService::Options o;
+        o.network = m_endpoints;
+        return o;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_web.listen());
-        m_endpoints.emplace(m_web);
+        m_endpoints = webEndpointsAt(m_web);
     }
-    void cleanupTestCase() { m_endpoints.reset(); }
     void init()
     {
         m_web.clearRequests();
@@ -107,7 +114,7 @@ private Q_SLOTS:
     void batchedLookups()
     {
         m_web.setResponse(kPath, json(R"({"Ana":{"aura":"fire"}})"));
-        IRCService irc;
+        IRCService irc(atPeer());
         ManualClock clock;
         NickStyleNotifier styles(irc, m_network, clock.clock());
         for (int i = 0; i < 50; ++i)
@@ -132,7 +139,7 @@ private Q_SLOTS:
     void oneGetInFlight()
     {
         m_web.setResponse(kPath, json(R"({"Ana":{"aura":"fire"},"Bea":{"aura":"ice"}})", 400));
-        IRCService irc;
+        IRCService irc(atPeer());
         NickStyleNotifier styles(irc, m_network);
         styles.queueFetch(QStringLiteral("Ana"));
         QTRY_COMPARE(requests("GET").size(), 1);
@@ -150,7 +157,7 @@ private Q_SLOTS:
     void emptyAnswer()
     {
         m_web.setResponse(kPath, json("{}"));
-        IRCService irc;
+        IRCService irc(atPeer());
         ManualClock clock;
         NickStyleNotifier styles(irc, m_network, clock.clock());
         int changes = 0;
@@ -167,7 +174,7 @@ private Q_SLOTS:
     void userGone()
     {
         m_web.setResponse(kPath, json(R"({"Bea":{"aura":"ice","presence":"online"},"Cris":{"presence":"offline"}})"));
-        IRCService irc;
+        IRCService irc(atPeer());
         NickStyleNotifier styles(irc, m_network);
         styles.refreshStyles({QStringLiteral("Bea"), QStringLiteral("Cris")});
         QTRY_COMPARE(styles.value().size(), 2);

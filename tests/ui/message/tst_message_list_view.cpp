@@ -149,10 +149,15 @@ class TestMessageListView : public QObject
 
     TempHome m_home;
 
-    std::unique_ptr<AppState> makeState(Clock clock = systemClock())
+    // `webBase`: where the state's web endpoints are, when not where the run's settings say.
+    std::unique_ptr<AppState> makeState(Clock clock = systemClock(), const QString &webBase = {})
     {
         AppState::Options o;
         o.irc.clock = std::move(clock);
+        if (!webBase.isEmpty()) {
+            o.irc.network = NetworkConfig::current();
+            o.irc.network->pointWebEndpointsAt(webBase);
+        }
         o.preferencesPath =
             m_home.configPath() +
             QStringLiteral("/prefs-%1.json").arg(QRandomGenerator::global()->generate());
@@ -312,7 +317,7 @@ private Q_SLOTS:
         QVERIFY(model->item(44)->message.isSystem);
 
         // A change to a kept message replaces its row in place.
-        irc.chat(kChannel)->messages[1].isEdited = true;
+        irc.chat(kChannel)->messages.edit(1, [](ChatMessage &m) { m.isEdited = true; });
         irc.messageListeners.notify(irc.chat(kChannel)->messages[1]);
         QTRY_VERIFY(model->item(1)->message.isEdited);
         QCOMPARE(persistentB.row(), 1);
@@ -651,18 +656,13 @@ private Q_SLOTS:
         QFETCH(quint32, shown);
         LocalHttpPeer web;
         QVERIFY(web.listen());
-        const NetworkConfig saved = NetworkConfig::current();
-        NetworkConfig config = saved;
-        config.pointWebEndpointsAt(web.baseUrl().toString());
-        NetworkConfig::setCurrent(config);
-        const auto restore = qScopeGuard([&] { NetworkConfig::setCurrent(saved); });
         LocalHttpPeer::Response answer;
         answer.body = QStringLiteral(R"({"Ana":{"aura":"fire","color":%1}})")
                           .arg(published)
                           .toUtf8();
         web.setResponse(QStringLiteral("/api/nick_style.php"), answer);
 
-        auto state = makeState();
+        auto state = makeState(systemClock(), web.baseUrl().toString());
         const QDateTime t0(QDate::currentDate(), QTime(8, 0));
         seedChannel(state->irc(),
                     {msg(QStringLiteral("Ana"), QStringLiteral("hola"), t0),
@@ -697,16 +697,11 @@ private Q_SLOTS:
     {
         LocalHttpPeer web;
         QVERIFY(web.listen());
-        const NetworkConfig saved = NetworkConfig::current();
-        NetworkConfig config = saved;
-        config.pointWebEndpointsAt(web.baseUrl().toString());
-        NetworkConfig::setCurrent(config);
-        const auto restore = qScopeGuard([&] { NetworkConfig::setCurrent(saved); });
         LocalHttpPeer::Response answer;
         answer.body = R"({"Ana":{"aura":"none","letters":[4294901760,4278255360]}})";
         web.setResponse(QStringLiteral("/api/nick_style.php"), answer);
 
-        auto state = makeState();
+        auto state = makeState(systemClock(), web.baseUrl().toString());
         const QDateTime t0(QDate::currentDate(), QTime(8, 0));
         seedChannel(state->irc(),
                     {msg(QStringLiteral("Ana"), QStringLiteral("hola"), t0),
