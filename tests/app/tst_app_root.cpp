@@ -313,6 +313,43 @@ private Q_SLOTS:
         QCOMPARE(chat()->findChild<NickFormatSheet *>()->windowTitle(), QStringLiteral("Formato IRC"));
     }
 
+    // A face in the picker is drawn in colour, as the sent message will show it, not as the
+    // black-and-white drawing that the text faces carry for it.
+    void emojiTilesAreInColour_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("grinning face") << "grinning" << ":grinning:";
+        QTest::newRow("smiling face") << "smile" << ":smile:";
+        QTest::newRow("fire, no text drawing") << "fuego" << ":fire:";
+    }
+    void emojiTilesAreInColour()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, name);
+        ComposerArea *c = composer();
+        QTest::mouseClick(c->toolbar()->emojiButton(), Qt::LeftButton);
+        EmojiPickerPanel *panel = c->emojiPanel();
+        QTRY_VERIFY(panel->isVisible());
+        QTest::keyClicks(panel->searchField(), query);
+        EmojiGrid *results = panel->results();
+        const int row = int(results->names().indexOf(name));
+        QVERIFY(row >= 0);
+        const QModelIndex tile = results->model()->index(row, 0);
+        results->scrollTo(tile);
+        QTRY_VERIFY(results->viewport()->rect().contains(results->visualRect(tile)));
+        const QImage shot = results->viewport()->grab(results->visualRect(tile)).toImage();
+        int vivid = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor px = shot.pixelColor(x, y);
+                if (px.hsvSaturation() > 150 && px.value() > 150)
+                    ++vivid;
+            }
+        }
+        QVERIFY2(vivid > shot.width() * shot.height() / 10, qPrintable(QString::number(vivid)));
+    }
+
     // A narrow window keeps the whole composer row on screen, send button included.
     void composerFitsNarrowWindows_data()
     {

@@ -248,7 +248,10 @@ void ChatScreen::openMessageSearch()
     dialog->setObjectName(QStringLiteral("messageSearch"));
     connect(dialog, &MessageSearchDialog::messageChosen, this, [this](const ChatMessage &m) {
         if (!m.channel.startsWith(u'#')) {
-            m_app.irc().ensurePrivateChat(m.channel);
+            // A stored private line carries the chat's key in lower case; the peer's own line
+            // still has their nick as they spell it.
+            const bool fromPeer = m.nick.compare(m.channel.trimmed(), Qt::CaseInsensitive) == 0;
+            m_app.irc().ensurePrivateChat(fromPeer ? m.nick : m.channel);
             m_state->selectConversation(m.channel.trimmed().toLower());
             return;
         }

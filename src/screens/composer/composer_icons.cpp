@@ -1,5 +1,7 @@
 #include "screens/composer/composer_icons.h"
 
+#include "ui/drawn_icon.h"
+
 #include <cmath>
 #include <utility>
 
@@ -253,10 +255,9 @@ QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal dpr)
 
 QIcon icon(Glyph glyph, const QColor &colour, int size)
 {
-    QIcon i;
-    i.addPixmap(pixmap(glyph, colour, size, 1.0));
-    i.addPixmap(pixmap(glyph, colour, size, 2.0));
-    return i;
+    return drawnIcon(size, [glyph, colour, size](QIcon &into, qreal dpr) {
+        into.addPixmap(pixmap(glyph, colour, size, dpr));
+    });
 }
 
 } // namespace ComposerIcons

@@ -247,18 +247,30 @@ QString diceFaces(const QList<int> &values)
 GamePanel::GamePanel(GameService &games, QWidget *parent)
     : QFrame(parent)
     , m_games(games)
-    , m_title(plainLabel(this, QStringLiteral("gameTitle"), QStringLiteral("Juego")))
-    , m_host(plainLabel(this, QStringLiteral("gameHost"), QStringLiteral("Quién lo dirige")))
-    , m_stop(new QPushButton(QStringLiteral("Terminar"), this))
-    , m_collapse(new QToolButton(this))
-    , m_close(new QToolButton(this))
-    , m_body(new QStackedWidget(this))
-    , m_throwLine(plainLabel(this, QStringLiteral("gameThrow"), QStringLiteral("Última tirada")))
 {
     setObjectName(QStringLiteral("gamePanel"));
     setAccessibleName(QStringLiteral("Partida del canal"));
     setStyleSheet(QStringLiteral("#gamePanel { border: 1px solid %1; border-radius: 12px; }")
                       .arg(UiTheme::css(UiTheme::divider())));
+    m_expiry.setSingleShot(true);
+    connect(&m_expiry, &QTimer::timeout, this, &GamePanel::refresh);
+    // The trivia countdown moves without any message arriving.
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, &GamePanel::refresh);
+    connect(&m_games, &GameService::changed, this, &GamePanel::refresh);
+    hide();
+}
+
+// Most channels never see a game: the card's controls are made when the first one shows.
+void GamePanel::build()
+{
+    m_title = plainLabel(this, QStringLiteral("gameTitle"), QStringLiteral("Juego"));
+    m_host = plainLabel(this, QStringLiteral("gameHost"), QStringLiteral("Quién lo dirige"));
+    m_stop = new QPushButton(QStringLiteral("Terminar"), this);
+    m_collapse = new QToolButton(this);
+    m_close = new QToolButton(this);
+    m_body = new QStackedWidget(this);
+    m_throwLine = plainLabel(this, QStringLiteral("gameThrow"), QStringLiteral("Última tirada"));
     QFont bold = m_title->font();
     bold.setBold(true);
     m_title->setFont(bold);
@@ -326,14 +338,6 @@ GamePanel::GamePanel(GameService &games, QWidget *parent)
     m_scroll = scroll;
     column->addWidget(scroll);
     column->addWidget(m_throwLine);
-
-    m_expiry.setSingleShot(true);
-    connect(&m_expiry, &QTimer::timeout, this, &GamePanel::refresh);
-    // The trivia countdown moves without any message arriving.
-    m_tick.setInterval(1000);
-    connect(&m_tick, &QTimer::timeout, this, &GamePanel::refresh);
-    connect(&m_games, &GameService::changed, this, &GamePanel::refresh);
-    hide();
 }
 
 void GamePanel::buildTrivia(QWidget *page)
@@ -424,13 +428,13 @@ void GamePanel::setChannel(const QString &channel)
 
 QString GamePanel::facesText() const
 {
-    return isVisible() && m_body->currentIndex() == 2 && m_body->isVisible() ? m_faces->text()
+    return isVisible() && m_body && m_body->currentIndex() == 2 && m_body->isVisible() ? m_faces->text()
                                                                              : QString();
 }
 
 bool GamePanel::diceSpinning() const
 {
-    return m_faces->spinning();
+    return m_faces && m_faces->spinning();
 }
 
 QString GamePanel::sumText() const
@@ -451,6 +455,8 @@ void GamePanel::refresh()
         hide();
         return;
     }
+    if (!m_title)
+        build();
     if (!m_tick.isActive())
         m_tick.start();
     const bool ended = GameService::isEnded(*record);

@@ -33,6 +33,7 @@ protected:
 
 private:
     void refresh();
+    void build();
     void elideOption(QPushButton *b);
     void buildTrivia(QWidget *page);
     void buildHangman(QWidget *page);
@@ -44,14 +45,14 @@ private:
     GameService &m_games;
     QString m_channel;
     bool m_collapsed = false;
-    QLabel *m_title;
-    QLabel *m_host;
-    QPushButton *m_stop;
-    QToolButton *m_collapse;
-    QToolButton *m_close;
-    QStackedWidget *m_body;
-    QWidget *m_scroll;
-    QLabel *m_throwLine;
+    QLabel *m_title = nullptr;
+    QLabel *m_host = nullptr;
+    QPushButton *m_stop = nullptr;
+    QToolButton *m_collapse = nullptr;
+    QToolButton *m_close = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_scroll = nullptr;
+    QLabel *m_throwLine = nullptr;
     // trivia
     QLabel *m_question = nullptr;
     QLabel *m_countdown = nullptr;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QPainter>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -142,6 +143,10 @@ MessageSearchDialog::MessageSearchDialog(MessageSearchSession *session, const Ch
     connect(m_clearDates, &QPushButton::clicked, m_session, &MessageSearchSession::clearDates);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { openRow(m_list->row(item)); });
+    // The keyboard in the list: arrows move the selected result, Enter opens it.
+    connect(m_list, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { openRow(m_list->row(item)); });
+    connect(m_list, &QListWidget::currentRowChanged, m_session, &MessageSearchSession::select);
     connect(m_session, &MessageSearchSession::changed, this, &MessageSearchDialog::rebuild);
     connect(m_session, &MessageSearchSession::selectionChanged, this,
             &MessageSearchDialog::showSelection);
@@ -216,6 +221,8 @@ void MessageSearchDialog::showSelection()
     m_shownSelection = selected;
     if (QListWidgetItem *now = m_list->item(selected)) {
         now->setData(kRowSelected, true);
+        const QSignalBlocker quiet(m_list);
+        m_list->setCurrentItem(now);
         m_list->scrollToItem(now);
     }
 }

@@ -1,5 +1,7 @@
 #include "screens/radio/radio_icons.h"
 
+#include "ui/drawn_icon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -138,13 +140,14 @@ QPixmap draw(Glyph glyph, const QColor &colour, int size, qreal dpr)
 
 QIcon icon(Glyph glyph, const QColor &colour, int size)
 {
-    QIcon out;
-    out.addPixmap(draw(glyph, colour, size, 1.0));
-    out.addPixmap(draw(glyph, colour, size, 2.0));
-    QColor faded = colour;
-    faded.setAlphaF(colour.alphaF() * 0.35);
-    out.addPixmap(draw(glyph, faded, size, 1.0), QIcon::Disabled);
-    return out;
+    return drawnIcon(size, [glyph, colour, size](QIcon &into, qreal dpr) {
+        into.addPixmap(draw(glyph, colour, size, dpr));
+        if (dpr == 1.0) {
+            QColor faded = colour;
+            faded.setAlphaF(colour.alphaF() * 0.35);
+            into.addPixmap(draw(glyph, faded, size, 1.0), QIcon::Disabled);
+        }
+    });
 }
 
 } // namespace RadioIcons

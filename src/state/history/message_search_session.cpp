@@ -123,6 +123,14 @@ void MessageSearchSession::previous()
     Q_EMIT selectionChanged();
 }
 
+void MessageSearchSession::select(int index)
+{
+    if (index < 0 || index >= m_results.size() || index == m_selected)
+        return;
+    m_selected = index;
+    Q_EMIT selectionChanged();
+}
+
 QString MessageSearchSession::countText() const
 {
     const qsizetype n = m_results.size();

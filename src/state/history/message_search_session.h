@@ -39,6 +39,7 @@ public:
     const MessageSearchFilter &filter() const { return m_filter; }
     void next();
     void previous();
+    void select(int index); // a row the user moved to in the list; ignored when out of range
 
     QString countText() const;
     QString emptyText() const;

@@ -114,6 +114,9 @@ public:
         const QString glyph = glyphOf(name);
         QFont f = p->font();
         if (!glyph.isEmpty()) {
+            // The colour face first: the text faces hold black-and-white drawings of many
+            // faces, and the tile must show the emoji as the message will.
+            f.setFamilies({QStringLiteral("Noto Color Emoji"), f.family()});
             f.setPixelSize(24);
             p->setFont(f);
             p->setPen(text);

@@ -455,6 +455,8 @@ private Q_SLOTS:
     {
         games().setWordPicker([] { return QStringLiteral("montaña"); });
         openChannel(QStringLiteral("#juegos"));
+        // The card's controls are made with the first game it shows.
+        QVERIFY(!panel()->findChild<QToolButton *>(QStringLiteral("letter_A")));
         type(QStringLiteral("/ahorcado"));
         const QJsonObject first = nextSentState(QStringLiteral("#juegos"));
         const QString id = first.value(QStringLiteral("id")).toString();
@@ -690,6 +692,8 @@ private Q_SLOTS:
         games().setTimings(t);
         games().setWordPicker([] { return QStringLiteral("montaña"); });
         openChannel(QStringLiteral("#juegos"));
+        // The card's controls are made with the first game it shows.
+        QVERIFY(!panel()->findChild<QToolButton *>(QStringLiteral("letter_A")));
         type(QStringLiteral("/ahorcado"));
         QTRY_COMPARE_WITH_TIMEOUT(
             label(QStringLiteral("hangmanStatus")),

@@ -71,6 +71,19 @@ private Q_SLOTS:
         QVERIFY(app.irc().chat(QStringLiteral("bea")));
         QCOMPARE(app.irc().chat(QStringLiteral("bea"))->name, QStringLiteral("Bea"));
 
+        // A line kept under the chat's lower-case key still opens the chat under the
+        // sender's spelling.
+        app.messages().setMessages({ChatMessage(QStringLiteral("Vexaria-7"),
+                                                QStringLiteral("vexaria-7"),
+                                                QStringLiteral("de antes"), now)});
+        screen.openMessageSearch();
+        QTRY_VERIFY((d = visibleDialog<MessageSearchDialog>()));
+        QTest::keyClicks(d->queryField(), QStringLiteral("antes"));
+        QTest::keyClick(d->queryField(), Qt::Key_Return);
+        QTRY_VERIFY(!visibleDialog<MessageSearchDialog>());
+        QVERIFY(app.irc().chat(QStringLiteral("vexaria-7")));
+        QCOMPARE(app.irc().chat(QStringLiteral("vexaria-7"))->name, QStringLiteral("Vexaria-7"));
+
         // Enter with nothing found leaves the dialog open.
         screen.openMessageSearch();
         QTRY_VERIFY((d = visibleDialog<MessageSearchDialog>()));
@@ -129,8 +142,12 @@ private Q_SLOTS:
         QTest::keySequence(d->userField(), QKeySequence(Qt::CTRL | Qt::Key_G));
         QTest::keySequence(d->userField(), QKeySequence(Qt::CTRL | Qt::Key_G));
         QCOMPARE(d->session().selected(), 2);
-        const ChatMessage chosen = d->session().results().at(2);
-        QTest::keyClick(d->queryField(), Qt::Key_Return);
+        // From the keyboard in the list: an arrow moves the selection, Enter opens it.
+        d->results()->setFocus();
+        QTest::keyClick(d->results(), Qt::Key_Down);
+        QCOMPARE(d->session().selected(), 3);
+        const ChatMessage chosen = d->session().results().at(3);
+        QTest::keyClick(d->results(), Qt::Key_Return);
         QTRY_VERIFY(!visibleDialog<MessageSearchDialog>());
         QCOMPARE(screen.screenState().openTarget(), std::optional<QString>(QStringLiteral("#sala")));
         QCOMPARE(chosen.nick, QStringLiteral("Ana3"));
