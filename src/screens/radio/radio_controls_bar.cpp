@@ -3,6 +3,7 @@
 #include "screens/chat/chat_widgets.h"
 #include "screens/radio/radio_icons.h"
 #include "screens/radio/radio_stations_dialog.h"
+#include "screens/radio/song_social_bar.h"
 #include "services/radio/radio_service.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
@@ -285,6 +286,8 @@ void RadioControlsBar::restyle()
     m_volumeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(fg.name()));
     m_title->setColour(fg);
     m_title->setBackground(face());
+    if (auto *social = qobject_cast<SongSocialBar *>(m_social ? m_social->widget() : nullptr))
+        social->countdown()->setBackground(face());
     m_spinner->setColour(fg);
     // The theme's handle is drawn for its own panels; on the dark bar it would not show.
     if (m_social)
