@@ -35,6 +35,7 @@
 #include "ui/toast_notice.h"
 
 #include <QContextMenuEvent>
+#include <QDirIterator>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,19 @@ class TestAppRootWire : public QObject
         QVERIFY(entry && entry->isEnabled());
         QTest::mouseClick(entry, Qt::LeftButton);
         QTRY_VERIFY(!sheet->isVisible());
+    }
+
+    // Every file the app keeps under the data folder, one text.
+    QString storedText() const
+    {
+        QString all;
+        QDirIterator files(m_home->dataPath(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile f(files.next());
+            if (f.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(f.readAll());
+        }
+        return all;
     }
 
     void type(const QString &text)
@@ -274,6 +288,29 @@ private Q_SLOTS:
                 shown.append(m.message);
         QCOMPARE(shown, (QStringList{QStringLiteral(".pedir Nacha Pop"),
                                      QStringLiteral("mientras fuera")}));
+    }
+
+    // The nick service's answers read whole, also those that begin like a password command;
+    // the password the user sent stays masked, on screen and in the stored history.
+    void nickServiceAnswersReadWhole()
+    {
+        start(QStringLiteral("Lola"));
+        chat()->screenState().openPrivateChat(QStringLiteral("NickServ"));
+        type(QStringLiteral("/msg NickServ RECOVER Rosalba clave-secreta-9"));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG NickServ :RECOVER Rosalba")));
+        const QStringList answers{QStringLiteral("Ghost with your nick has been killed."),
+                                  QStringLiteral("Identify yourself first, please."),
+                                  QStringLiteral("Register your nick to keep it.")};
+        for (const QString &answer : answers)
+            m_peer->send(QStringLiteral(":NickServ!NickServ@services.peer.test NOTICE Lola :") +
+                         answer);
+        for (const QString &answer : answers)
+            QTRY_VERIFY2(row(answer), qPrintable(answer));
+        stop();
+        const QString stored = storedText();
+        for (const QString &answer : answers)
+            QVERIFY2(stored.contains(answer), qPrintable(answer));
+        QVERIFY(!stored.contains(QStringLiteral("clave-secreta-9")));
     }
 
     // "/nick": the waiting word goes once the server has answered; only the answer shows.

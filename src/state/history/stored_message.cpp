@@ -29,6 +29,11 @@ ChatMessage masked(const ChatMessage &message)
     // there can carry a password.
     const bool inChannel =
         message.channel.startsWith(u'#') || message.channel.startsWith(u'&');
+    // What the other side of a private chat wrote is its answer, not a command of ours
+    // ("Ghost with your nick has been killed."); a password it quotes back is masked as it
+    // arrives.
+    if (!inChannel && message.nick.compare(message.channel, Qt::CaseInsensitive) == 0)
+        return message;
     const QString text = !inChannel || message.message.trimmed().startsWith(u'/')
                              ? maskedText(message.message)
                              : message.message;

@@ -108,6 +108,14 @@ class TestRadioBar : public QObject
         });
         return true;
     }
+    // The app started with the status naming the song on the air.
+    void startWithASong()
+    {
+        m_web->setResponse(
+            QStringLiteral("/api/vexaria_radio_status.php"),
+            {200, R"({"ok":true,"now_playing":{"display":"Nacha Pop - Chica de ayer"}})"});
+        start();
+    }
     // Opens the radio's channel and waits for the song's card; null when it never shows.
     SongSocialBar *openRadioChannel()
     {
@@ -490,10 +498,7 @@ private Q_SLOTS:
     void pollTakesTheRingsRoom()
     {
         QVERIFY(peerWithTags());
-        m_web->setResponse(
-            QStringLiteral("/api/vexaria_radio_status.php"),
-            {200, R"({"ok":true,"now_playing":{"display":"Nacha Pop - Chica de ayer"}})"});
-        start();
+        startWithASong();
         m_client.root->resize(1000, 700);
         SongSocialBar *social = openRadioChannel();
         QVERIFY(social);
@@ -543,10 +548,7 @@ private Q_SLOTS:
     void songCardFitsASmallWindow()
     {
         QVERIFY(peerWithTags());
-        m_web->setResponse(
-            QStringLiteral("/api/vexaria_radio_status.php"),
-            {200, R"({"ok":true,"now_playing":{"display":"Nacha Pop - Chica de ayer"}})"});
-        start();
+        startWithASong();
         m_client.root->resize(760, 480);
         SongSocialBar *social = openRadioChannel();
         QVERIFY(social);
