@@ -22,6 +22,12 @@ constexpr int kRowSelected = Qt::UserRole + 2;
 constexpr int kPadX = 8;
 constexpr int kPadY = 4;
 
+// The window speaks Spanish whatever the system's language: its calendar and dates too.
+QLocale spanish()
+{
+    return QLocale(QLocale::Spanish, QLocale::Spain);
+}
+
 // Rows are painted, not built from widgets: a search over a full history shows thousands of
 // them and must not stall the window on every keystroke.
 class ResultDelegate : public QStyledItemDelegate
@@ -171,7 +177,7 @@ QString MessageSearchDialog::emptyText() const
 void MessageSearchDialog::rebuild()
 {
     const MessageSearchSession &s = *m_session;
-    const QLocale locale;
+    const QLocale locale = spanish();
     m_from->setText(s.filter().from ? QStringLiteral("📅 Desde ") +
                                           locale.toString(s.filter().from->toLocalDateTime().date(),
                                                           QLocale::ShortFormat)
@@ -241,6 +247,8 @@ void MessageSearchDialog::pick(bool from)
     auto *v = new QVBoxLayout(d);
     auto *cal = new QCalendarWidget(d);
     cal->setAccessibleName(QStringLiteral("Calendario"));
+    cal->setLocale(spanish());
+    cal->setFirstDayOfWeek(Qt::Monday);
     cal->setMinimumDate(QDate(2015, 1, 1));
     cal->setMaximumDate(QDate::currentDate().addDays(1));
     const auto bound = from ? m_session->filter().from : m_session->filter().to;
@@ -253,14 +261,17 @@ void MessageSearchDialog::pick(bool from)
         ->setAccessibleName(QStringLiteral("Aceptar"));
     v->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, d, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, d, [this, d, cal, from] {
+    const auto take = [this, d, cal, from] {
         const QDate day = cal->selectedDate();
         if (from)
             m_session->setFrom(Timestamp::fromDateTime(QDateTime(day, QTime(0, 0, 0))));
         else
             m_session->setTo(Timestamp::fromDateTime(QDateTime(day, QTime(23, 59, 59, 999))));
         d->accept();
-    });
+    };
+    connect(buttons, &QDialogButtonBox::accepted, d, take);
+    // Enter or a double click on a day takes it, as "Aceptar" does.
+    connect(cal, &QCalendarWidget::activated, d, take);
     d->open();
 }
 

@@ -3,6 +3,7 @@
 #include "screens/chat/chat_widgets.h"
 #include "screens/radio/radio_icons.h"
 #include "screens/radio/radio_stations_dialog.h"
+#include "screens/radio/song_social_bar.h"
 #include "services/radio/radio_service.h"
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
@@ -160,6 +161,8 @@ void RadioControlsBar::setSocialBar(QWidget *bar)
 {
     m_social = bar;
     m_column->addWidget(bar);
+    if (auto *social = qobject_cast<SongSocialBar *>(bar))
+        social->countdown()->setBackground(face());
     bar->setVisible(RadioProvider::isRadioChannel(m_app.radio().openChannel.value()));
 }
 
@@ -274,6 +277,8 @@ void RadioControlsBar::restyle()
     m_volumeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(fg.name()));
     m_title->setColour(fg);
     m_title->setBackground(face());
+    if (auto *social = qobject_cast<SongSocialBar *>(m_social))
+        social->countdown()->setBackground(face());
     m_spinner->setColour(fg);
     const bool live = m_badge->property("live").toBool();
     m_badge->setStyleSheet(

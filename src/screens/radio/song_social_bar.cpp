@@ -347,10 +347,24 @@ QFont RadioCountdownPanel::smallFont(int side) const
     return small;
 }
 
+void RadioCountdownPanel::setBackground(const QColor &colour)
+{
+    if (colour == m_background)
+        return;
+    m_background = colour;
+    setAttribute(Qt::WA_OpaquePaintEvent, colour.isValid() && colour.alpha() == 255);
+    m_face = QPixmap();
+    update();
+}
+
 QRect RadioCountdownPanel::secondsArea() const
 {
     const Geometry g = geometry();
-    const qreal lineHeight = QFontMetricsF(smallFont(g.side)).height();
+    if (g.side != m_lineSide) {
+        m_lineSide = g.side;
+        m_lineHeight = QFontMetricsF(smallFont(g.side)).height();
+    }
+    const qreal lineHeight = m_lineHeight;
     const qreal centre = g.ring.center().y() + g.side / 3.0;
     return QRectF(g.ring.left(), centre - lineHeight / 2 - 2, g.ring.width(), lineHeight + 4)
         .toAlignedRect();
@@ -386,12 +400,14 @@ void RadioCountdownPanel::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     if (g.side <= 0)
         return;
-    if (m != m_faceMinutes || m_face.deviceIndependentSize().toSize() != size() ||
-        m_face.devicePixelRatio() != ratio) {
+    if (m != m_faceMinutes || m_face.isNull() ||
+        m_face.deviceIndependentSize().toSize() != size() || m_face.devicePixelRatio() != ratio) {
         m_faceMinutes = m;
         m_face = QPixmap((QSizeF(size()) * ratio).toSize());
         m_face.setDevicePixelRatio(ratio);
-        m_face.fill(Qt::transparent);
+        // On an opaque face the pixmap carries it, so a second's repaint covers its area.
+        m_face.fill(testAttribute(Qt::WA_OpaquePaintEvent) ? m_background
+                                                            : QColor(Qt::transparent));
         QPainter f(&m_face);
         f.setRenderHint(QPainter::Antialiasing);
         QPen track(QColor(ink.red(), ink.green(), ink.blue(), 50), 6);

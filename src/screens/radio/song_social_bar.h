@@ -105,6 +105,9 @@ public:
     int minutes() const;
     QString secondsText() const;
     QSize sizeHint() const override { return {200, 96}; }
+    // The face under it: with one, each second repaints the seconds alone, not the widgets
+    // behind them.
+    void setBackground(const QColor &colour);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -127,6 +130,10 @@ private:
     // costly to stroke every second).
     QPixmap m_face;
     int m_faceMinutes = -1;
+    QColor m_background;
+    // The seconds line's height at one ring size, measured once per size, not every second.
+    mutable int m_lineSide = -1;
+    mutable qreal m_lineHeight = 0;
 };
 
 // The song's social bar under the radio strip while a radio channel is open: the station's

@@ -240,52 +240,62 @@ QByteArray PreferenceStore::stringLiteral(QByteArrayView utf8)
         return member.mid(4);
     }
     // Valid UTF-8 is written as it is; only quotes, backslashes and control characters are
-    // escaped, as the JSON writer does.
-    QByteArray out;
-    out.reserve(utf8.size() + utf8.size() / 8 + 2);
-    out.append('"');
-    const char *p = utf8.data();
-    const char *const end = p + utf8.size();
-    const char *run = p;
-    for (; p < end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != '"' && c != '\\')
+    // escaped, as the JSON writer does. Measured first, then written through a pointer: texts
+    // of JSON are full of quotes, and an append per escape would cost more than the escaping.
+    qsizetype size = utf8.size() + 2;
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' ||
+            c == '\t')
+            size += 1;
+        else if (c < 0x20)
+            size += 5;
+    }
+    QByteArray out(size, Qt::Uninitialized);
+    char *w = out.data();
+    *w++ = '"';
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            *w++ = ch;
             continue;
-        out.append(run, p - run);
-        run = p + 1;
-        out.append('\\');
+        }
+        *w++ = '\\';
         switch (c) {
         case '"':
-            out.append('"');
+            *w++ = '"';
             break;
         case '\\':
-            out.append('\\');
+            *w++ = '\\';
             break;
         case '\b':
-            out.append('b');
+            *w++ = 'b';
             break;
         case '\f':
-            out.append('f');
+            *w++ = 'f';
             break;
         case '\n':
-            out.append('n');
+            *w++ = 'n';
             break;
         case '\r':
-            out.append('r');
+            *w++ = 'r';
             break;
         case '\t':
-            out.append('t');
+            *w++ = 't';
             break;
         default: {
             static constexpr char kHex[] = "0123456789abcdef";
-            const char code[] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
-            out.append(code, sizeof code);
+            *w++ = 'u';
+            *w++ = '0';
+            *w++ = '0';
+            *w++ = kHex[c >> 4];
+            *w++ = kHex[c & 0xf];
             break;
         }
         }
     }
-    out.append(run, end - run);
-    out.append('"');
+    *w++ = '"';
+    Q_ASSERT(w == out.constData() + out.size());
     return out;
 }
 

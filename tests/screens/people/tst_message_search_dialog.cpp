@@ -11,7 +11,12 @@
 #include "support/temp_home.h"
 #include "support/widget_test_kit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QToolButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -83,6 +88,41 @@ private Q_SLOTS:
         QTRY_VERIFY(!visibleDialog<MessageSearchDialog>());
         QVERIFY(app.irc().chat(QStringLiteral("vexaria-7")));
         QCOMPARE(app.irc().chat(QStringLiteral("vexaria-7"))->name, QStringLiteral("Vexaria-7"));
+
+        // "Desde" opens a calendar that names its months in Spanish; the day picked shows on
+        // the button in the Spanish short form.
+        screen.openMessageSearch();
+        QTRY_VERIFY((d = visibleDialog<MessageSearchDialog>()));
+        const QList<QPushButton *> buttons = d->findChildren<QPushButton *>();
+        QPushButton *from = *std::find_if(buttons.begin(), buttons.end(), [](QPushButton *b) {
+            return b->accessibleName() == QStringLiteral("Desde");
+        });
+        QTest::mouseClick(from, Qt::LeftButton);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = d->findChild<QCalendarWidget *>()) && calendar->isVisible());
+        const QDate day(2026, 3, 7);
+        calendar->setSelectedDate(day);
+        auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(month);
+        QTRY_COMPARE(month->text().toLower(), QStringLiteral("marzo"));
+        const QList<QAbstractButton *> pick =
+            calendar->parentWidget()->findChild<QDialogButtonBox *>()->buttons();
+        QTest::mouseClick(*std::find_if(pick.begin(), pick.end(),
+                                        [](QAbstractButton *b) {
+                                            return b->text() == QStringLiteral("Aceptar");
+                                        }),
+                          Qt::LeftButton);
+        QTRY_COMPARE(from->text(), QStringLiteral("📅 Desde 7/3/26"));
+        // From the keyboard: an arrow moves the day, Enter takes it.
+        QTest::mouseClick(from, Qt::LeftButton);
+        QTRY_VERIFY((calendar = d->findChild<QCalendarWidget *>()) && calendar->isVisible());
+        QCOMPARE(calendar->selectedDate(), day);
+        QWidget *days = calendar->findChild<QAbstractItemView *>();
+        days->setFocus();
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+        QTRY_COMPARE(from->text(), QStringLiteral("📅 Desde 8/3/26"));
+        d->close();
 
         // Enter with nothing found leaves the dialog open.
         screen.openMessageSearch();
