@@ -44,6 +44,9 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
 {
     setObjectName(QStringLiteral("appRoot"));
     setWindowTitle(QStringLiteral("Vexaria Radio"));
+    // The window never goes below what the chat screen fits in, the login form's turn included:
+    // a window made smaller there would be cut at its right once the chat shows.
+    setMinimumSize(ChatScreen::kMinimumSize);
     // Open menus are part of what a screen reader can walk.
     AccessiblePopups::install();
     // The start theme is settled before any screen is built: styling the built login screen

@@ -34,17 +34,19 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QTextCursor>
 #include <QListView>
 #include <QMenu>
-#include <QTcpServer>
-#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
+#include <QTcpServer>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 
@@ -380,6 +382,39 @@ private Q_SLOTS:
             QVERIFY(m_root->rect().contains(
                 QRect(song->mapTo(m_root.get(), QPoint(0, 0)), song->size())));
         }
+        // The toolbar row scrolls sideways: the wheel over it brings its far end, the font
+        // size control, whole into view.
+        QToolButton *larger = composer()->toolbar()->fontSize()->larger();
+        auto *row = composer()->toolbar()->findChild<QScrollArea *>();
+        QVERIFY(larger && row);
+        const auto whole = [&] { return larger->visibleRegion().boundingRect() == larger->rect(); };
+        for (int i = 0; i < 20 && !whole(); ++i) {
+            const QPointF at = row->viewport()->rect().center();
+            QWheelEvent wheel(at, row->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(row->viewport(), &wheel);
+        }
+        QVERIFY(whole());
+    }
+
+    // The window does not go below the chat screen's least size, from the first login form
+    // on, so nothing is cut at its right once the chat shows.
+    void windowKeepsTheChatMinimum()
+    {
+        m_root.reset();
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        ro.login.probeServers = false;
+        AppRoot fresh(*m_app, ro);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QVERIFY(fresh.loginScreen());
+        fresh.resize(700, 440);
+        QCOMPARE(fresh.size(), QSize(760, 480));
+        fresh.showChat();
+        QTRY_VERIFY(qobject_cast<ChatScreen *>(fresh.currentScreen()));
+        fresh.resize(700, 500);
+        QCOMPARE(fresh.size(), QSize(760, 500));
     }
 
     // "Formato IRC" from the composer: the preview, the held swatch and the mixer start from

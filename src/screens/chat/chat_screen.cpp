@@ -172,9 +172,7 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     , m_noticeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("chatScreen"));
-    // Down to this width the side columns give way to the conversation and still leave the
-    // whole composer row (song request button included) its room.
-    setMinimumSize(760, 480);
+    setMinimumSize(kMinimumSize);
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
     m_mediaUpload = new MediaUploadFlow(m_app, {}, this);
     connect(m_mediaUpload, &MediaUploadFlow::notice, this,

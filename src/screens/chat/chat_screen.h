@@ -13,11 +13,12 @@
 #include "state/people/whois_lookup.h"
 #include "state/rooms/pre_join.h"
 
-#include <QElapsedTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -204,6 +205,9 @@ public:
     QString noticeText() const;
     // How many text widths the screen keeps (at most a little over 4000).
     qsizetype widthCacheSize() const { return m_widthCache.size(); }
+    // Down to this size the side columns give way to the conversation and still leave the
+    // whole composer row (song request button included) its room.
+    static constexpr QSize kMinimumSize{760, 480};
     static constexpr int kMaxWidthCacheEntries = 4000;
     // A chat effect ("kiss", "poke", "slap", ...) from the sender over the screen, while shown.
     void showEffect(const QString &key, const QString &sender);

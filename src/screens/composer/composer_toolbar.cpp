@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <cstdlib>
 
 // ---- Font size control ----
 
@@ -163,11 +165,32 @@ ComposerToolbar::ComposerToolbar(QWidget *parent)
     connect(m_games, &QToolButton::clicked, this, &ComposerToolbar::gamesMenuRequested);
 
     m_scroll->setWidget(content);
+    m_scroll->viewport()->installEventFilter(this);
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
     setFixedHeight(40);
     refresh();
+}
+
+bool ComposerToolbar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        QScrollBar *bar = m_scroll->horizontalScrollBar();
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        // A touchpad's pixels as they come; a wheel's notch (120) moves 60 pixels.
+        const QPoint pixels = wheel->pixelDelta();
+        const QPoint angle = wheel->angleDelta();
+        const int along =
+            !pixels.isNull()
+                ? (std::abs(pixels.y()) > std::abs(pixels.x()) ? pixels.y() : pixels.x())
+                : (std::abs(angle.y()) > std::abs(angle.x()) ? angle.y() : angle.x()) / 2;
+        if (bar->maximum() > 0 && along != 0) {
+            bar->setValue(bar->value() - along);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QToolButton *ComposerToolbar::iconButton(const QString &tooltip)

@@ -72,6 +72,10 @@ public:
     // accessible name stays.
     static void setUnavailable(QToolButton *button, const QString &why);
 
+protected:
+    // The mouse wheel moves the row sideways, so that its far end is in reach without keys.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 Q_SIGNALS:
     void formattingBarToggleRequested();
     void nickFormatRequested();
