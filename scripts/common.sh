@@ -12,7 +12,7 @@ PACKAGES=(
     qt6-svg-dev qt6-httpserver-dev qt6-declarative-dev qt6-webengine-dev qt6-webchannel-dev
     qcoro-qt6-dev qtkeychain-qt6-dev libxkbcommon-dev
     libbenchmark-dev
-    clang llvm lld valgrind
+    clang llvm lld valgrind heaptrack
     fonts-dejavu-core fonts-noto-color-emoji
     fonts-noto-core fonts-roboto fonts-liberation2 fonts-comic-neue
     libssl-dev nodejs

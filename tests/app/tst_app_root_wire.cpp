@@ -274,19 +274,29 @@ private Q_SLOTS:
         m_peer->disconnectClient();
         QVERIFY(m_peer->waitForConnectionCount(2, 30000));
         QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #sala"), 30000));
+        // Stamped by the bouncer's clock, a moment after the server's.
         m_peer->send(QStringLiteral(":peer.test BATCH +zp znc.in/playback #sala"));
-        m_peer->send(QStringLiteral("@batch=zp;time=%1 :Luis!u@peer.test PRIVMSG #sala :"
-                                    ".pedir Nacha Pop")
-                         .arg(at));
-        m_peer->send(QStringLiteral("@batch=zp;time=2027-01-02T02:27:00.000Z "
-                                    ":Luis!u@peer.test PRIVMSG #sala :mientras fuera"));
+        m_peer->send(QStringLiteral("@batch=zp;time=2027-01-02T02:26:14.663Z "
+                                    ":Luis!u@peer.test PRIVMSG #sala :.pedir Nacha Pop"));
+        for (const char *time : {"02:27:00.000", "02:27:01.000"})
+            m_peer->send(QStringLiteral("@batch=zp;time=2027-01-02T%1Z "
+                                        ":Luis!u@peer.test PRIVMSG #sala :mientras fuera")
+                             .arg(QLatin1String(time)));
         m_peer->send(QStringLiteral(":peer.test BATCH -zp"));
         QTRY_VERIFY(row(QStringLiteral("mientras fuera")));
         QStringList shown;
-        for (const ChatMessage &m : chat()->shownMessages())
-            if (!m.isSystem)
-                shown.append(m.message);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                shown.clear();
+                for (const ChatMessage &m : chat()->shownMessages())
+                    if (!m.isSystem)
+                        shown.append(m.message);
+                return shown.size() >= 3;
+            }(),
+            10000);
+        // Said twice while away, both kept.
         QCOMPARE(shown, (QStringList{QStringLiteral(".pedir Nacha Pop"),
+                                     QStringLiteral("mientras fuera"),
                                      QStringLiteral("mientras fuera")}));
     }
 

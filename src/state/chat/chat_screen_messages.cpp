@@ -12,12 +12,23 @@ QString messageIdentityKey(const ChatMessage &m)
 
 namespace {
 
-// A bouncer replays what it kept with the server's time but without the server's id: a line
-// without one that repeats the sender, text and instant of a shown one is that line again.
-bool repeatsShownLine(const ChatMessage &line, const ChatMessage &shown)
+// A bouncer replays what it kept without the server's id, stamped with its own clock: a line
+// without one that repeats the sender and text of a line with one, close in time, is that line
+// again. Lines without ids are never compared with each other: a replay may hold a repeat.
+constexpr qint64 kReplayWindowMs = 60'000;
+
+bool repeatsShownLine(const ChatMessage &a, const ChatMessage &b)
 {
-    return line.timestamp == shown.timestamp && line.isSystem == shown.isSystem &&
-           line.message == shown.message && line.nick.compare(shown.nick, Qt::CaseInsensitive) == 0;
+    if (isLocalMessageId(a.messageId) == isLocalMessageId(b.messageId))
+        return false;
+    return a.isSystem == b.isSystem && a.message == b.message &&
+           qAbs(a.timestamp.millis() - b.timestamp.millis()) <= kReplayWindowMs &&
+           a.nick.compare(b.nick, Qt::CaseInsensitive) == 0;
+}
+
+qint64 replayBucket(const ChatMessage &m)
+{
+    return m.timestamp.millis() / kReplayWindowMs;
 }
 
 } // namespace
@@ -57,23 +68,33 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
     shown.reserve(kept.size() + preloaded.size());
     QSet<QString> seen;
     seen.reserve(kept.size() + preloaded.size());
-    QMultiHash<qint64, qsizetype> atInstant;
-    atInstant.reserve(kept.size() + preloaded.size());
+    QMultiHash<qint64, qsizetype> byBucket;
+    byBucket.reserve(kept.size() + preloaded.size());
+    // The copy with the server's id stands for both, where the first of them was placed.
+    auto repeated = [&](const ChatMessage &m) -> std::optional<qsizetype> {
+        const qint64 bucket = replayBucket(m);
+        for (qint64 b = bucket - 1; b <= bucket + 1; ++b) {
+            for (auto it = byBucket.constFind(b); it != byBucket.cend() && it.key() == b; ++it) {
+                if (repeatsShownLine(m, shown.at(*it)))
+                    return *it;
+            }
+        }
+        return std::nullopt;
+    };
     auto place = [&](const ChatMessage &m) {
         const QString k = messageIdentityKey(m);
         if (seen.contains(k))
             return;
-        if (isLocalMessageId(m.messageId)) {
-            for (auto it = atInstant.constFind(m.timestamp.millis());
-                 it != atInstant.cend() && it.key() == m.timestamp.millis(); ++it) {
-                if (repeatsShownLine(m, shown.at(*it)))
-                    return;
-            }
-        }
         seen.insert(k);
-        atInstant.insert(m.timestamp.millis(), shown.size());
         const auto it = lastKept.constFind(k);
-        shown.append(it != lastKept.cend() ? kept.at(*it) : m);
+        const ChatMessage &chosen = it != lastKept.cend() ? kept.at(*it) : m;
+        if (const std::optional<qsizetype> at = repeated(chosen)) {
+            if (!isLocalMessageId(chosen.messageId))
+                shown[*at] = chosen;
+            return;
+        }
+        byBucket.insert(replayBucket(chosen), shown.size());
+        shown.append(chosen);
     };
     for (const ChatMessage &m : preloaded)
         place(m);
@@ -108,11 +129,16 @@ std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &in
         if (shownKeys.contains(k) || addedKeys.contains(k))
             return std::nullopt;
         // A replayed line goes through the whole assembly, which leaves it out.
-        if (isLocalMessageId(m.messageId)) {
-            const auto [low, high] = std::equal_range(
-                shown.cbegin(), shown.cend(), m, [](const ChatMessage &a, const ChatMessage &b) {
-                    return a.timestamp < b.timestamp;
-                });
+        {
+            const qint64 t = m.timestamp.millis();
+            const auto low = std::partition_point(shown.cbegin(), shown.cend(),
+                                                  [t](const ChatMessage &s) {
+                                                      return s.timestamp.millis() <
+                                                             t - kReplayWindowMs;
+                                                  });
+            const auto high = std::partition_point(low, shown.cend(), [t](const ChatMessage &s) {
+                return s.timestamp.millis() <= t + kReplayWindowMs;
+            });
             if (std::any_of(low, high,
                             [&m](const ChatMessage &s) { return repeatsShownLine(m, s); }))
                 return std::nullopt;
