@@ -80,3 +80,14 @@ QColor ChatColours::divider() const
 {
     return withAlpha(text, dark ? 0.12 : 0.14);
 }
+
+QString ChatColours::thinScrollBarSheet(const QColor &handle)
+{
+    return QStringLiteral(
+               "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+               "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
+               " min-height: 24px; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+        .arg(handle.name(QColor::HexArgb));
+}

@@ -3,6 +3,7 @@
 #include "state/settings/theme_notifier.h"
 
 #include <QColor>
+#include <QString>
 
 // The chat screen's colours, taken from the current colour theme.
 struct ChatColours
@@ -31,4 +32,6 @@ struct ChatColours
     static double luminance(const QColor &c);
     static QColor withAlpha(QColor c, double alpha);
     static QColor mix(const QColor &a, const QColor &b, double t);
+    // A thin vertical scroll bar with a handle of this colour, for a panel of its own colour.
+    static QString thinScrollBarSheet(const QColor &handle);
 };

@@ -727,12 +727,7 @@ void SidebarPanel::setColours(const ChatColours &c)
                  c.primary.lighter(115).name()));
     m_list->setColours(c);
     m_list->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
-                       " min-height: 24px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-            .arg(ChatColours::withAlpha(c.text, 0.25).name(QColor::HexArgb)));
+        ChatColours::thinScrollBarSheet(ChatColours::withAlpha(c.text, 0.25)));
     update();
 }
 

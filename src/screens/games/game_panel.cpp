@@ -2,6 +2,7 @@
 
 #include "state/games/game_service.h"
 #include "state/games/game_view.h"
+#include "ui/fitting_scroll_area.h"
 #include "ui/theme.h"
 
 #include <QEvent>
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -200,40 +200,6 @@ private:
     QVariantAnimation m_spin;
 };
 
-// Holds the game's pages: it asks for the shown page's height at its present width (the
-// letter keys wrap), and when room is short it keeps a useful height and scrolls the rest.
-class GameBodyScroll : public QScrollArea
-{
-public:
-    using QScrollArea::QScrollArea;
-
-    QSize sizeHint() const override
-    {
-        auto *stack = qobject_cast<QStackedWidget *>(widget());
-        QWidget *page = stack ? stack->currentWidget() : nullptr;
-        if (!page)
-            return QScrollArea::sizeHint();
-        QSize s = page->sizeHint();
-        const int w = viewport()->width();
-        if (page->hasHeightForWidth() && w > 0)
-            s.setHeight(page->heightForWidth(w));
-        return s;
-    }
-    QSize minimumSizeHint() const override
-    {
-        return {QScrollArea::minimumSizeHint().width(),
-                std::min(sizeHint().height(), kMinBodyHeight)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QScrollArea::resizeEvent(e);
-        if (e->oldSize().width() != e->size().width())
-            updateGeometry();
-    }
-};
-
 QString diceFaces(const QList<int> &values)
 {
     static const QStringList faces{QStringLiteral("⚀"), QStringLiteral("⚁"), QStringLiteral("⚂"),
@@ -326,15 +292,12 @@ void GamePanel::build()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 6, 8, 8);
     column->addLayout(header);
-    // Short of room the game scrolls inside the card rather than squashing its controls.
-    auto *scroll = new GameBodyScroll(this);
+    // Short of room the game scrolls inside the card rather than squashing its controls; it
+    // asks for the shown page's height (the letter keys wrap).
+    auto *scroll = new FittingScrollArea(kMinBodyHeight, this);
     scroll->setObjectName(QStringLiteral("gameScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(m_body);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_body->setAutoFillBackground(false);
+    scroll->setMeasured([body = m_body] { return body->currentWidget(); });
+    scroll->setContent(m_body);
     m_scroll = scroll;
     column->addWidget(scroll);
     column->addWidget(m_throwLine);

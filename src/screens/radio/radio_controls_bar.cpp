@@ -11,9 +11,11 @@
 #include "ui/motion/indicators.h"
 
 #include "ui/external_link.h"
+#include "ui/fitting_scroll_area.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSlider>
 #include <QTimer>
@@ -24,6 +26,8 @@
 namespace {
 
 constexpr int kIcon = 18;
+// The least of the song's card and poll kept in view while they need more.
+constexpr int kSocialUsefulHeight = 96;
 
 QToolButton *iconButton(QWidget *parent, const QString &tip)
 {
@@ -159,11 +163,16 @@ void RadioControlsBar::setOpenConversation(const QString &key)
 
 void RadioControlsBar::setSocialBar(QWidget *bar)
 {
-    m_social = bar;
-    m_column->addWidget(bar);
-    if (auto *social = qobject_cast<SongSocialBar *>(bar))
-        social->countdown()->setBackground(face());
-    bar->setVisible(RadioProvider::isRadioChannel(m_app.radio().openChannel.value()));
+    // Short of room the song's card and its poll scroll rather than squeezing their rows onto
+    // each other; the channel list keeps its share.
+    auto *scroll = new FittingScrollArea(kSocialUsefulHeight, this);
+    scroll->setObjectName(QStringLiteral("songSocialScroll"));
+    scroll->setAccessibleName(QStringLiteral("Canción en antena"));
+    scroll->setContent(bar);
+    m_social = scroll;
+    m_column->addWidget(scroll);
+    scroll->setVisible(RadioProvider::isRadioChannel(m_app.radio().openChannel.value()));
+    restyle();
 }
 
 void RadioControlsBar::showEvent(QShowEvent *event)
@@ -277,9 +286,13 @@ void RadioControlsBar::restyle()
     m_volumeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(fg.name()));
     m_title->setColour(fg);
     m_title->setBackground(face());
-    if (auto *social = qobject_cast<SongSocialBar *>(m_social))
+    if (auto *social = qobject_cast<SongSocialBar *>(m_social ? m_social->widget() : nullptr))
         social->countdown()->setBackground(face());
     m_spinner->setColour(fg);
+    // The theme's handle is drawn for its own panels; on the dark bar it would not show.
+    if (m_social)
+        m_social->verticalScrollBar()->setStyleSheet(
+            ChatColours::thinScrollBarSheet(ChatColours::withAlpha(fg, 0.35)));
     const bool live = m_badge->property("live").toBool();
     m_badge->setStyleSheet(
         live ? QStringLiteral("QLabel { color: white; background: #E53935; border-radius: 8px;"

@@ -7,6 +7,7 @@
 
 class AppState;
 class QLabel;
+class QScrollArea;
 class QSlider;
 class QToolButton;
 class QVBoxLayout;
@@ -80,6 +81,6 @@ private:
     ScrollingRadioTitle *m_title;
     SpinnerWidget *m_spinner;
     QVBoxLayout *m_column;
-    QPointer<QWidget> m_social;
+    QPointer<QScrollArea> m_social;
     QPointer<RadioStationsDialog> m_dialog;
 };

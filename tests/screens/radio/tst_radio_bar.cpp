@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -494,9 +495,24 @@ private Q_SLOTS:
     }
 
     // Made an operator of the radio's channel, the user gets the vote button at once. A poll
-    // takes the ring's room while it shows, so that its rows never overlap.
+    // takes the ring's room while it shows; at every window size its rows keep their height,
+    // never overlap, and each can be brought whole into view (scrolled to where room is short).
+    void pollTakesTheRingsRoom_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("options"); // as the tag carries them
+        QTest::newRow("two, 1000x700")
+            << QSize(1000, 700) << QStringLiteral("Ñandú\\s日本\\s💃|Dos");
+        QTest::newRow("four, 760x480") << QSize(760, 480) << QStringLiteral("Uno|Dos|Tres|Cuatro");
+        QTest::newRow("four, 1000x700")
+            << QSize(1000, 700) << QStringLiteral("Uno|Dos|Tres|Cuatro");
+        QTest::newRow("four, 1400x900")
+            << QSize(1400, 900) << QStringLiteral("Uno|Dos|Tres|Cuatro");
+    }
     void pollTakesTheRingsRoom()
     {
+        QFETCH(QSize, window);
+        QFETCH(QString, options);
         QVERIFY(peerWithTags());
         startWithASong();
         m_client.root->resize(1000, 700);
@@ -514,19 +530,48 @@ private Q_SLOTS:
         m_peer->send(QStringLiteral(":Dj!u@peer.test JOIN #vexariaradio"));
         m_peer->send(QStringLiteral(":srv.test MODE #vexariaradio +o Dj"));
         QVERIFY(pingThrough(*m_peer));
-        m_peer->send(QStringLiteral("@+parlanet/song=poll\\sab3def|60|Ñandú\\s日本\\s💃|Dos "
-                                    ":Dj!u@peer.test TAGMSG #vexariaradio"));
+        m_peer->send(QStringLiteral("@+parlanet/song=poll\\sab3def|60|") + options +
+                     QStringLiteral(" :Dj!u@peer.test TAGMSG #vexariaradio"));
         SongPollCard *card = social->pollCard();
-        QTRY_VERIFY(card->isVisible() && card->optionRows().size() == 2);
+        const int count = int(options.count(u'|')) + 1;
+        QTRY_VERIFY(card->isVisible() && card->optionRows().size() == count);
         QTRY_VERIFY(!countdown->isVisible());
-        const QList<QWidget *> rows = card->optionRows();
-        QTRY_VERIFY2(rows.at(0)->geometry().bottom() < rows.at(1)->geometry().top(),
-                     qPrintable(QStringLiteral("%1 / %2")
-                                    .arg(rows.at(0)->geometry().bottom())
-                                    .arg(rows.at(1)->geometry().top())));
-        for (QWidget *row : rows)
-            QVERIFY(row->height() >= row->minimumSizeHint().height());
-        saveSnapshot(m_client.root.get(), QStringLiteral("radio_poll_card"));
+        m_client.root->resize(window);
+        // Each row whole and apart from the one before it, then each brought into view.
+        const auto laidOut = [&]() -> QString {
+            const QList<QWidget *> rows = card->optionRows();
+            QRect previous;
+            for (QWidget *row : rows) {
+                const QRect r(row->mapTo(m_client.root.get(), QPoint(0, 0)), row->size());
+                if (row->height() < row->minimumSizeHint().height())
+                    return QStringLiteral("row %1 squeezed to %2")
+                        .arg(rows.indexOf(row))
+                        .arg(r.height());
+                if (!previous.isNull() && r.intersects(previous))
+                    return QStringLiteral("rows overlap: %1..%2 and %3..%4")
+                        .arg(previous.top())
+                        .arg(previous.bottom())
+                        .arg(r.top())
+                        .arg(r.bottom());
+                previous = r;
+            }
+            for (QWidget *row : rows) {
+                for (QWidget *up = row->parentWidget(); up; up = up->parentWidget()) {
+                    if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                        scroll->ensureWidgetVisible(row, 0, 0);
+                        break;
+                    }
+                }
+                if (row->visibleRegion().boundingRect() != row->rect())
+                    return QStringLiteral("row %1 cannot be seen whole").arg(rows.indexOf(row));
+            }
+            return {};
+        };
+        QTRY_COMPARE(laidOut(), QString());
+        saveSnapshot(m_client.root.get(), QStringLiteral("radio_poll_card_%1_%2x%3")
+                                              .arg(count)
+                                              .arg(window.width())
+                                              .arg(window.height()));
     }
 
     // A short window gives the ring's room to the channel list, and takes it back when tall.
