@@ -352,6 +352,61 @@ private Q_SLOTS:
         QVERIFY2(vivid > shot.width() * shot.height() / 10, qPrintable(QString::number(vivid)));
     }
 
+    // Emoji outside the picker are drawn in colour too: in a message, in its reaction chip and
+    // in the composer, not as the black-and-white drawings the text faces carry for many.
+    void emojiAreInColourOutsideThePicker_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("message") << "message";
+        QTest::newRow("reaction") << "reaction";
+        QTest::newRow("composer") << "composer";
+    }
+    void emojiAreInColourOutsideThePicker()
+    {
+        QFETCH(QString, where);
+        // Faces the text faces also draw, in black and white.
+        const QString faces = QStringLiteral("☺ ❤ ☀");
+        const auto shot = [&](bool withEmoji) {
+            if (where == QLatin1String("composer")) {
+                composer()->setInputText(withEmoji ? faces : QStringLiteral("a b c d"));
+                QWidget *field = composer()->input();
+                QTest::qWait(0);
+                return field->grab().toImage();
+            }
+            const bool reaction = where == QLatin1String("reaction");
+            const QString text = reaction   ? QStringLiteral("Hola %1").arg(int(withEmoji))
+                                 : withEmoji ? QStringLiteral("Hola ") + faces
+                                             : QStringLiteral("Hola a b c d");
+            ChatMessage m(QStringLiteral("Carmen"), QStringLiteral("#sala"), text,
+                          Timestamp::now());
+            m.messageId = withEmoji ? QStringLiteral("e1") : QStringLiteral("e0");
+            if (reaction)
+                m.reactions = {{withEmoji ? QStringLiteral("☺") : QStringLiteral("o"), 1}};
+            m_app->messages().setMessages({m});
+            chat()->rebuildNow();
+            QTest::qWaitFor([&] {
+                return list()->model()->index(0, 0).data(Qt::DisplayRole).toString() == text;
+            });
+            list()->rowsView()->viewport()->update();
+            QTest::qWait(0);
+            return list()->rowsView()->viewport()->grab(rowRect(0)).toImage();
+        };
+        const auto vivid = [](const QImage &image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor px = image.pixelColor(x, y);
+                    if (px.hsvSaturation() > 150 && px.value() > 150)
+                        ++n;
+                }
+            }
+            return n;
+        };
+        const int before = vivid(shot(false));
+        const int after = vivid(shot(true));
+        QVERIFY2(after - before > 60, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+    }
+
     // A narrow window keeps the whole composer row on screen, send button included.
     void composerFitsNarrowWindows_data()
     {
