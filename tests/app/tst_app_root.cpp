@@ -94,6 +94,20 @@ void whenPopupOpens(std::function<void(QMenu *)> step)
     poll->start();
 }
 
+// The pixels of a strong colour: a colour emoji has many, a black-and-white drawing none.
+int vividPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor px = image.pixelColor(x, y);
+            if (px.hsvSaturation() > 150 && px.value() > 150)
+                ++n;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 class TestAppRoot : public QObject
@@ -341,14 +355,7 @@ private Q_SLOTS:
         results->scrollTo(tile);
         QTRY_VERIFY(results->viewport()->rect().contains(results->visualRect(tile)));
         const QImage shot = results->viewport()->grab(results->visualRect(tile)).toImage();
-        int vivid = 0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                const QColor px = shot.pixelColor(x, y);
-                if (px.hsvSaturation() > 150 && px.value() > 150)
-                    ++vivid;
-            }
-        }
+        const int vivid = vividPixels(shot);
         QVERIFY2(vivid > shot.width() * shot.height() / 10, qPrintable(QString::number(vivid)));
     }
 
@@ -391,19 +398,8 @@ private Q_SLOTS:
             QTest::qWait(0);
             return list()->rowsView()->viewport()->grab(rowRect(0)).toImage();
         };
-        const auto vivid = [](const QImage &image) {
-            int n = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    const QColor px = image.pixelColor(x, y);
-                    if (px.hsvSaturation() > 150 && px.value() > 150)
-                        ++n;
-                }
-            }
-            return n;
-        };
-        const int before = vivid(shot(false));
-        const int after = vivid(shot(true));
+        const int before = vividPixels(shot(false));
+        const int after = vividPixels(shot(true));
         QVERIFY2(after - before > 60, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
     }
 
