@@ -339,7 +339,7 @@ QCoro::Task<> LoginScreenState::startUp()
     else
         loadPreferencesInto(saved);
     // What the radio start sets aside, and gives back should it fail.
-    const FormSnapshot loaded{m_mode, m_nick, m_channel, m_password, m_rememberIdentify};
+    FormSnapshot loaded{m_mode, m_nick, m_channel, m_password, m_rememberIdentify};
     Q_EMIT changed();
 
     ServerProfileNotifier &profiles = m_session.serverProfile();
@@ -407,7 +407,11 @@ QCoro::Task<> LoginScreenState::startUp()
         co_return;
     }
 
-    // The radio start: every start of the app enters as a radio guest.
+    // The radio start: every start of the app enters as a radio guest. Should it fail, the saved
+    // login comes back; without a saved channel, the one the steps above chose (the network's
+    // on a first start), so that "Entrar" needs no more typing.
+    if (loaded.channel.trimmed().isEmpty())
+        loaded.channel = m_channel;
     m_beforeRadio = loaded;
     m_userDisconnected = false;
     m_mode = LoginMode::Guest;
