@@ -166,6 +166,19 @@ class TestAppRootWire : public QObject
         return all;
     }
 
+    // On the login form: the scripted server, the nick and the channel typed, then "Entrar".
+    void enterFromTheForm(const QString &nick, const QString &channel)
+    {
+        LoginScreen *login = m_client.root->loginScreen();
+        QVERIFY(login);
+        QTRY_VERIFY(!login->state().connecting());
+        login->state().setHost(QStringLiteral("127.0.0.1"));
+        login->state().setPort(QString::number(m_peer->port()));
+        typeInto(login->nickField(), nick);
+        login->state().setChannel(channel);
+        QTest::mouseClick(login->connectButton(), Qt::LeftButton);
+    }
+
     void type(const QString &text)
     {
         composer()->input()->setFocus();
@@ -424,14 +437,7 @@ private Q_SLOTS:
     void quitBringsBackTheEndedLogin()
     {
         makeApp();
-        LoginScreen *login = m_client.root->loginScreen();
-        QVERIFY(login);
-        QTRY_VERIFY(!login->state().connecting());
-        login->state().setHost(QStringLiteral("127.0.0.1"));
-        login->state().setPort(QString::number(m_peer->port()));
-        typeInto(login->nickField(), QStringLiteral("Rosalba"));
-        login->state().setChannel(QStringLiteral("#sala"));
-        QTest::mouseClick(login->connectButton(), Qt::LeftButton);
+        enterFromTheForm(QStringLiteral("Rosalba"), QStringLiteral("#sala"));
         QTRY_VERIFY(m_client.root->showsChat());
         chat()->screenState().openChannel(QStringLiteral("#otra"));
         QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#otra")));
@@ -439,7 +445,7 @@ private Q_SLOTS:
         type(QStringLiteral("/quit"));
         QVERIFY(m_peer->waitForLine(QStringLiteral("QUIT")));
         QTRY_VERIFY(m_client.root->loginScreen());
-        login = m_client.root->loginScreen();
+        LoginScreen *login = m_client.root->loginScreen();
         QTRY_COMPARE(login->nickField()->text(), QStringLiteral("Rosalba"));
         QCOMPARE(login->state().channel(), QStringLiteral("#otra"));
         QCOMPARE(login->state().mode(), LoginMode::Guest);
@@ -456,14 +462,7 @@ private Q_SLOTS:
                                ":peer.test 433 * Rosalba :Nickname is already in use"));
                        });
         makeApp();
-        LoginScreen *login = m_client.root->loginScreen();
-        QVERIFY(login);
-        QTRY_VERIFY(!login->state().connecting());
-        login->state().setHost(QStringLiteral("127.0.0.1"));
-        login->state().setPort(QString::number(m_peer->port()));
-        typeInto(login->nickField(), QStringLiteral("Rosalba"));
-        login->state().setChannel(QStringLiteral("#sala"));
-        QTest::mouseClick(login->connectButton(), Qt::LeftButton);
+        enterFromTheForm(QStringLiteral("Rosalba"), QStringLiteral("#sala"));
         QTRY_VERIFY_WITH_TIMEOUT(m_client.root->showsChat(), 15000);
         QCOMPARE(m_client.app->irc().nick(), QStringLiteral("Rosalba1"));
         QTRY_COMPARE(m_client.app->preferences().getString(QStringLiteral("login_last_nick")),
@@ -483,7 +482,7 @@ private Q_SLOTS:
         QTest::mouseClick(leave, Qt::LeftButton);
         QVERIFY(m_peer->waitForLine(QStringLiteral("QUIT")));
         QTRY_VERIFY(m_client.root->loginScreen());
-        login = m_client.root->loginScreen();
+        LoginScreen *login = m_client.root->loginScreen();
         QTRY_COMPARE(login->nickField()->text(), QStringLiteral("Rosalba"));
     }
 
