@@ -6,6 +6,7 @@
 #include "state/app/serial_worker.h"
 
 #include <QByteArray>
+#include <functional>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -83,6 +84,9 @@ public:
     // A reaction for a message no longer held by the service; true when one changed.
     bool applyReaction(const QString &chat, const QString &messageId, const QString &emoji,
                        const QString &nick, bool added);
+    // The newest message of the chat with that id changed by `change`; true when it changed.
+    bool changeMessage(const QString &chat, const QString &messageId,
+                       const std::function<bool(ChatMessage &)> &change);
 
     // Saves without waiting for the timer: the encoding runs in the background.
     void saveHistory();
@@ -93,9 +97,11 @@ public:
 
     // The stored form of a list (grouped, sorted, capped). Pure; safe on any thread. With a
     // cache, the groups' messages encoded by the last call are reused (the cache is the
-    // caller's, used by one thread at a time).
+    // caller's, used by one thread at a time). With `literal`, the JSON string literal the
+    // preference file holds that text as goes there (from the cache's escaped pieces).
     static QByteArray encodeForStorage(const QList<ChatMessage> &messages,
-                                       MessageJsonCache *cache = nullptr);
+                                       MessageJsonCache *cache = nullptr,
+                                       QByteArray *literal = nullptr);
 
     // Chat-history requests to the server, by lower-cased target.
     void markHistoryRequested(const QString &target);
