@@ -318,6 +318,18 @@ ComposerSuggestionList *ComposerArea::suggestions() const
 
 // ---- Conversation ----
 
+bool ComposerArea::hasUnsentText() const
+{
+    const QString shown = m_history.isBrowsing() ? m_history.draft() : m_input->text();
+    if (!shown.trimmed().isEmpty())
+        return true;
+    for (auto it = m_drafts.cbegin(); it != m_drafts.cend(); ++it) {
+        if (it.key() != m_key.toLower() && !it.value().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 void ComposerArea::setConversation(const QString &key)
 {
     if (key.compare(m_key, Qt::CaseInsensitive) == 0 && !key.isEmpty()) {
