@@ -307,6 +307,52 @@ private Q_SLOTS:
         QCOMPARE(chat() ? chat()->findChildren<ExitConfirmDialog *>().size() : 0, 0);
     }
 
+    // A command refused without anything going out leaves what was typed in the composer;
+    // one that ran empties it.
+    void refusedCommandGivesTheTextBack_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("private message offline")
+            << QStringLiteral("/msg Ana lo que escribo con calma") << true
+            << QStringLiteral("No estás conectado al servidor") << true;
+        QTest::newRow("action offline") << QStringLiteral("/me se va a dormir") << true
+                                        << QStringLiteral("No estás conectado al servidor") << true;
+        QTest::newRow("space after the slash")
+            << QStringLiteral("/ hola a todos") << false << QStringLiteral("Comando desconocido: /")
+            << true;
+        QTest::newRow("command that ran") << QStringLiteral("/me saluda") << false << QString()
+                                          << false;
+    }
+    void refusedCommandGivesTheTextBack()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, offline);
+        QFETCH(QString, notice);
+        QFETCH(bool, kept);
+        start(QStringLiteral("Lola"));
+        if (offline) {
+            m_peer->close();
+            QTRY_VERIFY(!m_client.app->irc().isConnectedNow());
+        }
+        type(typed);
+        if (!notice.isEmpty()) {
+            QTRY_VERIFY(ToastNotice::current(m_client.root.get()));
+            QCOMPARE(ToastNotice::current(m_client.root.get())->text(), notice);
+        } else {
+            const QChar ctcp(1);
+            QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :") + ctcp +
+                                        QStringLiteral("ACTION saluda") + ctcp));
+        }
+        QCOMPARE(composer()->input()->text(), kept ? typed : QString());
+        // Up still brings it back, as any line sent.
+        composer()->input()->setText(QString());
+        QTest::keyClick(composer()->input(), Qt::Key_Up);
+        QCOMPARE(composer()->input()->text(), typed);
+    }
+
     // A bouncer replays what it kept after a reconnect, with the server's time but without the
     // server's message id: a line already shown is not shown a second time; a new one is.
     void bouncerReplayShowsEachLineOnce()

@@ -1029,10 +1029,16 @@ void ComposerArea::sendCurrentInput()
     m_drafts.remove(m_key.toLower());
     QTimer::singleShot(kRefocusAfterSendMs, this, [this] { m_input->setFocus(); });
     m_idle.restart();
-    if (plan.kind == SendPlan::Kind::command)
-        m_dispatcher->handleSlashCommand(plan.text, 0);
-    else
-        sendText(plan.text);
+    if (plan.kind != SendPlan::Kind::command)
+        return sendText(plan.text);
+    const QString key = m_key;
+    m_dispatcher->handleSlashCommand(plan.text, 0);
+    // A refused command sent nothing: the text comes back to be mended or sent later.
+    if (m_dispatcher->lastRefused() && m_key == key && m_input->text().isEmpty()) {
+        m_rewriting = true;
+        m_input->setText(typed);
+        m_rewriting = false;
+    }
 }
 
 void ComposerArea::sendText(const QString &text)
