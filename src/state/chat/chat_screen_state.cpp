@@ -76,6 +76,8 @@ ChatScreenState::ChatScreenState(AppState &app, QObject *parent)
     ownNick.set(irc().nick());
     reloadSettings();
     loadStoredLists();
+    QObject::connect(&app.preferences(), &PreferenceStore::replaced, this,
+                     &ChatScreenState::loadStoredLists);
     QObject::connect(&m_app.notificationSettings(), &StateNotifier::changed, this,
                      &ChatScreenState::reloadSettings);
     QObject::connect(&m_app.privacySettings(), &StateNotifier::changed, this,

@@ -25,6 +25,10 @@
 #include "state/avatars/nick_style_notifier.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
+#include "state/channel/channel_backgrounds.h"
+#include "state/composer/command_alias_store.h"
+#include "state/people/contact_book_notifier.h"
+#include "state/people/people_state.h"
 #include "state/chat/sidebar_model.h"
 #include "state/composer/quick_reply_store.h"
 #include "state/history/chat_history.h"
@@ -559,6 +563,78 @@ private Q_SLOTS:
         QTest::keyClick(replies->newPhraseField(), Qt::Key_Return);
         QCOMPARE(client.app->preferences().getStringList(QLatin1String(QuickReplyStore::kKey)),
                  (QStringList{"uno", "tres"}));
+    }
+
+    // A backup restored onto a profile that has none of its lists: the contact book, notes,
+    // aliases, chat backgrounds and favourites show what the file holds at once, and the next
+    // change adds to the restored list instead of writing the old empty one over it.
+    void restoredBackupReplacesEveryKeptList()
+    {
+        startApp();
+        AppState &app = *client.app;
+        app.backup().setDirectory(m_home.path() + QStringLiteral("/Documentos"));
+        ContactBookNotifier &book = PeopleState::of(app).contacts();
+        PrivateNotesNotifier &notes = PeopleState::of(app).notes();
+        ChannelBackgroundsNotifier &backgrounds = channelBackgrounds(app);
+        Contact ana;
+        ana.nick = QStringLiteral("Ana");
+        book.addContact(ana);
+        notes.setNote(QStringLiteral("Ana"), QStringLiteral("amiga de la radio"));
+        app.commandAliases().set(QStringLiteral("hola"), QStringLiteral("/me saluda"));
+        backgrounds.setBackground(QStringLiteral("#Sala"), QStringLiteral("https://fondo.test/a.png"));
+        auto contactNicks = [&book] {
+            QStringList nicks;
+            for (const Contact &c : book.value().contacts)
+                nicks.append(c.nick);
+            return nicks;
+        };
+
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
+        auto button = [](QWidget *page, const QString &name) -> QPushButton * {
+            for (auto *b : page->findChildren<QPushButton *>())
+                if (b->accessibleName() == name)
+                    return b;
+            return nullptr;
+        };
+        auto picked = std::make_shared<QString>();
+        settings->setFilePicker([picked](QWidget *) { return *picked; });
+        QWidget *backup = openSettingsPage(settings, "backup");
+        QTest::mouseClick(button(backup, QStringLiteral("Crear Backup")), Qt::LeftButton);
+        const QString created = QStringLiteral("Backup creado en: ");
+        QTRY_VERIFY_WITH_TIMEOUT(ToastNotice::current(backup) &&
+                                     ToastNotice::current(backup)->text().startsWith(created),
+                                 20000);
+        *picked = ToastNotice::current(backup)->text().mid(created.size());
+
+        // Everything gone after the backup, as on a fresh profile.
+        book.removeContact(QStringLiteral("Ana"));
+        notes.setNote(QStringLiteral("Ana"), QString());
+        app.commandAliases().remove(QStringLiteral("hola"));
+        backgrounds.setBackground(QStringLiteral("#sala"), std::nullopt);
+        QVERIFY(contactNicks().isEmpty());
+
+        backup = openSettingsPage(settings, "backup");
+        ToastNotice::dismissAll(backup);
+        QTest::mouseClick(button(backup, QStringLiteral("Restaurar")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ToastNotice::current(backup), 20000);
+        QCOMPARE(ToastNotice::current(backup)->text(),
+                 QStringLiteral("✅ Backup restaurado exitosamente"));
+
+        QCOMPARE(contactNicks(), QStringList{QStringLiteral("Ana")});
+        QCOMPARE(notes.note(QStringLiteral("ana")), QStringLiteral("amiga de la radio"));
+        QCOMPARE(app.commandAliases().templateOf(QStringLiteral("hola")),
+                 QStringLiteral("/me saluda"));
+        QCOMPARE(backgrounds.value().value(QStringLiteral("#sala")),
+                 QStringLiteral("https://fondo.test/a.png"));
+
+        Contact bea;
+        bea.nick = QStringLiteral("Bea");
+        book.addContact(bea);
+        QCOMPARE(contactNicks(), (QStringList{QStringLiteral("Ana"), QStringLiteral("Bea")}));
+        app.preferences().flush();
+        ContactBookNotifier reread(app.preferences());
+        QCOMPARE(reread.value().contacts.size(), 2);
     }
 
     // Each row of Ajustes keeps its subtitle right under its title, whatever the height its
