@@ -149,6 +149,33 @@ class TestChatScreenWire : public QObject
         return settings->page(QLatin1String(key));
     }
 
+    // A push button of a page by the name a screen reader says.
+    static QPushButton *buttonNamed(QWidget *page, const QString &name)
+    {
+        for (auto *b : page->findChildren<QPushButton *>())
+            if (b->accessibleName() == name)
+                return b;
+        return nullptr;
+    }
+
+    // "Crear Backup" in Ajustes › Backup y Restauración, clicked; the file it wrote is what the
+    // file picker then answers for "Restaurar". Empty when no file was written.
+    static QString createBackupThroughPage(SettingsWindow *settings)
+    {
+        QWidget *backup = openSettingsPage(settings, "backup");
+        QTest::mouseClick(buttonNamed(backup, QStringLiteral("Crear Backup")), Qt::LeftButton);
+        const QString created = QStringLiteral("Backup creado en: ");
+        QTest::qWaitFor([&] {
+            return ToastNotice::current(backup) &&
+                   ToastNotice::current(backup)->text().startsWith(created);
+        }, 20000);
+        if (!ToastNotice::current(backup))
+            return {};
+        const QString file = ToastNotice::current(backup)->text().mid(created.size());
+        settings->setFilePicker([file](QWidget *) { return file; });
+        return QFileInfo::exists(file) ? file : QString();
+    }
+
     int sidebarUnread(const QString &name) const
     {
         for (const SidebarEntry &e : screen->sidebar()->list()->sidebarModel()->entries()) {
@@ -514,23 +541,8 @@ private Q_SLOTS:
         SettingsWindow *settings = openSettings();
         QVERIFY(settings);
         auto open = [settings](const char *key) { return openSettingsPage(settings, key); };
-        auto button = [](QWidget *page, const QString &name) -> QPushButton * {
-            for (auto *b : page->findChildren<QPushButton *>())
-                if (b->accessibleName() == name)
-                    return b;
-            return nullptr;
-        };
-        // The file a user would pick in the dialog: the backup made below.
-        auto picked = std::make_shared<QString>();
-        settings->setFilePicker([picked](QWidget *) { return *picked; });
-        QWidget *backup = open("backup");
-        QTest::mouseClick(button(backup, QStringLiteral("Crear Backup")), Qt::LeftButton);
-        const QString created = QStringLiteral("Backup creado en: ");
-        QTRY_VERIFY(ToastNotice::current(backup) &&
-                    ToastNotice::current(backup)->text().startsWith(created));
-        const QString file = ToastNotice::current(backup)->text().mid(created.size());
-        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
-        *picked = file;
+        auto button = &buttonNamed;
+        QVERIFY(!createBackupThroughPage(settings).isEmpty());
 
         // Changed after the backup, through the pages.
         auto *replies = qobject_cast<QuickReplySettingsPage *>(open("quick_replies"));
@@ -541,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(client.app->quickReplies().value(), (QStringList{"uno", "dos"}));
         QVERIFY(!client.app->irc().ignoreAllPrivateMessages);
 
-        backup = open("backup");
+        QWidget *backup = open("backup");
         ToastNotice::dismissAll(backup);
         QTest::mouseClick(button(backup, QStringLiteral("Restaurar")), Qt::LeftButton);
         QTRY_VERIFY(ToastNotice::current(backup));
@@ -591,21 +603,7 @@ private Q_SLOTS:
 
         SettingsWindow *settings = openSettings();
         QVERIFY(settings);
-        auto button = [](QWidget *page, const QString &name) -> QPushButton * {
-            for (auto *b : page->findChildren<QPushButton *>())
-                if (b->accessibleName() == name)
-                    return b;
-            return nullptr;
-        };
-        auto picked = std::make_shared<QString>();
-        settings->setFilePicker([picked](QWidget *) { return *picked; });
-        QWidget *backup = openSettingsPage(settings, "backup");
-        QTest::mouseClick(button(backup, QStringLiteral("Crear Backup")), Qt::LeftButton);
-        const QString created = QStringLiteral("Backup creado en: ");
-        QTRY_VERIFY_WITH_TIMEOUT(ToastNotice::current(backup) &&
-                                     ToastNotice::current(backup)->text().startsWith(created),
-                                 20000);
-        *picked = ToastNotice::current(backup)->text().mid(created.size());
+        QVERIFY(!createBackupThroughPage(settings).isEmpty());
 
         // Everything gone after the backup, as on a fresh profile.
         book.removeContact(QStringLiteral("Ana"));
@@ -614,9 +612,9 @@ private Q_SLOTS:
         backgrounds.setBackground(QStringLiteral("#sala"), std::nullopt);
         QVERIFY(contactNicks().isEmpty());
 
-        backup = openSettingsPage(settings, "backup");
+        QWidget *backup = openSettingsPage(settings, "backup");
         ToastNotice::dismissAll(backup);
-        QTest::mouseClick(button(backup, QStringLiteral("Restaurar")), Qt::LeftButton);
+        QTest::mouseClick(buttonNamed(backup, QStringLiteral("Restaurar")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(ToastNotice::current(backup), 20000);
         QCOMPARE(ToastNotice::current(backup)->text(),
                  QStringLiteral("✅ Backup restaurado exitosamente"));
