@@ -294,11 +294,20 @@ QColor withAlpha(const QColor &colour, double opacity)
     return c;
 }
 
+QStringList fontFamilies(const QString &primary)
+{
+    const QString text = QStringLiteral("Noto Sans");
+    QStringList out{primary.isEmpty() ? text : primary, QStringLiteral("Noto Color Emoji")};
+    if (out.first() != text)
+        out.append(text);
+    out.append(QStringLiteral("DejaVu Sans"));
+    return out;
+}
+
 QFont font(qreal pointSize, bool bold)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Noto Color Emoji")});
+    f.setFamilies(fontFamilies());
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;

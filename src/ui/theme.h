@@ -51,6 +51,10 @@ QColor withAlpha(const QColor &colour, double opacity);
 // A colour as a style sheet writes it: rgba(r,g,b,a).
 QString css(const QColor &colour);
 
+// The faces text is drawn with: `primary` (the app's text face when empty), then the colour
+// emoji face, then the other text faces. The colour face comes before those: they hold
+// black-and-white drawings of many emoji, and the first face that holds a glyph draws it.
+QStringList fontFamilies(const QString &primary = {});
 // The app font at the given point size.
 QFont font(qreal pointSize = 10.5, bool bold = false);
 // The app font at a size in logical pixels, with a weight.

@@ -94,6 +94,20 @@ void whenPopupOpens(std::function<void(QMenu *)> step)
     poll->start();
 }
 
+// The pixels of a strong colour: a colour emoji has many, a black-and-white drawing none.
+int vividPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor px = image.pixelColor(x, y);
+            if (px.hsvSaturation() > 150 && px.value() > 150)
+                ++n;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 class TestAppRoot : public QObject
@@ -341,15 +355,52 @@ private Q_SLOTS:
         results->scrollTo(tile);
         QTRY_VERIFY(results->viewport()->rect().contains(results->visualRect(tile)));
         const QImage shot = results->viewport()->grab(results->visualRect(tile)).toImage();
-        int vivid = 0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                const QColor px = shot.pixelColor(x, y);
-                if (px.hsvSaturation() > 150 && px.value() > 150)
-                    ++vivid;
-            }
-        }
+        const int vivid = vividPixels(shot);
         QVERIFY2(vivid > shot.width() * shot.height() / 10, qPrintable(QString::number(vivid)));
+    }
+
+    // Emoji outside the picker are drawn in colour too: in a message, in its reaction chip and
+    // in the composer, not as the black-and-white drawings the text faces carry for many.
+    void emojiAreInColourOutsideThePicker_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("message") << "message";
+        QTest::newRow("reaction") << "reaction";
+        QTest::newRow("composer") << "composer";
+    }
+    void emojiAreInColourOutsideThePicker()
+    {
+        QFETCH(QString, where);
+        // Faces the text faces also draw, in black and white.
+        const QString faces = QStringLiteral("☺ ❤ ☀");
+        const auto shot = [&](bool withEmoji) {
+            if (where == QLatin1String("composer")) {
+                composer()->setInputText(withEmoji ? faces : QStringLiteral("a b c d"));
+                QWidget *field = composer()->input();
+                QTest::qWait(0);
+                return field->grab().toImage();
+            }
+            const bool reaction = where == QLatin1String("reaction");
+            const QString text = reaction   ? QStringLiteral("Hola %1").arg(int(withEmoji))
+                                 : withEmoji ? QStringLiteral("Hola ") + faces
+                                             : QStringLiteral("Hola a b c d");
+            ChatMessage m(QStringLiteral("Carmen"), QStringLiteral("#sala"), text,
+                          Timestamp::now());
+            m.messageId = withEmoji ? QStringLiteral("e1") : QStringLiteral("e0");
+            if (reaction)
+                m.reactions = {{withEmoji ? QStringLiteral("☺") : QStringLiteral("o"), 1}};
+            m_app->messages().setMessages({m});
+            chat()->rebuildNow();
+            QTest::qWaitFor([&] {
+                return list()->model()->index(0, 0).data(Qt::DisplayRole).toString() == text;
+            });
+            list()->rowsView()->viewport()->update();
+            QTest::qWait(0);
+            return list()->rowsView()->viewport()->grab(rowRect(0)).toImage();
+        };
+        const int before = vividPixels(shot(false));
+        const int after = vividPixels(shot(true));
+        QVERIFY2(after - before > 60, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
     }
 
     // A narrow window keeps the whole composer row on screen, send button included.

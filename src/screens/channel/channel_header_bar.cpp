@@ -52,13 +52,14 @@ TopicTicker::TopicTicker(QWidget *parent)
     QFont f = font();
     f.setPixelSize(13);
     f.setWeight(QFont::Medium);
-    // Text faces before the emoji ones: the first face found draws the spaces and letters too,
-    // and an emoji face spreads a topic's words far apart.
+    // A text face before the emoji ones: the first face found draws the spaces and letters too,
+    // and an emoji face spreads a topic's words far apart. The emoji faces before the other
+    // text faces, whose drawings of emoji are black and white.
     f.setFamilies({QStringLiteral("SF Pro Display"), QStringLiteral("SF Pro Text"),
                    QStringLiteral("Helvetica Neue"), QStringLiteral("Arial Unicode MS"),
-                   QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Apple Color Emoji"), QStringLiteral("Segoe UI Emoji"),
-                   QStringLiteral("Noto Color Emoji"), QStringLiteral("sans-serif")});
+                   QStringLiteral("Noto Sans"), QStringLiteral("Apple Color Emoji"),
+                   QStringLiteral("Segoe UI Emoji"), QStringLiteral("Noto Color Emoji"),
+                   QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
     setFont(f);
     setMinimumWidth(40);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -6,6 +6,7 @@
 #include "screens/people/user_search_card.h"
 #include "state/moderation/staff_panel.h"
 #include "state/people/user_search.h"
+#include "ui/painted_row_delegate.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -276,36 +277,16 @@ QDialog *StaffAdminPanel::openHistory()
         list->setAccessibleName(QStringLiteral("Historial de Acciones"));
         list->setMaximumHeight(400);
         list->setMinimumWidth(420);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setItemDelegate(new PaintedRowDelegate(m_colours.accent, list));
         for (const StaffActionRecord &r : m_panel->history()) {
-            const QString title = r.action + u' ' + r.target;
-            const QString subtitle =
-                r.reason + QStringLiteral(" • ") + StaffPanel::timeText(r.time);
-            // The item's text is what screen readers read; the row widget is what is seen.
-            auto *item = new QListWidgetItem(title + u'\n' + subtitle, list);
-            item->setForeground(Qt::transparent);
-            auto *row = new QWidget(list);
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(8, 4, 8, 4);
-            auto *icon = new QLabel(kindIcon(r.action), row);
-            QPalette ip = icon->palette();
-            ip.setColor(QPalette::WindowText, OperatorColours::of(kindColour(r.action), m_colours));
-            icon->setPalette(ip);
-            line->addWidget(icon, 0, Qt::AlignTop);
-            auto *texts = new QVBoxLayout;
-            texts->setSpacing(0);
-            // Typed text: shown as it is, never read as markup.
-            auto *bold = new QLabel(title, row);
-            bold->setTextFormat(Qt::PlainText);
-            QFont bf = bold->font();
-            bf.setBold(true);
-            bold->setFont(bf);
-            auto *small = new QLabel(subtitle, row);
-            small->setTextFormat(Qt::PlainText);
-            texts->addWidget(bold);
-            texts->addWidget(small);
-            line->addLayout(texts, 1);
-            item->setSizeHint(row->sizeHint());
-            list->setItemWidget(item, row);
+            PaintedRow row;
+            row.lead = kindIcon(r.action);
+            row.leadColour = OperatorColours::of(kindColour(r.action), m_colours);
+            row.title = r.action + u' ' + r.target;
+            row.lines.append(r.reason + QStringLiteral(" • ") + StaffPanel::timeText(r.time));
+            PaintedRowDelegate::setRow(new QListWidgetItem(list), row,
+                                       row.title + u'\n' + row.lines.first());
         }
         column->addWidget(list);
     }

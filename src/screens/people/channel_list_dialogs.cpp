@@ -3,6 +3,7 @@
 #include "screens/chat/chat_screen_dialogs.h"
 #include "screens/chat/chat_widgets.h"
 #include "services/irc/irc_service.h"
+#include "ui/painted_row_delegate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -226,120 +227,6 @@ private:
     ChatColours m_colours;
 };
 
-constexpr int kListChannelRole = Qt::UserRole;
-constexpr int kListTopicRole = Qt::UserRole + 1;
-constexpr int kListUsersRole = Qt::UserRole + 2;
-
-// One "/list" row, painted: a big network answers with tens of thousands of channels, and a
-// widget per row would stall the window for as long as it takes to build them.
-class ListResultDelegate : public QStyledItemDelegate
-{
-public:
-    ListResultDelegate(const QColor &accent, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_accent(accent)
-    {}
-
-    static QFont nameFont(const QFont &base)
-    {
-        QFont f = base;
-        f.setBold(true);
-        return f;
-    }
-    static QFont topicFont(const QFont &base)
-    {
-        QFont f = base;
-        f.setPixelSize(11);
-        return f;
-    }
-    static QFont pillFont(const QFont &base)
-    {
-        QFont f = base;
-        f.setPixelSize(12);
-        f.setBold(true);
-        return f;
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        const int h = QFontMetrics(nameFont(option.font)).height() +
-                      2 * QFontMetrics(topicFont(option.font)).lineSpacing() + 10;
-        // The view stretches every row to its width.
-        return {1, std::max(48, h)};
-    }
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        const QPalette &pal = option.palette;
-        if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
-            p->fillRect(option.rect, ChatColours::withAlpha(m_accent, 0.08));
-        const QRect r = option.rect.adjusted(8, 4, -8, -4);
-
-        const QFont pf = pillFont(option.font);
-        const QFontMetrics pm(pf);
-        const QString users = QString::number(index.data(kListUsersRole).toInt());
-        const int pillW = pm.horizontalAdvance(users) + 20;
-        const QRect pill(r.right() - pillW, r.center().y() - 12, pillW, 24);
-        p->setPen(Qt::NoPen);
-        p->setBrush(ChatColours::withAlpha(m_accent, 0.2));
-        p->drawRoundedRect(pill, 12, 12);
-        p->setFont(pf);
-        p->setPen(m_accent);
-        p->drawText(pill, Qt::AlignCenter, users);
-
-        const int textW = std::max(10, pill.left() - 8 - r.left());
-        const QFont nf = nameFont(option.font);
-        const QFontMetrics nm(nf);
-        p->setFont(nf);
-        p->setPen(pal.color(QPalette::Text));
-        const QRect nameRect(r.left(), r.top(), textW, nm.height());
-        p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                    nm.elidedText(index.data(kListChannelRole).toString(), Qt::ElideRight, textW));
-
-        const QFont tf = topicFont(option.font);
-        p->setFont(tf);
-        p->setPen(pal.color(QPalette::PlaceholderText));
-        drawTwoLines(p, tf, index.data(kListTopicRole).toString(),
-                     QRect(r.left(), nameRect.bottom() + 2, textW, r.bottom() - nameRect.bottom()));
-        p->restore();
-    }
-
-private:
-    // At most two wrapped lines, the second cut with an ellipsis.
-    static void drawTwoLines(QPainter *p, const QFont &font, const QString &text, const QRect &box)
-    {
-        QTextLayout layout(text, font);
-        QTextOption wrap;
-        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(wrap);
-        layout.beginLayout();
-        const QFontMetrics fm(font);
-        qreal y = 0;
-        for (int n = 0; n < 2; ++n) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(box.width());
-            if (n == 1 && line.textStart() + line.textLength() < text.size()) {
-                layout.endLayout();
-                const QString rest = text.mid(line.textStart());
-                p->drawText(QPointF(box.left(), box.top() + y + fm.ascent()),
-                            fm.elidedText(rest, Qt::ElideRight, box.width()));
-                return;
-            }
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-        }
-        layout.endLayout();
-        layout.draw(p, box.topLeft());
-    }
-
-    QColor m_accent;
-};
-
 } // namespace
 
 // ---- "/list" result ----
@@ -372,21 +259,24 @@ ChannelListDialog::ChannelListDialog(const QList<ChannelListEntry> &entries,
         m_list->setUniformItemSizes(true);
         m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_list->setMouseTracking(true);
-        m_list->setItemDelegate(new ListResultDelegate(colours.accent, m_list));
+        // A big network answers with tens of thousands of channels: painted rows.
+        m_list->setItemDelegate(new PaintedRowDelegate(colours.accent, m_list));
         for (const ChannelListEntry &e : entries) {
             const QString topic = ChannelBrowserList::plainTopic(e.topic);
             const QString shownTopic = topic.isEmpty() ? QStringLiteral("Sin topic") : topic;
             auto *item = new QListWidgetItem(m_list);
-            item->setData(kListChannelRole, e.channel);
-            item->setData(kListTopicRole, shownTopic);
-            item->setData(kListUsersRole, e.users);
-            // What a screen reader reads; the row itself is painted by the delegate.
-            item->setText(QStringList{e.channel, shownTopic, usersText(e.users)}.join(
-                QStringLiteral(" | ")));
+            PaintedRow row;
+            row.title = e.channel;
+            row.wrapped = shownTopic;
+            row.trail = QString::number(e.users);
+            row.trailPill = true;
+            PaintedRowDelegate::setRow(
+                item, row,
+                QStringList{e.channel, shownTopic, usersText(e.users)}.join(QStringLiteral(" | ")));
             item->setToolTip(QStringLiteral("Unirse a %1").arg(e.channel));
         }
         auto joinItem = [this](QListWidgetItem *item) {
-            const QString ch = item->data(kListChannelRole).toString();
+            const QString ch = PaintedRowDelegate::row(item).title;
             accept();
             Q_EMIT joinRequested(ch);
         };

@@ -1,5 +1,7 @@
 #include "people_list_dialogs.h"
 
+#include "ui/painted_row_delegate.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,28 +65,19 @@ WhoListDialog::WhoListDialog(const QList<PeopleLists::WhoRow> &rows, const QStri
         m_list->setAccessibleName(QStringLiteral("Usuarios encontrados"));
         m_list->setSelectionMode(QAbstractItemView::NoSelection);
         m_list->setFocusPolicy(Qt::StrongFocus);
+        m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // A big channel answers with thousands of entries: painted rows.
+        m_list->setItemDelegate(new PaintedRowDelegate(colours.accent, m_list));
         for (const PeopleLists::WhoRow &r : rows) {
-            auto *w = new QWidget(m_list);
-            auto *h = new QHBoxLayout(w);
-            h->setContentsMargins(8, 4, 8, 4);
-            auto *texts = new QVBoxLayout;
-            texts->setSpacing(1);
-            texts->addWidget(plainLabel(r.nick, w, 0, true));
-            QLabel *address = plainLabel(r.address, w, 8.5);
-            address->setForegroundRole(QPalette::PlaceholderText);
-            texts->addWidget(address);
+            PaintedRow row;
+            row.title = r.nick;
+            row.lines.append(r.address);
             if (!r.realname.isEmpty())
-                texts->addWidget(plainLabel(r.realname, w, 7.5));
-            h->addLayout(texts, 1);
-            QLabel *status = plainLabel(r.status, w, 8.5);
-            status->setStyleSheet(QStringLiteral("color: %1;").arg(colours.accent.name()));
-            h->addWidget(status);
-            auto *item = new QListWidgetItem(m_list);
-            item->setSizeHint(w->sizeHint());
-            // What a screen reader reads for the row.
-            item->setText(QStringList{r.nick, r.address, r.realname, r.status}.join(" | "));
-            item->setForeground(Qt::transparent);
-            m_list->setItemWidget(item, w);
+                row.lines.append(r.realname);
+            row.trail = r.status;
+            PaintedRowDelegate::setRow(new QListWidgetItem(m_list), row,
+                                       QStringList{r.nick, r.address, r.realname, r.status}.join(
+                                           QStringLiteral(" | ")));
         }
         v->addWidget(m_list, 1);
     }

@@ -17,6 +17,7 @@ public:
                   const ChatColours &colours, QWidget *parent = nullptr);
     // One text per row ("nick | user@host | realname | status"), or the empty text.
     QStringList shownRows() const;
+    QListWidget *list() const { return m_list; }
 
 private:
     QListWidget *m_list = nullptr;

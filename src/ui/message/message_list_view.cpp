@@ -609,9 +609,7 @@ void MessageListView::refreshContext(bool force, bool rebuildRows)
     // The chosen family first; what it lacks (emoji, other scripts) falls back to the app's.
     style.baseFont = font();
     style.baseFont.setFamilies(
-        QStringList{UiTheme::installedFamily(m_settings.fontFamilyFor(m_key)),
-                    style.baseFont.family()} +
-        style.baseFont.families());
+        UiTheme::fontFamilies(UiTheme::installedFamily(m_settings.fontFamilyFor(m_key))));
     style.textFactor = m_settings.textFactorFor(m_key);
     style.format = m_settings.formatFor(m_key);
 

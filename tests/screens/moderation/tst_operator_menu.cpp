@@ -20,6 +20,7 @@
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
+#include "support/snapshot.h"
 #include "support/widget_test_kit.h"
 #include "ui/toast_notice.h"
 
@@ -478,6 +479,10 @@ private Q_SLOTS:
         QVERIFY(rows && rows->count() == 1);
         QVERIFY(rows->item(0)->text().contains(QStringLiteral("GLINE *@spam.example")));
         QVERIFY(rows->item(0)->text().contains(QStringLiteral("Spam repetido • ")));
+        // Painted, not a widget per row: nothing but the row's own text is drawn under it.
+        QVERIFY(!rows->itemWidget(rows->item(0)));
+        QVERIFY(unnamedControls(history).isEmpty());
+        saveSnapshot(history, QStringLiteral("staff_history"));
         history->close();
 
         // A quick action: its line, its notice over the panel, its reply in a results dialog.

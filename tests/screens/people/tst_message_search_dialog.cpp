@@ -29,6 +29,19 @@ class TestMessageSearchDialog : public QObject
 
     TempHome m_home;
 
+    // Shows the chat screen and opens the search as a user does, with Ctrl+F.
+    static MessageSearchDialog *openSearch(ChatScreen &screen)
+    {
+        screen.resize(1000, 700);
+        screen.show();
+        if (!QTest::qWaitForWindowExposed(&screen))
+            return nullptr;
+        QTest::keySequence(&screen, QKeySequence(Qt::CTRL | Qt::Key_F));
+        MessageSearchDialog *d = nullptr;
+        QTest::qWaitFor([&d] { return (d = visibleDialog<MessageSearchDialog>()); }, 10000);
+        return d;
+    }
+
 private Q_SLOTS:
     void searchesAndOpens()
     {
@@ -46,12 +59,8 @@ private Q_SLOTS:
                         now),
         });
         ChatScreen screen(app);
-        screen.resize(1000, 700);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QTest::keySequence(&screen, QKeySequence(Qt::CTRL | Qt::Key_F));
-        MessageSearchDialog *d = nullptr;
-        QTRY_VERIFY((d = visibleDialog<MessageSearchDialog>()));
+        MessageSearchDialog *d = openSearch(screen);
+        QVERIFY(d);
         QCOMPARE(d->countText(), QStringLiteral("3 resultados"));
         QVERIFY(unnamedControls(d).isEmpty());
 
@@ -151,12 +160,8 @@ private Q_SLOTS:
                                    start.addMillis(i * 1000)));
         app.messages().setMessages(all);
         ChatScreen screen(app);
-        screen.resize(1000, 700);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QTest::keySequence(&screen, QKeySequence(Qt::CTRL | Qt::Key_F));
-        MessageSearchDialog *d = nullptr;
-        QTRY_VERIFY((d = visibleDialog<MessageSearchDialog>()));
+        MessageSearchDialog *d = openSearch(screen);
+        QVERIFY(d);
         QCOMPARE(d->countText(), QStringLiteral("%1 resultados").arg(all.size()));
         QCOMPARE(d->results()->count(), all.size());
         QVERIFY(d->findChildren<QLabel *>().size() < 20);
