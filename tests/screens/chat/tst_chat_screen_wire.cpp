@@ -162,6 +162,9 @@ class TestChatScreenWire : public QObject
     // file picker then answers for "Restaurar". Empty when no file was written.
     static QString createBackupThroughPage(SettingsWindow *settings)
     {
+        // The page takes the picker when it is built: it answers with the file written below.
+        auto picked = std::make_shared<QString>();
+        settings->setFilePicker([picked](QWidget *) { return *picked; });
         QWidget *backup = openSettingsPage(settings, "backup");
         QTest::mouseClick(buttonNamed(backup, QStringLiteral("Crear Backup")), Qt::LeftButton);
         const QString created = QStringLiteral("Backup creado en: ");
@@ -171,9 +174,8 @@ class TestChatScreenWire : public QObject
         }, 20000);
         if (!ToastNotice::current(backup))
             return {};
-        const QString file = ToastNotice::current(backup)->text().mid(created.size());
-        settings->setFilePicker([file](QWidget *) { return file; });
-        return QFileInfo::exists(file) ? file : QString();
+        *picked = ToastNotice::current(backup)->text().mid(created.size());
+        return QFileInfo::exists(*picked) ? *picked : QString();
     }
 
     int sidebarUnread(const QString &name) const
