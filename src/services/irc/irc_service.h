@@ -606,7 +606,11 @@ public:
 
     // ---- Listener lists ----
     ListenerList<ChatMessage> messageListeners;
+    // For messages the service no longer holds (restored from an earlier run): their stored
+    // copies take the change. Reaction: chat, id, emoji, nick, added. Edit: chat, id, author,
+    // new text, time of the edit.
     ListenerList<QString, QString, QString, QString, bool> historyReactionListeners;
+    ListenerList<QString, QString, QString, QString, Timestamp> historyEditListeners;
     ListenerList<QString, QString> messageRemovedListeners;
     ListenerList<QString> channelListeners;
     // Someone else joined (true) or left (false) a channel: channel, nick.

@@ -803,8 +803,12 @@ void IRCService::applyUnreaction(const QString &chat, const QString &messageId,
     if (!c)
         return;
     const qsizetype i = indexOfId(*c, messageId);
-    if (i < 0)
+    if (i < 0) {
+        // Taken back on a message from an earlier run: its stored copies lose it too.
+        if (!e.isEmpty() && !nick.isEmpty())
+            historyReactionListeners.notify(key, messageId, e, nick, false);
         return;
+    }
     if (c->messages.edit(i, [&](ChatMessage &m) { return m.removeReaction(e, nick); }))
         messageListeners.notify(c->messages[i]);
 }
@@ -820,12 +824,18 @@ bool IRCService::hasMessage(const QString &chat, const QString &messageId) const
 void IRCService::applyRemoteEdit(const QString &chat, const QString &nick, const QString &messageId,
                                  const QString &newText)
 {
-    ChatChannel *c = this->chat(chat);
-    if (!c)
+    const QString key = messageChatKey(chat);
+    ChatChannel *c = this->chat(key);
+    if (!c || nick.isEmpty())
         return;
     const qsizetype i = indexOfId(*c, messageId);
+    if (i < 0) {
+        // A message from an earlier run: the stored copy checks the author itself.
+        historyEditListeners.notify(key, messageId, nick, newText, m_clock());
+        return;
+    }
     // Only the author edits a message.
-    if (i < 0 || nick.isEmpty() || c->messages[i].nick.compare(nick, Qt::CaseInsensitive) != 0)
+    if (c->messages[i].nick.compare(nick, Qt::CaseInsensitive) != 0)
         return;
     ChatMessage::Changes changes;
     changes.message = newText;

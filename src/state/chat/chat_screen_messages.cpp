@@ -19,11 +19,19 @@ constexpr qint64 kReplayWindowMs = 60'000;
 
 bool repeatsShownLine(const ChatMessage &a, const ChatMessage &b)
 {
-    if (isLocalMessageId(a.messageId) == isLocalMessageId(b.messageId))
-        return false;
-    return a.isSystem == b.isSystem && a.message == b.message &&
+    // The id test reads both ids: it goes last, after the tests that turn most pairs away.
+    return a.message == b.message && a.isSystem == b.isSystem &&
            qAbs(a.timestamp.millis() - b.timestamp.millis()) <= kReplayWindowMs &&
-           a.nick.compare(b.nick, Qt::CaseInsensitive) == 0;
+           a.nick.compare(b.nick, Qt::CaseInsensitive) == 0 &&
+           isLocalMessageId(a.messageId) != isLocalMessageId(b.messageId);
+}
+
+// A busy channel's whole minute falls in one window: lines are looked up by their text there.
+using ReplayKey = std::pair<qint64, size_t>;
+
+ReplayKey replayKey(qint64 bucket, const ChatMessage &m)
+{
+    return {bucket, qHash(m.message)};
 }
 
 qint64 replayBucket(const ChatMessage &m)
@@ -68,13 +76,14 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
     shown.reserve(kept.size() + preloaded.size());
     QSet<QString> seen;
     seen.reserve(kept.size() + preloaded.size());
-    QMultiHash<qint64, qsizetype> byBucket;
+    QMultiHash<ReplayKey, qsizetype> byBucket;
     byBucket.reserve(kept.size() + preloaded.size());
     // The copy with the server's id stands for both, where the first of them was placed.
     auto repeated = [&](const ChatMessage &m) -> std::optional<qsizetype> {
         const qint64 bucket = replayBucket(m);
         for (qint64 b = bucket - 1; b <= bucket + 1; ++b) {
-            for (auto it = byBucket.constFind(b); it != byBucket.cend() && it.key() == b; ++it) {
+            const ReplayKey k = replayKey(b, m);
+            for (auto it = byBucket.constFind(k); it != byBucket.cend() && it.key() == k; ++it) {
                 if (repeatsShownLine(m, shown.at(*it)))
                     return *it;
             }
@@ -93,7 +102,7 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
                 shown[*at] = chosen;
             return;
         }
-        byBucket.insert(replayBucket(chosen), shown.size());
+        byBucket.insert(replayKey(replayBucket(chosen), chosen), shown.size());
         shown.append(chosen);
     };
     for (const ChatMessage &m : preloaded)
@@ -119,6 +128,29 @@ std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &in
     QList<ChatMessage> added;
     QSet<QString> addedKeys;
     qsizetype first = shown.size();
+    // Rows by their text, made once the first wide window is met.
+    QMultiHash<size_t, qsizetype> byText;
+    auto repeatsAny = [&](const ChatMessage &m, qsizetype low, qsizetype high) {
+        constexpr qsizetype kScanned = 16;
+        if (high - low <= kScanned) {
+            for (qsizetype i = low; i < high; ++i) {
+                if (repeatsShownLine(m, shown.at(i)))
+                    return true;
+            }
+            return false;
+        }
+        if (byText.isEmpty()) {
+            byText.reserve(shown.size());
+            for (qsizetype i = 0; i < shown.size(); ++i)
+                byText.insert(qHash(shown.at(i).message), i);
+        }
+        const size_t h = qHash(m.message);
+        for (auto it = byText.constFind(h); it != byText.cend() && it.key() == h; ++it) {
+            if (*it >= low && *it < high && repeatsShownLine(m, shown.at(*it)))
+                return true;
+        }
+        return false;
+    };
     for (qsizetype i = from; i < in.messages->size(); ++i) {
         const ChatMessage &m = in.messages->at(i);
         if (QStringView(m.channel).trimmed().compare(key, Qt::CaseInsensitive) != 0)
@@ -139,8 +171,7 @@ std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &in
             const auto high = std::partition_point(low, shown.cend(), [t](const ChatMessage &s) {
                 return s.timestamp.millis() <= t + kReplayWindowMs;
             });
-            if (std::any_of(low, high,
-                            [&m](const ChatMessage &s) { return repeatsShownLine(m, s); }))
+            if (repeatsAny(m, low - shown.cbegin(), high - shown.cbegin()))
                 return std::nullopt;
         }
         // Where a stable sort of the whole list puts it: after every row not later than it.

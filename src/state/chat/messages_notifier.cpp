@@ -256,11 +256,19 @@ qsizetype MessagesNotifier::removeChat(const QString &name)
 bool MessagesNotifier::applyReaction(const QString &chat, const QString &messageId,
                                      const QString &emoji, const QString &nick, bool added)
 {
+    return changeMessage(chat, messageId, [&](ChatMessage &m) {
+        return StoredMessage::applyReaction(m, emoji, nick, added);
+    });
+}
+
+bool MessagesNotifier::changeMessage(const QString &chat, const QString &messageId,
+                                     const std::function<bool(ChatMessage &)> &change)
+{
     for (qsizetype i = m_messages.size() - 1; i >= 0; --i) {
         const ChatMessage &m = m_messages.at(i);
         if (m.messageId != messageId || !sameChannel(m.channel, chat))
             continue;
-        if (!StoredMessage::applyReaction(m_messages[i], emoji, nick, added))
+        if (!change(m_messages[i]))
             return false;
         commit(true);
         return true;

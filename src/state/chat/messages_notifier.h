@@ -6,6 +6,7 @@
 #include "state/app/serial_worker.h"
 
 #include <QByteArray>
+#include <functional>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -83,6 +84,9 @@ public:
     // A reaction for a message no longer held by the service; true when one changed.
     bool applyReaction(const QString &chat, const QString &messageId, const QString &emoji,
                        const QString &nick, bool added);
+    // The newest message of the chat with that id changed by `change`; true when it changed.
+    bool changeMessage(const QString &chat, const QString &messageId,
+                       const std::function<bool(ChatMessage &)> &change);
 
     // Saves without waiting for the timer: the encoding runs in the background.
     void saveHistory();

@@ -208,13 +208,21 @@ void ChatHistory::applyReaction(const QString &serverHost, const QString &target
                                 const QString &messageId, const QString &emoji, const QString &nick,
                                 bool added)
 {
+    changeMessage(serverHost, target, messageId, [=](ChatMessage &m) {
+        return StoredMessage::applyReaction(m, emoji, nick, added);
+    });
+}
+
+void ChatHistory::changeMessage(const QString &serverHost, const QString &target,
+                                const QString &messageId,
+                                std::function<bool(ChatMessage &)> changeOne)
+{
     if (serverHost.isEmpty() || messageId.isEmpty())
         return;
     change(chatKey(serverHost, target), [=](QList<ChatMessage> &list) {
         for (ChatMessage &m : list) {
-            if (m.messageId != messageId)
-                continue;
-            return StoredMessage::applyReaction(m, emoji, nick, added);
+            if (m.messageId == messageId)
+                return changeOne(m);
         }
         return false;
     });

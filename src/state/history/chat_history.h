@@ -101,6 +101,9 @@ public:
     // Adds or removes a nick's reaction on a stored message.
     void applyReaction(const QString &serverHost, const QString &target, const QString &messageId,
                        const QString &emoji, const QString &nick, bool added);
+    // The stored message with that id changed by `change` (false: nothing changed).
+    void changeMessage(const QString &serverHost, const QString &target, const QString &messageId,
+                       std::function<bool(ChatMessage &)> change);
 
     // ---- Reads ----
     QCoro::Task<QList<ChatMessage>> loadChat(QString key);

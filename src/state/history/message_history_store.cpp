@@ -23,6 +23,7 @@ MessageHistoryStore::~MessageHistoryStore()
         if (m_service->historyBackend() == this)
             m_service->setHistoryBackend(nullptr);
         m_service->historyReactionListeners.removeAll(this);
+        m_service->historyEditListeners.removeAll(this);
     }
 }
 
@@ -37,6 +38,11 @@ void MessageHistoryStore::attach(IRCService *service)
         this,
         [this](const QString &chat, const QString &id, const QString &emoji, const QString &nick,
                bool added) { applyHistoryReaction(chat, id, emoji, nick, added); });
+    service->historyEditListeners.add(
+        this, [this](const QString &chat, const QString &id, const QString &nick,
+                     const QString &text, const Timestamp &at) {
+            applyHistoryEdit(chat, id, nick, text, at);
+        });
     // A message taken away (a temporary one that ended) leaves its chat's file too.
     service->messageRemovedListeners.add(this, [this](const QString &chat, const QString &id) {
         m_files.removeMessage(currentHost(), chat, id);
@@ -85,13 +91,30 @@ void MessageHistoryStore::applyHistoryReaction(const QString &chat, const QStrin
                                                const QString &emoji, const QString &nick,
                                                bool added)
 {
-    m_messages.applyReaction(chat, messageId, emoji, nick, added);
+    changeStored(chat, messageId, [=](ChatMessage &m) {
+        return StoredMessage::applyReaction(m, emoji, nick, added);
+    });
+}
+
+void MessageHistoryStore::applyHistoryEdit(const QString &chat, const QString &messageId,
+                                           const QString &nick, const QString &text,
+                                           const Timestamp &at)
+{
+    changeStored(chat, messageId, [=](ChatMessage &m) {
+        return StoredMessage::applyEdit(m, nick, StoredMessage::maskedText(text), at);
+    });
+}
+
+void MessageHistoryStore::changeStored(const QString &chat, const QString &messageId,
+                                       const std::function<bool(ChatMessage &)> &change)
+{
+    m_messages.changeMessage(chat, messageId, change);
     // Where the service filed the message when it had no server yet.
     const QString host = currentHost();
     if (!m_enabled.privacyAllows())
         return;
-    m_files.applyReaction(host.isEmpty() ? QStringLiteral("unknown") : host, chat, messageId, emoji,
-                          nick, added);
+    m_files.changeMessage(host.isEmpty() ? QStringLiteral("unknown") : host, chat, messageId,
+                          change);
 }
 
 QCoro::Task<QList<ChatMessage>> MessageHistoryStore::search(ChatHistorySearch query)

@@ -63,6 +63,9 @@ public:
     // A reaction for a message the service no longer holds: applied to its stored copies.
     void applyHistoryReaction(const QString &chat, const QString &messageId, const QString &emoji,
                               const QString &nick, bool added);
+    // The same for an edit by the message's author.
+    void applyHistoryEdit(const QString &chat, const QString &messageId, const QString &nick,
+                          const QString &text, const Timestamp &at);
 
     // Stored matches, newest first; an error gives an empty list (logged).
     QCoro::Task<QList<ChatMessage>> search(ChatHistorySearch query);
@@ -84,6 +87,9 @@ private:
     QCoro::Task<> deleteFiles(QString name, QString serverHost, bool isChannel, QString errorLog,
                               bool rethrow = false);
     QString currentHost() const;
+    // One change to a message's stored copies: the kept list and the chat's file.
+    void changeStored(const QString &chat, const QString &messageId,
+                      const std::function<bool(ChatMessage &)> &change);
 
     PreferenceStore &m_preferences;
     HistoryEnabledNotifier m_enabled;

@@ -47,4 +47,15 @@ bool applyReaction(ChatMessage &message, const QString &emoji, const QString &ni
     return added ? message.addReaction(emoji, nick) : message.removeReaction(emoji, nick);
 }
 
+bool applyEdit(ChatMessage &message, const QString &nick, const QString &text, const Timestamp &at)
+{
+    if (message.nick.compare(nick, Qt::CaseInsensitive) != 0 ||
+        (message.isEdited && message.message == text))
+        return false;
+    message.message = text;
+    message.isEdited = true;
+    message.editedAt = at;
+    return true;
+}
+
 } // namespace StoredMessage

@@ -915,6 +915,73 @@ private Q_SLOTS:
         QTRY_COMPARE(reactions(), expected);
     }
 
+    // A message kept from an earlier run, no longer held by the connection: what others take
+    // back or rewrite on it changes the row on screen and the kept copy, as for a live one.
+    void changesReachMessagesFromAnEarlierRun_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QStringList>("thumbs");
+        QTest::addColumn<QStringList>("hearts");
+        const QStringList both{QStringLiteral("Hugo"), QStringLiteral("Eva")};
+        const QStringList eva{QStringLiteral("Eva")};
+        QTest::newRow("unreact tag")
+            << "@+draft/unreact=👍\\sm9 :Hugo!u@peer.test TAGMSG #sala" << "hola a todos" << false
+            << eva << eva;
+        QTest::newRow("minus reaction")
+            << "@+reaction=-❤️;+draft/reply-msgid=m9 :Eva!u@peer.test TAGMSG #sala"
+            << "hola a todos" << false << both << QStringList();
+        QTest::newRow("author's edit")
+            << "@+parlanet/edit=m9\\shola\\sa\\stodas :Bea!u@peer.test TAGMSG #sala"
+            << "hola a todas" << true << both << eva;
+        QTest::newRow("edit by another")
+            << "@+parlanet/edit=m9\\sfalso :Hugo!u@peer.test TAGMSG #sala" << "hola a todos"
+            << false << both << eva;
+    }
+    void changesReachMessagesFromAnEarlierRun()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, text);
+        QFETCH(bool, edited);
+        QFETCH(QStringList, thumbs);
+        QFETCH(QStringList, hearts);
+        // A channel of its own for each row: the files of the earlier rows stay in the home.
+        static int run = 0;
+        const QString channel = QStringLiteral("#sala%1").arg(++run);
+        line.replace(QStringLiteral("#sala"), channel);
+        startApp();
+        ChatMessage kept = lineAt("Bea", "hola a todos", 5, QStringLiteral("m9"));
+        kept.channel = channel;
+        kept.addReaction(QStringLiteral("👍"), QStringLiteral("Hugo"));
+        kept.addReaction(QStringLiteral("👍"), QStringLiteral("Eva"));
+        kept.addReaction(QStringLiteral("❤️"), QStringLiteral("Eva"));
+        client.app->messages().setMessages({kept});
+        screen->screenState().openChannel(channel);
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN ") + channel));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN ") + channel);
+        QTRY_COMPARE(shownTexts(), QStringList{QStringLiteral("hola a todos")});
+
+        peer->send(line);
+        peer->send(QStringLiteral("@msgid=m10 :Teo!u@peer.test PRIVMSG %1 :listo").arg(channel));
+        QTRY_COMPARE(shownTexts().size(), 2);
+        screen->rebuildNow();
+        QList<ChatMessage> seen;
+        for (const ChatMessage &m : screen->shownMessages()) {
+            if (m.messageId == QLatin1String("m9"))
+                seen.append(m);
+        }
+        QCOMPARE(seen.size(), 1);
+        seen.append(client.app->messages().messages().first());
+        for (const ChatMessage &m : std::as_const(seen)) {
+            QCOMPARE(m.message, text);
+            QCOMPARE(m.isEdited, edited);
+            QCOMPARE(m.reactionUsers.value(QStringLiteral("👍")), thumbs);
+            QCOMPARE(m.reactionUsers.value(QStringLiteral("❤️")), hearts);
+            QCOMPARE(m.reactionUsers.contains(QStringLiteral("❤️")), !hearts.isEmpty());
+        }
+    }
+
     // A code block in the open channel is painted in the highlighter's colours: the keyword
     // in cyan on the dark ground, from the module loaded for the first block.
     void codeBlocksAreHighlighted()

@@ -870,17 +870,20 @@ private Q_SLOTS:
         QVERIFY(m.reactionUsers.isEmpty());
         QCOMPARE(messages.size(), 4);
 
-        // Not in memory: the history store takes it; a removal is not passed on.
+        // Not in memory: the history store takes the reaction and its removal.
         svc->applyReaction(QStringLiteral("#sala"), QStringLiteral("viejo"), QStringLiteral("👍"),
                            QStringLiteral("Eva"));
         svc->applyUnreaction(QStringLiteral("#sala"), QStringLiteral("viejo"), QStringLiteral("👍"),
                              QStringLiteral("Eva"));
         svc->applyReaction(QStringLiteral("#ninguno"), QStringLiteral("m1"), QStringLiteral("👍"),
                            QStringLiteral("Eva"));
-        QCOMPARE(delegated.size(), 1);
+        QCOMPARE(delegated.size(), 2);
         QCOMPARE(delegated.first(),
                  std::make_tuple(QStringLiteral("#sala"), QStringLiteral("viejo"),
                                  QStringLiteral("👍"), QStringLiteral("Eva"), true));
+        QCOMPARE(delegated.last(),
+                 std::make_tuple(QStringLiteral("#sala"), QStringLiteral("viejo"),
+                                 QStringLiteral("👍"), QStringLiteral("Eva"), false));
         QVERIFY(logged.contains(QStringLiteral(
             "⚠️ [Reacción] mensaje viejo no está en memoria; delegando a historial")));
         QCOMPARE(messages.size(), 4);

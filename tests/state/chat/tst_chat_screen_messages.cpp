@@ -164,6 +164,19 @@ private Q_SLOTS:
                                                  << QStringList{"vivo@1@id-g"} << -1;
         QTest::newRow("twice in the burst") << QStringList{"uno@5"} << QStringList{}
                                             << QStringList{"x@1@id-x", "x@1@id-x"} << -1;
+        // A busy minute: more rows within the replay window than are walked one by one.
+        QStringList busy;
+        for (int i = 0; i < 40; ++i)
+            busy << QStringLiteral("l%1@1@id-%1").arg(i);
+        QTest::newRow("busy minute, new lines") << busy << QStringList{}
+                                                << QStringList{"nueva@0", "otra@0@id-o"} << 40;
+        QTest::newRow("busy minute, a replay without id")
+            << busy << QStringList{} << QStringList{"nueva@0@id-n", "l37@1"} << -1;
+        QStringList replayed;
+        for (int i = 0; i < 40; ++i)
+            replayed << QStringLiteral("r%1@1").arg(i);
+        QTest::newRow("busy replay, the line with its id")
+            << replayed << QStringList{} << QStringList{"r5@1@id-5"} << -1;
     }
     void appendedLines()
     {
