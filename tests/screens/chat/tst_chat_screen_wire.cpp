@@ -6,6 +6,7 @@
 #include "screens/channel/jump_to_latest_button.h"
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_screen_dialogs.h"
 #include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
@@ -15,6 +16,7 @@
 #include "screens/composer/quick_reply_settings_page.h"
 #include "screens/profile/own_profile_sheet.h"
 #include "screens/profile/profile_screen.h"
+#include "screens/settings/settings_pages.h"
 #include "screens/settings/settings_widgets.h"
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
@@ -37,6 +39,7 @@
 #include "state/settings/appearance_state.h"
 #include "state/settings/backup_service.h"
 #include "state/settings/notification_settings_notifier.h"
+#include "state/settings/privacy_settings.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/main_menu.h"
@@ -176,6 +179,15 @@ class TestChatScreenWire : public QObject
             return {};
         *picked = ToastNotice::current(backup)->text().mid(created.size());
         return QFileInfo::exists(*picked) ? *picked : QString();
+    }
+
+    QStringList sidebarNames() const
+    {
+        QStringList names;
+        for (const SidebarEntry &e : screen->sidebar()->list()->sidebarModel()->entries())
+            if (e.kind == SidebarEntry::Kind::row)
+                names.append(e.name.toLower());
+        return names;
     }
 
     int sidebarUnread(const QString &name) const
@@ -635,6 +647,40 @@ private Q_SLOTS:
         app.preferences().flush();
         ContactBookNotifier reread(app.preferences());
         QCOMPARE(reread.value().contacts.size(), 2);
+    }
+
+    // A nick blocked in Ajustes › Privacidad reaches the user by no path: its private message
+    // opens no conversation in the list and its invitation opens no dialog, while another
+    // user's still do.
+    void blockedNickOpensNoConversationNorInvitation()
+    {
+        startApp();
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
+        QWidget *privacy = openSettingsPage(settings, "privacy");
+        QTest::mouseClick(buttonNamed(privacy, QStringLiteral("Bloquear Usuario")), Qt::LeftButton);
+        NickEntryDialog *entry = nullptr;
+        QTRY_VERIFY((entry = privacy->findChild<NickEntryDialog *>()) && entry->isVisible());
+        auto *field = entry->findChild<QLineEdit *>();
+        QTest::keyClicks(field, QStringLiteral("Troll"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(client.app->privacySettings().isBlocked(QStringLiteral("troll")));
+        settings->close();
+
+        peer->send(QStringLiteral(":Troll!u@peer.test PRIVMSG Lola :hola, soy yo"));
+        peer->send(QStringLiteral(":Troll!u@peer.test INVITE Lola #trampa"));
+        peer->send(QStringLiteral(":Amiga!u@peer.test PRIVMSG Lola :hola"));
+        peer->send(QStringLiteral(":Amiga!u@peer.test INVITE Lola #fiesta"));
+        InvitationDialog *invitation = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((invitation = screen->findChild<InvitationDialog *>()), 20000);
+        QTRY_VERIFY(sidebarNames().contains(QStringLiteral("amiga")));
+        QCOMPARE(screen->findChildren<InvitationDialog *>().size(), 1);
+        QStringList texts;
+        for (QLabel *l : invitation->findChildren<QLabel *>())
+            texts.append(l->text());
+        QVERIFY2(texts.join(u' ').contains(QStringLiteral("#fiesta")), qPrintable(texts.join(u'|')));
+        QVERIFY2(!sidebarNames().contains(QStringLiteral("troll")),
+                 qPrintable(sidebarNames().join(u',')));
     }
 
     // Each row of Ajustes keeps its subtitle right under its title, whatever the height its
