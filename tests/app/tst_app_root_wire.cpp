@@ -39,7 +39,9 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -162,6 +164,19 @@ class TestAppRootWire : public QObject
                 all += QString::fromUtf8(f.readAll());
         }
         return all;
+    }
+
+    // On the login form: the scripted server, the nick and the channel typed, then "Entrar".
+    void enterFromTheForm(const QString &nick, const QString &channel)
+    {
+        LoginScreen *login = m_client.root->loginScreen();
+        QVERIFY(login);
+        QTRY_VERIFY(!login->state().connecting());
+        login->state().setHost(QStringLiteral("127.0.0.1"));
+        login->state().setPort(QString::number(m_peer->port()));
+        typeInto(login->nickField(), nick);
+        login->state().setChannel(channel);
+        QTest::mouseClick(login->connectButton(), Qt::LeftButton);
     }
 
     void type(const QString &text)
@@ -422,14 +437,7 @@ private Q_SLOTS:
     void quitBringsBackTheEndedLogin()
     {
         makeApp();
-        LoginScreen *login = m_client.root->loginScreen();
-        QVERIFY(login);
-        QTRY_VERIFY(!login->state().connecting());
-        login->state().setHost(QStringLiteral("127.0.0.1"));
-        login->state().setPort(QString::number(m_peer->port()));
-        typeInto(login->nickField(), QStringLiteral("Rosalba"));
-        login->state().setChannel(QStringLiteral("#sala"));
-        QTest::mouseClick(login->connectButton(), Qt::LeftButton);
+        enterFromTheForm(QStringLiteral("Rosalba"), QStringLiteral("#sala"));
         QTRY_VERIFY(m_client.root->showsChat());
         chat()->screenState().openChannel(QStringLiteral("#otra"));
         QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#otra")));
@@ -437,10 +445,45 @@ private Q_SLOTS:
         type(QStringLiteral("/quit"));
         QVERIFY(m_peer->waitForLine(QStringLiteral("QUIT")));
         QTRY_VERIFY(m_client.root->loginScreen());
-        login = m_client.root->loginScreen();
+        LoginScreen *login = m_client.root->loginScreen();
         QTRY_COMPARE(login->nickField()->text(), QStringLiteral("Rosalba"));
         QCOMPARE(login->state().channel(), QStringLiteral("#otra"));
         QCOMPARE(login->state().mode(), LoginMode::Guest);
+    }
+
+    // A nick in use: the server's alternative is used for the session, but the login keeps the
+    // nick the user asked for, for the form after leaving and for the next start; kept, the
+    // alternative would grow by a digit at every later login.
+    void nickInUseKeepsTheAskedNick()
+    {
+        m_peer->onLine(QRegularExpression(QStringLiteral("^NICK Rosalba$")),
+                       [](ScriptedIrcPeer &peer, const QString &) {
+                           peer.send(QStringLiteral(
+                               ":peer.test 433 * Rosalba :Nickname is already in use"));
+                       });
+        makeApp();
+        enterFromTheForm(QStringLiteral("Rosalba"), QStringLiteral("#sala"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_client.root->showsChat(), 15000);
+        QCOMPARE(m_client.app->irc().nick(), QStringLiteral("Rosalba1"));
+        QTRY_COMPARE(m_client.app->preferences().getString(QStringLiteral("login_last_nick")),
+                     QStringLiteral("Rosalba"));
+
+        // Leaving with the back button and "Salir".
+        QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#sala")));
+        QTest::mouseClick(chat(), Qt::BackButton);
+        QMessageBox *ask = nullptr;
+        QTRY_VERIFY((ask = visibleDialog<QMessageBox>()));
+        QAbstractButton *leave = nullptr;
+        for (QAbstractButton *b : ask->buttons()) {
+            if (b->text() == QStringLiteral("Salir"))
+                leave = b;
+        }
+        QVERIFY(leave);
+        QTest::mouseClick(leave, Qt::LeftButton);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("QUIT")));
+        QTRY_VERIFY(m_client.root->loginScreen());
+        LoginScreen *login = m_client.root->loginScreen();
+        QTRY_COMPARE(login->nickField()->text(), QStringLiteral("Rosalba"));
     }
 
     // The channel rows of the sidebar, in their shown order.

@@ -474,5 +474,10 @@ QDialog *MessageActionController::openFavourites()
     auto *dialog = new FavouritesDialog(FavouriteMessages::of(m_state).resolve(known), m_parent);
     connect(dialog, &FavouritesDialog::jumpRequested, this,
             &MessageActionController::jumpRequested);
+    connect(dialog, &FavouritesDialog::removeRequested, this, [this](const ChatMessage &m) {
+        FavouriteMessages &favourites = FavouriteMessages::of(m_state);
+        if (favourites.contains(m))
+            favourites.toggle(m);
+    });
     return keep(dialog);
 }

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -128,7 +129,13 @@ RepliedMessageDialog::RepliedMessageDialog(const ChatMessage &original, int repl
 {
     setWindowTitle(QStringLiteral("Mensaje original de ") + original.nick);
     setAccessibleName(windowTitle());
+    // Window managers cut a long title on a small dialog: the heading says it too.
+    setMinimumWidth(360);
     auto *col = new QVBoxLayout(this);
+    auto *heading = new QLabel(windowTitle(), this);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    col->addWidget(heading);
     auto *text = new QLabel(shownText(original), this);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
@@ -407,37 +414,54 @@ FavouritesDialog::FavouritesDialog(const QList<ChatMessage> &favourites, QWidget
     : QDialog(parent)
     , m_favourites(favourites)
 {
-    const QString title = QStringLiteral("Mis favoritos (%1)").arg(favourites.size());
-    setWindowTitle(title);
-    setAccessibleName(title);
     auto *col = new QVBoxLayout(this);
     auto *head = new QHBoxLayout;
-    auto *heading = new QLabel(
-        QStringLiteral("<span style='color:#FFC107'>★</span> <b>%1</b>").arg(title.toHtmlEscaped()),
-        this);
+    m_heading = new QLabel(this);
     QPushButton *close = button(QStringLiteral("✕"), this);
     close->setToolTip(QStringLiteral("Cerrar"));
     close->setAccessibleName(QStringLiteral("Cerrar"));
     close->setFlat(true);
-    head->addWidget(heading, 1);
+    head->addWidget(m_heading, 1);
     head->addWidget(close);
     col->addLayout(head);
     m_list = new QListWidget(this);
     m_list->setAccessibleName(QStringLiteral("Mensajes favoritos"));
     m_list->setWordWrap(true);
+    // Room on the right for each row's star.
+    m_list->setStyleSheet(QStringLiteral("QListWidget::item { padding-right: 44px; }"));
     for (const ChatMessage &m : favourites) {
-        auto *item = new QListWidgetItem(QStringLiteral("★ ") + rowText(m), m_list);
+        auto *item = new QListWidgetItem(QStringLiteral("💬 ") + rowText(m), m_list);
         item->setToolTip(QStringLiteral("Ir al mensaje"));
+        // Over the row, clear but for the star: clicks elsewhere reach the list.
+        auto *over = new QWidget(m_list);
+        auto *row = new QHBoxLayout(over);
+        row->setContentsMargins(0, 0, 6, 0);
+        row->addStretch(1);
+        auto *star = new QToolButton(over);
+        star->setText(QStringLiteral("★"));
+        star->setStyleSheet(QStringLiteral("color: #FFC107;"));
+        star->setAutoRaise(true);
+        star->setToolTip(QStringLiteral("Quitar de favoritos"));
+        star->setAccessibleName(QStringLiteral("Favorito"));
+        star->setAccessibleDescription(QStringLiteral("Quitar de favoritos"));
+        row->addWidget(star, 0, Qt::AlignVCenter);
+        m_list->setItemWidget(item, over);
+        connect(star, &QToolButton::clicked, this, [this, item] {
+            const int at = m_list->row(item);
+            if (at < 0 || at >= m_favourites.size())
+                return;
+            const ChatMessage m = m_favourites[at];
+            dropRow(at);
+            Q_EMIT removeRequested(m);
+        });
     }
-    if (favourites.isEmpty()) {
-        auto *empty = new QLabel(QStringLiteral("Aún no tienes mensajes favoritos.\nPulsa la "
-                                                "estrella de un mensaje para guardarlo aquí."),
-                                 this);
-        empty->setAlignment(Qt::AlignCenter);
-        col->addWidget(empty, 1);
-        m_list->hide();
-    }
+    m_empty = new QLabel(QStringLiteral("Aún no tienes mensajes favoritos.\nPulsa la "
+                                        "estrella de un mensaje para guardarlo aquí."),
+                         this);
+    m_empty->setAlignment(Qt::AlignCenter);
+    col->addWidget(m_empty, 1);
     col->addWidget(m_list, 1);
+    showCount();
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         const int row = m_list->row(item);
@@ -449,6 +473,31 @@ FavouritesDialog::FavouritesDialog(const QList<ChatMessage> &favourites, QWidget
     });
     connect(m_list, &QListWidget::itemClicked, m_list, &QListWidget::itemActivated);
     resize(560, 480);
+}
+
+QAbstractButton *FavouritesDialog::starOf(int row) const
+{
+    QListWidgetItem *item = m_list->item(row);
+    QWidget *over = item ? m_list->itemWidget(item) : nullptr;
+    return over ? over->findChild<QAbstractButton *>() : nullptr;
+}
+
+void FavouritesDialog::dropRow(int row)
+{
+    m_favourites.removeAt(row);
+    delete m_list->takeItem(row);
+    showCount();
+}
+
+void FavouritesDialog::showCount()
+{
+    const QString title = QStringLiteral("Mis favoritos (%1)").arg(m_favourites.size());
+    setWindowTitle(title);
+    setAccessibleName(title);
+    m_heading->setText(
+        QStringLiteral("<span style='color:#FFC107'>★</span> <b>%1</b>").arg(title.toHtmlEscaped()));
+    m_empty->setVisible(m_favourites.isEmpty());
+    m_list->setVisible(!m_favourites.isEmpty());
 }
 
 // ---- ClearPrivateHistoryDialog ----

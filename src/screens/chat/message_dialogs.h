@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -126,20 +127,29 @@ private:
     QPushButton *m_create;
 };
 
-// "Mis favoritos (n)": one row per favourite; choosing one asks to jump to it.
+// "Mis favoritos (n)": one row per favourite; choosing one asks to jump to it, its star
+// takes it out of the favourites.
 class FavouritesDialog : public QDialog
 {
     Q_OBJECT
 public:
     FavouritesDialog(const QList<ChatMessage> &favourites, QWidget *parent = nullptr);
     QListWidget *list() const { return m_list; }
+    // The star button of a row ("Favorito"); null past the end.
+    QAbstractButton *starOf(int row) const;
     static QString rowText(const ChatMessage &message);
 
 Q_SIGNALS:
     void jumpRequested(const ChatMessage &message);
+    void removeRequested(const ChatMessage &message);
 
 private:
+    void dropRow(int row);
+    void showCount();
+
     QList<ChatMessage> m_favourites;
+    QLabel *m_heading;
+    QLabel *m_empty;
     QListWidget *m_list;
 };
 

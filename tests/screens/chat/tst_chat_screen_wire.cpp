@@ -7,6 +7,7 @@
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_screen_dialogs.h"
+#include "screens/chat/message_dialogs.h"
 #include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
@@ -35,6 +36,7 @@
 #include "state/composer/quick_reply_store.h"
 #include "state/history/chat_history.h"
 #include "state/history/message_history_store.h"
+#include "state/messages/favourite_messages.h"
 #include "state/messages/message_row_values.h"
 #include "state/settings/appearance_state.h"
 #include "state/settings/backup_service.h"
@@ -1026,6 +1028,66 @@ private Q_SLOTS:
             QCOMPARE(m.reactionUsers.value(QStringLiteral("❤️")), hearts);
             QCOMPARE(m.reactionUsers.contains(QStringLiteral("❤️")), !hearts.isEmpty());
         }
+    }
+
+    // "Mis favoritos" from the top bar: a row's star takes the message out of the favourites,
+    // in the dialog at once and for good; the last one gone leaves the empty text.
+    void favouriteStarTakesItOut()
+    {
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(QStringLiteral("@msgid=f1 :Bea!u@peer.test PRIVMSG #sala :primero"));
+        peer->send(QStringLiteral("@msgid=f2 :Hugo!u@peer.test PRIVMSG #sala :segundo"));
+        QTRY_COMPARE(shownTexts(), (QStringList{"primero", "segundo"}));
+        FavouriteMessages &favourites = FavouriteMessages::of(*client.app);
+        for (const ChatMessage &m : screen->shownMessages()) {
+            if (!m.isSystem)
+                favourites.toggle(m);
+        }
+        auto openDialog = [this]() -> FavouritesDialog * {
+            for (QToolButton *b : screen->topBar()->findChildren<QToolButton *>()) {
+                if (b->accessibleName() == QLatin1String("Mis favoritos"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            }
+            FavouritesDialog *d = nullptr;
+            QTest::qWaitFor([&] {
+                d = client.root->findChild<FavouritesDialog *>();
+                return d && d->isVisible();
+            }, 10000);
+            return d;
+        };
+        QPointer<FavouritesDialog> dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Mis favoritos (2)"));
+        QAbstractButton *star = dialog->starOf(0);
+        QVERIFY(star);
+        QCOMPARE(star->accessibleName(), QStringLiteral("Favorito"));
+        QVERIFY(!star->toolTip().isEmpty());
+        const QString kept = dialog->list()->item(1)->text();
+        QTest::mouseClick(star, Qt::LeftButton);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Mis favoritos (1)"));
+        QCOMPARE(dialog->list()->count(), 1);
+        QCOMPARE(dialog->list()->item(0)->text(), kept);
+        QTest::mouseClick(dialog->starOf(0), Qt::LeftButton);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Mis favoritos (0)"));
+        QVERIFY(!dialog->list()->isVisible());
+        bool emptyShown = false;
+        for (QLabel *l : dialog->findChildren<QLabel *>())
+            emptyShown = emptyShown || (l->isVisible() && l->text().startsWith("Aún no tienes"));
+        QVERIFY(emptyShown);
+        for (const ChatMessage &m : screen->shownMessages())
+            QVERIFY(!favourites.contains(m));
+        QVERIFY(client.app->preferences().contains(QStringLiteral("favorite_messages_v1")));
+        QVERIFY(client.app->preferences()
+                    .getStringList(QStringLiteral("favorite_messages_v1"))
+                    .isEmpty());
+        dialog->close();
+        QTRY_VERIFY(!dialog);
+        dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Mis favoritos (0)"));
     }
 
     // A code block in the open channel is painted in the highlighter's colours: the keyword
