@@ -11,6 +11,7 @@
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/login/login_screen.h"
+#include "screens/login/session_dialogs.h"
 #include "screens/moderation/moderation_templates_dialog.h"
 #include "screens/people/channel_list_dialogs.h"
 #include "screens/settings/settings_widgets.h"
@@ -273,6 +274,98 @@ private Q_SLOTS:
         for (const ChatMessage &m : chat()->shownMessages())
             copies += m.message == QLatin1String("escrito sin red") ? 1 : 0;
         QCOMPARE(copies, 1);
+    }
+
+    // Closing the window with text typed and not sent asks first, in the conversation it was
+    // typed in or in another; "Cancelar" keeps the window and the text, "Salir" ends the app.
+    void closingTheWindowKeepsUnsentText()
+    {
+        start(QStringLiteral("Lola"));
+        int quits = 0;
+        chat()->setQuitFunction([&quits] { ++quits; });
+        auto question = [this] {
+            for (auto *d : chat()->findChildren<ExitConfirmDialog *>()) {
+                if (d->isVisible())
+                    return d;
+            }
+            return static_cast<ExitConfirmDialog *>(nullptr);
+        };
+        // Nothing typed: the window closes at once.
+        QVERIFY(m_client.root->close());
+        QVERIFY(!question());
+        m_client.root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_client.root.get()));
+
+        type(QStringLiteral("/query Ana"));
+        QTRY_COMPARE(composer()->conversation(), QStringLiteral("ana"));
+        QTest::keyClicks(composer()->input(), QStringLiteral("a medio escribir"));
+        chat()->screenState().showConversation(QStringLiteral("#sala"));
+        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#sala"));
+        QCOMPARE(composer()->input()->text(), QString());
+
+        QVERIFY(!m_client.root->close());
+        QTRY_VERIFY(question());
+        QVERIFY(m_client.root->isVisible());
+        QVERIFY(question()->unsentNote()->isVisible());
+        // A second close while it asks brings no second question.
+        QVERIFY(!m_client.root->close());
+        QTest::mouseClick(question()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!question());
+        chat()->screenState().showConversation(QStringLiteral("ana"));
+        QTRY_COMPARE(composer()->input()->text(), QStringLiteral("a medio escribir"));
+
+        QVERIFY(!m_client.root->close());
+        QTRY_VERIFY(question());
+        QTest::mouseClick(question()->exitButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 10000);
+        QVERIFY(m_client.root->close());
+        QCOMPARE(chat() ? chat()->findChildren<ExitConfirmDialog *>().size() : 0, 0);
+    }
+
+    // A command refused without anything going out leaves what was typed in the composer;
+    // one that ran empties it.
+    void refusedCommandGivesTheTextBack_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("private message offline")
+            << QStringLiteral("/msg Ana lo que escribo con calma") << true
+            << QStringLiteral("No estás conectado al servidor") << true;
+        QTest::newRow("action offline") << QStringLiteral("/me se va a dormir") << true
+                                        << QStringLiteral("No estás conectado al servidor") << true;
+        QTest::newRow("space after the slash")
+            << QStringLiteral("/ hola a todos") << false << QStringLiteral("Comando desconocido: /")
+            << true;
+        QTest::newRow("command that ran") << QStringLiteral("/me saluda") << false << QString()
+                                          << false;
+    }
+    void refusedCommandGivesTheTextBack()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, offline);
+        QFETCH(QString, notice);
+        QFETCH(bool, kept);
+        start(QStringLiteral("Lola"));
+        if (offline) {
+            m_peer->close();
+            QTRY_VERIFY(!m_client.app->irc().isConnectedNow());
+        }
+        type(typed);
+        if (!notice.isEmpty()) {
+            QTRY_VERIFY(ToastNotice::current(m_client.root.get()));
+            QCOMPARE(ToastNotice::current(m_client.root.get())->text(), notice);
+        } else {
+            const QChar ctcp(1);
+            QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :") + ctcp +
+                                        QStringLiteral("ACTION saluda") + ctcp));
+        }
+        QCOMPARE(composer()->input()->text(), kept ? typed : QString());
+        // Up still brings it back, as any line sent.
+        composer()->input()->setText(QString());
+        QTest::keyClick(composer()->input(), Qt::Key_Up);
+        QCOMPARE(composer()->input()->text(), typed);
     }
 
     // A bouncer replays what it kept after a reconnect, with the server's time but without the
