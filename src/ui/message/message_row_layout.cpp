@@ -924,7 +924,26 @@ void Builder::addReactionIcon(qreal right, qreal lineTop, qreal lineH, QColor co
 {
     if (!colour.isValid())
         colour = withAlpha(st.textSecondary(), 0.5);
-    L::Text t = label(QStringLiteral("☺"), font(14), colour);
+    // The same glyph on every row: laid out once per font and colour. Its face is the colour
+    // emoji font, whose glyphs are pictures decoded for every new layout.
+    struct Laid
+    {
+        QFont font;
+        QRgb colour;
+        L::Text text;
+    };
+    static std::vector<Laid> laid;
+    const QFont iconFont = font(14);
+    auto found = std::find_if(laid.begin(), laid.end(), [&](const Laid &l) {
+        return l.colour == colour.rgba() && l.font == iconFont;
+    });
+    if (found == laid.end()) {
+        if (laid.size() >= 8)
+            laid.clear();
+        laid.push_back({iconFont, colour.rgba(), label(QStringLiteral("☺"), iconFont, colour)});
+        found = laid.end() - 1;
+    }
+    L::Text t = found->text;
     const QRectF r(right - 18, lineTop + (lineH - 18) / 2, 18, 18);
     out.targets.push_back({L::Target::addReaction, r, QString()});
     const QPointF at(r.center().x() - t.size.width() / 2, r.center().y() - t.size.height() / 2);
