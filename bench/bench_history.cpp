@@ -190,6 +190,31 @@ void BM_SaveAllHistory(benchmark::State &state)
 }
 BENCHMARK(BM_SaveAllHistory)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
+// A busy channel at the server's pace: a burst of 217 lines into one chat, then the saves its
+// timers run (the saved list and that chat's file). The iteration time is the whole cycle's
+// CPU on every thread, per line of the burst.
+void BM_SaveAfterBurst(benchmark::State &state)
+{
+    constexpr int kBurst = 217;
+    Filled f;
+    int next = kPerChat;
+    for (auto _ : state) {
+        for (int i = 0; i < kBurst; ++i) {
+            const ChatMessage m = sample(1, next++);
+            f.store->saveMessage(kHost, m);
+            f.store->messages().onMessage(m);
+        }
+        const double cpuFrom = processCpuMs();
+        f.store->messages().saveHistory();
+        f.store->chatHistory().writeDirty();
+        while (f.store->messages().savePending() || f.store->chatHistory().isWritePending() ||
+               f.preferences->isWritePending())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime((processCpuMs() - cpuFrom) / 1e3 / kBurst);
+    }
+}
+BENCHMARK(BM_SaveAfterBurst)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
+
 // The same save done entirely on the loop, for comparison: what the background thread spares.
 void BM_SaveAllHistoryOnTheLoop(benchmark::State &state)
 {
