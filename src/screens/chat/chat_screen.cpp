@@ -821,9 +821,27 @@ void ChatScreen::showServerSwitch()
 
 void ChatScreen::showExitConfirm()
 {
+    if (m_exitQuestion && m_exitQuestion->isVisible())
+        return;
     auto *dialog = new ExitConfirmDialog(LoginSession::of(m_app), m_quit, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Quitting closes the window again: that close must not ask a second time.
+    connect(dialog, &QDialog::accepted, this, [this] { m_exitChosen = true; });
+    m_exitQuestion = dialog;
     dialog->open();
+}
+
+bool ChatScreen::holdsUnsentText() const
+{
+    const auto *composer = qobject_cast<ComposerArea *>(m_area->composer());
+    return !m_exitChosen && composer && composer->hasUnsentText();
+}
+
+void ChatScreen::askExitWithUnsentText()
+{
+    showExitConfirm();
+    if (auto *dialog = qobject_cast<ExitConfirmDialog *>(m_exitQuestion.data()))
+        dialog->showUnsentNote();
 }
 
 void ChatScreen::logout(const QString &message)
@@ -1371,6 +1389,8 @@ void ChatScreen::rebuild()
     const auto local = m_state->localLines().constFind(openKey);
     shownIn.preloaded = local == m_state->localLines().cend() ? nullptr : &*local;
     shownIn.blocked = m_state->settings.value().blockedUsers;
+    shownIn.showJoinPart = m_state->settings.value().showJoinPart;
+    shownIn.showNickChanges = m_state->settings.value().showNickChanges;
     const ShownUpdate update = updateShownMessages(openKey, shownIn);
     m_tracker.update(openKey, int(m_shown.size()));
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
@@ -1568,6 +1588,8 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
     const bool sameSource = src.valid && src.key == openKey && openKey == m_shownKey &&
                             src.revision == notifier.revision() && src.preloaded == preloaded &&
                             src.preloadedSize == preloadedSize && src.blocked == in.blocked &&
+                            src.showJoinPart == in.showJoinPart &&
+                            src.showNickChanges == in.showNickChanges &&
                             fresh <= quint64(in.messages->size()) && trims <= 1;
     src.appended = notifier.appendedCount();
     src.trims = notifier.trimCount();
@@ -1600,6 +1622,8 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
     src.preloaded = preloaded;
     src.preloadedSize = preloadedSize;
     src.blocked = in.blocked;
+    src.showJoinPart = in.showJoinPart;
+    src.showNickChanges = in.showNickChanges;
     src.keys.clear();
     src.keys.reserve(shown.size());
     for (const ChatMessage &m : std::as_const(shown))

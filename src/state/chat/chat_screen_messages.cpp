@@ -41,6 +41,21 @@ qint64 replayBucket(const ChatMessage &m)
 
 } // namespace
 
+bool isLeftOut(const ShownMessagesInput &in, const ChatMessage &m)
+{
+    if (!in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower()))
+        return true;
+    if (!m.isSystem || (in.showJoinPart && in.showNickChanges))
+        return false;
+    // The texts the IRC service gives these lines.
+    const QString &t = m.message;
+    if (!in.showJoinPart &&
+        (t == u"→ se unió al canal" || t == u"← dejó el canal" ||
+         t.startsWith(u"✕ salió del canal")))
+        return true;
+    return !in.showNickChanges && t.startsWith(QLatin1String("ahora es "));
+}
+
 QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
 {
     if (!in.open)
@@ -49,9 +64,7 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
     if (key.isEmpty())
         return {};
     // Run on every change of a busy conversation: no text is built per message here.
-    auto isBlocked = [&in](const ChatMessage &m) {
-        return !in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower());
-    };
+    auto isBlocked = [&in](const ChatMessage &m) { return isLeftOut(in, m); };
     QList<ChatMessage> kept;
     if (in.messages) {
         for (const ChatMessage &m : *in.messages) {
@@ -128,8 +141,9 @@ std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &in
     QList<ChatMessage> added;
     QSet<QString> addedKeys;
     qsizetype first = shown.size();
-    // Rows by their text, made once the first wide window is met.
-    QMultiHash<size_t, qsizetype> byText;
+    // A line repeats only a row of the other kind (with the server's id or without): the rows
+    // of each kind by their text, made once the first wide window needs them.
+    std::optional<QMultiHash<size_t, qsizetype>> byText[2];
     auto repeatsAny = [&](const ChatMessage &m, qsizetype low, qsizetype high) {
         constexpr qsizetype kScanned = 16;
         if (high - low <= kScanned) {
@@ -139,13 +153,19 @@ std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &in
             }
             return false;
         }
-        if (byText.isEmpty()) {
-            byText.reserve(shown.size());
-            for (qsizetype i = 0; i < shown.size(); ++i)
-                byText.insert(qHash(shown.at(i).message), i);
+        const bool otherLocal = !isLocalMessageId(m.messageId);
+        std::optional<QMultiHash<size_t, qsizetype>> &rows = byText[otherLocal ? 1 : 0];
+        if (!rows) {
+            rows.emplace();
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                if (isLocalMessageId(shown.at(i).messageId) == otherLocal)
+                    rows->insert(qHash(shown.at(i).message), i);
+            }
         }
+        if (rows->isEmpty())
+            return false;
         const size_t h = qHash(m.message);
-        for (auto it = byText.constFind(h); it != byText.cend() && it.key() == h; ++it) {
+        for (auto it = rows->constFind(h); it != rows->cend() && it.key() == h; ++it) {
             if (*it >= low && *it < high && repeatsShownLine(m, shown.at(*it)))
                 return true;
         }
@@ -155,7 +175,7 @@ std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &in
         const ChatMessage &m = in.messages->at(i);
         if (QStringView(m.channel).trimmed().compare(key, Qt::CaseInsensitive) != 0)
             continue;
-        if (!in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower()))
+        if (isLeftOut(in, m))
             continue;
         const QString k = messageIdentityKey(m);
         if (shownKeys.contains(k) || addedKeys.contains(k))
@@ -206,7 +226,7 @@ dropTrimmedShownMessages(const ShownMessagesInput &in, const QList<ChatMessage> 
     for (const ChatMessage &m : trimmed) {
         if (QStringView(m.channel).trimmed().compare(key, Qt::CaseInsensitive) != 0)
             continue;
-        if (!in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower()))
+        if (isLeftOut(in, m))
             continue;
         // Without an id a copy may still be in the store; with one still held, so is its row.
         if (!m.messageId || m.messageId->isEmpty() || stillHeld(*m.messageId))

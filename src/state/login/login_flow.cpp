@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <QRegularExpression>
+
 namespace LoginFlow {
 
 QString connectStepText(int step)
@@ -48,7 +50,8 @@ int parsePort(const QString &text)
 {
     bool ok = false;
     const int port = text.trimmed().toInt(&ok);
-    return ok ? port : 6697;
+    // A number outside the port range is no port: cut to 16 bits it would reach another one.
+    return ok && port > 0 && port <= 65535 ? port : 6697;
 }
 
 QList<ServerCandidate> candidates(const QString &host, int port, bool bouncer,
@@ -143,6 +146,15 @@ QString radioFailureText()
 {
     return QStringLiteral(
         "No se pudo conectar. Revisa tu conexión a internet y vuelve a abrir la app.");
+}
+
+QString keptNick(const QString &given, const QString &wanted)
+{
+    if (wanted.isEmpty() || given.size() <= wanted.size() ||
+        !given.startsWith(wanted, Qt::CaseInsensitive))
+        return given.isEmpty() ? wanted : given;
+    static const QRegularExpression alternative(QStringLiteral("^(?:[1-9]|10|_)$"));
+    return alternative.match(given.mid(wanted.size())).hasMatch() ? wanted : given;
 }
 
 } // namespace LoginFlow

@@ -686,6 +686,52 @@ private Q_SLOTS:
         QCOMPARE(LoginFlow::classifyError(error), message);
     }
 
+    // The port field: a port number, else 6697.
+    void portField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("port");
+        QTest::newRow("plain") << "6667" << 6667;
+        QTest::newRow("spaces") << " 7000 " << 7000;
+        QTest::newRow("highest") << "65535" << 65535;
+        QTest::newRow("letters") << "abc" << 6697;
+        QTest::newRow("empty") << "" << 6697;
+        QTest::newRow("zero") << "0" << 6697;
+        QTest::newRow("negative") << "-1" << 6697;
+        QTest::newRow("past the range") << "72201" << 6697;
+    }
+    void portField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, port);
+        QCOMPARE(LoginFlow::parsePort(typed), port);
+    }
+
+    // The nick a login keeps: the asked one over the server's "in use" alternatives only.
+    void keptNick_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("as asked") << "Ana" << "Ana" << "Ana";
+        QTest::newRow("first alternative") << "Ana1" << "Ana" << "Ana";
+        QTest::newRow("tenth alternative") << "Ana10" << "Ana" << "Ana";
+        QTest::newRow("last alternative") << "Ana_" << "Ana" << "Ana";
+        QTest::newRow("other case") << "ana3" << "Ana" << "Ana";
+        QTest::newRow("longer name") << "Anabel" << "Ana" << "Anabel";
+        QTest::newRow("a number of its own") << "Ana2000" << "Ana" << "Ana2000";
+        QTest::newRow("the bouncer's nick") << "tertulix" << "Ana" << "tertulix";
+        QTest::newRow("nothing asked") << "Ana1" << "" << "Ana1";
+        QTest::newRow("nothing given") << "" << "Ana" << "Ana";
+    }
+    void keptNick()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, wanted);
+        QFETCH(QString, kept);
+        QCOMPARE(LoginFlow::keptNick(given, wanted), kept);
+    }
+
     void candidatesAndChannels()
     {
         NetworkConfig n;
