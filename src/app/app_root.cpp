@@ -26,6 +26,7 @@
 #include "ui/motion.h"
 #include "ui/theme.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -280,6 +281,17 @@ void AppRoot::placeInstallBanner()
     m_installBanner->setGeometry(0, 0, width(), h);
     m_installBanner->show();
     m_installBanner->raise();
+}
+
+void AppRoot::closeEvent(QCloseEvent *event)
+{
+    // Closing the window must not throw away what the user typed and has not sent.
+    if (auto *chat = qobject_cast<ChatScreen *>(m_current.data()); chat && chat->holdsUnsentText()) {
+        event->ignore();
+        chat->askExitWithUnsentText();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void AppRoot::resizeEvent(QResizeEvent *event)

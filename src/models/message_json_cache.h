@@ -22,8 +22,11 @@ public:
     {}
 
     // Appends the messages' JSON objects to out, separated by commas (and a comma before the
-    // first unless *first), and keeps them under `list` for the next call.
-    void write(const QString &list, QList<ChatMessage> messages, QByteArray &out, bool &first);
+    // first unless *first), and keeps them under `list` for the next call. With `escaped`, the
+    // same text escaped as the inside of a JSON string goes there too (JsonEscape), each
+    // message's escape kept beside its JSON for the next call that asks for it.
+    void write(const QString &list, QList<ChatMessage> messages, QByteArray &out, bool &first,
+               QByteArray *escaped = nullptr);
     // "[...]" of the messages, as ChatMessage::toJsonArray.
     QByteArray array(const QString &list, QList<ChatMessage> messages);
 
@@ -36,6 +39,8 @@ private:
         QList<ChatMessage> messages;
         QByteArray text;       // their JSON objects, one after the other
         QList<qsizetype> ends; // where each one ends in text
+        QByteArray escaped;    // the same escaped, when the last call asked for it
+        QList<qsizetype> escapedEnds;
     };
 
     int m_maxLists;

@@ -11,6 +11,7 @@
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/login/login_screen.h"
+#include "screens/login/session_dialogs.h"
 #include "screens/moderation/moderation_templates_dialog.h"
 #include "screens/people/channel_list_dialogs.h"
 #include "screens/settings/settings_widgets.h"
@@ -39,7 +40,9 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -164,6 +167,19 @@ class TestAppRootWire : public QObject
         return all;
     }
 
+    // On the login form: the scripted server, the nick and the channel typed, then "Entrar".
+    void enterFromTheForm(const QString &nick, const QString &channel)
+    {
+        LoginScreen *login = m_client.root->loginScreen();
+        QVERIFY(login);
+        QTRY_VERIFY(!login->state().connecting());
+        login->state().setHost(QStringLiteral("127.0.0.1"));
+        login->state().setPort(QString::number(m_peer->port()));
+        typeInto(login->nickField(), nick);
+        login->state().setChannel(channel);
+        QTest::mouseClick(login->connectButton(), Qt::LeftButton);
+    }
+
     void type(const QString &text)
     {
         composer()->input()->setFocus();
@@ -258,6 +274,98 @@ private Q_SLOTS:
         for (const ChatMessage &m : chat()->shownMessages())
             copies += m.message == QLatin1String("escrito sin red") ? 1 : 0;
         QCOMPARE(copies, 1);
+    }
+
+    // Closing the window with text typed and not sent asks first, in the conversation it was
+    // typed in or in another; "Cancelar" keeps the window and the text, "Salir" ends the app.
+    void closingTheWindowKeepsUnsentText()
+    {
+        start(QStringLiteral("Lola"));
+        int quits = 0;
+        chat()->setQuitFunction([&quits] { ++quits; });
+        auto question = [this] {
+            for (auto *d : chat()->findChildren<ExitConfirmDialog *>()) {
+                if (d->isVisible())
+                    return d;
+            }
+            return static_cast<ExitConfirmDialog *>(nullptr);
+        };
+        // Nothing typed: the window closes at once.
+        QVERIFY(m_client.root->close());
+        QVERIFY(!question());
+        m_client.root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_client.root.get()));
+
+        type(QStringLiteral("/query Ana"));
+        QTRY_COMPARE(composer()->conversation(), QStringLiteral("ana"));
+        QTest::keyClicks(composer()->input(), QStringLiteral("a medio escribir"));
+        chat()->screenState().showConversation(QStringLiteral("#sala"));
+        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#sala"));
+        QCOMPARE(composer()->input()->text(), QString());
+
+        QVERIFY(!m_client.root->close());
+        QTRY_VERIFY(question());
+        QVERIFY(m_client.root->isVisible());
+        QVERIFY(question()->unsentNote()->isVisible());
+        // A second close while it asks brings no second question.
+        QVERIFY(!m_client.root->close());
+        QTest::mouseClick(question()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!question());
+        chat()->screenState().showConversation(QStringLiteral("ana"));
+        QTRY_COMPARE(composer()->input()->text(), QStringLiteral("a medio escribir"));
+
+        QVERIFY(!m_client.root->close());
+        QTRY_VERIFY(question());
+        QTest::mouseClick(question()->exitButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 10000);
+        QVERIFY(m_client.root->close());
+        QCOMPARE(chat() ? chat()->findChildren<ExitConfirmDialog *>().size() : 0, 0);
+    }
+
+    // A command refused without anything going out leaves what was typed in the composer;
+    // one that ran empties it.
+    void refusedCommandGivesTheTextBack_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("private message offline")
+            << QStringLiteral("/msg Ana lo que escribo con calma") << true
+            << QStringLiteral("No estás conectado al servidor") << true;
+        QTest::newRow("action offline") << QStringLiteral("/me se va a dormir") << true
+                                        << QStringLiteral("No estás conectado al servidor") << true;
+        QTest::newRow("space after the slash")
+            << QStringLiteral("/ hola a todos") << false << QStringLiteral("Comando desconocido: /")
+            << true;
+        QTest::newRow("command that ran") << QStringLiteral("/me saluda") << false << QString()
+                                          << false;
+    }
+    void refusedCommandGivesTheTextBack()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, offline);
+        QFETCH(QString, notice);
+        QFETCH(bool, kept);
+        start(QStringLiteral("Lola"));
+        if (offline) {
+            m_peer->close();
+            QTRY_VERIFY(!m_client.app->irc().isConnectedNow());
+        }
+        type(typed);
+        if (!notice.isEmpty()) {
+            QTRY_VERIFY(ToastNotice::current(m_client.root.get()));
+            QCOMPARE(ToastNotice::current(m_client.root.get())->text(), notice);
+        } else {
+            const QChar ctcp(1);
+            QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :") + ctcp +
+                                        QStringLiteral("ACTION saluda") + ctcp));
+        }
+        QCOMPARE(composer()->input()->text(), kept ? typed : QString());
+        // Up still brings it back, as any line sent.
+        composer()->input()->setText(QString());
+        QTest::keyClick(composer()->input(), Qt::Key_Up);
+        QCOMPARE(composer()->input()->text(), typed);
     }
 
     // A bouncer replays what it kept after a reconnect, with the server's time but without the
@@ -422,14 +530,7 @@ private Q_SLOTS:
     void quitBringsBackTheEndedLogin()
     {
         makeApp();
-        LoginScreen *login = m_client.root->loginScreen();
-        QVERIFY(login);
-        QTRY_VERIFY(!login->state().connecting());
-        login->state().setHost(QStringLiteral("127.0.0.1"));
-        login->state().setPort(QString::number(m_peer->port()));
-        typeInto(login->nickField(), QStringLiteral("Rosalba"));
-        login->state().setChannel(QStringLiteral("#sala"));
-        QTest::mouseClick(login->connectButton(), Qt::LeftButton);
+        enterFromTheForm(QStringLiteral("Rosalba"), QStringLiteral("#sala"));
         QTRY_VERIFY(m_client.root->showsChat());
         chat()->screenState().openChannel(QStringLiteral("#otra"));
         QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#otra")));
@@ -437,10 +538,45 @@ private Q_SLOTS:
         type(QStringLiteral("/quit"));
         QVERIFY(m_peer->waitForLine(QStringLiteral("QUIT")));
         QTRY_VERIFY(m_client.root->loginScreen());
-        login = m_client.root->loginScreen();
+        LoginScreen *login = m_client.root->loginScreen();
         QTRY_COMPARE(login->nickField()->text(), QStringLiteral("Rosalba"));
         QCOMPARE(login->state().channel(), QStringLiteral("#otra"));
         QCOMPARE(login->state().mode(), LoginMode::Guest);
+    }
+
+    // A nick in use: the server's alternative is used for the session, but the login keeps the
+    // nick the user asked for, for the form after leaving and for the next start; kept, the
+    // alternative would grow by a digit at every later login.
+    void nickInUseKeepsTheAskedNick()
+    {
+        m_peer->onLine(QRegularExpression(QStringLiteral("^NICK Rosalba$")),
+                       [](ScriptedIrcPeer &peer, const QString &) {
+                           peer.send(QStringLiteral(
+                               ":peer.test 433 * Rosalba :Nickname is already in use"));
+                       });
+        makeApp();
+        enterFromTheForm(QStringLiteral("Rosalba"), QStringLiteral("#sala"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_client.root->showsChat(), 15000);
+        QCOMPARE(m_client.app->irc().nick(), QStringLiteral("Rosalba1"));
+        QTRY_COMPARE(m_client.app->preferences().getString(QStringLiteral("login_last_nick")),
+                     QStringLiteral("Rosalba"));
+
+        // Leaving with the back button and "Salir".
+        QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#sala")));
+        QTest::mouseClick(chat(), Qt::BackButton);
+        QMessageBox *ask = nullptr;
+        QTRY_VERIFY((ask = visibleDialog<QMessageBox>()));
+        QAbstractButton *leave = nullptr;
+        for (QAbstractButton *b : ask->buttons()) {
+            if (b->text() == QStringLiteral("Salir"))
+                leave = b;
+        }
+        QVERIFY(leave);
+        QTest::mouseClick(leave, Qt::LeftButton);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("QUIT")));
+        QTRY_VERIFY(m_client.root->loginScreen());
+        LoginScreen *login = m_client.root->loginScreen();
+        QTRY_COMPARE(login->nickField()->text(), QStringLiteral("Rosalba"));
     }
 
     // The channel rows of the sidebar, in their shown order.

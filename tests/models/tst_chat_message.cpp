@@ -280,7 +280,7 @@ void TestChatMessage::jsonCacheReusesOnlyEqualMessages()
     QFETCH(QString, change);
     QFETCH(int, encoded);
     auto line = [](int i) {
-        ChatMessage m = i % 3 ? basic(QStringLiteral("línea \"%1\"").arg(i)) : full();
+        ChatMessage m = i % 3 ? basic(QStringLiteral("línea \"%1\"\t\\ 😀\x01").arg(i)) : full();
         m.messageId = QStringLiteral("id%1").arg(i);
         m.timestamp = Timestamp::fromMillis(1'700'000'000'000 + i);
         return m;
@@ -311,12 +311,22 @@ void TestChatMessage::jsonCacheReusesOnlyEqualMessages()
     QCOMPARE(cache.array(QStringLiteral("#a"), list), ChatMessage::toJsonArray(list));
     QCOMPARE(cache.encodedCount() - before, qsizetype(encoded));
 
-    // Written with a comma before it when it follows other text.
-    QByteArray out("[1");
-    bool first = false;
-    cache.write(QStringLiteral("#a"), list, out, first);
-    out.append(']');
-    QCOMPARE(out, "[1," + ChatMessage::toJsonArray(list).mid(1));
+    // Written with a comma before it when it follows other text; escaped as the JSON writer
+    // writes that text as a string, whether the last call kept the escapes or not.
+    for (int round = 0; round < 2; ++round) {
+        QByteArray out("[1");
+        QByteArray escaped("[1");
+        bool first = false;
+        cache.write(QStringLiteral("#a"), list, out, first, &escaped);
+        out.append(']');
+        escaped.append(']');
+        QCOMPARE(out, "[1," + ChatMessage::toJsonArray(list).mid(1));
+        const QByteArray written =
+            QJsonDocument(QJsonArray{QString::fromUtf8(out)}).toJson(QJsonDocument::Compact);
+        QCOMPARE(escaped, written.mid(2, written.size() - 4));
+        if (round == 0)
+            list.append(line(300));
+    }
 }
 
 void TestChatMessage::nullsAndMissingReadAsDefaults()

@@ -821,9 +821,27 @@ void ChatScreen::showServerSwitch()
 
 void ChatScreen::showExitConfirm()
 {
+    if (m_exitQuestion && m_exitQuestion->isVisible())
+        return;
     auto *dialog = new ExitConfirmDialog(LoginSession::of(m_app), m_quit, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Quitting closes the window again: that close must not ask a second time.
+    connect(dialog, &QDialog::accepted, this, [this] { m_exitChosen = true; });
+    m_exitQuestion = dialog;
     dialog->open();
+}
+
+bool ChatScreen::holdsUnsentText() const
+{
+    const auto *composer = qobject_cast<ComposerArea *>(m_area->composer());
+    return !m_exitChosen && composer && composer->hasUnsentText();
+}
+
+void ChatScreen::askExitWithUnsentText()
+{
+    showExitConfirm();
+    if (auto *dialog = qobject_cast<ExitConfirmDialog *>(m_exitQuestion.data()))
+        dialog->showUnsentNote();
 }
 
 void ChatScreen::logout(const QString &message)

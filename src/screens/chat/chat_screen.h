@@ -339,6 +339,11 @@ public:
     void logout(const QString &message = QStringLiteral("Goodbye"));
     // How "Salir" ends the app (tests replace it); QCoreApplication::quit when unset.
     void setQuitFunction(std::function<void()> quit) { m_quit = std::move(quit); }
+    // Whether closing the window now would lose text typed and not sent; false once the user
+    // chose "Salir".
+    bool holdsUnsentText() const;
+    // The exit question, saying that the unsent text would be lost; one at a time.
+    void askExitWithUnsentText();
 
     // ---- Voice rooms and calls (chat_screen_rooms.cpp) ----
     VoiceRoomsSection *voiceRoomsSection() const { return m_voiceRooms; }
@@ -509,6 +514,8 @@ private:
     NewMessageTracker m_tracker;
     mutable QHash<QString, double> m_widthCache;
     std::function<void()> m_quit;
+    QPointer<QDialog> m_exitQuestion;
+    bool m_exitChosen = false;
     std::function<void()> m_allPrivatesClearer;
     std::function<void(AvatarStatusSection &)> m_photoFlowSetup;
     QPointer<ContactsScreen> m_contacts;

@@ -318,6 +318,18 @@ ComposerSuggestionList *ComposerArea::suggestions() const
 
 // ---- Conversation ----
 
+bool ComposerArea::hasUnsentText() const
+{
+    const QString shown = m_history.isBrowsing() ? m_history.draft() : m_input->text();
+    if (!shown.trimmed().isEmpty())
+        return true;
+    for (auto it = m_drafts.cbegin(); it != m_drafts.cend(); ++it) {
+        if (it.key() != m_key.toLower() && !it.value().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 void ComposerArea::setConversation(const QString &key)
 {
     if (key.compare(m_key, Qt::CaseInsensitive) == 0 && !key.isEmpty()) {
@@ -1017,10 +1029,16 @@ void ComposerArea::sendCurrentInput()
     m_drafts.remove(m_key.toLower());
     QTimer::singleShot(kRefocusAfterSendMs, this, [this] { m_input->setFocus(); });
     m_idle.restart();
-    if (plan.kind == SendPlan::Kind::command)
-        m_dispatcher->handleSlashCommand(plan.text, 0);
-    else
-        sendText(plan.text);
+    if (plan.kind != SendPlan::Kind::command)
+        return sendText(plan.text);
+    const QString key = m_key;
+    m_dispatcher->handleSlashCommand(plan.text, 0);
+    // A refused command sent nothing: the text comes back to be mended or sent later.
+    if (m_dispatcher->lastRefused() && m_key == key && m_input->text().isEmpty()) {
+        m_rewriting = true;
+        m_input->setText(typed);
+        m_rewriting = false;
+    }
 }
 
 void ComposerArea::sendText(const QString &text)

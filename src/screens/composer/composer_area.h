@@ -60,6 +60,9 @@ public:
 
     // The send action (Enter or the send button).
     void sendCurrentInput();
+    // Text typed and not sent: in the field (or put aside while browsing the history), or
+    // left in another conversation.
+    bool hasUnsentText() const;
     // Replaces the text (caret at its end) and ends history browsing.
     void setInputText(const QString &text);
     // Puts the phrase in at the selection's anchor, the caret after it, the focus in the field.

@@ -335,6 +335,7 @@ ExitConfirmDialog::ExitConfirmDialog(LoginSession &session, std::function<void()
     : QDialog(parent)
     , m_exit(new QPushButton(QStringLiteral("Salir"), this))
     , m_cancel(new QPushButton(QStringLiteral("Cancelar"), this))
+    , m_note(new QLabel(QStringLiteral("Tienes un mensaje sin enviar: se perderá al salir."), this))
 {
     setWindowTitle(QStringLiteral("¿Salir de la aplicación?"));
     setModal(true);
@@ -358,9 +359,19 @@ ExitConfirmDialog::ExitConfirmDialog(LoginSession &session, std::function<void()
     column->setSpacing(12);
     column->addWidget(title);
     column->addWidget(text);
+    m_note->setWordWrap(true);
+    m_note->setFont(UiTheme::fontPx(13, QFont::DemiBold));
+    m_note->hide();
+    column->addWidget(m_note);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(m_cancel);
     actions->addWidget(m_exit);
     column->addLayout(actions);
+}
+
+void ExitConfirmDialog::showUnsentNote()
+{
+    m_note->show();
+    adjustSize();
 }

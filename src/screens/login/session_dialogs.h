@@ -85,8 +85,12 @@ public:
                       QWidget *parent = nullptr);
     QPushButton *exitButton() const { return m_exit; }
     QPushButton *cancelButton() const { return m_cancel; }
+    // Adds that the text typed and not sent would be lost.
+    void showUnsentNote();
+    QLabel *unsentNote() const { return m_note; }
 
 private:
     QPushButton *m_exit;
     QPushButton *m_cancel;
+    QLabel *m_note;
 };

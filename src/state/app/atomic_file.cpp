@@ -10,7 +10,9 @@ namespace AtomicFile {
 QString write(const QString &path, const QByteArray &data)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    // A look at the folder is cheaper than asking to make it: mkdir takes the parent's lock
+    // even when the folder is there, and the stores write the same files again and again.
+    if (!QFileInfo(info.absolutePath()).isDir() && !QDir().mkpath(info.absolutePath()))
         return QStringLiteral("no se pudo crear la carpeta %1").arg(info.absolutePath());
     QSaveFile file(path);
     // Never fall back to writing the target in place.

@@ -1,6 +1,7 @@
 #include "state/app/preference_store.h"
 
 #include "base/log.h"
+#include "models/json_escape.h"
 #include "state/app/atomic_file.h"
 
 #include <QFileInfo>
@@ -240,62 +241,12 @@ QByteArray PreferenceStore::stringLiteral(QByteArrayView utf8)
         return member.mid(4);
     }
     // Valid UTF-8 is written as it is; only quotes, backslashes and control characters are
-    // escaped, as the JSON writer does. Measured first, then written through a pointer: texts
-    // of JSON are full of quotes, and an append per escape would cost more than the escaping.
-    qsizetype size = utf8.size() + 2;
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' ||
-            c == '\t')
-            size += 1;
-        else if (c < 0x20)
-            size += 5;
-    }
-    QByteArray out(size, Qt::Uninitialized);
-    char *w = out.data();
-    *w++ = '"';
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            *w++ = ch;
-            continue;
-        }
-        *w++ = '\\';
-        switch (c) {
-        case '"':
-            *w++ = '"';
-            break;
-        case '\\':
-            *w++ = '\\';
-            break;
-        case '\b':
-            *w++ = 'b';
-            break;
-        case '\f':
-            *w++ = 'f';
-            break;
-        case '\n':
-            *w++ = 'n';
-            break;
-        case '\r':
-            *w++ = 'r';
-            break;
-        case '\t':
-            *w++ = 't';
-            break;
-        default: {
-            static constexpr char kHex[] = "0123456789abcdef";
-            *w++ = 'u';
-            *w++ = '0';
-            *w++ = '0';
-            *w++ = kHex[c >> 4];
-            *w++ = kHex[c & 0xf];
-            break;
-        }
-        }
-    }
-    *w++ = '"';
-    Q_ASSERT(w == out.constData() + out.size());
+    // escaped, as the JSON writer does.
+    QByteArray out;
+    out.reserve(utf8.size() + utf8.size() / 8 + 2);
+    out.append('"');
+    JsonEscape::appendEscaped(utf8, out);
+    out.append('"');
     return out;
 }
 

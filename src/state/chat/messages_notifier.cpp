@@ -1,6 +1,7 @@
 #include "state/chat/messages_notifier.h"
 
 #include "base/log.h"
+#include "models/json_escape.h"
 #include "models/message_json_cache.h"
 #include "services/irc/irc_service.h"
 #include "state/app/preference_store.h"
@@ -277,7 +278,7 @@ bool MessagesNotifier::changeMessage(const QString &chat, const QString &message
 }
 
 QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages,
-                                              MessageJsonCache *cache)
+                                              MessageJsonCache *cache, QByteArray *literal)
 {
     // Indices per lower-cased channel, groups in order of first appearance.
     QHash<QString, qsizetype> groupOf;
@@ -304,6 +305,11 @@ QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages
     QByteArray out;
     out.reserve(2 + messages.size() * 320);
     out.append('[');
+    if (literal) {
+        literal->clear();
+        literal->reserve(2 + messages.size() * 360);
+        literal->append("\"[");
+    }
     bool first = true;
     for (qsizetype g = 0; g < groups.size(); ++g) {
         QList<qsizetype> &group = groups[g];
@@ -316,17 +322,25 @@ QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages
             kept.reserve(group.size() - from);
             for (qsizetype k = from; k < group.size(); ++k)
                 kept.append(messages[group[k]]);
-            cache->write(keys[g], std::move(kept), out, first);
+            cache->write(keys[g], std::move(kept), out, first, literal);
             continue;
         }
         for (qsizetype k = from; k < group.size(); ++k) {
-            if (!first)
+            if (!first) {
                 out.append(',');
+                if (literal)
+                    literal->append(',');
+            }
             first = false;
+            const qsizetype at = out.size();
             messages[group[k]].writeJson(out);
+            if (literal)
+                JsonEscape::appendEscaped(QByteArrayView(out).sliced(at), *literal);
         }
     }
     out.append(']');
+    if (literal)
+        literal->append("]\"");
     return out;
 }
 
@@ -339,9 +353,14 @@ struct EncodedHistory
     QByteArray literal;
 };
 
-EncodedHistory encodedHistory(const QByteArray &json)
+// The literal comes with the encoding: the messages' JSON is valid UTF-8, escaped piece by
+// piece (the cache keeps the pieces), never the whole text again.
+EncodedHistory encodedHistory(const QList<ChatMessage> &messages, MessageJsonCache *cache)
 {
-    return {QString::fromUtf8(json), PreferenceStore::stringLiteral(json)};
+    EncodedHistory encoded;
+    const QByteArray json = MessagesNotifier::encodeForStorage(messages, cache, &encoded.literal);
+    encoded.text = QString::fromUtf8(json);
+    return encoded;
 }
 
 } // namespace
@@ -357,7 +376,7 @@ void MessagesNotifier::saveHistory()
     m_worker.run(
         [snapshot = m_messages, cache = m_saveCache]() -> std::optional<EncodedHistory> {
             try {
-                return encodedHistory(encodeForStorage(snapshot, cache.get()));
+                return encodedHistory(snapshot, cache.get());
             } catch (const std::exception &) {
                 return std::nullopt;
             }
@@ -383,7 +402,7 @@ void MessagesNotifier::saveHistoryNow()
         return;
     ++m_saveSeq;
     try {
-        const EncodedHistory encoded = encodedHistory(encodeForStorage(m_messages));
+        const EncodedHistory encoded = encodedHistory(m_messages, nullptr);
         m_preferences.setEncodedString(QLatin1String(kKey), encoded.text, encoded.literal);
     } catch (const std::exception &e) {
         TLOG(QStringLiteral("⚠️ [MessagesNotifier] Error guardando historial: %1")

@@ -97,9 +97,11 @@ public:
 
     // The stored form of a list (grouped, sorted, capped). Pure; safe on any thread. With a
     // cache, the groups' messages encoded by the last call are reused (the cache is the
-    // caller's, used by one thread at a time).
+    // caller's, used by one thread at a time). With `literal`, the JSON string literal the
+    // preference file holds that text as goes there (from the cache's escaped pieces).
     static QByteArray encodeForStorage(const QList<ChatMessage> &messages,
-                                       MessageJsonCache *cache = nullptr);
+                                       MessageJsonCache *cache = nullptr,
+                                       QByteArray *literal = nullptr);
 
     // Chat-history requests to the server, by lower-cased target.
     void markHistoryRequested(const QString &target);

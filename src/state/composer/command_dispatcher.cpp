@@ -93,6 +93,8 @@ const QStringList &CommandDispatcher::handledWords()
 
 void CommandDispatcher::handleSlashCommand(const QString &text, int depth)
 {
+    if (depth == 0)
+        m_refused = false;
     const CommandWords cw = splitCommand(text);
     const QString &w = cw.word;
     const QStringList &a = cw.args;
@@ -180,6 +182,7 @@ void CommandDispatcher::handleSlashCommand(const QString &text, int depth)
 
 void CommandDispatcher::unknownCommand(const QString &word)
 {
+    m_refused = true;
     if (CommandTable::isOperatorCommand(word) && !m_host.isIrcOperator())
         return m_host.showNoOperatorRights();
     toast(QStringLiteral("Comando desconocido: /") + word);
@@ -189,7 +192,7 @@ void CommandDispatcher::whisper(const QString &text)
 {
     const std::optional<QString> target = m_host.currentTarget();
     if (!target || !target->startsWith(u'#'))
-        return toast(QStringLiteral("Los susurros se envían desde un canal"), 2000);
+        return refuse(QStringLiteral("Los susurros se envían desde un canal"), 2000);
     const auto parts = commandWordAndRest(text);
     const QString nick = parts ? parts->first.trimmed() : QString();
     const QString body = parts ? parts->second.trimmed() : QString();
@@ -197,7 +200,7 @@ void CommandDispatcher::whisper(const QString &text)
         return toast(QStringLiteral("Uso: /susurro <nick> <mensaje>"), 2000);
     // One nick: "Ana,Luis" would reach both.
     if (nick.contains(u',') || !m_actions.service().sendWhisper(*target, nick, body))
-        toast(QStringLiteral("No se pudo enviar el susurro"), 2000);
+        refuse(QStringLiteral("No se pudo enviar el susurro"), 2000);
 }
 
 void CommandDispatcher::games(const QString &word, QStringList a)
@@ -276,7 +279,7 @@ bool CommandDispatcher::requireConnection()
 {
     if (m_actions.isConnected())
         return true;
-    toast(kNotConnected);
+    refuse(kNotConnected);
     return false;
 }
 
@@ -529,7 +532,7 @@ void CommandDispatcher::notice(const QStringList &a)
     const QString target = a.at(0).trimmed();
     // A target of several words or names is refused rather than sent as something else.
     if (!m_actions.sendNoticeLine(target, joined(a, 1)))
-        return toast(QStringLiteral("No se pudo enviar el comando"), kUsageExampleMs);
+        return refuse(QStringLiteral("No se pudo enviar el comando"), kUsageExampleMs);
     toast(QStringLiteral("Enviando NOTICE a %1...").arg(target));
 }
 
@@ -627,5 +630,5 @@ void CommandDispatcher::raw(const QStringList &a)
     if (m_actions.sendRawLine(line))
         toast(QStringLiteral("→ ") + StoredMessage::maskedText(line));
     else
-        toast(QStringLiteral("No se pudo enviar el comando"), kUsageExampleMs);
+        refuse(QStringLiteral("No se pudo enviar el comando"), kUsageExampleMs);
 }

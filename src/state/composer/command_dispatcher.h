@@ -94,6 +94,9 @@ public:
     // text: the whole input, leading "/" included. depth: 0 for what the user typed, one
     // more for each alias that produced it.
     void handleSlashCommand(const QString &text, int depth = 0);
+    // Whether the last command typed was refused without anything going out (not connected,
+    // unknown, its line not written): what was typed for it is still the user's.
+    bool lastRefused() const { return m_refused; }
 
     // The user's aliases, consulted before every built-in command; none: no aliases.
     void setAliasStore(CommandAliasStore *store) { m_aliases = store; }
@@ -116,6 +119,11 @@ public:
 
 private:
     void toast(const QString &text, int ms = kNoticeMs) { m_host.showToast(text, ms); }
+    void refuse(const QString &text, int ms = kNoticeMs)
+    {
+        m_refused = true;
+        toast(text, ms);
+    }
     bool inChannel() const;
     bool requireConnection();
     void openPrivate(const QString &nick);
@@ -179,4 +187,5 @@ private:
     PreferenceStore *m_audit = nullptr;
     std::function<QList<RobotEntry>()> m_robots;
     TranslationTools m_translation;
+    bool m_refused = false;
 };

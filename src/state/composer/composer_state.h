@@ -80,6 +80,8 @@ public:
     // None when not browsing.
     std::optional<QString> newer(const QString &conversation);
     bool isBrowsing() const { return m_cursor >= 0; }
+    // The text put aside by the first Up while browsing.
+    QString draft() const { return m_draft; }
     void resetBrowsing();
 
 private:

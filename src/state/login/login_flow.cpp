@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <QRegularExpression>
+
 namespace LoginFlow {
 
 QString connectStepText(int step)
@@ -143,6 +145,15 @@ QString radioFailureText()
 {
     return QStringLiteral(
         "No se pudo conectar. Revisa tu conexión a internet y vuelve a abrir la app.");
+}
+
+QString keptNick(const QString &given, const QString &wanted)
+{
+    if (wanted.isEmpty() || given.size() <= wanted.size() ||
+        !given.startsWith(wanted, Qt::CaseInsensitive))
+        return given.isEmpty() ? wanted : given;
+    static const QRegularExpression alternative(QStringLiteral("^(?:[1-9]|10|_)$"));
+    return alternative.match(given.mid(wanted.size())).hasMatch() ? wanted : given;
 }
 
 } // namespace LoginFlow

@@ -65,4 +65,9 @@ QString passwordRefusedText(const QString &nick);
 inline constexpr const char *kZncJoinedText =
     "🔐 Conectado via ZNC - Tus buffers serán sincronizados";
 
+// The nick a login keeps for the next one: `wanted` when `given` is only the alternative that
+// the server's "nick in use" led to (`wanted` and a number, or an underscore), else `given`.
+// Kept, an alternative would grow by one more digit at every later login.
+QString keptNick(const QString &given, const QString &wanted);
+
 } // namespace LoginFlow

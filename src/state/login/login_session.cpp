@@ -9,6 +9,7 @@
 #include "state/history/message_history_store.h"
 #include "state/history/private_pruning.h"
 #include "state/login/login_preferences.h"
+#include "state/login/login_flow.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -106,6 +107,8 @@ QCoro::Task<> LoginSession::logout(QString message)
     // Its lines in other private chats (a notice in the own nick's chat) go too.
     PrivatePruning::pruneNickService(m_state.messages(), configured);
 
+    // Read before the connection goes: it forgets the nick asked for.
+    const QString wanted = m_state.irc().requestedNick();
     std::optional<QString> error;
     try {
         auto quitting = m_state.irc().disconnect(message);
@@ -119,7 +122,7 @@ QCoro::Task<> LoginSession::logout(QString message)
         TLOG(QStringLiteral("⚠️ [LOGOUT] Error al desconectar: %1").arg(*error));
 
     if (endedLogin) {
-        endedLogin->nick = currentNick.value();
+        endedLogin->nick = LoginFlow::keptNick(currentNick.value(), wanted);
         const QString shown = currentChannel.value();
         endedLogin->channel = shown.startsWith(u'#') ? shown : QString();
     }

@@ -339,7 +339,7 @@ QCoro::Task<> LoginScreenState::startUp()
     else
         loadPreferencesInto(saved);
     // What the radio start sets aside, and gives back should it fail.
-    const FormSnapshot loaded{m_mode, m_nick, m_channel, m_password, m_rememberIdentify};
+    FormSnapshot loaded{m_mode, m_nick, m_channel, m_password, m_rememberIdentify};
     Q_EMIT changed();
 
     ServerProfileNotifier &profiles = m_session.serverProfile();
@@ -407,7 +407,11 @@ QCoro::Task<> LoginScreenState::startUp()
         co_return;
     }
 
-    // The radio start: every start of the app enters as a radio guest.
+    // The radio start: every start of the app enters as a radio guest. Should it fail, the saved
+    // login comes back; without a saved channel, the one the steps above chose (the network's
+    // on a first start), so that "Entrar" needs no more typing.
+    if (loaded.channel.trimmed().isEmpty())
+        loaded.channel = m_channel;
     m_beforeRadio = loaded;
     m_userDisconnected = false;
     m_mode = LoginMode::Guest;
@@ -720,7 +724,8 @@ QCoro::Task<> LoginScreenState::attempt(Origin origin, QString nick, QString hos
     // The server may have given another nick (in use, or the bouncer's own).
     const QString confirmed = m_irc.nick().isEmpty() ? nick : m_irc.nick();
     m_session.currentNick.set(confirmed);
-    m_session.endedLogin = LoginSession::EndedLogin{m_mode == LoginMode::Registered, confirmed};
+    const QString kept = LoginFlow::keptNick(confirmed, nick);
+    m_session.endedLogin = LoginSession::EndedLogin{m_mode == LoginMode::Registered, kept};
     m_session.credentialNotice.set(refused ? LoginFlow::passwordRefusedText(nick) : QString());
     if (refused)
         m_irc.addSystemMessage(channel,
@@ -734,10 +739,11 @@ QCoro::Task<> LoginScreenState::attempt(Origin origin, QString nick, QString hos
     QStringList list = origin == Origin::Form ? QStringList() : m_session.autoJoinChannels.value();
     const QString providerChannel = m_session.currentChannel.value();
     const bool remember = m_rememberIdentify;
-    const std::optional<QString> kept = remember && !password.isEmpty() && !refused
-                                            ? std::optional<QString>(password)
-                                            : std::nullopt;
-    LoginFlow::configureAutoJoin(m_irc, list.isEmpty() ? QStringList{normalized} : list, kept);
+    const std::optional<QString> keptPassword = remember && !password.isEmpty() && !refused
+                                                    ? std::optional<QString>(password)
+                                                    : std::nullopt;
+    LoginFlow::configureAutoJoin(m_irc, list.isEmpty() ? QStringList{normalized} : list,
+                                 keptPassword);
     TLOG(QStringLiteral("🔍 [CONNECT] Canales para autojoin: %1").arg(list.join(u',')));
     TLOG(QStringLiteral("🔍 [CONNECT] Canal actual desde provider: %1").arg(providerChannel));
     QString current;
@@ -787,7 +793,7 @@ QCoro::Task<> LoginScreenState::attempt(Origin origin, QString nick, QString hos
                 session->credentialNotice.set(problem);
         };
         StartUp::runDetached(
-            saving(session, store, m_app.credentials(), confirmed, normalized, remember, kept,
+            saving(session, store, m_app.credentials(), kept, normalized, remember, keptPassword,
                    refused),
             QStringLiteral("LoginPreferences.save"));
     }

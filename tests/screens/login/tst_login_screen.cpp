@@ -238,6 +238,34 @@ private Q_SLOTS:
         QVERIFY(screen->connectButton()->isEnabled());
     }
 
+    // A first start with the network out of reach: the form comes back with the network's
+    // channel in it, so that once the network is back "Entrar" connects without more typing.
+    void firstStartOfflineThenEnter()
+    {
+        AppRoot::Options o;
+        o.firstEntry = LoginEntry::AppStart;
+        o.login = fast();
+        AppRoot root(*m_app, o);
+        root.resize(1000, 700);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        LoginScreen *screen = root.loginScreen();
+        QVERIFY(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->showsFullScreenView() && !screen->state().connecting(),
+                                 15000);
+        QCOMPARE(screen->errorLabel()->text(),
+                 QStringLiteral("No se pudo conectar al servidor. Verifica el host y puerto."));
+        QCOMPARE(screen->channelField()->lineEdit()->text(), QStringLiteral("#parlanet"));
+        QVERIFY(NickRules::isRadioGuestNick(screen->nickField()->text()));
+
+        // The network is back.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, quint16(m_closed)));
+        QSignalSpy reached(&server, &QTcpServer::newConnection);
+        QTest::mouseClick(screen->connectButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!reached.isEmpty(), 15000);
+    }
+
     void formConnectShowsOnlyTheInlineProgress()
     {
         ScriptedIrcPeer peer;

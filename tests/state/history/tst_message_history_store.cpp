@@ -1,6 +1,7 @@
 // The message history: the saved list and the per-chat files across restarts, their caps,
 // damaged files and entries, interrupted and killed saves, search, reactions, pins, masking
 // of passwords, the history switch and deletions.
+#include "models/message_json_cache.h"
 #include "services/irc/irc_service.h"
 #include "state/app/preference_store.h"
 #include "state/chat/chat_view_state.h"
@@ -251,6 +252,17 @@ private Q_SLOTS:
             QCOMPARE(saved, QJsonDocument(values).toJson(QJsonDocument::Compact));
             QCOMPARE(values.value(QStringLiteral("all_messages_history")).toString().toUtf8(),
                      MessagesNotifier::encodeForStorage(expectedList));
+            // The literal put together from escaped pieces, also from a cache's pieces.
+            MessageJsonCache cache(16);
+            for (const QList<ChatMessage> &list : {expectedList, expectedList.mid(7)}) {
+                for (MessageJsonCache *with : {&cache, static_cast<MessageJsonCache *>(nullptr)}) {
+                    QByteArray literal;
+                    const QByteArray json =
+                        MessagesNotifier::encodeForStorage(list, with, &literal);
+                    QCOMPARE(json, MessagesNotifier::encodeForStorage(list));
+                    QCOMPARE(literal, PreferenceStore::stringLiteral(json));
+                }
+            }
         }
         QStringList files = QDir(ChatHistory::defaultDirectory()).entryList(QDir::Files);
         files.sort();

@@ -686,6 +686,31 @@ private Q_SLOTS:
         QCOMPARE(LoginFlow::classifyError(error), message);
     }
 
+    // The nick a login keeps: the asked one over the server's "in use" alternatives only.
+    void keptNick_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("as asked") << "Ana" << "Ana" << "Ana";
+        QTest::newRow("first alternative") << "Ana1" << "Ana" << "Ana";
+        QTest::newRow("tenth alternative") << "Ana10" << "Ana" << "Ana";
+        QTest::newRow("last alternative") << "Ana_" << "Ana" << "Ana";
+        QTest::newRow("other case") << "ana3" << "Ana" << "Ana";
+        QTest::newRow("longer name") << "Anabel" << "Ana" << "Anabel";
+        QTest::newRow("a number of its own") << "Ana2000" << "Ana" << "Ana2000";
+        QTest::newRow("the bouncer's nick") << "tertulix" << "Ana" << "tertulix";
+        QTest::newRow("nothing asked") << "Ana1" << "" << "Ana1";
+        QTest::newRow("nothing given") << "" << "Ana" << "Ana";
+    }
+    void keptNick()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, wanted);
+        QFETCH(QString, kept);
+        QCOMPARE(LoginFlow::keptNick(given, wanted), kept);
+    }
+
     void candidatesAndChannels()
     {
         NetworkConfig n;
