@@ -41,8 +41,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -577,6 +580,28 @@ private Q_SLOTS:
         QTRY_VERIFY(m_client.root->loginScreen());
         LoginScreen *login = m_client.root->loginScreen();
         QTRY_COMPARE(login->nickField()->text(), QStringLiteral("Rosalba"));
+    }
+
+    // A port past the range typed in the form is no port: it does not wrap round to another
+    // one, where some other server may listen; the login goes on as with no port at all.
+    void portPastTheRangeReachesNoOtherPort()
+    {
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::LocalHost));
+        QSignalSpy reached(&other, &QTcpServer::newConnection);
+        makeApp();
+        LoginScreen *login = m_client.root->loginScreen();
+        QVERIFY(login);
+        QTRY_VERIFY(!login->state().connecting());
+        QTest::mouseClick(login->moreOptionsButton(), Qt::LeftButton);
+        login->hostField()->setText(QStringLiteral("127.0.0.1"));
+        login->portField()->setText(QString::number(other.serverPort() + 65536));
+        typeInto(login->nickField(), QStringLiteral("Rosalba"));
+        login->state().setChannel(QStringLiteral("#sala"));
+        QTest::mouseClick(login->connectButton(), Qt::LeftButton);
+        // The network's own servers take it from there.
+        QTRY_VERIFY_WITH_TIMEOUT(m_client.root->showsChat(), 30000);
+        QVERIFY(reached.isEmpty());
     }
 
     // The channel rows of the sidebar, in their shown order.

@@ -736,20 +736,28 @@ int SidebarPanel::fittingWidth() const
     int w = m_header->sizeHint().width();
     for (QPushButton *b : {m_requests, m_dj, m_join, m_multi})
         w = std::max(w, b->sizeHint().width() + 20);
-    // A "close all" row: its box's margins, the icon, the label, the scroll bar. Both rows
-    // count whether shown or not, so the width keeps still as conversations open and close.
-    QFont f = m_list->font();
-    f.setPointSizeF(9.5);
-    const QFontMetrics fm(f);
-    for (SidebarEntry::Kind k :
-         {SidebarEntry::Kind::closeAllChannels, SidebarEntry::Kind::closeAllPrivates})
-        w = std::max(w, 8 + 34 + fm.horizontalAdvance(closeAllLabel(k)) + 8 + 8 + 4);
+    if (m_textWidths.closeAll < 0 || m_textWidths.font != m_list->font()) {
+        m_textWidths.font = m_list->font();
+        // A "close all" row: its box's margins, the icon, the label, the scroll bar. Both rows
+        // count whether shown or not, so the width keeps still as conversations open and close.
+        QFont f = m_list->font();
+        f.setPointSizeF(9.5);
+        const QFontMetrics fm(f);
+        m_textWidths.closeAll = 0;
+        for (SidebarEntry::Kind k :
+             {SidebarEntry::Kind::closeAllChannels, SidebarEntry::Kind::closeAllPrivates})
+            m_textWidths.closeAll = std::max(
+                m_textWidths.closeAll, 8 + 34 + fm.horizontalAdvance(closeAllLabel(k)) + 8 + 8 + 4);
+        m_textWidths.headers = 0;
+        for (SidebarSection s :
+             {SidebarSection::favourites, SidebarSection::channels, SidebarSection::privates,
+              SidebarSection::archived, SidebarSection::recents})
+            m_textWidths.headers = std::max(m_textWidths.headers, m_list->headerWidthNeeded(s));
+    }
+    w = std::max(w, m_textWidths.closeAll);
     // Every section's title reads whole, beside the scroll bar whether it shows or not.
     const int bar = m_list->verticalScrollBar()->sizeHint().width();
-    for (SidebarSection s :
-         {SidebarSection::favourites, SidebarSection::channels, SidebarSection::privates,
-          SidebarSection::archived, SidebarSection::recents})
-        w = std::max(w, m_list->headerWidthNeeded(s) + bar);
+    w = std::max(w, m_textWidths.headers + bar);
     // The voice rooms' header, with its title and buttons, in the same column.
     if (QWidget *rooms = m_list->roomsSection())
         w = std::max(w, rooms->minimumSizeHint().width() + bar);

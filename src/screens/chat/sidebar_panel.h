@@ -128,4 +128,12 @@ private:
     QPushButton *m_dj;
     QPushButton *m_join;
     QPushButton *m_multi;
+    // The widths of its fixed texts, measured once per font: each rebuild asks for the width.
+    struct TextWidths
+    {
+        QFont font;
+        int closeAll = -1;
+        int headers = -1;
+    };
+    mutable TextWidths m_textWidths;
 };

@@ -153,6 +153,10 @@ void ChatTopBar::setColours(const ChatColours &c)
 void ChatTopBar::refresh(const QString &ownNick, const std::optional<QString> &open,
                          int otherUnread, std::optional<int> latencyMs, const QString &versionLabel)
 {
+    Shown shown{ownNick, open, otherUnread, latencyMs, versionLabel, m_profile->width()};
+    if (m_shown == shown)
+        return;
+    m_shown = std::move(shown);
     m_open = open;
     if (m_avatar->inputs().nick != ownNick) {
         AvatarTileInputs in;

@@ -68,4 +68,16 @@ private:
     QString m_fullTitle;
     std::optional<QString> m_open;
     QString m_ownNick;
+    // What the last refresh showed: a rebuild that changes none of it leaves the bar alone.
+    struct Shown
+    {
+        QString ownNick;
+        std::optional<QString> open;
+        int otherUnread = 0;
+        std::optional<int> latencyMs;
+        QString versionLabel;
+        int profileWidth = 0;
+        bool operator==(const Shown &) const = default;
+    };
+    std::optional<Shown> m_shown;
 };

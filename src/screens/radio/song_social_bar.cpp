@@ -431,8 +431,25 @@ void RadioCountdownPanel::paintEvent(QPaintEvent *)
     p.drawPixmap(0, 0, m_face);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(ink);
-    p.setFont(smallFont(g.side));
-    p.drawText(g.ring.adjusted(0, g.side / 3.0, 0, g.side / 3.0), Qt::AlignCenter, secondsText());
+    const QFont small = smallFont(g.side);
+    if (small != m_secondsFont) {
+        m_secondsFont = small;
+        m_secondsTexts.clear();
+    }
+    const QString seconds = secondsText();
+    auto it = m_secondsTexts.find(seconds);
+    if (it == m_secondsTexts.end()) {
+        if (m_secondsTexts.size() >= 120)
+            m_secondsTexts.clear();
+        QStaticText line(seconds);
+        line.setTextFormat(Qt::PlainText);
+        line.prepare(QTransform(), small);
+        it = m_secondsTexts.insert(seconds, line);
+    }
+    p.setFont(small);
+    // Centred in its line as a centred drawText would place it.
+    const QPointF centre = g.ring.adjusted(0, g.side / 3.0, 0, g.side / 3.0).center();
+    p.drawStaticText(centre - QPointF(it->size().width() / 2, it->size().height() / 2), *it);
 }
 
 // ---- SongSocialBar ----

@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QFrame>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
+#include <QStaticText>
 #include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -134,6 +136,9 @@ private:
     // The seconds line's height at one ring size, measured once per size, not every second.
     mutable int m_lineSide = -1;
     mutable qreal m_lineHeight = 0;
+    // The seconds lines laid out at one font: a minute holds sixty of them.
+    QFont m_secondsFont;
+    QHash<QString, QStaticText> m_secondsTexts;
 };
 
 // The song's social bar under the radio strip while a radio channel is open: the station's

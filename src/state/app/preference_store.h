@@ -79,6 +79,9 @@ public:
 
 Q_SIGNALS:
     void changed(const QString &key);
+    // Every value may differ from what holders of a copy read (a restored backup): they read
+    // theirs again.
+    void replaced();
 
 private:
     // What a write encodes: the values, which change each one is at, and the literals callers

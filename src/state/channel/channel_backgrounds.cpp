@@ -33,6 +33,11 @@ ChannelBackgroundsNotifier::ChannelBackgroundsNotifier(PreferenceStore &preferen
 {
     loadStored();
     applyBuiltIns();
+    connect(&preferences, &PreferenceStore::replaced, this, [this] {
+        set({});
+        loadStored();
+        applyBuiltIns();
+    });
 }
 
 QMap<QString, QString> ChannelBackgroundsNotifier::builtIns() const

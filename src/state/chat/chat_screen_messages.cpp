@@ -128,8 +128,9 @@ std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &in
     QList<ChatMessage> added;
     QSet<QString> addedKeys;
     qsizetype first = shown.size();
-    // Rows by their text, made once the first wide window is met.
-    QMultiHash<size_t, qsizetype> byText;
+    // A line repeats only a row of the other kind (with the server's id or without): the rows
+    // of each kind by their text, made once the first wide window needs them.
+    std::optional<QMultiHash<size_t, qsizetype>> byText[2];
     auto repeatsAny = [&](const ChatMessage &m, qsizetype low, qsizetype high) {
         constexpr qsizetype kScanned = 16;
         if (high - low <= kScanned) {
@@ -139,13 +140,19 @@ std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &in
             }
             return false;
         }
-        if (byText.isEmpty()) {
-            byText.reserve(shown.size());
-            for (qsizetype i = 0; i < shown.size(); ++i)
-                byText.insert(qHash(shown.at(i).message), i);
+        const bool otherLocal = !isLocalMessageId(m.messageId);
+        std::optional<QMultiHash<size_t, qsizetype>> &rows = byText[otherLocal ? 1 : 0];
+        if (!rows) {
+            rows.emplace();
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                if (isLocalMessageId(shown.at(i).messageId) == otherLocal)
+                    rows->insert(qHash(shown.at(i).message), i);
+            }
         }
+        if (rows->isEmpty())
+            return false;
         const size_t h = qHash(m.message);
-        for (auto it = byText.constFind(h); it != byText.cend() && it.key() == h; ++it) {
+        for (auto it = rows->constFind(h); it != rows->cend() && it.key() == h; ++it) {
             if (*it >= low && *it < high && repeatsShownLine(m, shown.at(*it)))
                 return true;
         }

@@ -76,6 +76,8 @@ ChatScreenState::ChatScreenState(AppState &app, QObject *parent)
     ownNick.set(irc().nick());
     reloadSettings();
     loadStoredLists();
+    QObject::connect(&app.preferences(), &PreferenceStore::replaced, this,
+                     &ChatScreenState::loadStoredLists);
     QObject::connect(&m_app.notificationSettings(), &StateNotifier::changed, this,
                      &ChatScreenState::reloadSettings);
     QObject::connect(&m_app.privacySettings(), &StateNotifier::changed, this,
@@ -149,6 +151,10 @@ void ChatScreenState::registerServiceListeners()
         Q_EMIT notice(QStringLiteral("Nick cambiado a ") + nick, 2000, ChatNoticeKind::success);
     });
     s.inviteListeners.add(this, [this](const QString &nick, const QString &channel) {
+        if (m_app.privacySettings().isBlocked(nick)) {
+            TLOG(QStringLiteral("🚫 [CHAT] Invitación de %1 (bloqueado) ignorada").arg(nick));
+            return;
+        }
         TLOG(QStringLiteral("📨 [CHAT] Invitación recibida de %1 para %2").arg(nick, channel));
         Q_EMIT invited(nick, channel);
     });
@@ -193,6 +199,17 @@ QStringList ChatScreenState::conversationNames() const
         }
     }
     return out;
+}
+
+void ChatScreenState::hideBlockedPrivate(const QString &nick)
+{
+    const QString key = nick.toLower();
+    if (key.isEmpty() || key.startsWith(u'#') || openKey() == key)
+        return;
+    if (!m_hiddenPrivates.contains(key)) {
+        m_hiddenPrivates.insert(key);
+        Q_EMIT conversationsChanged();
+    }
 }
 
 void ChatScreenState::noteActivity(const QString &target)

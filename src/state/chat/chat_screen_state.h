@@ -85,6 +85,9 @@ public:
     {
         return m_hiddenPrivates.contains(name.toLower());
     }
+    // A private conversation a blocked nick opened stays out of the list until the user opens
+    // it; the open one stays.
+    void hideBlockedPrivate(const QString &nick);
     // A message arrived for the target: a private closed by hand comes back.
     void noteActivity(const QString &target);
     bool openIsChannel() const;

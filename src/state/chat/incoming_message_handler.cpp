@@ -123,8 +123,12 @@ void IncomingMessageHandler::onIncomingMessage(const ChatMessage &message)
     if (m_shown && !m_shown())
         return;
     const IncomingMessageDecision d = decideIncomingMessage(message, context());
-    if (d.stop == IncomingMessageDecision::Stop::blocked ||
-        d.stop == IncomingMessageDecision::Stop::notFromOthers)
+    if (d.stop == IncomingMessageDecision::Stop::blocked) {
+        // The conversation the service opened for it stays out of the list.
+        m_state.hideBlockedPrivate(message.channel);
+        return;
+    }
+    if (d.stop == IncomingMessageDecision::Stop::notFromOthers)
         return;
     if (d.touchRecents) {
         m_state.recents.add(d.target);

@@ -12,6 +12,12 @@ CommandAliasStore::CommandAliasStore(PreferenceStore *preferences, QObject *pare
     , m_preferences(preferences)
 {
     load();
+    if (m_preferences)
+        connect(m_preferences, &PreferenceStore::replaced, this, [this] {
+            m_aliases.clear();
+            load();
+            Q_EMIT changed();
+        });
 }
 
 void CommandAliasStore::load()

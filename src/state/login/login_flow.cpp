@@ -50,7 +50,8 @@ int parsePort(const QString &text)
 {
     bool ok = false;
     const int port = text.trimmed().toInt(&ok);
-    return ok ? port : 6697;
+    // A number outside the port range is no port: cut to 16 bits it would reach another one.
+    return ok && port > 0 && port <= 65535 ? port : 6697;
 }
 
 QList<ServerCandidate> candidates(const QString &host, int port, bool bouncer,

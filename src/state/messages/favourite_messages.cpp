@@ -20,6 +20,11 @@ FavouriteMessages::FavouriteMessages(PreferenceStore &preferences, QObject *pare
     , m_preferences(preferences)
 {
     load();
+    connect(&preferences, &PreferenceStore::replaced, this, [this] {
+        m_keys.clear();
+        load();
+        Q_EMIT changed();
+    });
 }
 
 void FavouriteMessages::load()

@@ -58,6 +58,12 @@ MessageTagStore::MessageTagStore(PreferenceStore &preferences, QObject *parent)
     , m_preferences(preferences)
 {
     load();
+    connect(&preferences, &PreferenceStore::replaced, this, [this] {
+        m_tags.clear();
+        m_assignments.clear();
+        load();
+        Q_EMIT changed();
+    });
 }
 
 QString MessageTagStore::messageTagKey(const ChatMessage &m)

@@ -37,6 +37,11 @@ PinnedMessages::PinnedMessages(PreferenceStore &preferences, QObject *parent)
     , m_preferences(preferences)
 {
     load();
+    connect(&preferences, &PreferenceStore::replaced, this, [this] {
+        m_byChat.clear();
+        load();
+        Q_EMIT changed();
+    });
 }
 
 QList<ChatMessage> PinnedMessages::pinnedIn(const QString &conversation) const

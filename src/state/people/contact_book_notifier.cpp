@@ -45,6 +45,7 @@ ContactBookNotifier::ContactBookNotifier(PreferenceStore &preferences, QObject *
     , m_preferences(preferences)
 {
     load();
+    connect(&preferences, &PreferenceStore::replaced, this, &ContactBookNotifier::load);
 }
 
 void ContactBookNotifier::load()
@@ -202,6 +203,11 @@ PrivateNotesNotifier::PrivateNotesNotifier(PreferenceStore &preferences, QObject
     , m_preferences(preferences)
 {
     load();
+    connect(&preferences, &PreferenceStore::replaced, this, [this] {
+        m_notes.clear();
+        load();
+        Q_EMIT changed();
+    });
 }
 
 void PrivateNotesNotifier::load()

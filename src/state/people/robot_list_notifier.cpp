@@ -14,6 +14,7 @@ RobotListNotifier::RobotListNotifier(PreferenceStore &preferences, NetworkConfig
     , m_network(std::move(network))
 {
     load();
+    connect(&preferences, &PreferenceStore::replaced, this, &RobotListNotifier::load);
 }
 
 void RobotListNotifier::load()

@@ -80,6 +80,11 @@ CustomIconNotifier::CustomIconNotifier(PreferenceStore &preferences, QObject *pa
     , m_preferences(preferences)
 {
     load();
+    connect(&preferences, &PreferenceStore::replaced, this, [this] {
+        m_icons.clear();
+        load();
+        Q_EMIT changed();
+    });
 }
 
 void CustomIconNotifier::load()

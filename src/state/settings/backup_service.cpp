@@ -406,6 +406,7 @@ QCoro::Task<bool> BackupService::restoreBackup(QString path)
         keys.insert(k);
     for (const QString &k : std::as_const(keys))
         Q_EMIT prefs.changed(k);
+    Q_EMIT prefs.replaced();
     m_app.notificationSettings().reload();
     m_app.privacySettings().load();
     m_app.simpleMode().reload();

@@ -151,6 +151,10 @@ const MessageRowLayout::Target *MessageRowsView::targetUnder(const QPoint &viewp
 
 bool MessageRowsView::viewportEvent(QEvent *event)
 {
+    // Rows are laid out for one screenful: a taller viewport shows rows that only had an
+    // estimate.
+    if (event->type() == QEvent::Resize && viewport()->height() > m_laidOutHeight)
+        scheduleDelayedItemsLayout();
     if (event->type() != QEvent::ToolTip)
         return QListView::viewportEvent(event);
     // The bar of a voice recording plays or pauses it: its tip says which.
@@ -200,8 +204,9 @@ void MessageRowsView::doItemsLayout()
         layOut(m_topRow.row(), 1, 2 * screen);
         layOut(m_topRow.row() - 1, -1, screen);
     } else {
-        layOut(count - 1, -1, 2 * screen);
+        layOut(count - 1, -1, screen);
     }
+    m_laidOutHeight = screen;
     m_inLayout = true;
     rows->setEstimating(true);
     struct Done

@@ -70,6 +70,7 @@ private:
     bool m_inLayout = false;
     QPersistentModelIndex m_topRow; // the row at the top of the viewport, and where it was
     int m_topRowY = 0;
+    int m_laidOutHeight = 0; // the viewport height the rows were last laid out for
 };
 
 // The messages of the open conversation, drawn in the format its settings choose (bubble,

@@ -6,6 +6,7 @@
 #include "screens/channel/jump_to_latest_button.h"
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_screen_dialogs.h"
 #include "screens/chat/message_dialogs.h"
 #include "screens/chat/multi_room_dialog.h"
 #include "screens/chat/sidebar_panel.h"
@@ -16,6 +17,7 @@
 #include "screens/composer/quick_reply_settings_page.h"
 #include "screens/profile/own_profile_sheet.h"
 #include "screens/profile/profile_screen.h"
+#include "screens/settings/settings_pages.h"
 #include "screens/settings/settings_widgets.h"
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
@@ -26,6 +28,10 @@
 #include "state/avatars/nick_style_notifier.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
+#include "state/channel/channel_backgrounds.h"
+#include "state/composer/command_alias_store.h"
+#include "state/people/contact_book_notifier.h"
+#include "state/people/people_state.h"
 #include "state/chat/sidebar_model.h"
 #include "state/composer/quick_reply_store.h"
 #include "state/history/chat_history.h"
@@ -35,6 +41,7 @@
 #include "state/settings/appearance_state.h"
 #include "state/settings/backup_service.h"
 #include "state/settings/notification_settings_notifier.h"
+#include "state/settings/privacy_settings.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/main_menu.h"
@@ -148,6 +155,44 @@ class TestChatScreenWire : public QObject
             settings->findChild<QPushButton *>(QStringLiteral("home_") + QLatin1String(key)),
             Qt::LeftButton);
         return settings->page(QLatin1String(key));
+    }
+
+    // A push button of a page by the name a screen reader says.
+    static QPushButton *buttonNamed(QWidget *page, const QString &name)
+    {
+        for (auto *b : page->findChildren<QPushButton *>())
+            if (b->accessibleName() == name)
+                return b;
+        return nullptr;
+    }
+
+    // "Crear Backup" in Ajustes › Backup y Restauración, clicked; the file it wrote is what the
+    // file picker then answers for "Restaurar". Empty when no file was written.
+    static QString createBackupThroughPage(SettingsWindow *settings)
+    {
+        // The page takes the picker when it is built: it answers with the file written below.
+        auto picked = std::make_shared<QString>();
+        settings->setFilePicker([picked](QWidget *) { return *picked; });
+        QWidget *backup = openSettingsPage(settings, "backup");
+        QTest::mouseClick(buttonNamed(backup, QStringLiteral("Crear Backup")), Qt::LeftButton);
+        const QString created = QStringLiteral("Backup creado en: ");
+        QTest::qWaitFor([&] {
+            return ToastNotice::current(backup) &&
+                   ToastNotice::current(backup)->text().startsWith(created);
+        }, 20000);
+        if (!ToastNotice::current(backup))
+            return {};
+        *picked = ToastNotice::current(backup)->text().mid(created.size());
+        return QFileInfo::exists(*picked) ? *picked : QString();
+    }
+
+    QStringList sidebarNames() const
+    {
+        QStringList names;
+        for (const SidebarEntry &e : screen->sidebar()->list()->sidebarModel()->entries())
+            if (e.kind == SidebarEntry::Kind::row)
+                names.append(e.name.toLower());
+        return names;
     }
 
     int sidebarUnread(const QString &name) const
@@ -515,23 +560,8 @@ private Q_SLOTS:
         SettingsWindow *settings = openSettings();
         QVERIFY(settings);
         auto open = [settings](const char *key) { return openSettingsPage(settings, key); };
-        auto button = [](QWidget *page, const QString &name) -> QPushButton * {
-            for (auto *b : page->findChildren<QPushButton *>())
-                if (b->accessibleName() == name)
-                    return b;
-            return nullptr;
-        };
-        // The file a user would pick in the dialog: the backup made below.
-        auto picked = std::make_shared<QString>();
-        settings->setFilePicker([picked](QWidget *) { return *picked; });
-        QWidget *backup = open("backup");
-        QTest::mouseClick(button(backup, QStringLiteral("Crear Backup")), Qt::LeftButton);
-        const QString created = QStringLiteral("Backup creado en: ");
-        QTRY_VERIFY(ToastNotice::current(backup) &&
-                    ToastNotice::current(backup)->text().startsWith(created));
-        const QString file = ToastNotice::current(backup)->text().mid(created.size());
-        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
-        *picked = file;
+        auto button = &buttonNamed;
+        QVERIFY(!createBackupThroughPage(settings).isEmpty());
 
         // Changed after the backup, through the pages.
         auto *replies = qobject_cast<QuickReplySettingsPage *>(open("quick_replies"));
@@ -542,7 +572,7 @@ private Q_SLOTS:
         QCOMPARE(client.app->quickReplies().value(), (QStringList{"uno", "dos"}));
         QVERIFY(!client.app->irc().ignoreAllPrivateMessages);
 
-        backup = open("backup");
+        QWidget *backup = open("backup");
         ToastNotice::dismissAll(backup);
         QTest::mouseClick(button(backup, QStringLiteral("Restaurar")), Qt::LeftButton);
         QTRY_VERIFY(ToastNotice::current(backup));
@@ -564,6 +594,98 @@ private Q_SLOTS:
         QTest::keyClick(replies->newPhraseField(), Qt::Key_Return);
         QCOMPARE(client.app->preferences().getStringList(QLatin1String(QuickReplyStore::kKey)),
                  (QStringList{"uno", "tres"}));
+    }
+
+    // A backup restored onto a profile that has none of its lists: the contact book, notes,
+    // aliases, chat backgrounds and favourites show what the file holds at once, and the next
+    // change adds to the restored list instead of writing the old empty one over it.
+    void restoredBackupReplacesEveryKeptList()
+    {
+        startApp();
+        AppState &app = *client.app;
+        app.backup().setDirectory(m_home.path() + QStringLiteral("/Documentos"));
+        ContactBookNotifier &book = PeopleState::of(app).contacts();
+        PrivateNotesNotifier &notes = PeopleState::of(app).notes();
+        ChannelBackgroundsNotifier &backgrounds = channelBackgrounds(app);
+        Contact ana;
+        ana.nick = QStringLiteral("Ana");
+        book.addContact(ana);
+        notes.setNote(QStringLiteral("Ana"), QStringLiteral("amiga de la radio"));
+        app.commandAliases().set(QStringLiteral("hola"), QStringLiteral("/me saluda"));
+        backgrounds.setBackground(QStringLiteral("#Sala"), QStringLiteral("https://fondo.test/a.png"));
+        auto contactNicks = [&book] {
+            QStringList nicks;
+            for (const Contact &c : book.value().contacts)
+                nicks.append(c.nick);
+            return nicks;
+        };
+
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
+        QVERIFY(!createBackupThroughPage(settings).isEmpty());
+
+        // Everything gone after the backup, as on a fresh profile.
+        book.removeContact(QStringLiteral("Ana"));
+        notes.setNote(QStringLiteral("Ana"), QString());
+        app.commandAliases().remove(QStringLiteral("hola"));
+        backgrounds.setBackground(QStringLiteral("#sala"), std::nullopt);
+        QVERIFY(contactNicks().isEmpty());
+
+        QWidget *backup = openSettingsPage(settings, "backup");
+        ToastNotice::dismissAll(backup);
+        QTest::mouseClick(buttonNamed(backup, QStringLiteral("Restaurar")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ToastNotice::current(backup), 20000);
+        QCOMPARE(ToastNotice::current(backup)->text(),
+                 QStringLiteral("✅ Backup restaurado exitosamente"));
+
+        QCOMPARE(contactNicks(), QStringList{QStringLiteral("Ana")});
+        QCOMPARE(notes.note(QStringLiteral("ana")), QStringLiteral("amiga de la radio"));
+        QCOMPARE(app.commandAliases().templateOf(QStringLiteral("hola")),
+                 QStringLiteral("/me saluda"));
+        QCOMPARE(backgrounds.value().value(QStringLiteral("#sala")),
+                 QStringLiteral("https://fondo.test/a.png"));
+
+        Contact bea;
+        bea.nick = QStringLiteral("Bea");
+        book.addContact(bea);
+        QCOMPARE(contactNicks(), (QStringList{QStringLiteral("Ana"), QStringLiteral("Bea")}));
+        app.preferences().flush();
+        ContactBookNotifier reread(app.preferences());
+        QCOMPARE(reread.value().contacts.size(), 2);
+    }
+
+    // A nick blocked in Ajustes › Privacidad reaches the user by no path: its private message
+    // opens no conversation in the list and its invitation opens no dialog, while another
+    // user's still do.
+    void blockedNickOpensNoConversationNorInvitation()
+    {
+        startApp();
+        SettingsWindow *settings = openSettings();
+        QVERIFY(settings);
+        QWidget *privacy = openSettingsPage(settings, "privacy");
+        QTest::mouseClick(buttonNamed(privacy, QStringLiteral("Bloquear Usuario")), Qt::LeftButton);
+        NickEntryDialog *entry = nullptr;
+        QTRY_VERIFY((entry = privacy->findChild<NickEntryDialog *>()) && entry->isVisible());
+        auto *field = entry->findChild<QLineEdit *>();
+        QTest::keyClicks(field, QStringLiteral("Troll"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(client.app->privacySettings().isBlocked(QStringLiteral("troll")));
+        settings->close();
+
+        peer->send(QStringLiteral(":Troll!u@peer.test PRIVMSG Lola :hola, soy yo"));
+        peer->send(QStringLiteral(":Troll!u@peer.test INVITE Lola #trampa"));
+        peer->send(QStringLiteral(":Amiga!u@peer.test PRIVMSG Lola :hola"));
+        peer->send(QStringLiteral(":Amiga!u@peer.test INVITE Lola #fiesta"));
+        InvitationDialog *invitation = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((invitation = screen->findChild<InvitationDialog *>()), 20000);
+        QTRY_VERIFY(sidebarNames().contains(QStringLiteral("amiga")));
+        QCOMPARE(screen->findChildren<InvitationDialog *>().size(), 1);
+        QStringList texts;
+        for (QLabel *l : invitation->findChildren<QLabel *>())
+            texts.append(l->text());
+        QVERIFY2(texts.join(u' ').contains(QStringLiteral("#fiesta")), qPrintable(texts.join(u'|')));
+        QVERIFY2(!sidebarNames().contains(QStringLiteral("troll")),
+                 qPrintable(sidebarNames().join(u',')));
     }
 
     // Each row of Ajustes keeps its subtitle right under its title, whatever the height its

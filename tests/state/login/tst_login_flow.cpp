@@ -686,6 +686,27 @@ private Q_SLOTS:
         QCOMPARE(LoginFlow::classifyError(error), message);
     }
 
+    // The port field: a port number, else 6697.
+    void portField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("port");
+        QTest::newRow("plain") << "6667" << 6667;
+        QTest::newRow("spaces") << " 7000 " << 7000;
+        QTest::newRow("highest") << "65535" << 65535;
+        QTest::newRow("letters") << "abc" << 6697;
+        QTest::newRow("empty") << "" << 6697;
+        QTest::newRow("zero") << "0" << 6697;
+        QTest::newRow("negative") << "-1" << 6697;
+        QTest::newRow("past the range") << "72201" << 6697;
+    }
+    void portField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, port);
+        QCOMPARE(LoginFlow::parsePort(typed), port);
+    }
+
     // The nick a login keeps: the asked one over the server's "in use" alternatives only.
     void keptNick_data()
     {

@@ -201,11 +201,19 @@ class TestMessageListView : public QObject
     {
         MessageRowsView *view = list.rowsView();
         QList<QPair<int, QList<QRectF>>> drawn;
-        for (int r = 0; r < list.model()->rowCount(); ++r) {
+        // The rows the view places on screen, found pixel row by pixel row: asking each row for
+        // its rectangle would lay out rows the view keeps off screen by their estimate.
+        QList<int> onScreen;
+        const QRect viewport = view->viewport()->rect();
+        for (int y = viewport.top(); y <= viewport.bottom(); ++y) {
+            const QModelIndex at = view->indexAt(QPoint(viewport.center().x(), y));
+            if (at.isValid() && !onScreen.contains(at.row()))
+                onScreen.append(at.row());
+        }
+        std::sort(onScreen.begin(), onScreen.end());
+        for (int r : std::as_const(onScreen)) {
             const QModelIndex index = list.model()->index(r);
             const QRect rect = view->visualRect(index);
-            if (!rect.intersects(view->viewport()->rect()))
-                continue;
             const MessageRowLayout *layout = list.delegate()->layoutFor(index);
             if (!layout)
                 continue;
