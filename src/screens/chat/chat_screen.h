@@ -484,6 +484,8 @@ private:
         const ChatMessage *preloaded = nullptr;
         qsizetype preloadedSize = 0;
         QSet<QString> blocked;
+        bool showJoinPart = true;
+        bool showNickChanges = true;
         QSet<QString> keys;
     };
     ShownSource m_shownSource;

@@ -17,6 +17,7 @@
 #include "screens/composer/quick_reply_settings_page.h"
 #include "screens/profile/own_profile_sheet.h"
 #include "screens/profile/profile_screen.h"
+#include "screens/profile/profile_settings_sheet.h"
 #include "screens/settings/settings_pages.h"
 #include "screens/settings/settings_widgets.h"
 #include "screens/settings/settings_window.h"
@@ -686,6 +687,76 @@ private Q_SLOTS:
         QVERIFY2(texts.join(u' ').contains(QStringLiteral("#fiesta")), qPrintable(texts.join(u'|')));
         QVERIFY2(!sidebarNames().contains(QStringLiteral("troll")),
                  qPrintable(sidebarNames().join(u',')));
+    }
+
+    // "Mensajes de entrada/salida" and "Avisos de cambio de nick" turned off in the profile's
+    // "Configuración del perfil": the open channel shows no such lines, those already there
+    // included, and the other kind still shows.
+    void profileSheetHidesMembershipLines_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("entradas y salidas")
+            << 0
+            << QStringList{"Bea → se unió al canal", "Bea ← dejó el canal",
+                           "Dani ✕ salió del canal (desconectado)"}
+            << QStringList{"Cris ahora es Cristina"};
+        QTest::newRow("cambios de nick")
+            << 1 << QStringList{"Cris ahora es Cristina"}
+            << QStringList{"Bea → se unió al canal", "Bea ← dejó el canal",
+                           "Dani ✕ salió del canal (desconectado)"};
+    }
+    void profileSheetHidesMembershipLines()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, hidden);
+        QFETCH(QStringList, shown);
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(QStringLiteral(":peer.test 353 Lola = #sala :@Lola Cris Dani"));
+        peer->send(QStringLiteral(":peer.test 366 Lola #sala :End of /NAMES list."));
+        auto systemLines = [this] {
+            screen->rebuildNow();
+            QStringList out;
+            for (const ChatMessage &m : screen->shownMessages())
+                if (m.isSystem && m.nick != QLatin1String("Lola"))
+                    out.append(m.nick + u' ' + m.message);
+            return out;
+        };
+        // One line of each kind before the switch, one after.
+        peer->send(QStringLiteral(":Bea!u@peer.test JOIN #sala"));
+        QTRY_VERIFY(systemLines().contains(QStringLiteral("Bea → se unió al canal")));
+
+        OwnProfileSheet *own = screen->openOwnProfileSheet();
+        QVERIFY(own);
+        QTest::mouseClick(own->row(QStringLiteral("profile")), Qt::LeftButton);
+        ProfileScreen *profile = nullptr;
+        QTRY_VERIFY((profile = screen->findChild<ProfileScreen *>()));
+        auto *gear = profile->findChild<QPushButton *>(QStringLiteral("profileSettingsButton"));
+        QVERIFY(gear);
+        QTest::mouseClick(gear, Qt::LeftButton);
+        ProfileSettingsSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = profile->findChild<ProfileSettingsSheet *>()));
+        QCheckBox *box = sheet->rowSwitch(row);
+        QVERIFY(box && box->isChecked());
+        box->click();
+        QVERIFY(!box->isChecked());
+        sheet->close();
+        profile->close();
+
+        peer->send(QStringLiteral(":Bea!u@peer.test PART #sala"));
+        peer->send(QStringLiteral(":Cris!u@peer.test NICK Cristina"));
+        peer->send(QStringLiteral(":Dani!u@peer.test QUIT :adiós"));
+        peer->send(QStringLiteral(":Cristina!u@peer.test PRIVMSG #sala :listo"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownTexts().contains(QStringLiteral("listo")), 20000);
+        const QStringList lines = systemLines();
+        for (const QString &h : hidden)
+            QVERIFY2(!lines.contains(h), qPrintable(lines.join(u'|')));
+        for (const QString &w : shown)
+            QVERIFY2(lines.contains(w), qPrintable(lines.join(u'|')));
     }
 
     // Each row of Ajustes keeps its subtitle right under its title, whatever the height its
