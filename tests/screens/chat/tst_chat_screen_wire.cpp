@@ -635,6 +635,11 @@ private Q_SLOTS:
         QWidget *backup = openSettingsPage(settings, "backup");
         ToastNotice::dismissAll(backup);
         QTest::mouseClick(buttonNamed(backup, QStringLiteral("Restaurar")), Qt::LeftButton);
+        // Held while the file is read: both buttons say why they do not answer.
+        for (const QString &name : {QStringLiteral("Crear Backup"), QStringLiteral("Restaurar")}) {
+            QPushButton *b = buttonNamed(backup, name);
+            QVERIFY2(b->isEnabled() || !b->toolTip().isEmpty(), qPrintable(name));
+        }
         QTRY_VERIFY_WITH_TIMEOUT(ToastNotice::current(backup), 20000);
         QCOMPARE(ToastNotice::current(backup)->text(),
                  QStringLiteral("✅ Backup restaurado exitosamente"));
