@@ -97,6 +97,8 @@ QCoro::Task<> LoginScreenState::chooseServerByContinent(QList<ServerProfile> can
 {
     QPointer<LoginScreenState> self(this);
     const NetworkConfig network = m_irc.network();
+    // The form holds the preselected server until the user changes it.
+    const std::optional<ServerProfile> preselected = ServerChoice::preselect(candidates);
     auto lookup = ServerChoice::fetchCountryCode(m_app.network(), network.geoIpBase,
                                                  m_timings.geoIpTimeoutMs);
     const std::optional<QString> code = co_await std::move(lookup);
@@ -105,6 +107,10 @@ QCoro::Task<> LoginScreenState::chooseServerByContinent(QList<ServerProfile> can
     const ServerChoice::Region region = ServerChoice::regionOf(code);
     const ServerProfile chosen = ServerChoice::choose(candidates, region, network);
     TLOG(ServerChoice::logLine(code, region));
+    // A server the user typed or chose while the answer was on its way is theirs: it stays.
+    if (!preselected || m_host != preselected->host ||
+        m_port != QString::number(preselected->port))
+        co_return;
     m_selectedPreset = chosen;
     applyServerProfile(chosen);
 }
