@@ -10,6 +10,7 @@
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
+#include "screens/composer/composer_suggestions.h"
 #include "screens/login/login_screen.h"
 #include "screens/login/session_dialogs.h"
 #include "screens/moderation/moderation_templates_dialog.h"
@@ -369,6 +370,35 @@ private Q_SLOTS:
         composer()->input()->setText(QString());
         QTest::keyClick(composer()->input(), Qt::Key_Up);
         QCOMPARE(composer()->input()->text(), typed);
+    }
+
+    // Up brings back a line ending in a member's nick without opening the nick list over it,
+    // so that Down still leads back to the draft.
+    void historyWalkReturnsToTheDraft()
+    {
+        start(QStringLiteral("Lola"));
+        m_peer->send(QStringLiteral(":Ana!a@peer.test JOIN #sala"));
+        QTRY_VERIFY(m_client.app->irc().chat(QStringLiteral("#sala")) &&
+                    m_client.app->irc().chat(QStringLiteral("#sala"))->users.contains(
+                        QStringLiteral("Ana")));
+        ComposerInputField *input = composer()->input();
+        input->setFocus();
+        QTest::keyClicks(input, QStringLiteral("hola An"));
+        QTRY_VERIFY(composer()->suggestions()->isVisible());
+        QTest::keyClick(input, Qt::Key_Return); // takes the nick
+        QCOMPARE(input->text(), QStringLiteral("hola Ana "));
+        QTest::keyClick(input, Qt::Key_Return);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :hola Ana")));
+
+        QTest::keyClicks(input, QStringLiteral("mi borrador"));
+        QTest::keyClick(input, Qt::Key_Up);
+        QCOMPARE(input->text(), QStringLiteral("hola Ana"));
+        QVERIFY(!composer()->suggestions()->isVisible());
+        QTest::keyClick(input, Qt::Key_Down);
+        QCOMPARE(input->text(), QStringLiteral("mi borrador"));
+        // Typing again offers the nicks again.
+        QTest::keyClicks(input, QStringLiteral(" An"));
+        QTRY_VERIFY(composer()->suggestions()->isVisible());
     }
 
     // A bouncer replays what it kept after a reconnect, with the server's time but without the

@@ -658,7 +658,7 @@ private Q_SLOTS:
     }
 
     // A nick blocked in Ajustes › Privacidad reaches the user by no path: its private message
-    // opens no conversation in the list and its invitation opens no dialog, while another
+    // or notice opens no conversation in the list and its invitation opens no dialog, while another
     // user's still do.
     void blockedNickOpensNoConversationNorInvitation()
     {
@@ -676,6 +676,7 @@ private Q_SLOTS:
         settings->close();
 
         peer->send(QStringLiteral(":Troll!u@peer.test PRIVMSG Lola :hola, soy yo"));
+        peer->send(QStringLiteral(":Troll!u@peer.test NOTICE Lola :y un aviso"));
         peer->send(QStringLiteral(":Troll!u@peer.test INVITE Lola #trampa"));
         peer->send(QStringLiteral(":Amiga!u@peer.test PRIVMSG Lola :hola"));
         peer->send(QStringLiteral(":Amiga!u@peer.test INVITE Lola #fiesta"));
