@@ -51,8 +51,10 @@
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
 #include "support/web_endpoints_at.h"
+#include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 #include <QMenu>
@@ -78,6 +80,7 @@
 #include <QMessageBox>
 #include <QToolButton>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <functional>
@@ -658,7 +661,7 @@ private Q_SLOTS:
     }
 
     // A nick blocked in Ajustes › Privacidad reaches the user by no path: its private message
-    // opens no conversation in the list and its invitation opens no dialog, while another
+    // or notice opens no conversation in the list and its invitation opens no dialog, while another
     // user's still do.
     void blockedNickOpensNoConversationNorInvitation()
     {
@@ -676,6 +679,7 @@ private Q_SLOTS:
         settings->close();
 
         peer->send(QStringLiteral(":Troll!u@peer.test PRIVMSG Lola :hola, soy yo"));
+        peer->send(QStringLiteral(":Troll!u@peer.test NOTICE Lola :y un aviso"));
         peer->send(QStringLiteral(":Troll!u@peer.test INVITE Lola #trampa"));
         peer->send(QStringLiteral(":Amiga!u@peer.test PRIVMSG Lola :hola"));
         peer->send(QStringLiteral(":Amiga!u@peer.test INVITE Lola #fiesta"));
@@ -1104,6 +1108,66 @@ private Q_SLOTS:
             QCOMPARE(m.reactionUsers.value(QStringLiteral("❤️")), hearts);
             QCOMPARE(m.reactionUsers.contains(QStringLiteral("❤️")), !hearts.isEmpty());
         }
+    }
+
+    // The chip of a reaction on a line kept from an earlier run: a click adds ours, on the row
+    // and on the wire, and a second click takes it back, as on a live line.
+    void reactionChipOnAMessageFromAnEarlierRun()
+    {
+        peer->autoRegister(QStringLiteral("peer.test"), true, {QStringLiteral("message-tags")});
+        startApp();
+        ChatMessage kept = lineAt("Bea", "foto del concierto", 5, QStringLiteral("k1"));
+        kept.addReaction(QStringLiteral("👍"), QStringLiteral("Hugo"));
+        client.app->messages().setMessages({kept});
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        QTRY_COMPARE(shownTexts(), QStringList{QStringLiteral("foto del concierto")});
+        auto *list = client.root->findChild<MessageListView *>();
+        auto clickChip = [list] {
+            for (int r = 0; r < list->model()->rowCount(); ++r) {
+                const QModelIndex index = list->model()->index(r);
+                if (MessageModel::itemAt(index)->message.messageId != QLatin1String("k1"))
+                    continue;
+                list->rowsView()->scrollTo(index);
+                const MessageRowLayout *layout = list->delegate()->layoutFor(index);
+                for (const MessageRowLayout::Target &t : layout->targets) {
+                    if (t.kind == MessageRowLayout::Target::reaction &&
+                        t.value == QStringLiteral("👍")) {
+                        QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, {},
+                                          list->rowsView()->visualRect(index).topLeft() +
+                                              t.rect.center().toPoint());
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        auto thumbs = [this] {
+            screen->rebuildNow();
+            for (const ChatMessage &m : screen->shownMessages()) {
+                if (m.messageId == QLatin1String("k1"))
+                    return m.reactionUsers.value(QStringLiteral("👍"));
+            }
+            return QStringList{QStringLiteral("?")};
+        };
+        QVERIFY(clickChip());
+        const std::optional<QString> added =
+            peer->waitForLine(QRegularExpression(QStringLiteral("TAGMSG #sala$")));
+        QVERIFY(added);
+        QVERIFY2(added->contains(QStringLiteral("+reaction=👍")) &&
+                     added->contains(QStringLiteral("+draft/reply-msgid=k1")),
+                 qPrintable(*added));
+        QTRY_COMPARE(thumbs(), (QStringList{"Hugo", "Lola"}));
+        QCOMPARE(client.app->messages().messages().first().reactionUsers.value("👍"),
+                 (QStringList{"Hugo", "Lola"}));
+
+        QVERIFY(clickChip());
+        const std::optional<QString> removed =
+            peer->waitForLine(QRegularExpression(QStringLiteral("TAGMSG #sala$")));
+        QVERIFY(removed);
+        QVERIFY2(removed->contains(QStringLiteral("+draft/unreact=👍\\sk1")), qPrintable(*removed));
+        QTRY_COMPARE(thumbs(), QStringList{QStringLiteral("Hugo")});
     }
 
     // "Mis favoritos" from the top bar: a row's star takes the message out of the favourites,
