@@ -10,6 +10,7 @@
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
+#include "screens/composer/composer_suggestions.h"
 #include "screens/login/login_screen.h"
 #include "screens/login/session_dialogs.h"
 #include "screens/moderation/moderation_templates_dialog.h"
@@ -369,6 +370,58 @@ private Q_SLOTS:
         composer()->input()->setText(QString());
         QTest::keyClick(composer()->input(), Qt::Key_Up);
         QCOMPARE(composer()->input()->text(), typed);
+    }
+
+    // Up brings back a line ending in a member's nick without opening the nick list over it,
+    // so that Down still leads back to the draft.
+    void historyWalkReturnsToTheDraft()
+    {
+        start(QStringLiteral("Lola"));
+        m_peer->send(QStringLiteral(":Ana!a@peer.test JOIN #sala"));
+        QTRY_VERIFY(m_client.app->irc().chat(QStringLiteral("#sala")) &&
+                    m_client.app->irc().chat(QStringLiteral("#sala"))->users.contains(
+                        QStringLiteral("Ana")));
+        ComposerInputField *input = composer()->input();
+        input->setFocus();
+        QTest::keyClicks(input, QStringLiteral("hola An"));
+        QTRY_VERIFY(composer()->suggestions()->isVisible());
+        QTest::keyClick(input, Qt::Key_Return); // takes the nick
+        QCOMPARE(input->text(), QStringLiteral("hola Ana "));
+        QTest::keyClick(input, Qt::Key_Return);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :hola Ana")));
+
+        QTest::keyClicks(input, QStringLiteral("mi borrador"));
+        QTest::keyClick(input, Qt::Key_Up);
+        QCOMPARE(input->text(), QStringLiteral("hola Ana"));
+        QVERIFY(!composer()->suggestions()->isVisible());
+        QTest::keyClick(input, Qt::Key_Down);
+        QCOMPARE(input->text(), QStringLiteral("mi borrador"));
+        // Typing again offers the nicks again.
+        QTest::keyClicks(input, QStringLiteral(" An"));
+        QTRY_VERIFY(composer()->suggestions()->isVisible());
+    }
+
+    // A line sent while the connection is away waits in the queue: closing the window asks
+    // until the server has it.
+    void closingTheWindowKeepsQueuedLines()
+    {
+        start(QStringLiteral("Lola"));
+        const quint16 port = m_peer->port();
+        m_peer->close();
+        QTRY_VERIFY(!m_client.app->irc().isConnectedNow());
+        type(QStringLiteral("esperando a la red"));
+        QCOMPARE(composer()->input()->text(), QString());
+        QVERIFY(!m_client.root->close());
+        QPointer<ExitConfirmDialog> question;
+        QTRY_VERIFY((question = chat()->findChild<ExitConfirmDialog *>()) && question->isVisible());
+        QVERIFY(question->unsentNote()->isVisible());
+        QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!question || !question->isVisible());
+
+        QVERIFY(m_peer->listen(port));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :esperando a la red"), 15000));
+        QTRY_VERIFY(m_client.app->irc().offlineQueue().isEmpty());
+        QVERIFY(m_client.root->close());
     }
 
     // A bouncer replays what it kept after a reconnect, with the server's time but without the

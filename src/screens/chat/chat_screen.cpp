@@ -833,8 +833,13 @@ void ChatScreen::showExitConfirm()
 
 bool ChatScreen::holdsUnsentText() const
 {
+    if (m_exitChosen)
+        return false;
+    // Lines sent while the connection is away wait in the queue, and go with the app.
+    if (!m_app.irc().offlineQueue().isEmpty())
+        return true;
     const auto *composer = qobject_cast<ComposerArea *>(m_area->composer());
-    return !m_exitChosen && composer && composer->hasUnsentText();
+    return composer && composer->hasUnsentText();
 }
 
 void ChatScreen::askExitWithUnsentText()
@@ -1389,6 +1394,8 @@ void ChatScreen::rebuild()
     const auto local = m_state->localLines().constFind(openKey);
     shownIn.preloaded = local == m_state->localLines().cend() ? nullptr : &*local;
     shownIn.blocked = m_state->settings.value().blockedUsers;
+    shownIn.showJoinPart = m_state->settings.value().showJoinPart;
+    shownIn.showNickChanges = m_state->settings.value().showNickChanges;
     const ShownUpdate update = updateShownMessages(openKey, shownIn);
     m_tracker.update(openKey, int(m_shown.size()));
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
@@ -1586,6 +1593,8 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
     const bool sameSource = src.valid && src.key == openKey && openKey == m_shownKey &&
                             src.revision == notifier.revision() && src.preloaded == preloaded &&
                             src.preloadedSize == preloadedSize && src.blocked == in.blocked &&
+                            src.showJoinPart == in.showJoinPart &&
+                            src.showNickChanges == in.showNickChanges &&
                             fresh <= quint64(in.messages->size()) && trims <= 1;
     src.appended = notifier.appendedCount();
     src.trims = notifier.trimCount();
@@ -1618,6 +1627,8 @@ ChatScreen::ShownUpdate ChatScreen::updateShownMessages(const QString &openKey,
     src.preloaded = preloaded;
     src.preloadedSize = preloadedSize;
     src.blocked = in.blocked;
+    src.showJoinPart = in.showJoinPart;
+    src.showNickChanges = in.showNickChanges;
     src.keys.clear();
     src.keys.reserve(shown.size());
     for (const ChatMessage &m : std::as_const(shown))

@@ -888,6 +888,14 @@ void ComposerArea::onTextChanged()
 
 void ComposerArea::updateSuggestions()
 {
+    // A line brought back from the history is not being typed: no list may take Up and Down
+    // (and so the way back to the draft) from it.
+    if (m_history.isBrowsing()) {
+        m_mentions.clear(true);
+        m_suggestions->setEntries({});
+        m_suggestions->hide();
+        return;
+    }
     const auto prefix = CommandTable::suggestionPrefix(m_input->text());
     QList<CommandEntry> list;
     if (prefix) {

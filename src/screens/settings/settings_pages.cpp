@@ -449,6 +449,20 @@ QWidget *makeCachePage(AppState &app, QWidget *parent)
     return page;
 }
 
+namespace {
+
+// While a backup is written or read, neither button starts another; they say why.
+void setBusy(QPushButton *a, QPushButton *b, bool busy)
+{
+    for (QPushButton *button : {a, b}) {
+        button->setEnabled(!busy);
+        button->setToolTip(busy ? QStringLiteral("Espera a que termine la copia en curso")
+                                : QString());
+    }
+}
+
+} // namespace
+
 QWidget *makeBackupPage(AppState &app, std::function<QString(QWidget *)> picker, QWidget *parent)
 {
     auto *page = new SettingsPage(parent);
@@ -472,14 +486,12 @@ QWidget *makeBackupPage(AppState &app, std::function<QString(QWidget *)> picker,
     QObject::connect(create, &QPushButton::clicked, page, [&app, page, create, restore] {
         auto run = [](AppState &app, QPointer<QWidget> shown, QPointer<QPushButton> a,
                       QPointer<QPushButton> b) -> QCoro::Task<> {
-            a->setEnabled(false);
-            b->setEnabled(false);
+            setBusy(a, b, true);
             QCoro::Task<std::optional<QString>> creating = app.backup().createBackup();
             const std::optional<QString> path = co_await std::move(creating);
             if (!shown)
                 co_return;
-            a->setEnabled(true);
-            b->setEnabled(true);
+            setBusy(a, b, false);
             if (path)
                 ToastNotice::show(shown, QStringLiteral("Backup creado en: ") + *path, 3000,
                                   ToastNotice::Placement::bottom);
@@ -495,14 +507,12 @@ QWidget *makeBackupPage(AppState &app, std::function<QString(QWidget *)> picker,
             return;
         auto run = [](AppState &app, QPointer<QWidget> shown, QString path, QPointer<QPushButton> a,
                       QPointer<QPushButton> b) -> QCoro::Task<> {
-            a->setEnabled(false);
-            b->setEnabled(false);
+            setBusy(a, b, true);
             QCoro::Task<bool> restoring = app.backup().restoreBackup(path);
             const bool ok = co_await std::move(restoring);
             if (!shown)
                 co_return;
-            a->setEnabled(true);
-            b->setEnabled(true);
+            setBusy(a, b, false);
             ToastNotice::show(shown,
                               ok ? QStringLiteral("✅ Backup restaurado exitosamente")
                                  : QStringLiteral("❌ Error al restaurar backup: ") +

@@ -837,6 +837,8 @@ private:
     void on404(const IrcLine &l);
     void onJoinError(const IrcLine &l);
     QString messageChatKey(const QString &chat) const;
+    // Our reaction toggled on a line kept from an earlier run that this service no longer holds.
+    bool reactToKeptMessage(const QString &key, const ChatMessage &message, const QString &emoji);
     bool confirmOwnEcho(const QString &key, const QString &text, bool isAction,
                         const std::optional<QString> &serverId);
     void confirmAt(const QString &key, qsizetype index, const std::optional<QString> &messageId);

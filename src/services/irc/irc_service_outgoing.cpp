@@ -577,7 +577,7 @@ bool IRCService::reactToStoredMessage(const ChatMessage &message, const QString 
     const QString key = resolveChatKey(message.channel);
     ChatChannel *c = chat(key);
     if (!c)
-        return false;
+        return reactToKeptMessage(key, message, emoji);
     qsizetype i = hasId(message) ? indexOfId(*c, *message.messageId) : -1;
     if (i < 0 && !message.isSystem) {
         for (qsizetype j = 0; j < c->messages.size(); ++j) {
@@ -590,8 +590,34 @@ bool IRCService::reactToStoredMessage(const ChatMessage &message, const QString 
         }
     }
     if (i < 0)
-        return false;
+        return reactToKeptMessage(key, message, emoji);
     toggleOwnReaction(key, i, emoji);
+    return true;
+}
+
+bool IRCService::reactToKeptMessage(const QString &key, const ChatMessage &message,
+                                    const QString &emoji)
+{
+    // A line from an earlier run, no longer held here: its stored copies take the change, the
+    // shown copy says whether ours is already there, and the others are told as for any line.
+    const QString e = normalizeReactionEmoji(emoji);
+    if (!hasId(message) || message.isSystem || e.isEmpty() || key.isEmpty())
+        return false;
+    const QString me = ownEchoNick();
+    QString mine;
+    for (const QString &n : message.reactionUsers.value(e)) {
+        if (n.compare(me, Qt::CaseInsensitive) == 0)
+            mine = n;
+    }
+    const bool adding = mine.isEmpty();
+    const QString id = *message.messageId;
+    historyReactionListeners.notify(key, id, e, adding ? me : mine, adding);
+    if (isConnectedNow() && !m_nick.isEmpty()) {
+        if (adding)
+            sendReaction(key, id, e);
+        else
+            removeReaction(key, id, e);
+    }
     return true;
 }
 

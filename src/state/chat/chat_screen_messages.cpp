@@ -41,6 +41,21 @@ qint64 replayBucket(const ChatMessage &m)
 
 } // namespace
 
+bool isLeftOut(const ShownMessagesInput &in, const ChatMessage &m)
+{
+    if (!in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower()))
+        return true;
+    if (!m.isSystem || (in.showJoinPart && in.showNickChanges))
+        return false;
+    // The texts the IRC service gives these lines.
+    const QString &t = m.message;
+    if (!in.showJoinPart &&
+        (t == u"→ se unió al canal" || t == u"← dejó el canal" ||
+         t.startsWith(u"✕ salió del canal")))
+        return true;
+    return !in.showNickChanges && t.startsWith(QLatin1String("ahora es "));
+}
+
 QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
 {
     if (!in.open)
@@ -49,9 +64,7 @@ QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &in)
     if (key.isEmpty())
         return {};
     // Run on every change of a busy conversation: no text is built per message here.
-    auto isBlocked = [&in](const ChatMessage &m) {
-        return !in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower());
-    };
+    auto isBlocked = [&in](const ChatMessage &m) { return isLeftOut(in, m); };
     QList<ChatMessage> kept;
     if (in.messages) {
         for (const ChatMessage &m : *in.messages) {
@@ -162,7 +175,7 @@ std::optional<qsizetype> mergeAppendedShownMessages(const ShownMessagesInput &in
         const ChatMessage &m = in.messages->at(i);
         if (QStringView(m.channel).trimmed().compare(key, Qt::CaseInsensitive) != 0)
             continue;
-        if (!in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower()))
+        if (isLeftOut(in, m))
             continue;
         const QString k = messageIdentityKey(m);
         if (shownKeys.contains(k) || addedKeys.contains(k))
@@ -213,7 +226,7 @@ dropTrimmedShownMessages(const ShownMessagesInput &in, const QList<ChatMessage> 
     for (const ChatMessage &m : trimmed) {
         if (QStringView(m.channel).trimmed().compare(key, Qt::CaseInsensitive) != 0)
             continue;
-        if (!in.blocked.isEmpty() && in.blocked.contains(m.nick.toLower()))
+        if (isLeftOut(in, m))
             continue;
         // Without an id a copy may still be in the store; with one still held, so is its row.
         if (!m.messageId || m.messageId->isEmpty() || stillHeld(*m.messageId))

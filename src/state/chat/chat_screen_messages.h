@@ -23,7 +23,12 @@ struct ShownMessagesInput
     const QList<ChatMessage> *messages = nullptr;  // all, in stored order
     const QList<ChatMessage> *preloaded = nullptr; // the open conversation's stored lines
     QSet<QString> blocked;                         // lower-cased
+    bool showJoinPart = true;    // the service's join, part and quit lines
+    bool showNickChanges = true; // its nick change lines
 };
+
+// A line the list leaves out: from a blocked nick, or a membership line the user hid.
+bool isLeftOut(const ShownMessagesInput &input, const ChatMessage &message);
 
 QList<ChatMessage> assembleShownMessages(const ShownMessagesInput &input);
 

@@ -17,6 +17,8 @@ IncomingMessageSettings IncomingMessageSettings::from(const NotificationSettings
     s.mentionSound = v.mentionSound;
     s.doNotDisturb = v.doNotDisturb;
     s.highlights = n.highlights();
+    s.showJoinPart = v.showJoinPart;
+    s.showNickChanges = v.showNickChanges;
     for (const QString &nick : privacy.blockedUsers())
         s.blockedUsers.insert(nick);
     return s;

@@ -25,6 +25,9 @@ struct IncomingMessageSettings
     bool doNotDisturb = false;
     HighlightMatcher highlights;
     QSet<QString> blockedUsers; // lower-cased
+    // Whether the chat view shows joins, parts and quits, and nick changes.
+    bool showJoinPart = true;
+    bool showNickChanges = true;
 
     static IncomingMessageSettings from(const NotificationSettingsNotifier &notifications,
                                         const PrivacySettings &privacy);

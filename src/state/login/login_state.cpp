@@ -97,6 +97,8 @@ QCoro::Task<> LoginScreenState::chooseServerByContinent(QList<ServerProfile> can
 {
     QPointer<LoginScreenState> self(this);
     const NetworkConfig network = m_irc.network();
+    // The form holds the preselected server until the user changes it.
+    const std::optional<ServerProfile> preselected = ServerChoice::preselect(candidates);
     auto lookup = ServerChoice::fetchCountryCode(m_app.network(), network.geoIpBase,
                                                  m_timings.geoIpTimeoutMs);
     const std::optional<QString> code = co_await std::move(lookup);
@@ -105,6 +107,10 @@ QCoro::Task<> LoginScreenState::chooseServerByContinent(QList<ServerProfile> can
     const ServerChoice::Region region = ServerChoice::regionOf(code);
     const ServerProfile chosen = ServerChoice::choose(candidates, region, network);
     TLOG(ServerChoice::logLine(code, region));
+    // A server the user typed or chose while the answer was on its way is theirs: it stays.
+    if (!preselected || m_host != preselected->host ||
+        m_port != QString::number(preselected->port))
+        co_return;
     m_selectedPreset = chosen;
     applyServerProfile(chosen);
 }
@@ -349,8 +355,14 @@ QCoro::Task<> LoginScreenState::startUp()
     }
     probeServer();
 
+    // A switch's logout runs on its own and may already have cleared the session's channel:
+    // what the switch handed over counts as set, or the network's channel would replace it.
+    const std::optional<ServerSwitchHandover> handover =
+        m_entry == LoginEntry::AfterServerSwitch ? m_session.takeHandover() : std::nullopt;
+    const bool handedOver =
+        handover && (!handover->currentChannel.isEmpty() || !handover->channels.isEmpty());
     const QString defaultChannel = m_irc.network().defaultChannel;
-    if (m_session.currentChannel.value().isEmpty() &&
+    if (!handedOver && m_session.currentChannel.value().isEmpty() &&
         m_session.autoJoinChannels.value().isEmpty()) {
         m_session.currentChannel.set(defaultChannel);
         m_session.activeConversation.set(defaultChannel);
@@ -358,8 +370,6 @@ QCoro::Task<> LoginScreenState::startUp()
         m_channel = defaultChannel;
     }
 
-    const std::optional<ServerSwitchHandover> handover =
-        m_entry == LoginEntry::AfterServerSwitch ? m_session.takeHandover() : std::nullopt;
     QString currentChannel = m_session.currentChannel.value();
     QString currentNick = m_session.currentNick.value();
     const QStringList autoJoin = m_session.autoJoinChannels.value();

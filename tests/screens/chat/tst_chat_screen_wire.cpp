@@ -17,6 +17,7 @@
 #include "screens/composer/quick_reply_settings_page.h"
 #include "screens/profile/own_profile_sheet.h"
 #include "screens/profile/profile_screen.h"
+#include "screens/profile/profile_settings_sheet.h"
 #include "screens/settings/settings_pages.h"
 #include "screens/settings/settings_widgets.h"
 #include "screens/settings/settings_window.h"
@@ -50,8 +51,10 @@
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
 #include "support/web_endpoints_at.h"
+#include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
+#include "ui/message/message_row_layout.h"
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 #include <QMenu>
@@ -77,6 +80,7 @@
 #include <QMessageBox>
 #include <QToolButton>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <functional>
@@ -631,6 +635,11 @@ private Q_SLOTS:
         QWidget *backup = openSettingsPage(settings, "backup");
         ToastNotice::dismissAll(backup);
         QTest::mouseClick(buttonNamed(backup, QStringLiteral("Restaurar")), Qt::LeftButton);
+        // Held while the file is read: both buttons say why they do not answer.
+        for (const QString &name : {QStringLiteral("Crear Backup"), QStringLiteral("Restaurar")}) {
+            QPushButton *b = buttonNamed(backup, name);
+            QVERIFY2(b->isEnabled() || !b->toolTip().isEmpty(), qPrintable(name));
+        }
         QTRY_VERIFY_WITH_TIMEOUT(ToastNotice::current(backup), 20000);
         QCOMPARE(ToastNotice::current(backup)->text(),
                  QStringLiteral("✅ Backup restaurado exitosamente"));
@@ -652,7 +661,7 @@ private Q_SLOTS:
     }
 
     // A nick blocked in Ajustes › Privacidad reaches the user by no path: its private message
-    // opens no conversation in the list and its invitation opens no dialog, while another
+    // or notice opens no conversation in the list and its invitation opens no dialog, while another
     // user's still do.
     void blockedNickOpensNoConversationNorInvitation()
     {
@@ -670,6 +679,7 @@ private Q_SLOTS:
         settings->close();
 
         peer->send(QStringLiteral(":Troll!u@peer.test PRIVMSG Lola :hola, soy yo"));
+        peer->send(QStringLiteral(":Troll!u@peer.test NOTICE Lola :y un aviso"));
         peer->send(QStringLiteral(":Troll!u@peer.test INVITE Lola #trampa"));
         peer->send(QStringLiteral(":Amiga!u@peer.test PRIVMSG Lola :hola"));
         peer->send(QStringLiteral(":Amiga!u@peer.test INVITE Lola #fiesta"));
@@ -683,6 +693,76 @@ private Q_SLOTS:
         QVERIFY2(texts.join(u' ').contains(QStringLiteral("#fiesta")), qPrintable(texts.join(u'|')));
         QVERIFY2(!sidebarNames().contains(QStringLiteral("troll")),
                  qPrintable(sidebarNames().join(u',')));
+    }
+
+    // "Mensajes de entrada/salida" and "Avisos de cambio de nick" turned off in the profile's
+    // "Configuración del perfil": the open channel shows no such lines, those already there
+    // included, and the other kind still shows.
+    void profileSheetHidesMembershipLines_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("entradas y salidas")
+            << 0
+            << QStringList{"Bea → se unió al canal", "Bea ← dejó el canal",
+                           "Dani ✕ salió del canal (desconectado)"}
+            << QStringList{"Cris ahora es Cristina"};
+        QTest::newRow("cambios de nick")
+            << 1 << QStringList{"Cris ahora es Cristina"}
+            << QStringList{"Bea → se unió al canal", "Bea ← dejó el canal",
+                           "Dani ✕ salió del canal (desconectado)"};
+    }
+    void profileSheetHidesMembershipLines()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, hidden);
+        QFETCH(QStringList, shown);
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(QStringLiteral(":peer.test 353 Lola = #sala :@Lola Cris Dani"));
+        peer->send(QStringLiteral(":peer.test 366 Lola #sala :End of /NAMES list."));
+        auto systemLines = [this] {
+            screen->rebuildNow();
+            QStringList out;
+            for (const ChatMessage &m : screen->shownMessages())
+                if (m.isSystem && m.nick != QLatin1String("Lola"))
+                    out.append(m.nick + u' ' + m.message);
+            return out;
+        };
+        // One line of each kind before the switch, one after.
+        peer->send(QStringLiteral(":Bea!u@peer.test JOIN #sala"));
+        QTRY_VERIFY(systemLines().contains(QStringLiteral("Bea → se unió al canal")));
+
+        OwnProfileSheet *own = screen->openOwnProfileSheet();
+        QVERIFY(own);
+        QTest::mouseClick(own->row(QStringLiteral("profile")), Qt::LeftButton);
+        ProfileScreen *profile = nullptr;
+        QTRY_VERIFY((profile = screen->findChild<ProfileScreen *>()));
+        auto *gear = profile->findChild<QPushButton *>(QStringLiteral("profileSettingsButton"));
+        QVERIFY(gear);
+        QTest::mouseClick(gear, Qt::LeftButton);
+        ProfileSettingsSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = profile->findChild<ProfileSettingsSheet *>()));
+        QCheckBox *box = sheet->rowSwitch(row);
+        QVERIFY(box && box->isChecked());
+        box->click();
+        QVERIFY(!box->isChecked());
+        sheet->close();
+        profile->close();
+
+        peer->send(QStringLiteral(":Bea!u@peer.test PART #sala"));
+        peer->send(QStringLiteral(":Cris!u@peer.test NICK Cristina"));
+        peer->send(QStringLiteral(":Dani!u@peer.test QUIT :adiós"));
+        peer->send(QStringLiteral(":Cristina!u@peer.test PRIVMSG #sala :listo"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownTexts().contains(QStringLiteral("listo")), 20000);
+        const QStringList lines = systemLines();
+        for (const QString &h : hidden)
+            QVERIFY2(!lines.contains(h), qPrintable(lines.join(u'|')));
+        for (const QString &w : shown)
+            QVERIFY2(lines.contains(w), qPrintable(lines.join(u'|')));
     }
 
     // Each row of Ajustes keeps its subtitle right under its title, whatever the height its
@@ -1028,6 +1108,66 @@ private Q_SLOTS:
             QCOMPARE(m.reactionUsers.value(QStringLiteral("❤️")), hearts);
             QCOMPARE(m.reactionUsers.contains(QStringLiteral("❤️")), !hearts.isEmpty());
         }
+    }
+
+    // The chip of a reaction on a line kept from an earlier run: a click adds ours, on the row
+    // and on the wire, and a second click takes it back, as on a live line.
+    void reactionChipOnAMessageFromAnEarlierRun()
+    {
+        peer->autoRegister(QStringLiteral("peer.test"), true, {QStringLiteral("message-tags")});
+        startApp();
+        ChatMessage kept = lineAt("Bea", "foto del concierto", 5, QStringLiteral("k1"));
+        kept.addReaction(QStringLiteral("👍"), QStringLiteral("Hugo"));
+        client.app->messages().setMessages({kept});
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        QTRY_COMPARE(shownTexts(), QStringList{QStringLiteral("foto del concierto")});
+        auto *list = client.root->findChild<MessageListView *>();
+        auto clickChip = [list] {
+            for (int r = 0; r < list->model()->rowCount(); ++r) {
+                const QModelIndex index = list->model()->index(r);
+                if (MessageModel::itemAt(index)->message.messageId != QLatin1String("k1"))
+                    continue;
+                list->rowsView()->scrollTo(index);
+                const MessageRowLayout *layout = list->delegate()->layoutFor(index);
+                for (const MessageRowLayout::Target &t : layout->targets) {
+                    if (t.kind == MessageRowLayout::Target::reaction &&
+                        t.value == QStringLiteral("👍")) {
+                        QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, {},
+                                          list->rowsView()->visualRect(index).topLeft() +
+                                              t.rect.center().toPoint());
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        auto thumbs = [this] {
+            screen->rebuildNow();
+            for (const ChatMessage &m : screen->shownMessages()) {
+                if (m.messageId == QLatin1String("k1"))
+                    return m.reactionUsers.value(QStringLiteral("👍"));
+            }
+            return QStringList{QStringLiteral("?")};
+        };
+        QVERIFY(clickChip());
+        const std::optional<QString> added =
+            peer->waitForLine(QRegularExpression(QStringLiteral("TAGMSG #sala$")));
+        QVERIFY(added);
+        QVERIFY2(added->contains(QStringLiteral("+reaction=👍")) &&
+                     added->contains(QStringLiteral("+draft/reply-msgid=k1")),
+                 qPrintable(*added));
+        QTRY_COMPARE(thumbs(), (QStringList{"Hugo", "Lola"}));
+        QCOMPARE(client.app->messages().messages().first().reactionUsers.value("👍"),
+                 (QStringList{"Hugo", "Lola"}));
+
+        QVERIFY(clickChip());
+        const std::optional<QString> removed =
+            peer->waitForLine(QRegularExpression(QStringLiteral("TAGMSG #sala$")));
+        QVERIFY(removed);
+        QVERIFY2(removed->contains(QStringLiteral("+draft/unreact=👍\\sk1")), qPrintable(*removed));
+        QTRY_COMPARE(thumbs(), QStringList{QStringLiteral("Hugo")});
     }
 
     // "Mis favoritos" from the top bar: a row's star takes the message out of the favourites,

@@ -15,6 +15,7 @@
 #include "state/app/preference_store.h"
 #include "state/login/login_session.h"
 #include "state/login/nick_rules.h"
+#include "support/local_http_peer.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -66,7 +68,8 @@ class TestLoginScreen : public QObject
     std::unique_ptr<AppState> m_app;
     int m_closed = 0;
 
-    void makeApp(int tlsPort = 0)
+    // `adjust` changes the network afterwards.
+    void makeApp(int tlsPort = 0, const std::function<void(NetworkConfig &)> &adjust = {})
     {
         m_app.reset();
         AppState::Options o;
@@ -76,6 +79,8 @@ class TestLoginScreen : public QObject
         n.tlsPort = tlsPort ? tlsPort : m_closed;
         n.plainPort = m_closed;
         n.geoIpBase = n.webApiBase = QStringLiteral("http://127.0.0.1:%1").arg(m_closed);
+        if (adjust)
+            adjust(n);
         o.irc.network = n;
         o.irc.timings.retryDelayMs = 10;
         o.irc.timings.connectTimeoutMs = 1000;
@@ -264,6 +269,43 @@ private Q_SLOTS:
         QSignalSpy reached(&server, &QTcpServer::newConnection);
         QTest::mouseClick(screen->connectButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!reached.isEmpty(), 15000);
+    }
+
+    // The continent's server arrives a moment after the form shows: a server the user has typed
+    // by then stays in the form.
+    void typedServerOutlivesTheContinentAnswer()
+    {
+        LocalHttpPeer geo;
+        QVERIFY(geo.listen());
+        geo.setResponse(QStringLiteral("/v1/ip/country.json"),
+                        LocalHttpPeer::Response::of("{\"country\":\"mx\"}", 200, 300));
+        makeApp(0, [&geo](NetworkConfig &n) {
+            n.primaryServer = QStringLiteral("boreal.invalid");
+            n.secondServer = QStringLiteral("lucero.invalid");
+            n.geoIpBase = geo.baseUrl().toString();
+        });
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        ro.login = fast();
+        ro.login.geoIpTimeoutMs = 10000;
+        AppRoot root(*m_app, ro);
+        root.resize(1000, 700);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        LoginScreen *screen = root.loginScreen();
+        QVERIFY(screen);
+        QTest::mouseClick(screen->moreOptionsButton(), Qt::LeftButton);
+        QTRY_VERIFY(screen->hostField()->isVisible());
+        QCOMPARE(screen->hostField()->text(), QStringLiteral("boreal.invalid"));
+        screen->hostField()->selectAll();
+        QTest::keyClicks(screen->hostField(), QStringLiteral("irc.mio.example"));
+        QTRY_VERIFY_WITH_TIMEOUT(!geo.requests().isEmpty(), 10000);
+        // Past the answer's arrival (a slower one only makes this pass sooner).
+        QTest::qWaitFor(
+            [&] { return screen->hostField()->text() != QLatin1String("irc.mio.example"); },
+            5000);
+        QCOMPARE(screen->hostField()->text(), QStringLiteral("irc.mio.example"));
+        QCOMPARE(screen->state().host(), QStringLiteral("irc.mio.example"));
     }
 
     void formConnectShowsOnlyTheInlineProgress()
