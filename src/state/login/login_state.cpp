@@ -355,8 +355,14 @@ QCoro::Task<> LoginScreenState::startUp()
     }
     probeServer();
 
+    // A switch's logout runs on its own and may already have cleared the session's channel:
+    // what the switch handed over counts as set, or the network's channel would replace it.
+    const std::optional<ServerSwitchHandover> handover =
+        m_entry == LoginEntry::AfterServerSwitch ? m_session.takeHandover() : std::nullopt;
+    const bool handedOver =
+        handover && (!handover->currentChannel.isEmpty() || !handover->channels.isEmpty());
     const QString defaultChannel = m_irc.network().defaultChannel;
-    if (m_session.currentChannel.value().isEmpty() &&
+    if (!handedOver && m_session.currentChannel.value().isEmpty() &&
         m_session.autoJoinChannels.value().isEmpty()) {
         m_session.currentChannel.set(defaultChannel);
         m_session.activeConversation.set(defaultChannel);
@@ -364,8 +370,6 @@ QCoro::Task<> LoginScreenState::startUp()
         m_channel = defaultChannel;
     }
 
-    const std::optional<ServerSwitchHandover> handover =
-        m_entry == LoginEntry::AfterServerSwitch ? m_session.takeHandover() : std::nullopt;
     QString currentChannel = m_session.currentChannel.value();
     QString currentNick = m_session.currentNick.value();
     const QStringList autoJoin = m_session.autoJoinChannels.value();

@@ -600,6 +600,47 @@ private Q_SLOTS:
         QCOMPARE(session.currentNick.value(), QStringLiteral("Ana"));
     }
 
+    // The switch's logout runs on its own: when it has already cleared the session before the
+    // next login screen starts, what the switch handed over still decides, not the network's
+    // channel.
+    void serverSwitchFromAPrivateChatAfterTheLogoutEnded()
+    {
+        m_peer->autoRegister();
+        NetworkConfig n = network();
+        n.plainPort = m_peer->port();
+        m_app.reset();
+        AppState::Options o;
+        o.irc.network = n;
+        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/p3.json");
+        m_app = std::make_unique<AppState>(std::move(o));
+
+        auto login = makeLogin();
+        fillForm(*login, QStringLiteral("Ana"), QStringLiteral("#uno"), m_peer->port());
+        QCOMPARE(run(login->connect()), QString());
+        QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #uno")));
+        m_app->irc().partChannel(QStringLiteral("#uno"));
+        QVERIFY(!m_app->irc().channels().contains(QStringLiteral("#uno")));
+        login.reset();
+
+        LoginSession &session = LoginSession::of(*m_app);
+        session.currentChannel.set(QStringLiteral("bea"));
+        QSignalSpy ended(&session, &LoginSession::logoutFinished);
+        session.switchServer(*ServerProfiles::find(session.serverProfiles(),
+                                                   QString::fromLatin1(ServerProfiles::kPlainId)));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+        QVERIFY(session.currentChannel.value().isEmpty());
+
+        auto next = makeLogin(LoginEntry::AfterServerSwitch);
+        QSignalSpy loggedIn(next.get(), &LoginScreenState::loggedIn);
+        QCOMPARE(run(next->startUp()), QString());
+        QCOMPARE(next->channel(), QStringLiteral("#uno"));
+        QCOMPARE(next->nick(), QStringLiteral("Ana"));
+        QTRY_COMPARE_WITH_TIMEOUT(loggedIn.size(), 1, 10000);
+        QCOMPARE(m_peer->connectionCount(), 2);
+        QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #uno")));
+        QVERIFY(!m_peer->received().contains(QStringLiteral("JOIN #parlanet")));
+    }
+
     void continentChoosesTheServerOnce()
     {
         LocalHttpPeer geo;
