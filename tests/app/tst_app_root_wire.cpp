@@ -401,6 +401,29 @@ private Q_SLOTS:
         QTRY_VERIFY(composer()->suggestions()->isVisible());
     }
 
+    // A line sent while the connection is away waits in the queue: closing the window asks
+    // until the server has it.
+    void closingTheWindowKeepsQueuedLines()
+    {
+        start(QStringLiteral("Lola"));
+        const quint16 port = m_peer->port();
+        m_peer->close();
+        QTRY_VERIFY(!m_client.app->irc().isConnectedNow());
+        type(QStringLiteral("esperando a la red"));
+        QCOMPARE(composer()->input()->text(), QString());
+        QVERIFY(!m_client.root->close());
+        QPointer<ExitConfirmDialog> question;
+        QTRY_VERIFY((question = chat()->findChild<ExitConfirmDialog *>()) && question->isVisible());
+        QVERIFY(question->unsentNote()->isVisible());
+        QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!question || !question->isVisible());
+
+        QVERIFY(m_peer->listen(port));
+        QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG #sala :esperando a la red"), 15000));
+        QTRY_VERIFY(m_client.app->irc().offlineQueue().isEmpty());
+        QVERIFY(m_client.root->close());
+    }
+
     // A bouncer replays what it kept after a reconnect, with the server's time but without the
     // server's message id: a line already shown is not shown a second time; a new one is.
     void bouncerReplayShowsEachLineOnce()

@@ -833,8 +833,13 @@ void ChatScreen::showExitConfirm()
 
 bool ChatScreen::holdsUnsentText() const
 {
+    if (m_exitChosen)
+        return false;
+    // Lines sent while the connection is away wait in the queue, and go with the app.
+    if (!m_app.irc().offlineQueue().isEmpty())
+        return true;
     const auto *composer = qobject_cast<ComposerArea *>(m_area->composer());
-    return !m_exitChosen && composer && composer->hasUnsentText();
+    return composer && composer->hasUnsentText();
 }
 
 void ChatScreen::askExitWithUnsentText()

@@ -339,8 +339,8 @@ public:
     void logout(const QString &message = QStringLiteral("Goodbye"));
     // How "Salir" ends the app (tests replace it); QCoreApplication::quit when unset.
     void setQuitFunction(std::function<void()> quit) { m_quit = std::move(quit); }
-    // Whether closing the window now would lose text typed and not sent; false once the user
-    // chose "Salir".
+    // Whether closing the window now would lose text typed and not sent (in the composer, or
+    // waiting for the connection); false once the user chose "Salir".
     bool holdsUnsentText() const;
     // The exit question, saying that the unsent text would be lost; one at a time.
     void askExitWithUnsentText();
