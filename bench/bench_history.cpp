@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -138,9 +139,19 @@ void touchAll(Filled &f, int round)
     }
 }
 
+// CPU time of the whole process (every thread), in ms.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // A full save as the timers run it: the synchronous part on the loop is the iteration time;
 // the longest loop stall over the whole save (encode results coming back, the preference
-// write being scheduled, ...) and the time until everything is on disk are counters.
+// write being scheduled, ...), the time until everything is on disk and the CPU the whole
+// cycle took on every thread (encoding, escaping, the kernel's part of the writes) are
+// counters.
 void BM_SaveAllHistory(benchmark::State &state)
 {
     Filled f;
@@ -148,9 +159,11 @@ void BM_SaveAllHistory(benchmark::State &state)
     double longestMs = 0;
     double syncMaxMs = 0;
     double cycleMs = 0;
+    double cpuMs = 0;
     int round = 0;
     for (auto _ : state) {
         touchAll(f, round++);
+        const double cpuFrom = processCpuMs();
         probe.start();
         QElapsedTimer cycle;
         cycle.start();
@@ -166,7 +179,9 @@ void BM_SaveAllHistory(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         cycleMs += cycle.nsecsElapsed() / 1e6;
         longestMs = std::max(longestMs, probe.stopNs() / 1e6);
+        cpuMs += processCpuMs() - cpuFrom;
     }
+    state.counters["cpu_ms"] = cpuMs / double(state.iterations());
     state.counters["sync_max_ms"] = syncMaxMs;
     state.counters["loop_block_max_ms"] = std::max(longestMs, syncMaxMs);
     state.counters["to_disk_ms"] = cycleMs / double(state.iterations());
@@ -174,6 +189,31 @@ void BM_SaveAllHistory(benchmark::State &state)
     state.counters["file_msgs"] = double(kChats * ChatHistory::kMaxMessagesPerChat);
 }
 BENCHMARK(BM_SaveAllHistory)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// A busy channel at the server's pace: a burst of 217 lines into one chat, then the saves its
+// timers run (the saved list and that chat's file). The iteration time is the whole cycle's
+// CPU on every thread, per line of the burst.
+void BM_SaveAfterBurst(benchmark::State &state)
+{
+    constexpr int kBurst = 217;
+    Filled f;
+    int next = kPerChat;
+    for (auto _ : state) {
+        for (int i = 0; i < kBurst; ++i) {
+            const ChatMessage m = sample(1, next++);
+            f.store->saveMessage(kHost, m);
+            f.store->messages().onMessage(m);
+        }
+        const double cpuFrom = processCpuMs();
+        f.store->messages().saveHistory();
+        f.store->chatHistory().writeDirty();
+        while (f.store->messages().savePending() || f.store->chatHistory().isWritePending() ||
+               f.preferences->isWritePending())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime((processCpuMs() - cpuFrom) / 1e3 / kBurst);
+    }
+}
+BENCHMARK(BM_SaveAfterBurst)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 // The same save done entirely on the loop, for comparison: what the background thread spares.
 void BM_SaveAllHistoryOnTheLoop(benchmark::State &state)

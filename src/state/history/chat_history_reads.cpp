@@ -268,7 +268,7 @@ QCoro::Task<> ChatHistory::deleteChat(QString target, QString serverHost)
         co_return;
     // Behind any write of this chat already queued, so none can bring the file back.
     const QFuture<bool> removal =
-        m_worker.future([path] { return QFile::remove(path) || !QFile::exists(path); });
+        m_worker.future([path] { return AtomicFile::remove(path); });
     if (!co_await removal)
         throw std::runtime_error("no se pudo borrar el archivo del historial");
 }
@@ -295,7 +295,7 @@ QCoro::Task<> ChatHistory::deletePrivateHistories(QString serverHost)
     // A file that cannot be removed does not stop the others.
     const QFuture<void> removal = m_worker.future([paths] {
         for (const QString &path : paths)
-            QFile::remove(path);
+            AtomicFile::remove(path);
     });
     co_await removal;
 }

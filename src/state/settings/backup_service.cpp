@@ -394,7 +394,7 @@ QCoro::Task<bool> BackupService::restoreBackup(QString path)
         for (const QString &name :
              QDir(historyDir).entryList({QStringLiteral("*.json")}, QDir::Files)) {
             if (!checked.contents->historyFiles.contains(name))
-                QFile::remove(historyDir + u'/' + name);
+                AtomicFile::remove(historyDir + u'/' + name);
         }
     }
 

@@ -1,10 +1,12 @@
 // The preference file: typed values across a restart, damaged files kept aside, values of
 // unknown types kept, and writes that only ever replace the file whole.
+#include "state/app/atomic_file.h"
 #include "state/app/preference_store.h"
 #include "support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -353,6 +355,56 @@ private Q_SLOTS:
         expected.insert(QStringLiteral("historial"), QStringLiteral("[]"));
         QTRY_COMPARE_WITH_TIMEOUT(readAll(path), QJsonDocument(expected).toJson(QJsonDocument::Compact), 20000);
         QCOMPARE(again.getString(QStringLiteral("historial")), QStringLiteral("[]"));
+    }
+
+    // Every write leaves the whole new text and nothing of the old one beside it (a removed
+    // message must not survive in a companion file); the file keeps its permissions, a link
+    // stays a link, and a half-written companion left by a crash never becomes the file.
+    void writesReplaceTheFileWhole_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("new file") << "none";
+        QTest::newRow("existing file") << "file";
+        QTest::newRow("owner-only file") << "private";
+        QTest::newRow("link to the file") << "link";
+        QTest::newRow("companion left half-written") << "leftover";
+    }
+
+    void writesReplaceTheFileWhole()
+    {
+        QFETCH(QString, setup);
+        TempHome home;
+        const QString dir = home.path() + QStringLiteral("/datos");
+        const QString path = dir + QStringLiteral("/archivo.json");
+        const QString companion = dir + QStringLiteral("/.archivo.json.spare");
+        const QString real = dir + QStringLiteral("/real.json");
+        QVERIFY(QDir().mkpath(dir));
+        if (setup != QLatin1String("none"))
+            writeAll(setup == QLatin1String("link") ? real : path, "[\"antiguo\"]");
+        if (setup == QLatin1String("private"))
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        if (setup == QLatin1String("link"))
+            QVERIFY(QFile::link(real, path));
+        if (setup == QLatin1String("leftover"))
+            writeAll(companion, "[\"a medio");
+        const QFileDevice::Permissions before = QFileInfo(path).permissions();
+
+        for (const QByteArray &text :
+             {QByteArray("[\"mensaje privado\"]"), QByteArray("[1,2]"), QByteArray("[]")}) {
+            QCOMPARE(AtomicFile::write(path, text), QString());
+            QCOMPARE(readAll(path), text);
+            QVERIFY(!QFileInfo::exists(companion) || QFileInfo(companion).size() == 0);
+            if (setup != QLatin1String("none"))
+                QCOMPARE(QFileInfo(path).permissions(), before);
+            QCOMPARE(QFileInfo(path).isSymLink(), setup == QLatin1String("link"));
+        }
+        if (setup == QLatin1String("link"))
+            QCOMPARE(readAll(real), QByteArray("[]"));
+
+        QVERIFY(AtomicFile::remove(path));
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(companion));
+        QVERIFY(AtomicFile::remove(path));
     }
 
     void aFailedWriteIsRetried()
