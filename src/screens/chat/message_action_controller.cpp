@@ -298,7 +298,7 @@ void MessageActionController::dispatch(const QString &value, const ChatMessage &
             [this, message, hasId](const QString &text) {
                 if (!hasId)
                     return false;
-                if (!m_state.irc().editMessage(message.channel, *message.messageId, text)) {
+                if (!m_state.irc().editStoredMessage(message, text)) {
                     Q_EMIT notice(QStringLiteral("No se pudo editar el mensaje"), 3000, 2);
                     return false;
                 }

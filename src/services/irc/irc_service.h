@@ -361,6 +361,8 @@ public:
     bool removeReaction(const QString &target, const QString &messageId, const QString &emoji);
     // Our own message only: a sent one is changed and announced by tag, a waiting one rewritten.
     bool editMessage(const QString &target, const QString &messageId, const QString &newText);
+    // The same for a message the view shows, also one of ours kept from an earlier run.
+    bool editStoredMessage(const ChatMessage &message, const QString &newText);
     // The oldest waiting message of the chat goes now.
     bool sendPendingNow(const QString &target);
     bool sendChannelPendingNow(const QString &target);

@@ -850,6 +850,26 @@ bool IRCService::editMessage(const QString &target, const QString &messageId,
     return true;
 }
 
+bool IRCService::editStoredMessage(const ChatMessage &message, const QString &newText)
+{
+    if (!hasId(message) || message.isSystem || newText.trimmed().isEmpty())
+        return false;
+    const QString id = *message.messageId;
+    if (editMessage(message.channel, id, newText))
+        return true;
+    // Ours, from an earlier run under the same nick, and no longer held here: its stored
+    // copies take the new text and the others are told as for a live line.
+    const QString key = resolveChatKey(message.channel);
+    const ChatChannel *c = chat(key);
+    if (key.isEmpty() || m_nick.isEmpty() || !isOwnNick(message.nick) ||
+        (c && c->messages.indexOfId(id) >= 0))
+        return false;
+    historyEditListeners.notify(messageChatKey(key), id, message.nick, newText, m_clock());
+    sendTagMsg(tagTarget(key),
+               {{QStringLiteral("+parlanet/edit"), id + u' ' + foldLineBreaks(newText)}});
+    return true;
+}
+
 bool IRCService::sendPendingFirst(const QString &key, bool confirmHere)
 {
     ChatChannel *c = chat(key);

@@ -63,6 +63,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1168,6 +1169,59 @@ private Q_SLOTS:
         QVERIFY(removed);
         QVERIFY2(removed->contains(QStringLiteral("+draft/unreact=👍\\sk1")), qPrintable(*removed));
         QTRY_COMPARE(thumbs(), QStringList{QStringLiteral("Hugo")});
+    }
+
+    // Our own line from an earlier run under the same nick, edited from its row's menu: the
+    // row and the kept copy take the new text and the others get the edit tag.
+    void ownLineFromAnEarlierRunIsEdited()
+    {
+        peer->autoRegister(QStringLiteral("peer.test"), true, {QStringLiteral("message-tags")});
+        startApp();
+        client.app->messages().setMessages(
+            {lineAt("Lola", "nos vemos a las 8", 5, QStringLiteral("o1"))});
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        QTRY_COMPARE(shownTexts(), QStringList{QStringLiteral("nos vemos a las 8")});
+        auto *list = client.root->findChild<MessageListView *>();
+        QModelIndex row;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            if (MessageModel::itemAt(list->model()->index(r))->message.messageId ==
+                QLatin1String("o1"))
+                row = list->model()->index(r);
+        }
+        QVERIFY(row.isValid());
+        list->rowsView()->scrollTo(row);
+        const QPoint at = list->rowsView()->visualRect(row).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
+                                    list->rowsView()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->rowsView()->viewport(), &menuEvent);
+        QAction *edit = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible()) {
+                    for (QAction *a : m->actions())
+                        if (a->data().toString() == QLatin1String("editar"))
+                            edit = a;
+                }
+            }
+            return edit != nullptr;
+        }());
+        edit->trigger();
+        EditMessageDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = client.root->findChild<EditMessageDialog *>()));
+        dialog->field()->setPlainText(QStringLiteral("nos vemos a las 9"));
+        dialog->saveButton()->click();
+        const std::optional<QString> tag =
+            peer->waitForLine(QRegularExpression(QStringLiteral("TAGMSG #sala$")));
+        QVERIFY(tag);
+        QVERIFY2(tag->contains(QStringLiteral("+parlanet/edit=o1\\snos\\svemos\\sa\\slas\\s9")),
+                 qPrintable(*tag));
+        QTRY_COMPARE(shownTexts(), QStringList{QStringLiteral("nos vemos a las 9")});
+        const ChatMessage kept = client.app->messages().messages().first();
+        QCOMPARE(kept.message, QStringLiteral("nos vemos a las 9"));
+        QVERIFY(kept.isEdited);
+        QCOMPARE(screen->noticeText(), QStringLiteral("Mensaje editado"));
     }
 
     // "Mis favoritos" from the top bar: a row's star takes the message out of the favourites,
