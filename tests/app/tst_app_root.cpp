@@ -15,6 +15,8 @@
 #include "state/chat/member_list.h"
 #include "support/snapshot.h"
 #include "state/profile/nick_format.h"
+#include "state/settings/appearance_state.h"
+#include "state/settings/display_settings_notifier.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "ui/emoji/emoji_picker_panel.h"
 #include "ui/emoji/gif_picker.h"
@@ -401,6 +403,30 @@ private Q_SLOTS:
         const int before = vividPixels(shot(false));
         const int after = vividPixels(shot(true));
         QVERIFY2(after - before > 60, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+    }
+
+    // The add-reaction icon is a muted outline, not the colour face's yellow drawing.
+    void addReactionIconIsMuted()
+    {
+        const auto shot = [&](bool reactions) {
+            AppearanceState::of(*m_app).display().setReactionsEnabled(reactions);
+            ChatMessage m(QStringLiteral("Carmen"), QStringLiteral("#sala"),
+                          QStringLiteral("Hola a b c d"), Timestamp::now());
+            m.messageId = QStringLiteral("m1");
+            m_app->messages().setMessages({m});
+            chat()->rebuildNow();
+            QTest::qWaitFor([&] {
+                return list()->model()->index(0, 0).data(Qt::DisplayRole).toString() ==
+                       QStringLiteral("Hola a b c d");
+            });
+            list()->rowsView()->viewport()->update();
+            QTest::qWait(0);
+            return list()->rowsView()->viewport()->grab(rowRect(0)).toImage();
+        };
+        // With reactions off the row offers none, so the icon is the only difference.
+        const int without = vividPixels(shot(false));
+        const int with = vividPixels(shot(true));
+        QVERIFY2(with - without < 20, qPrintable(QStringLiteral("%1 -> %2").arg(without).arg(with)));
     }
 
     // A narrow window keeps the whole composer row on screen, send button included.

@@ -924,8 +924,8 @@ void Builder::addReactionIcon(qreal right, qreal lineTop, qreal lineH, QColor co
 {
     if (!colour.isValid())
         colour = withAlpha(st.textSecondary(), 0.5);
-    // The same glyph on every row: laid out once per font and colour. Its face is the colour
-    // emoji font, whose glyphs are pictures decoded for every new layout.
+    // The same glyph on every row: laid out once per font and colour. A muted outline from the
+    // text faces: the colour emoji face's drawing would ignore the colour.
     struct Laid
     {
         QFont font;
@@ -933,7 +933,10 @@ void Builder::addReactionIcon(qreal right, qreal lineTop, qreal lineH, QColor co
         L::Text text;
     };
     static std::vector<Laid> laid;
-    const QFont iconFont = font(14);
+    QFont iconFont = font(14);
+    QStringList faces = iconFont.families();
+    faces.removeAll(QStringLiteral("Noto Color Emoji"));
+    iconFont.setFamilies(faces);
     auto found = std::find_if(laid.begin(), laid.end(), [&](const Laid &l) {
         return l.colour == colour.rgba() && l.font == iconFont;
     });
