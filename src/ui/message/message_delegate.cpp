@@ -56,7 +56,10 @@ QSize MessageDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex 
             item->group.hidden ? 0 : (item->layout ? item->layout->height() : m_lastHeight);
         return QSize(rowWidth(), item->estimatedHeight);
     }
-    item->estimatedHeight = -1;
+    // Only a layout pass places rows: the view also asks while it paints, and the estimate a
+    // row was placed with must last until then, or a wrong one is never noticed.
+    if (m_estimating)
+        item->estimatedHeight = -1;
     const MessageRowLayout *layout = layoutFor(index);
     return QSize(rowWidth(), layout ? layout->height() : 0);
 }

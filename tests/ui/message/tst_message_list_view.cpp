@@ -583,6 +583,31 @@ private Q_SLOTS:
         }
     }
 
+    // Opened at the newest end, the oldest rows hold only an estimate of their height; scrolled
+    // into view they are placed again at their real height instead of overlapping the next.
+    void rowsScrolledIntoViewTakeTheirHeight()
+    {
+        auto state = makeState();
+        const QDateTime t0(QDate::currentDate(), QTime(8, 0));
+        QString wrapped = QStringLiteral("Primero:");
+        for (int w = 0; w < 60; ++w)
+            wrapped += QStringLiteral(" palabra%1").arg(w);
+        QList<ChatMessage> many{msg(QStringLiteral("Luis"), wrapped, t0)};
+        for (int i = 0; i < 80; ++i)
+            many << msg(QStringLiteral("Ana"), QStringLiteral("mensaje %1").arg(i),
+                        t0.addSecs(60 + i * 10));
+        seedChannel(state->irc(), many);
+        MessageListView list(*state, kChannel);
+        list.resize(600, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QScrollBar *bar = list.rowsView()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        bar->setValue(0);
+        QTRY_COMPARE(rowFault(list), QString());
+    }
+
     void displayChangesLayRowsOutAgain_data()
     {
         QTest::addColumn<QString>("change");
@@ -882,9 +907,12 @@ private Q_SLOTS:
         QTest::qWait(50);
         reports.clear();
         bar->setValue(0);
+        // Rows that come into view by estimate are placed again at their height: the report
+        // follows the range that gives.
         QTRY_VERIFY(!reports.isEmpty());
-        QCOMPARE(reports.last().first, double(bar->maximum()));
+        QTRY_COMPARE(reports.last().first, double(bar->maximum()));
         QCOMPARE(reports.last().second, double(bar->maximum()));
+        QCOMPARE(bar->value(), 0);
     }
 
     void snapshotsOfABusyConversation_data()
