@@ -553,20 +553,25 @@ private Q_SLOTS:
         QVERIFY(!next->connecting());
     }
 
-    void serverSwitchReconnectsWithTheNickAndChannels()
+    // A fresh app whose plain preset is the peer, its login form filled as Ana in #uno.
+    std::unique_ptr<LoginScreenState> loginOnThePlainPreset(const QString &preferencesFile)
     {
         m_peer->autoRegister();
-        // The plain preset on the peer.
         NetworkConfig n = network();
         n.plainPort = m_peer->port();
         m_app.reset();
         AppState::Options o;
         o.irc.network = n;
-        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/p2.json");
+        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/") + preferencesFile;
         m_app = std::make_unique<AppState>(std::move(o));
-
         auto login = makeLogin();
         fillForm(*login, QStringLiteral("Ana"), QStringLiteral("#uno"), m_peer->port());
+        return login;
+    }
+
+    void serverSwitchReconnectsWithTheNickAndChannels()
+    {
+        auto login = loginOnThePlainPreset(QStringLiteral("p2.json"));
         QCOMPARE(run(login->connect()), QString());
         m_app->irc().joinChannel(QStringLiteral("#dos"));
         QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #dos")));
@@ -605,17 +610,7 @@ private Q_SLOTS:
     // channel.
     void serverSwitchFromAPrivateChatAfterTheLogoutEnded()
     {
-        m_peer->autoRegister();
-        NetworkConfig n = network();
-        n.plainPort = m_peer->port();
-        m_app.reset();
-        AppState::Options o;
-        o.irc.network = n;
-        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/p3.json");
-        m_app = std::make_unique<AppState>(std::move(o));
-
-        auto login = makeLogin();
-        fillForm(*login, QStringLiteral("Ana"), QStringLiteral("#uno"), m_peer->port());
+        auto login = loginOnThePlainPreset(QStringLiteral("p3.json"));
         QCOMPARE(run(login->connect()), QString());
         QVERIFY(m_peer->waitForLine(QStringLiteral("JOIN #uno")));
         m_app->irc().partChannel(QStringLiteral("#uno"));
