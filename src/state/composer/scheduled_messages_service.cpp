@@ -15,9 +15,13 @@ ScheduledMessagesService::ScheduledMessagesService(ScheduledMessagesStore &store
     , m_send(std::move(send))
     , m_timings(std::move(timings))
 {
-    const QList<ScheduledMessage> all = m_store.messages();
-    for (const ScheduledMessage &m : all)
-        schedule(m);
+    const auto armAll = [this] {
+        const QList<ScheduledMessage> all = m_store.messages();
+        for (const ScheduledMessage &m : all)
+            schedule(m);
+    };
+    armAll();
+    connect(&m_store, &ScheduledMessagesStore::reloaded, this, armAll);
 }
 
 ScheduledMessagesService::~ScheduledMessagesService()

@@ -11,7 +11,18 @@
 ScheduledMessagesStore::ScheduledMessagesStore(PreferenceStore &preferences, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
-{}
+{
+    // A restored file holds other messages: the old list and its timers would be saved over
+    // them at the next change.
+    connect(&preferences, &PreferenceStore::replaced, this, [this] {
+        qDeleteAll(m_timers);
+        m_timers.clear();
+        m_messages.clear();
+        load();
+        Q_EMIT changed();
+        Q_EMIT reloaded();
+    });
+}
 
 ScheduledMessagesStore::~ScheduledMessagesStore()
 {

@@ -47,6 +47,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The list was read again from a restored file; no timer is armed.
+    void reloaded();
 
 private:
     void cancelTimer(const QString &id);

@@ -31,6 +31,8 @@
 #include "state/chat/messages_notifier.h"
 #include "state/channel/channel_backgrounds.h"
 #include "state/composer/command_alias_store.h"
+#include "state/composer/scheduled_messages_service.h"
+#include "state/composer/scheduled_messages_store.h"
 #include "state/people/contact_book_notifier.h"
 #include "state/people/people_state.h"
 #include "state/chat/sidebar_model.h"
@@ -615,6 +617,12 @@ private Q_SLOTS:
         notes.setNote(QStringLiteral("Ana"), QStringLiteral("amiga de la radio"));
         app.commandAliases().set(QStringLiteral("hola"), QStringLiteral("/me saluda"));
         backgrounds.setBackground(QStringLiteral("#Sala"), QStringLiteral("https://fondo.test/a.png"));
+        ScheduledMessagesService &scheduled = composer()->scheduledMessages();
+        const auto inAnHour = [] {
+            return Timestamp::fromDateTime(QDateTime::currentDateTime().addSecs(3600));
+        };
+        const QString later = scheduled.add(QStringLiteral("#sala"), QStringLiteral("luego"),
+                                            inAnHour(), false, std::nullopt, std::nullopt);
         auto contactNicks = [&book] {
             QStringList nicks;
             for (const Contact &c : book.value().contacts)
@@ -631,6 +639,7 @@ private Q_SLOTS:
         notes.setNote(QStringLiteral("Ana"), QString());
         app.commandAliases().remove(QStringLiteral("hola"));
         backgrounds.setBackground(QStringLiteral("#sala"), std::nullopt);
+        QVERIFY(scheduled.cancel(later));
         QVERIFY(contactNicks().isEmpty());
 
         QWidget *backup = openSettingsPage(settings, "backup");
@@ -651,6 +660,11 @@ private Q_SLOTS:
                  QStringLiteral("/me saluda"));
         QCOMPARE(backgrounds.value().value(QStringLiteral("#sala")),
                  QStringLiteral("https://fondo.test/a.png"));
+        // The restored scheduled message is back and armed to go out.
+        QVERIFY(app.scheduledMessages().find(later));
+        QVERIFY(app.scheduledMessages().timer(later));
+        scheduled.add(QStringLiteral("#sala"), QStringLiteral("otro"), inAnHour(), false,
+                      std::nullopt, std::nullopt);
 
         Contact bea;
         bea.nick = QStringLiteral("Bea");
@@ -659,6 +673,9 @@ private Q_SLOTS:
         app.preferences().flush();
         ContactBookNotifier reread(app.preferences());
         QCOMPARE(reread.value().contacts.size(), 2);
+        ScheduledMessagesStore rereadScheduled(app.preferences());
+        rereadScheduled.load();
+        QCOMPARE(rereadScheduled.messages().size(), 2);
     }
 
     // A nick blocked in Ajustes › Privacidad reaches the user by no path: its private message
