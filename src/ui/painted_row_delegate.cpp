@@ -1,5 +1,7 @@
 #include "painted_row_delegate.h"
 
+#include "ui/theme.h"
+
 #include <QListWidgetItem>
 #include <QPainter>
 #include <QTextLayout>
@@ -35,12 +37,6 @@ QFont leadFont(const QFont &base)
     QFont f = base;
     f.setPixelSize(18);
     return f;
-}
-
-QColor withAlpha(QColor c, double alpha)
-{
-    c.setAlphaF(float(alpha));
-    return c;
 }
 
 // At most two wrapped lines, the second cut with an ellipsis.
@@ -121,7 +117,7 @@ void PaintedRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     const QPalette &pal = option.palette;
     // The keyboard's row shows even where rows cannot be selected.
     if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus))
-        p->fillRect(option.rect, withAlpha(m_accent, 0.08));
+        p->fillRect(option.rect, UiTheme::withAlpha(m_accent, 0.08));
     QRect box = option.rect.adjusted(kPadX, kPadY, -kPadX, -kPadY);
 
     if (!r.lead.isEmpty()) {
@@ -145,7 +141,7 @@ void PaintedRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
             const int w = tm.horizontalAdvance(r.trail) + 20;
             const QRect pill(box.right() - w, box.center().y() - kPillHeight / 2, w, kPillHeight);
             p->setPen(Qt::NoPen);
-            p->setBrush(withAlpha(colour, 0.2));
+            p->setBrush(UiTheme::withAlpha(colour, 0.2));
             p->drawRoundedRect(pill, kPillHeight / 2, kPillHeight / 2);
             p->setPen(colour);
             p->drawText(pill, Qt::AlignCenter, r.trail);
