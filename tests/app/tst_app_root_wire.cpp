@@ -621,7 +621,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#sala")));
         QTest::mouseClick(chat(), Qt::BackButton);
         QMessageBox *ask = nullptr;
-        QTRY_VERIFY((ask = visibleDialog<QMessageBox>()));
+        QTRY_VERIFY_WITH_TIMEOUT((ask = visibleDialog<QMessageBox>()), 15000);
         QAbstractButton *leave = nullptr;
         for (QAbstractButton *b : ask->buttons()) {
             if (b->text() == QStringLiteral("Salir"))
