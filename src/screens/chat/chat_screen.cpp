@@ -46,6 +46,7 @@
 #include "state/app/app_start.h"
 #include "state/app/app_state.h"
 #include "state/app/connection_log.h"
+#include "state/app/system_notifier.h"
 #include "state/avatars/avatar_state.h"
 #include "state/avatars/metadata_notifier.h"
 #include "state/avatars/nick_style_notifier.h"
@@ -106,6 +107,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <span>
 #include <utility>
 
@@ -174,6 +176,13 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
     setObjectName(QStringLiteral("chatScreen"));
     setMinimumSize(kMinimumSize);
     m_incoming = new IncomingMessageHandler(*m_state, m_ownSound, this);
+    // The launcher's count is of the notices raised while the user was away: it goes back to
+    // none once the user is at the window again.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
+        SystemNotifier &notifier = m_app.systemNotifier();
+        if (focused && focused == window()->windowHandle() && notifier.badgeCount() > 0)
+            StartUp::runDetached(notifier.setBadge(0), QStringLiteral("Badge"));
+    });
     m_mediaUpload = new MediaUploadFlow(m_app, {}, this);
     connect(m_mediaUpload, &MediaUploadFlow::notice, this,
             [this](const QString &text, int ms, int kind) { showNotice(text, ms, kind); });

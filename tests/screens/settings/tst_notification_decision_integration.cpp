@@ -5,6 +5,7 @@
 #include "screens/settings/chat_notification_sheet.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
+#include "state/app/system_notifier.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_view_state.h"
 #include "state/chat/messages_notifier.h"
@@ -258,6 +259,59 @@ private Q_SLOTS:
                             [](MentionSound s) { return s == MentionSound::systemClick; }));
         QCOMPARE(app.unseenCounts().count(open.toLower()), 0);
         QCOMPARE(app.unseenCounts().count(second.toLower()), 0);
+
+        QCOMPARE(run(other.disconnect(QStringLiteral("adiós"))), QString());
+        QCOMPARE(run(irc.disconnect(QStringLiteral("adiós"))), QString());
+    }
+
+    // The launcher's count rises with each notice while the user is at another window and
+    // goes back to none when the chat window is in front again.
+    void badgeClearsWhenTheWindowIsBack()
+    {
+        const QString nick = uniqueNick("tx");
+        const QString otherNick = uniqueNick("otro");
+        auto *notifications = new RecordingNotifications;
+        AppStateOptions o;
+        o.irc.network = network;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/b%1.json").arg(++m_n);
+        o.platform.notifications = notifications;
+        AppState app(std::move(o));
+        app.irc().autoJoinDefaultChannel = false;
+        IRCService &irc = app.irc();
+        QCOMPARE(run(irc.connect(host, nick, plainPort, false)), QString());
+        QCOMPARE(run(irc.waitForRegistration()), QString());
+        ChatScreen screen(app);
+        RecordingPlayer player;
+        screen.setSoundPlayer(&player);
+        screen.resize(1000, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        // Coming to the window with nothing counted sends nothing.
+        QCOMPARE(notifications->badges, QList<int>{});
+
+        QWidget elsewhere;
+        elsewhere.resize(200, 100);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+
+        IRCService::Options oo;
+        oo.network = network;
+        IRCService other(oo);
+        other.autoJoinDefaultChannel = false;
+        QCOMPARE(run(other.connect(host, otherNick, plainPort, false)), QString());
+        QCOMPARE(run(other.waitForRegistration()), QString());
+        QVERIFY(other.sendPrivateMessage(nick, QStringLiteral("hola")));
+        QVERIFY(other.sendPrivateMessage(nick, QStringLiteral("¿estás?")));
+        QTRY_COMPARE_WITH_TIMEOUT(notifications->badges, (QList<int>{1, 2}), 10000);
+        QCOMPARE(app.systemNotifier().badgeCount(), 2);
+
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTRY_COMPARE(notifications->badges, (QList<int>{1, 2, 0}));
+        QCOMPARE(app.systemNotifier().badgeCount(), 0);
 
         QCOMPARE(run(other.disconnect(QStringLiteral("adiós"))), QString());
         QCOMPARE(run(irc.disconnect(QStringLiteral("adiós"))), QString());
