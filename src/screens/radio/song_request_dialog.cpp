@@ -54,7 +54,9 @@ QPushButton *whiteButton(const QString &text, QWidget *parent)
     b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; font-weight: bold;"
                                     " border: none; border-radius: 18px; padding: 8px 18px; }"
                                     "QPushButton:hover { background: #F3E5F5; }"
-                                    "QPushButton:focus { border: 2px solid #F3E5F5; }")
+                                    "QPushButton:focus { border: 2px solid #F3E5F5; }"
+                                    "QPushButton:disabled { background: rgba(255,255,255,0.45);"
+                                    " color: rgba(91,42,134,0.55); }")
                          .arg(kPurple));
     return b;
 }
@@ -155,6 +157,15 @@ SongRequestDialog::SongRequestDialog(AppState &app, QString target, QWidget *par
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_send, &QPushButton::clicked, this, &SongRequestDialog::submit);
     connect(m_field, &QLineEdit::returnPressed, this, &SongRequestDialog::submit);
+    // A blank entry has nothing to ask for: the button says so rather than doing nothing.
+    auto refreshSend = [this] {
+        const bool blank = m_field->text().trimmed().isEmpty();
+        m_send->setEnabled(!blank);
+        m_send->setToolTip(blank ? QStringLiteral("Escribe el título o el artista de la canción")
+                                 : QString());
+    };
+    connect(m_field, &QLineEdit::textChanged, this, refreshSend);
+    refreshSend();
     m_field->setFocus();
 }
 

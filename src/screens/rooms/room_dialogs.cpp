@@ -155,7 +155,9 @@ CreateVoiceRoomDialog::CreateVoiceRoomDialog(VoiceRoomService &service, const QS
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_create, &QPushButton::clicked, this, [this] { create(); });
+    connect(m_name, &QLineEdit::textChanged, this, &CreateVoiceRoomDialog::refreshCreate);
     applyMode();
+    refreshCreate();
     m_name->setFocus();
 }
 
@@ -172,6 +174,19 @@ void CreateVoiceRoomDialog::applyMode()
     setAccessibleName(stream ? QStringLiteral("Nuevo stream") : QStringLiteral("Nueva sala de voz"));
     m_voice->setChecked(!stream);
     m_stream->setChecked(stream);
+}
+
+void CreateVoiceRoomDialog::refreshCreate()
+{
+    if (m_creating)
+        return;
+    // Without a name, or before the nick is known, there is nothing to create yet.
+    const bool named = !m_name->text().trimmed().isEmpty();
+    const bool can = named && !m_nick.isEmpty();
+    m_create->setEnabled(can);
+    m_create->setToolTip(can      ? QString()
+                         : named ? QStringLiteral("Disponible al conectar con tu nick")
+                                 : QStringLiteral("Escribe un nombre para la sala"));
 }
 
 void CreateVoiceRoomDialog::reject()
@@ -204,7 +219,7 @@ QCoro::Task<> CreateVoiceRoomDialog::create()
     m_creating = false;
     m_spinner->hide();
     m_create->setText(QStringLiteral("✔ Crear"));
-    m_create->setEnabled(true);
+    refreshCreate();
     Q_EMIT finishedCreating(room, mode, name);
     done(room ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -57,6 +57,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> create();
     void applyMode();
+    void refreshCreate();
 
     VoiceRoomService &m_service;
     QString m_mode;

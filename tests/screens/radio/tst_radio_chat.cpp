@@ -268,12 +268,17 @@ private Q_SLOTS:
         QTRY_VERIFY((dialog = visibleDialog<SongRequestDialog>()));
         QCOMPARE(dialog->target(), QStringLiteral("#vexariaradio"));
         QVERIFY(unnamedControls(dialog).isEmpty());
-        // A blank entry sends nothing and keeps the dialog.
+        // A blank entry sends nothing and keeps the dialog; its button is off and says why.
+        QVERIFY(!dialog->sendButton()->isEnabled());
         QTest::keyClicks(dialog->field(), QStringLiteral("   "));
-        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+        QVERIFY(!dialog->sendButton()->isEnabled());
+        QCOMPARE(dialog->sendButton()->toolTip(),
+                 QStringLiteral("Escribe el título o el artista de la canción"));
+        QTest::keyClick(dialog->field(), Qt::Key_Return);
         QVERIFY(dialog->isVisible());
         dialog->field()->clear();
         QTest::keyClicks(dialog->field(), QStringLiteral("  Nacha Pop - Chica de ayer  "));
+        QVERIFY(dialog->sendButton()->isEnabled());
         QVERIFY(!saveSnapshot(dialog, QStringLiteral("song_request_dialog")).isEmpty());
         QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
         QVERIFY(m_peer->waitForLine(

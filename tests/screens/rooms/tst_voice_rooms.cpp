@@ -289,9 +289,19 @@ private Q_SLOTS:
         QCOMPARE(d->mode(), QStringLiteral("stream"));
         QVERIFY(d->streamChoice()->isChecked() && !d->voiceChoice()->isChecked());
         QTRY_VERIFY(d->nameField()->hasFocus());
-        QTest::mouseClick(d->createButton(), Qt::LeftButton); // empty name: nothing happens
+        // Without a name the button is off and says why; blanks are no name.
+        QVERIFY(!d->createButton()->isEnabled());
+        QCOMPARE(d->createButton()->toolTip(), QStringLiteral("Escribe un nombre para la sala"));
+        QTest::keyClicks(d->nameField(), QStringLiteral("   "));
+        QVERIFY(!d->createButton()->isEnabled());
+        QTest::keyClick(d->nameField(), Qt::Key_Return);
         QVERIFY(d->isVisible());
+        for (const QByteArray &body : posts())
+            QVERIFY(!body.contains(R"("action":"create")"));
+        d->nameField()->clear();
         QTest::keyClicks(d->nameField(), QStringLiteral("  Mi directo "));
+        QVERIFY(d->createButton()->isEnabled());
+        QCOMPARE(d->createButton()->toolTip(), QString());
         QTest::keyClicks(d->passwordField(), QStringLiteral("clave"));
         QCOMPARE(d->passwordField()->echoMode(), QLineEdit::Password);
         QTest::mouseClick(d->revealButton(), Qt::LeftButton);
