@@ -1,15 +1,19 @@
 #include "ui/poll_option_row.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
 PollOptionRow::PollOptionRow(QWidget *parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
 {
     setMinimumHeight(32);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_tap)
+            m_tap();
+    });
 }
 
 QString PollOptionRow::shareText(double fraction, int votes)
@@ -76,18 +80,11 @@ void PollOptionRow::paintEvent(QPaintEvent *)
     p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, share);
 }
 
-void PollOptionRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_tap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_tap();
-    QWidget::mouseReleaseEvent(event);
-}
-
 void PollOptionRow::keyPressEvent(QKeyEvent *event)
 {
-    if (m_tap && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)) {
+    if (m_tap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         m_tap();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QAbstractButton::keyPressEvent(event);
 }

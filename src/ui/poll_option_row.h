@@ -1,18 +1,18 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QString>
-#include <QWidget>
 #include <functional>
 
 // One option of a channel poll with its share of the votes: a bar over the fraction of the
 // row's width (amber for the winner, white at 25 % otherwise; a stronger border for the own or
 // the winning option), a trophy or a check, the label and "67% (<votes>)". A tap calls the
-// callback when one is set.
+// callback when one is set. A button to screen readers, so its press votes too.
 //
 //   auto *row = new PollOptionRow(parent);
 //   row->setOption(QStringLiteral("Rock"), 12, 0.4, /*isMine=*/true, /*isWinner=*/false);
 //   row->setOnTap([] { ... });
-class PollOptionRow : public QWidget
+class PollOptionRow : public QAbstractButton
 {
     Q_OBJECT
 public:
@@ -26,7 +26,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -18,6 +18,7 @@
 #include "support/widget_test_kit.h"
 #include "ui/poll_option_row.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,6 +127,18 @@ private Q_SLOTS:
         QCOMPARE(dialog->fields().first()->text(), QStringLiteral("Radio Futura - Escuela de calor"));
         QCOMPARE(dialog->minutes(), 2);
         QVERIFY(unnamedControls(dialog).isEmpty());
+        // One option is refused in the dialog, which grows by the message: every wrapped text
+        // keeps the height its lines need.
+        QTest::mouseClick(dialog->launchButton(), Qt::LeftButton);
+        QLabel *refusal = dialog->findChild<QLabel *>(QStringLiteral("pollError"));
+        QTRY_VERIFY(refusal && refusal->isVisible());
+        QCOMPARE(refusal->text(), QStringLiteral("Escribe al menos dos opciones."));
+        QVERIFY(dialog->isVisible());
+        for (QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->wordWrap())
+                QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()),
+                             qPrintable(label->text()));
+        }
         QTest::keyClicks(dialog->fields().at(1), QStringLiteral("Alaska - Ni tu ni nadie"));
         QVERIFY(!saveSnapshot(dialog, QStringLiteral("song_poll_dialog")).isEmpty());
         QTest::mouseClick(dialog->launchButton(), Qt::LeftButton);
@@ -138,7 +151,16 @@ private Q_SLOTS:
         QVERIFY(!bob->bar()->pollCard()->endButton()->isVisible());
         QWidget *second = bob->bar()->pollCard()->optionRows().at(1);
         QTRY_VERIFY(second->isVisible() && second->isEnabled() && second->height() > 0);
-        QTest::mouseClick(second, Qt::LeftButton);
+        // A screen reader reads each option as a button, and pressing it votes.
+        for (QWidget *row : bob->bar()->pollCard()->optionRows()) {
+            QAccessibleInterface *a11y = QAccessible::queryAccessibleInterface(row);
+            QVERIFY(a11y);
+            QCOMPARE(a11y->role(), QAccessible::Button);
+        }
+        QAccessibleActionInterface *press =
+            QAccessible::queryAccessibleInterface(second)->actionInterface();
+        QVERIFY(press);
+        press->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(bob->app->songSocial().myVote(), std::optional<int>(1));
         QTRY_COMPARE_WITH_TIMEOUT(ana->app->songSocial().value().poll->votes.value(
                                       bob->nick.toLower(), -1),
