@@ -617,11 +617,14 @@ private Q_SLOTS:
         QTRY_COMPARE(m_client.app->preferences().getString(QStringLiteral("login_last_nick")),
                      QStringLiteral("Rosalba"));
 
-        // Leaving with the back button and "Salir".
+        // Leaving with the back button and "Salir"; the press asks only once the channel is the
+        // screen's open conversation (the screen opens it a moment after it shows).
         QTRY_VERIFY(m_client.app->irc().isJoined(QStringLiteral("#sala")));
+        QTRY_COMPARE(chat()->screenState().openTarget().value_or(QString()),
+                     QStringLiteral("#sala"));
         QTest::mouseClick(chat(), Qt::BackButton);
         QMessageBox *ask = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((ask = visibleDialog<QMessageBox>()), 15000);
+        QTRY_VERIFY((ask = visibleDialog<QMessageBox>()));
         QAbstractButton *leave = nullptr;
         for (QAbstractButton *b : ask->buttons()) {
             if (b->text() == QStringLiteral("Salir"))
