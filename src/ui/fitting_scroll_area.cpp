@@ -21,6 +21,14 @@ void FittingScrollArea::setContent(QWidget *content)
     content->setAutoFillBackground(false);
 }
 
+void FittingScrollArea::setUsefulHeight(int usefulHeight)
+{
+    if (usefulHeight == m_usefulHeight)
+        return;
+    m_usefulHeight = usefulHeight;
+    updateGeometry();
+}
+
 QSize FittingScrollArea::sizeHint() const
 {
     QWidget *content = m_measured ? m_measured() : widget();

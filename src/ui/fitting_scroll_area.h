@@ -22,6 +22,8 @@ public:
     // The widget whose height is asked for; the scrolled widget itself unless set (a stack
     // names its shown page).
     void setMeasured(std::function<QWidget *()> measured) { m_measured = std::move(measured); }
+    // A short window may ask for less.
+    void setUsefulHeight(int usefulHeight);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

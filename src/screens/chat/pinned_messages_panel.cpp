@@ -7,8 +7,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 PinnedMessagesPanel::PinnedMessagesPanel(AppState &state, QWidget *parent)
     : QFrame(parent)
@@ -23,10 +26,11 @@ PinnedMessagesPanel::PinnedMessagesPanel(AppState &state, QWidget *parent)
     auto *head = new QLabel(QStringLiteral("📌 <b>Mensajes fijados</b>"), this);
     col->addWidget(head);
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFixedHeight(72);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->installEventFilter(this);
     scroll->setAccessibleName(QStringLiteral("Lista de mensajes fijados"));
     m_cards = new QWidget(scroll);
     m_row = new QHBoxLayout(m_cards);
@@ -66,7 +70,7 @@ void PinnedMessagesPanel::rebuild()
     setVisible(!pins.isEmpty());
     for (const ChatMessage &m : pins) {
         auto *card = new QFrame(m_cards);
-        card->setFixedWidth(260);
+        card->setObjectName(QStringLiteral("pinnedCard"));
         card->setFrameShape(QFrame::StyledPanel);
         auto *row = new QHBoxLayout(card);
         row->setContentsMargins(10, 6, 4, 6);
@@ -92,4 +96,35 @@ void PinnedMessagesPanel::rebuild()
         m_row->addWidget(card);
     }
     m_row->addStretch();
+    fitCards();
+}
+
+bool PinnedMessagesPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitCards();
+    return QFrame::eventFilter(watched, event);
+}
+
+void PinnedMessagesPanel::fitCards()
+{
+    constexpr int kCardWidth = 260;
+    constexpr int kNarrowestCard = 120;
+    const int width = std::clamp(m_scroll->viewport()->width(), kNarrowestCard, kCardWidth);
+    int tallest = 0;
+    const QList<QFrame *> cards =
+        m_cards->findChildren<QFrame *>(QStringLiteral("pinnedCard"), Qt::FindDirectChildrenOnly);
+    for (QFrame *card : cards) {
+        if (card->width() != width || card->minimumWidth() != width)
+            card->setFixedWidth(width);
+        tallest = std::max(tallest, card->heightForWidth(width) > 0 ? card->heightForWidth(width)
+                                                                    : card->sizeHint().height());
+    }
+    // Several cards scroll sideways; the bar goes under them, not over their last line.
+    const int total = int(cards.size()) * width + std::max<int>(0, int(cards.size()) - 1) * 8;
+    const bool scrolls = total > m_scroll->viewport()->width();
+    const int bar = scrolls ? m_scroll->horizontalScrollBar()->sizeHint().height() : 0;
+    const int height = std::max(tallest, 40) + bar;
+    if (m_scroll->height() != height || m_scroll->minimumHeight() != height)
+        m_scroll->setFixedHeight(height);
 }

@@ -21,10 +21,16 @@ public:
     // The cards' texts ("nick: text"), for tests.
     QStringList cards() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuild();
+    // Cards no wider than the strip, which is as high as its cards and its scroll bar.
+    void fitCards();
     AppState &m_state;
     QString m_key;
+    QScrollArea *m_scroll;
     QWidget *m_cards;
     QHBoxLayout *m_row;
 };

@@ -146,13 +146,15 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     inputColumn->addWidget(m_formatBar);
     inputColumn->addWidget(m_input);
 
-    auto *inputRow = new QHBoxLayout;
+    auto *inputRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_inputRow = inputRow;
     inputRow->setContentsMargins(8, 0, 8, 0);
     inputRow->setSpacing(0);
     inputRow->addLayout(inputColumn, 1);
     inputRow->addSpacing(8);
     // Level with the text field, whatever shows above it in the column.
     auto *buttons = new QHBoxLayout;
+    m_buttonRow = buttons;
     buttons->setContentsMargins(0, 0, 0, 3);
     buttons->setSpacing(0);
     buttons->addWidget(m_extras);
@@ -376,6 +378,7 @@ void ComposerArea::refreshInputRow()
     m_toolbar->fontSize()->setIndex(scale >= 0 && scale <= 3 ? scale : 1);
     m_toolbar->fontSize()->setNarrow(window()->width() < kNarrowWidth);
     m_toolbar->setFormattingBarOpen(m_formattingBarOpen);
+    placeInputRow();
 }
 
 bool ComposerArea::noticeMode() const
@@ -564,7 +567,52 @@ void ComposerArea::resizeEvent(QResizeEvent *event)
                                                                : Qt::ToolButtonTextBesideIcon);
     // Only an explanation: it gives its room up to the text field in a narrow window.
     m_microphone->setVisible(window()->width() >= kNarrowWidth);
+    placeInputRow();
     placeSuggestions();
+}
+
+void ComposerArea::placeInputRow()
+{
+    if (!m_inputRow)
+        return;
+    // Beside the field the buttons would leave it too narrow to read its hint: they go to a
+    // row of their own under it, with the letter size control that the toolbar has no room
+    // for either.
+    int buttons = 0;
+    for (QWidget *w : {static_cast<QWidget *>(m_extras), static_cast<QWidget *>(m_quickReplies),
+                       static_cast<QWidget *>(m_notice), static_cast<QWidget *>(m_microphone),
+                       static_cast<QWidget *>(m_send), static_cast<QWidget *>(m_songRequest)}) {
+        if (!w->isHidden())
+            buttons += w->sizeHint().width();
+    }
+    const QMargins m = m_inputRow->contentsMargins();
+    const int field = width() - m.left() - m.right() - 8 - 4 - buttons;
+    // The toolbar's own row counts its letter size control only while it holds it.
+    int tools = 0;
+    for (QToolButton *b : m_toolbar->buttons())
+        tools += std::max(b->sizeHint().width(), b->minimumWidth());
+    const bool toolsCut = tools + 8 + m_toolbar->fontSize()->sizeHint().width() > width();
+    const bool stacked = toolsCut || field < m_input->widthForWholeHint();
+    if (stacked == m_inputStacked)
+        return;
+    m_inputStacked = stacked;
+    if (stacked) {
+        m_inputRow->setDirection(QBoxLayout::TopToBottom);
+        m_inputRow->setAlignment(m_buttonRow, {});
+        m_buttonRow->insertWidget(0, m_toolbar->fontSize());
+        m_buttonRow->insertStretch(1, 1);
+        // Its own row has room for one line only: the whole hint or "Mensaje...".
+        m_input->setHintLines(1);
+    } else {
+        m_input->setHintLines(2);
+        if (QLayoutItem *stretch = m_buttonRow->itemAt(1); stretch && stretch->spacerItem()) {
+            m_buttonRow->takeAt(1);
+            delete stretch;
+        }
+        m_toolbar->dockFontSize();
+        m_inputRow->setDirection(QBoxLayout::LeftToRight);
+        m_inputRow->setAlignment(m_buttonRow, Qt::AlignBottom);
+    }
 }
 
 void ComposerArea::moveEvent(QMoveEvent *event)

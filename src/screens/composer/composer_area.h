@@ -24,6 +24,8 @@ class EmojiPickerPanel;
 class GifPicker;
 class GiftPanel;
 struct Gift;
+class QBoxLayout;
+class QHBoxLayout;
 class QVBoxLayout;
 class ComposerInputField;
 class ComposerPanels;
@@ -123,6 +125,8 @@ public:
     QToolButton *songRequestButton() const { return m_songRequest; }
     QuickReplyButton *quickReplyButton() const { return m_quickReplies; }
     ExtrasMenu *extrasMenu() const { return m_extras; }
+    // True while the row's buttons stand under the text field (a narrow composer).
+    bool inputStacked() const { return m_inputStacked; }
     IdleReminder &idleReminder() { return m_idle; }
     // Sends the scheduled messages while this composer lives.
     ScheduledMessagesService &scheduledMessages() { return *m_scheduled; }
@@ -201,6 +205,7 @@ private:
     void applyTheme();
     void showPanels();
     void refreshInputRow();
+    void placeInputRow();
     bool noticeMode() const;
 
     AppState &m_state;
@@ -235,4 +240,7 @@ private:
     QToolButton *m_songRequest = nullptr;
     QuickReplyButton *m_quickReplies = nullptr;
     ExtrasMenu *m_extras = nullptr;
+    QBoxLayout *m_inputRow = nullptr;
+    QHBoxLayout *m_buttonRow = nullptr;
+    bool m_inputStacked = false; // the buttons under the field, not beside it
 };

@@ -10,6 +10,8 @@ namespace {
 constexpr int kPadH = 14;
 constexpr int kPadV = 12;
 const QString kHint = QStringLiteral("Mensaje... (Shift+Enter: nueva línea)");
+// What a field too narrow for the whole hint shows: a whole word rather than a cut one.
+const QString kShortHint = QStringLiteral("Mensaje...");
 constexpr int kMaxHintLines = 2;
 
 } // namespace
@@ -81,7 +83,7 @@ void ComposerInputField::updateHeight()
         const QRect hint = fontMetrics().boundingRect(QRect(0, 0, room, 1 << 20),
                                                       Qt::AlignTop | Qt::TextWordWrap, kHint);
         const int hintLines = std::max(1, hint.height() / std::max(1, fontMetrics().lineSpacing()));
-        if (hintLines <= kMaxHintLines) {
+        if (hintLines <= m_hintLines) {
             if (placeholderText() != kHint)
                 setPlaceholderText(kHint);
             if (hintLines > lines) {
@@ -90,7 +92,7 @@ void ComposerInputField::updateHeight()
             }
         } else {
             const QString shortened =
-                fontMetrics().elidedText(kHint, Qt::ElideRight, std::max(room - 4, 0));
+                fontMetrics().elidedText(kShortHint, Qt::ElideRight, std::max(room - 4, 0));
             if (placeholderText() != shortened)
                 setPlaceholderText(shortened);
         }
@@ -103,6 +105,42 @@ void ComposerInputField::updateHeight()
         updateGeometry();
     }
     setFixedHeight(sizeHint().height());
+}
+
+QString ComposerInputField::hint() const
+{
+    return kHint;
+}
+
+void ComposerInputField::setHintLines(int lines)
+{
+    lines = std::clamp(lines, 1, kMaxHintLines);
+    if (lines == m_hintLines)
+        return;
+    m_hintLines = lines;
+    updateHeight();
+}
+
+int ComposerInputField::widthForWholeHint() const
+{
+    const QFontMetrics fm = fontMetrics();
+    const auto lines = [&](int room) {
+        const QRect r = fm.boundingRect(QRect(0, 0, room, 1 << 20),
+                                        Qt::AlignTop | Qt::TextWordWrap, kHint);
+        return std::max(1, r.height() / std::max(1, fm.lineSpacing()));
+    };
+    // Fewer lines never need less room: the narrowest room that keeps to two lines.
+    int low = 1;
+    int high = fm.horizontalAdvance(kHint) + 1;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (lines(mid) <= kMaxHintLines)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    // The same room updateHeight() measures in, with a little to spare for rounding.
+    return high + int(document()->documentMargin()) + 2 * kPadH + 2 * frameWidth() + 4;
 }
 
 QSize ComposerInputField::sizeHint() const

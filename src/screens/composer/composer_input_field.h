@@ -21,6 +21,11 @@ public:
     // Replaces the text with the caret at the end (or at `caret`).
     void setText(const QString &text, int caret = -1);
     int visibleLines() const { return m_lines; }
+    // The narrowest field that shows its whole hint, wrapped onto at most two lines.
+    int widthForWholeHint() const;
+    QString hint() const;
+    // At most this many lines (1 or 2) for the whole hint; past that it shows "Mensaje...".
+    void setHintLines(int lines);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -34,4 +39,5 @@ private:
     void updateHeight();
     int m_lines = 1;
     int m_contentHeight = 0;
+    int m_hintLines = 2;
 };

@@ -135,8 +135,10 @@ ComposerToolbar::ComposerToolbar(QWidget *parent)
     // Its buttons take the focus one by one; the area itself shows nothing to focus.
     m_scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget(m_scroll);
+    m_content = content;
     content->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(content);
+    m_row = row;
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(0);
 
@@ -171,6 +173,17 @@ ComposerToolbar::ComposerToolbar(QWidget *parent)
     outer->addWidget(m_scroll);
     setFixedHeight(40);
     refresh();
+}
+
+void ComposerToolbar::dockFontSize()
+{
+    if (!fontSizeDocked())
+        m_row->addWidget(m_fontSize);
+}
+
+bool ComposerToolbar::fontSizeDocked() const
+{
+    return m_fontSize->parentWidget() == m_content;
 }
 
 bool ComposerToolbar::eventFilter(QObject *watched, QEvent *event)

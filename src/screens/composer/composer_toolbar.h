@@ -60,6 +60,10 @@ public:
     void setTheme(const ColorTheme &theme);
 
     ComposerFontSizeControl *fontSize() const { return m_fontSize; }
+    // Takes the letter size control back to the row's far end, after a narrow composer
+    // lent it to the row under its text field.
+    void dockFontSize();
+    bool fontSizeDocked() const;
     QToolButton *formattingButton() const { return m_formatting; }
     QToolButton *gamesButton() const { return m_games; }
     QToolButton *nickFormatButton() const { return m_nickFormat; }
@@ -90,6 +94,8 @@ private:
     QToolButton *iconButton(const QString &tooltip);
 
     QScrollArea *m_scroll;
+    QWidget *m_content;
+    QHBoxLayout *m_row;
     QToolButton *m_formatting;
     QToolButton *m_nickFormat;
     QToolButton *m_emoji;

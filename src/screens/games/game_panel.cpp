@@ -24,6 +24,10 @@ namespace {
 
 constexpr qint64 kDiceShownMs = 10'000;
 constexpr int kMinBodyHeight = 160;
+// In a window this short the card keeps less, so the composer under the messages keeps its
+// height; the game scrolls inside the card.
+constexpr int kShortWindowHeight = 600;
+constexpr int kShortWindowBodyHeight = 64;
 const QString kOffline = QStringLiteral("Sin conexión con el canal: espera a volver a entrar");
 const QColor kRight(0x2e, 0x7d, 0x32);
 
@@ -35,6 +39,26 @@ QLabel *plainLabel(QWidget *parent, const QString &name, const QString &accessib
     l->setAccessibleName(accessible);
     return l;
 }
+
+// A stack asks every page for its height, so a finished trivia's one line would get the letter
+// pad's height and sit out of sight in the card: here only the page shown counts.
+class ShownPageStack : public QStackedWidget
+{
+public:
+    using QStackedWidget::QStackedWidget;
+    int heightForWidth(int width) const override
+    {
+        QWidget *page = currentWidget();
+        if (!page)
+            return QStackedWidget::heightForWidth(width);
+        return page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
+    }
+    QSize sizeHint() const override
+    {
+        QWidget *page = currentWidget();
+        return page ? page->sizeHint() : QStackedWidget::sizeHint();
+    }
+};
 
 } // namespace
 
@@ -235,7 +259,7 @@ void GamePanel::build()
     m_stop = new QPushButton(QStringLiteral("Terminar"), this);
     m_collapse = new QToolButton(this);
     m_close = new QToolButton(this);
-    m_body = new QStackedWidget(this);
+    m_body = new ShownPageStack(this);
     m_throwLine = plainLabel(this, QStringLiteral("gameThrow"), QStringLiteral("Última tirada"));
     QFont bold = m_title->font();
     bold.setBold(true);
@@ -457,6 +481,7 @@ void GamePanel::refresh()
     }
     m_scroll->updateGeometry();
     show();
+    fitToWindow();
 }
 
 QString GamePanel::throwLine(const GameRecord &toss)
@@ -494,7 +519,15 @@ void GamePanel::showTrivia(const GameRecord &record)
             continue;
         b->setProperty("fullText", QStringLiteral("%1)  %2").arg(letters.at(i), v.options.at(i)));
         elideOption(b);
-        b->setToolTip(online ? v.options.at(i) : kOffline);
+        // A spent attempt or a decided round says why the answers no longer take a click.
+        QString why;
+        if (!online)
+            why = kOffline;
+        else if (v.rightIndex >= 0)
+            why = QStringLiteral("La ronda ya está decidida");
+        else if (!v.optionsEnabled)
+            why = QStringLiteral("Ya has respondido en esta ronda");
+        b->setToolTip(why.isEmpty() ? v.options.at(i) : v.options.at(i) + u'\n' + why);
         b->setAccessibleDescription(v.options.at(i));
         b->setEnabled(v.optionsEnabled && online);
         b->setStyleSheet(
@@ -508,8 +541,26 @@ void GamePanel::showTrivia(const GameRecord &record)
     m_scores->setText(QStringLiteral("🏆 ") + v.scores);
 }
 
+void GamePanel::fitToWindow()
+{
+    if (!m_scroll)
+        return;
+    if (QWidget *w = window(); w != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = w;
+        w->installEventFilter(this);
+    }
+    m_scroll->setUsefulHeight(
+        window()->height() < kShortWindowHeight ? kShortWindowBodyHeight : kMinBodyHeight);
+}
+
 bool GamePanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
+        fitToWindow();
+        return QFrame::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Resize) {
         if (auto *b = qobject_cast<QPushButton *>(watched); b && m_options.contains(b))
             elideOption(b);

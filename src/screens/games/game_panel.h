@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QTimer>
 
 class GameService;
@@ -8,6 +9,7 @@ struct GameRecord;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class FittingScrollArea;
 class QToolButton;
 class DiceFacesView;
 class GallowsView;
@@ -34,6 +36,7 @@ protected:
 private:
     void refresh();
     void build();
+    void fitToWindow();
     void elideOption(QPushButton *b);
     void buildTrivia(QWidget *page);
     void buildHangman(QWidget *page);
@@ -51,7 +54,8 @@ private:
     QToolButton *m_collapse = nullptr;
     QToolButton *m_close = nullptr;
     QStackedWidget *m_body = nullptr;
-    QWidget *m_scroll = nullptr;
+    FittingScrollArea *m_scroll = nullptr;
+    QPointer<QWidget> m_watchedWindow; // its height sets how much the card keeps
     QLabel *m_throwLine = nullptr;
     // trivia
     QLabel *m_question = nullptr;
