@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTextLayout>
+#include <QWidget>
 
 // Closes every dialog still open at the top level, so the next test starts on its own window.
 inline void closeOpenDialogs()
@@ -107,4 +108,37 @@ inline QStringList unnamedControls(QWidget *root)
             stack.append(node->child(i));
     }
     return out;
+}
+
+// Empty when `w` shows whole: inside every widget around it up to its window, so no scroll
+// viewport, column or window edge cuts it. Otherwise what cuts it, for the failure message.
+inline QString cutBy(const QWidget *w)
+{
+    QRect r = w->rect();
+    const QWidget *inner = w;
+    for (const QWidget *p = w->parentWidget(); p; inner = p, p = p->parentWidget()) {
+        r.translate(inner->pos());
+        if (!p->rect().contains(r))
+            return QStringLiteral("%1 (%2) %3,%4 %5x%6 outside %7 (%8) %9x%10")
+                .arg(w->accessibleName(), QString::fromLatin1(w->metaObject()->className()))
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height())
+                .arg(p->objectName(), QString::fromLatin1(p->metaObject()->className()))
+                .arg(p->width())
+                .arg(p->height());
+        if (p->isWindow())
+            break;
+    }
+    return {};
+}
+
+// Runs the layout passes that are waiting, so geometries are the ones a user would see.
+inline void settleLayouts()
+{
+    for (int i = 0; i < 8; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
 }

@@ -13,6 +13,33 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace {
+
+// The text cut with "…" to what word-wraps onto `lines` lines of `width`.
+QString inLines(const QString &text, const QFont &font, int width, int lines)
+{
+    const QFontMetrics fm(font);
+    const auto fits = [&](const QString &t) {
+        const QRect r = fm.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20),
+                                        Qt::TextWordWrap | Qt::TextWrapAnywhere, t);
+        return r.height() <= lines * fm.lineSpacing();
+    };
+    if (fits(text))
+        return text;
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (fits(text.left(mid).trimmed() + u'…'))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return text.left(low).trimmed() + u'…';
+}
+
+} // namespace
+
 PinnedMessagesPanel::PinnedMessagesPanel(AppState &state, QWidget *parent)
     : QFrame(parent)
     , m_state(state)
@@ -78,10 +105,10 @@ void PinnedMessagesPanel::rebuild()
         auto *label = new QLabel(card);
         label->setObjectName(QStringLiteral("pinnedCardText"));
         label->setProperty("entry", m.nick + QStringLiteral(": ") + text);
+        label->setProperty("nick", m.nick);
+        label->setProperty("text", text.size() > 90 ? text.left(90) + u'…' : text);
+        label->setToolTip(text);
         label->setWordWrap(true);
-        label->setText(QStringLiteral("<b>%1</b><br>%2")
-                           .arg(m.nick.toHtmlEscaped(),
-                                (text.size() > 90 ? text.left(90) + u'…' : text).toHtmlEscaped()));
         row->addWidget(label, 1);
         auto *remove = new QPushButton(QStringLiteral("✕"), card);
         remove->setFlat(true);
@@ -117,6 +144,16 @@ void PinnedMessagesPanel::fitCards()
     for (QFrame *card : cards) {
         if (card->width() != width || card->minimumWidth() != width)
             card->setFixedWidth(width);
+        // Two lines of the message at most, so the strip keeps its height in a short window.
+        auto *label = card->findChild<QLabel *>(QStringLiteral("pinnedCardText"));
+        auto *remove = card->findChild<QPushButton *>();
+        const QMargins m = card->layout()->contentsMargins();
+        const int room = width - m.left() - m.right() - card->layout()->spacing() -
+                         (remove ? remove->sizeHint().width() : 0) - 2 * card->frameWidth();
+        label->setText(QStringLiteral("<b>%1</b><br>%2")
+                           .arg(label->property("nick").toString().toHtmlEscaped(),
+                                inLines(label->property("text").toString(), label->font(), room, 2)
+                                    .toHtmlEscaped()));
         tallest = std::max(tallest, card->heightForWidth(width) > 0 ? card->heightForWidth(width)
                                                                     : card->sizeHint().height());
     }

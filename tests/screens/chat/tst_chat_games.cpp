@@ -43,6 +43,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -748,6 +750,8 @@ private Q_SLOTS:
         saveSnapshot(m_client.root.get(), QStringLiteral("games_trivia"));
         auto *option = panel()->findChild<QPushButton *>(QStringLiteral("triviaOption0"));
         QVERIFY(!option->isEnabled());
+        QVERIFY2(option->toolTip().endsWith(QStringLiteral("\nLa ronda ya está decidida")),
+                 qPrintable(option->toolTip()));
         // Round two: nobody right in time.
         t.triviaAnswerMs = 1'500;
         games().setTimings(t);
@@ -760,6 +764,8 @@ private Q_SLOTS:
             Qt::LeftButton);
         QTRY_COMPARE(label(QStringLiteral("triviaStatus")), QStringLiteral("Respuesta enviada…"));
         QVERIFY(!option->isEnabled());
+        QVERIFY2(option->toolTip().endsWith(QStringLiteral("\nYa has respondido en esta ronda")),
+                 qPrintable(option->toolTip()));
         QTRY_COMPARE_WITH_TIMEOUT(label(QStringLiteral("triviaStatus")),
                                   QStringLiteral("⏰ Nadie acertó"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(label(QStringLiteral("triviaHeading")),
@@ -801,6 +807,57 @@ private Q_SLOTS:
                   {QStringLiteral("k"), QStringLiteral("trivia")},
                   {QStringLiteral("st"), st}});
         QTRY_COMPARE(label(QStringLiteral("triviaHeading")), heading);
+    }
+
+    // A trivia that ends while its card is shown: the final ranking is there to read in the
+    // card, not below a page sized for the letter keys, at the smallest window too.
+    void finishedTriviaShowsItsRanking_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("760x480") << QSize(760, 480);
+        QTest::addRow("1000x700") << QSize(1000, 700);
+    }
+    void finishedTriviaShowsItsRanking()
+    {
+        QFETCH(QSize, size);
+        m_client.root->resize(size);
+        QTRY_COMPARE(m_client.root->size(), size);
+        const auto state = [&](bool ended) {
+            QJsonObject st{{QStringLiteral("round"), 1},
+                           {QStringLiteral("rounds"), 1},
+                           {QStringLiteral("sc"), QJsonObject{{QStringLiteral("Eva"), 1}}}};
+            if (ended) {
+                st.insert(QStringLiteral("end"), true);
+            } else {
+                st.insert(QStringLiteral("q"), QStringLiteral("¿Cuál es el océano más grande?"));
+                st.insert(QStringLiteral("o"),
+                          QJsonArray{"Atlántico", "Índico", "Pacífico", "Ártico"});
+                st.insert(QStringLiteral("dl"), QDateTime::currentMSecsSinceEpoch() + 20'000);
+            }
+            peerData(QStringLiteral("Bob"), QStringLiteral("#sala"), QStringLiteral("g"),
+                     {{QStringLiteral("id"), QStringLiteral("t1")},
+                      {QStringLiteral("h"), QStringLiteral("Bob")},
+                      {QStringLiteral("k"), QStringLiteral("trivia")},
+                      {QStringLiteral("st"), st}});
+        };
+        state(false);
+        QTRY_COMPARE(label(QStringLiteral("triviaHeading")),
+                     QStringLiteral("1/1  ¿Cuál es el océano más grande?"));
+        state(true);
+        QTRY_COMPARE(label(QStringLiteral("triviaHeading")),
+                     QStringLiteral("🏁 Fin del Trivial  🥇 Eva (1)"));
+        settleLayouts();
+        auto *heading = panel()->findChild<QLabel *>(QStringLiteral("triviaHeading"));
+        QVERIFY2(cutBy(heading).isEmpty(), qPrintable(cutBy(heading)));
+        // The line itself, not only its label: nothing to scroll to find it.
+        auto *scroll = panel()->findChild<QScrollArea *>(QStringLiteral("gameScroll"));
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(heading->height() <= heading->heightForWidth(heading->width()) + 4);
+        auto *close = panel()->findChild<QToolButton *>(QStringLiteral("gameClose"));
+        QVERIFY2(cutBy(close).isEmpty(), qPrintable(cutBy(close)));
+        saveSnapshot(m_client.root.get(), QStringLiteral("games_trivia_finished"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!panel()->isVisible());
     }
 
     void peerTriviaAgesOut()
@@ -882,6 +939,11 @@ private Q_SLOTS:
             QVERIFY2(shown.endsWith(option) || shown.endsWith(u'…'), qPrintable(shown));
             QVERIFY2(b->fontMetrics().horizontalAdvance(shown) < b->width(), qPrintable(shown));
         }
+        // The card scrolls rather than push the composer out of the window.
+        settleLayouts();
+        for (QWidget *w : {static_cast<QWidget *>(composer()),
+                           static_cast<QWidget *>(composer()->input())})
+            QVERIFY2(cutBy(w).isEmpty(), qPrintable(cutBy(w)));
         saveSnapshot(m_client.root.get(), QStringLiteral("games_trivia_small"));
     }
 

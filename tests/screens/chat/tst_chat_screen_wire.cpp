@@ -40,7 +40,10 @@
 #include "state/history/chat_history.h"
 #include "state/history/message_history_store.h"
 #include "state/messages/favourite_messages.h"
+#include "screens/chat/pinned_messages_panel.h"
+#include "screens/composer/composer_toolbar.h"
 #include "state/messages/message_row_values.h"
+#include "state/messages/pinned_messages.h"
 #include "state/settings/appearance_state.h"
 #include "state/settings/backup_service.h"
 #include "state/settings/notification_settings_notifier.h"
@@ -49,6 +52,8 @@
 #include "support/local_http_peer.h"
 #include "support/main_menu.h"
 #include "support/scripted_chat_client.h"
+#include "support/snapshot.h"
+#include "support/widget_test_kit.h"
 #include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "support/url_recorder.h"
@@ -232,6 +237,120 @@ private Q_SLOTS:
         screen = nullptr;
         client.close();
         peer.reset();
+    }
+
+    // The window as a user shrinks it: at every size, the radio channel's song button
+    // included, every control of the composer shows whole and the field's hint is never cut
+    // inside a word; with room enough, the buttons stay beside the field.
+    void composerReadsWholeAtEverySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<bool>("besideField");
+        for (const QString &c : {QStringLiteral("#sala"), QStringLiteral("#vexariaradio")}) {
+            QTest::addRow("760x480 %s", qPrintable(c)) << QSize(760, 480) << c << false;
+            QTest::addRow("1000x700 %s", qPrintable(c)) << QSize(1000, 700) << c << true;
+            QTest::addRow("1400x900 %s", qPrintable(c)) << QSize(1400, 900) << c << true;
+        }
+    }
+    void composerReadsWholeAtEverySize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, channel);
+        QFETCH(bool, besideField);
+        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+        startApp();
+        client.app->irc().joinChannel(channel);
+        QTRY_VERIFY(client.app->irc().isJoined(channel));
+        screen->screenState().showConversation(channel);
+        QTRY_COMPARE(composer()->conversation(), channel);
+        client.root->resize(size);
+        QTRY_COMPARE(client.root->size(), size);
+        ComposerArea *c = composer();
+        QCOMPARE(c->songRequestButton()->isVisibleTo(c), channel == QLatin1String("#vexariaradio"));
+        settleLayouts();
+        QCOMPARE(c->inputStacked(), !besideField);
+        QVERIFY2(cutBy(c).isEmpty(), qPrintable(cutBy(c)));
+        QList<QWidget *> controls{c->input(), c->toolbar()->fontSize()};
+        for (QAbstractButton *b : c->findChildren<QAbstractButton *>()) {
+            if (b->isVisible())
+                controls.append(b);
+        }
+        QVERIFY(controls.size() >= 10);
+        for (QWidget *w : std::as_const(controls))
+            QVERIFY2(cutBy(w).isEmpty(), qPrintable(cutBy(w)));
+        // The hint as the field draws it: no word wider than the field, no line below it.
+        ComposerInputField *field = c->input();
+        const QString hint = field->placeholderText();
+        QVERIFY2(hint == field->hint() || hint == QLatin1String("Mensaje..."), qPrintable(hint));
+        if (besideField)
+            QCOMPARE(hint, field->hint());
+        const QRect room = field->viewport()->rect();
+        const QFontMetrics fm(field->font());
+        for (const QString &word : hint.split(u' '))
+            QVERIFY2(fm.horizontalAdvance(word) <= room.width(), qPrintable(word));
+        QVERIFY2(fm.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, hint)
+                         .height() <= room.height(),
+                 qPrintable(hint));
+        saveSnapshot(client.root.get(),
+                     QStringLiteral("composer_%1x%2_%3")
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(channel.mid(1)));
+        // Back to a wide window, the buttons return beside the field, the letter size control
+        // to the toolbar.
+        client.root->resize(1400, 900);
+        QTRY_VERIFY(!c->inputStacked());
+        settleLayouts();
+        QVERIFY2(cutBy(c->toolbar()->fontSize()).isEmpty(),
+                 qPrintable(cutBy(c->toolbar()->fontSize())));
+        QVERIFY(c->toolbar()->fontSizeDocked());
+    }
+
+    // A pinned card fits the strip at the smallest window: its "Quitar mensaje fijado" shows
+    // whole and takes the pin off.
+    void pinnedCardFitsTheStrip_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("760x480") << QSize(760, 480);
+        QTest::addRow("1400x900") << QSize(1400, 900);
+    }
+    void pinnedCardFitsTheStrip()
+    {
+        QFETCH(QSize, size);
+        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+        startApp();
+        client.app->irc().joinChannel(QStringLiteral("#sala"));
+        QTRY_VERIFY(client.app->irc().isJoined(QStringLiteral("#sala")));
+        screen->screenState().showConversation(QStringLiteral("#sala"));
+        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#sala"));
+        client.root->resize(size);
+        QTRY_COMPARE(client.root->size(), size);
+        ChatMessage m(QStringLiteral("Ana"), QStringLiteral("#sala"),
+                      QStringLiteral("hola a todos, este es un mensaje para fijar en el canal"),
+                      Timestamp::now());
+        m.messageId = QStringLiteral("pin-1");
+        PinnedMessages::of(*client.app).toggle(m);
+        auto *strip = client.root->findChild<PinnedMessagesPanel *>();
+        QTRY_VERIFY(strip->isVisible());
+        QCOMPARE(strip->cards().size(), 1);
+        QPushButton *remove = nullptr;
+        for (QPushButton *b : strip->findChildren<QPushButton *>()) {
+            if (b->accessibleName() == QLatin1String("Quitar mensaje fijado"))
+                remove = b;
+        }
+        QVERIFY(remove);
+        settleLayouts();
+        QVERIFY2(cutBy(remove).isEmpty(), qPrintable(cutBy(remove)));
+        auto *text = strip->findChild<QLabel *>(QStringLiteral("pinnedCardText"));
+        QVERIFY2(cutBy(text).isEmpty(), qPrintable(cutBy(text)));
+        saveSnapshot(client.root.get(),
+                     QStringLiteral("pinned_%1x%2").arg(size.width()).arg(size.height()));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QTRY_VERIFY(!strip->isVisible());
+        QVERIFY(PinnedMessages::of(*client.app).pinnedIn(QStringLiteral("#sala")).isEmpty());
     }
 
     // Logged in again, the channel opened from a search result: the lines kept from the
