@@ -286,7 +286,12 @@ private Q_SLOTS:
         panel->searchField()->clear();
 
         // Tone 3 from the chooser's menu; it is there again after closing and reopening.
-        QAction *tone3 = panel->toneButton()->menu()->actions().at(3);
+        const QList<QAction *> tones = panel->toneButton()->menu()->actions();
+        QCOMPARE(tones.size(), 6);
+        QCOMPARE(tones.at(0)->text(), QStringLiteral("✋  Sin tono"));
+        QCOMPARE(tones.at(5)->text(), QStringLiteral("✋🏿  Tono oscuro"));
+        QAction *tone3 = tones.at(3);
+        QCOMPARE(tone3->text(), QStringLiteral("✋🏽  Tono medio"));
         tone3->trigger();
         QVERIFY(panel->grid(QStringLiteral("Gestos"))->names().contains(":clap_tone3:"));
         QCOMPARE(m_app->preferences().getInt(QStringLiteral("emoji_skin_tone"), 0), 3);
@@ -460,7 +465,7 @@ private Q_SLOTS:
                 QRect(song->mapTo(m_root.get(), QPoint(0, 0)), song->size())));
         }
         // The toolbar row scrolls sideways: the wheel over it brings its far end, the font
-        // size control, whole into view.
+        // size control, whole into view (a composer this narrow shows it under the field).
         QToolButton *larger = composer()->toolbar()->fontSize()->larger();
         auto *row = composer()->toolbar()->findChild<QScrollArea *>();
         QVERIFY(larger && row);
@@ -471,7 +476,7 @@ private Q_SLOTS:
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(row->viewport(), &wheel);
         }
-        QVERIFY(whole());
+        QTRY_VERIFY(whole());
     }
 
     // The window does not go below the chat screen's least size, from the first login form

@@ -255,8 +255,14 @@ EmojiPickerPanel::EmojiPickerPanel(PreferenceStore &preferences, QWidget *parent
     QFont mf = toneMenu->font();
     mf.setPixelSize(22);
     toneMenu->setFont(mf);
+    // The hands alone read aloud as nothing a Spanish user would choose by.
+    static const QStringList toneNames{
+        QStringLiteral("Sin tono"),          QStringLiteral("Tono claro"),
+        QStringLiteral("Tono claro medio"),  QStringLiteral("Tono medio"),
+        QStringLiteral("Tono oscuro medio"), QStringLiteral("Tono oscuro")};
     for (int tone = 0; tone <= 5; ++tone) {
-        QAction *a = toneMenu->addAction(kHand + EmojiPicker::toneModifier(tone));
+        QAction *a = toneMenu->addAction(kHand + EmojiPicker::toneModifier(tone) +
+                                         QStringLiteral("  ") + toneNames.at(tone));
         a->setData(tone);
         connect(a, &QAction::triggered, this, [this, tone] { setSkinTone(tone); });
     }
