@@ -5,6 +5,7 @@
 #include "ui/motion/indicators.h"
 #include "ui/motion/shared_ticker.h"
 
+#include <QBackingStore>
 #include <QPainter>
 #include <QTest>
 
@@ -23,6 +24,27 @@ public:
     }
     int paints = 0;
 };
+
+// A plain face of one colour.
+class Face : public QWidget
+{
+public:
+    Face(QColor colour, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , colour(colour)
+    {}
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour); }
+    QColor colour;
+};
+
+// What the window shows: its buffer, as its next flush puts it on screen.
+QImage windowPixels(QWidget &window)
+{
+    QPaintDevice *device = window.backingStore() ? window.backingStore()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return {};
+    return static_cast<QImage *>(device)->convertToFormat(QImage::Format_RGB32);
+}
 
 } // namespace
 
@@ -164,6 +186,68 @@ private Q_SLOTS:
         title->setText(QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
         QVERIFY(title->isMoving());
         QVERIFY(title->grab().toImage() != before);
+    }
+
+    // At every beat the window shows the title at its offset, cut by its parent, and never
+    // over a widget that lies on top of it.
+    void movingTitleShowsInItsWindow_data()
+    {
+        QTest::addColumn<bool>("covered");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("alone") << false << false;
+        QTest::newRow("a widget over it") << true << false;
+        QTest::newRow("cut by its parent") << false << true;
+    }
+
+    void movingTitleShowsInItsWindow()
+    {
+        QFETCH(bool, covered);
+        QFETCH(bool, cut);
+        const QColor back(0x1020C0), face(0x202020), over(0x10C020);
+        Face window(back);
+        window.resize(200, 60);
+        auto *holder = new Face(back, &window);
+        holder->setGeometry(10, 20, cut ? 50 : 160, 20);
+        auto *title = new ScrollingRadioTitle(holder);
+        title->setText(QStringLiteral("Vexaria Radio · Los éxitos de siempre con DJ Marta"));
+        title->setColour(Qt::white);
+        title->setBackground(face);
+        title->setGeometry(0, 0, 80, 20);
+        Face *lid = nullptr;
+        if (covered) {
+            lid = new Face(over, holder);
+            lid->setGeometry(50, 0, 20, 20);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(title->isMoving());
+        const QRect shown = QRect(title->mapTo(&window, QPoint()), title->size())
+                                .intersected(QRect(holder->pos(), holder->size()));
+        const auto showsTitle = [&] {
+            const QImage screen = windowPixels(window);
+            const QImage own = title->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (screen.isNull() || own.isNull())
+                return false;
+            for (int y = 0; y < screen.height(); ++y) {
+                for (int x = 0; x < screen.width(); ++x) {
+                    const QPoint at(x, y);
+                    QRgb want = back.rgb();
+                    if (lid && QRect(lid->mapTo(&window, QPoint()), lid->size()).contains(at))
+                        want = over.rgb();
+                    else if (shown.contains(at))
+                        want = own.pixel(title->mapFrom(&window, at));
+                    if (screen.pixel(at) != want)
+                        return false;
+                }
+            }
+            return true;
+        };
+        QTRY_VERIFY(showsTitle());
+        for (int beat = 0; beat < 12; ++beat) {
+            SharedTicker::indicators().tickNow();
+            QTRY_VERIFY2(showsTitle(), qPrintable(QStringLiteral("beat %1").arg(beat)));
+        }
+        QVERIFY(title->offset() > 20);
     }
 
     void reducedMotionStandsEverythingStill()

@@ -2,6 +2,7 @@
 
 #include "ui/motion.h"
 
+#include <QBackingStore>
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPaintEvent>
@@ -218,9 +219,72 @@ void ScrollingRadioTitle::tick()
         m_offset -= m_cycle;
     if (stripX() == m_paintedX)
         return;
+    if (paintBeatInPlace())
+        return;
     // An update, not a repaint: the repaint manager then paints this opaque title alone,
     // where a repaint would walk the window's whole widget tree over its rectangle.
     update();
+}
+
+QRect ScrollingRadioTitle::uncoveredRect() const
+{
+    // Our rectangle in the window, clipped by every ancestor; empty when another widget lies
+    // over any of it (later siblings are drawn over earlier ones) or an effect or mask applies.
+    QRect r = rect();
+    const QWidget *w = this;
+    while (true) {
+        if (w->graphicsEffect() || !w->mask().isEmpty())
+            return {};
+        if (w->isWindow())
+            return r;
+        const QWidget *parent = w->parentWidget();
+        r.translate(w->pos());
+        r &= parent->rect();
+        if (r.isEmpty())
+            return {};
+        const QObjectList &kids = parent->children();
+        for (qsizetype i = kids.indexOf(const_cast<QWidget *>(w)) + 1; i < kids.size(); ++i) {
+            const QObject *kid = kids.at(i);
+            if (!kid->isWidgetType())
+                continue;
+            const auto *sibling = static_cast<const QWidget *>(kid);
+            if (!sibling->isWindow() && sibling->isVisible() && sibling->geometry().intersects(r))
+                return {};
+        }
+        w = parent;
+    }
+}
+
+bool ScrollingRadioTitle::paintBeatInPlace()
+{
+    // A posted update costs the event loop a second pass, and the repaint manager its own
+    // walk, for these few pixels: with nothing over the title and the window's buffer painted
+    // and current, the beat copies the strip straight into it and shows it.
+    if (m_paintedX < 0 || !testAttribute(Qt::WA_OpaquePaintEvent))
+        return false;
+    QWidget *top = window();
+    QWindow *handle = top->windowHandle();
+    QBackingStore *store = top->backingStore();
+    if (!handle || !store || !handle->isExposed() ||
+        handle->surfaceType() != QSurface::RasterSurface || store->size() != top->size())
+        return false;
+    const QRect target = uncoveredRect();
+    if (target.isEmpty())
+        return false;
+    const QPixmap &pixels = strip();
+    m_paintedX = stripX();
+    const qreal ratio = pixels.devicePixelRatio();
+    const QPoint at = mapTo(top, QPoint());
+    store->beginPaint(target);
+    {
+        QPainter p(store->paintDevice());
+        p.setClipRect(target);
+        p.drawPixmap(QRectF(QRect(at, size())), pixels,
+                     QRectF(m_paintedX, 0, width() * ratio, height() * ratio));
+    }
+    store->endPaint();
+    store->flush(target, handle);
+    return true;
 }
 
 int ScrollingRadioTitle::stripX() const

@@ -79,6 +79,9 @@ private:
     const QPixmap &strip();
     // Where the strip is copied from at the current offset, in device pixels.
     int stripX() const;
+    // A beat drawn straight into the window's buffer; false where it must go as an update.
+    bool paintBeatInPlace();
+    QRect uncoveredRect() const;
 
     QString m_text;
     QPixmap m_strip;
