@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <cmath>
+#include <cstring>
 
 namespace IndicatorCurves {
 
@@ -140,7 +141,7 @@ void ScrollingRadioTitle::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    m_strip = QPixmap();
+    m_strip = QImage();
     setAccessibleName(text);
     m_textWidth = fontMetrics().horizontalAdvance(text);
     relayout();
@@ -150,7 +151,7 @@ void ScrollingRadioTitle::setText(const QString &text)
 void ScrollingRadioTitle::setColour(const QColor &colour)
 {
     m_colour = colour;
-    m_strip = QPixmap();
+    m_strip = QImage();
     update();
 }
 
@@ -159,7 +160,7 @@ void ScrollingRadioTitle::setBackground(const QColor &colour)
     if (colour == m_background)
         return;
     m_background = colour;
-    m_strip = QPixmap();
+    m_strip = QImage();
     setAttribute(Qt::WA_OpaquePaintEvent, colour.isValid() && colour.alpha() == 255);
     update();
 }
@@ -226,24 +227,28 @@ void ScrollingRadioTitle::tick()
     update();
 }
 
-QRect ScrollingRadioTitle::uncoveredRect() const
+QRect ScrollingRadioTitle::uncoveredRect(QWidget *&top, QPoint &at) const
 {
-    // Our rectangle in the window, clipped by every ancestor; empty when another widget lies
-    // over any of it (later siblings are drawn over earlier ones) or an effect or mask applies.
+    // Our rectangle in the window, cut by every ancestor; empty when another widget lies over
+    // any of it (later siblings are drawn over earlier ones) or an effect or mask applies.
     QRect r = rect();
     const QWidget *w = this;
+    at = {};
     while (true) {
         if (w->graphicsEffect() || !w->mask().isEmpty())
             return {};
-        if (w->isWindow())
+        if (w->isWindow()) {
+            top = const_cast<QWidget *>(w);
             return r;
+        }
         const QWidget *parent = w->parentWidget();
+        at += w->pos();
         r.translate(w->pos());
         r &= parent->rect();
         if (r.isEmpty())
             return {};
         const QObjectList &kids = parent->children();
-        for (qsizetype i = kids.indexOf(const_cast<QWidget *>(w)) + 1; i < kids.size(); ++i) {
+        for (qsizetype i = kids.size() - 1; i >= 0 && kids.at(i) != w; --i) {
             const QObject *kid = kids.at(i);
             if (!kid->isWidgetType())
                 continue;
@@ -251,39 +256,63 @@ QRect ScrollingRadioTitle::uncoveredRect() const
             if (!sibling->isWindow() && sibling->isVisible() && sibling->geometry().intersects(r))
                 return {};
         }
+        // From here on in the parent's coordinates.
         w = parent;
     }
 }
 
 bool ScrollingRadioTitle::paintBeatInPlace()
 {
-    // A posted update costs the event loop a second pass, and the repaint manager its own
-    // walk, for these few pixels: with nothing over the title and the window's buffer painted
-    // and current, the beat copies the strip straight into it and shows it.
-    if (m_paintedX < 0 || !testAttribute(Qt::WA_OpaquePaintEvent))
+    // A posted update costs the event loop a second pass, and the repaint manager its walk and
+    // a painter's set-up, for a strip of 20 pixels: with nothing over the title and the
+    // window's buffer painted and current, the beat copies the strip's rows straight into the
+    // buffer and shows them.
+    if (m_paintedX < 0 || m_strip.isNull() || !testAttribute(Qt::WA_OpaquePaintEvent) ||
+        m_strip.deviceIndependentSize().toSize() != QSize(m_textWidth + kRunOut + 1, height()))
         return false;
-    QWidget *top = window();
+    QWidget *top = nullptr;
+    QPoint at;
+    const QRect target = uncoveredRect(top, at);
+    if (target.isEmpty())
+        return false;
     QWindow *handle = top->windowHandle();
     QBackingStore *store = top->backingStore();
     if (!handle || !store || !handle->isExposed() ||
         handle->surfaceType() != QSurface::RasterSurface || store->size() != top->size())
         return false;
-    const QRect target = uncoveredRect();
-    if (target.isEmpty())
+    // Whole device pixels only; the strip is opaque, so its pixels read the same in either
+    // 32-bit format.
+    const qreal ratio = m_strip.devicePixelRatio();
+    const int scale = int(ratio);
+    if (scale != ratio)
         return false;
-    const QPixmap &pixels = strip();
-    m_paintedX = stripX();
-    const qreal ratio = pixels.devicePixelRatio();
-    const QPoint at = mapTo(top, QPoint());
-    store->beginPaint(target);
-    {
-        QPainter p(store->paintDevice());
-        p.setClipRect(target);
-        p.drawPixmap(QRectF(QRect(at, size())), pixels,
-                     QRectF(m_paintedX, 0, width() * ratio, height() * ratio));
+    const int x = stripX();
+    const QRect to(target.topLeft() * scale, target.size() * scale);
+    const QPoint from((target.x() - at.x()) * scale + x, (target.y() - at.y()) * scale);
+    if (!m_strip.rect().contains(QRect(from, to.size())))
+        return false;
+    const QRegion region(target);
+    store->beginPaint(region);
+    QPaintDevice *device = store->paintDevice();
+    auto *buffer = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device)
+                                                                   : nullptr;
+    const bool fits = buffer && buffer->devicePixelRatio() == ratio &&
+                      (buffer->format() == QImage::Format_RGB32 ||
+                       buffer->format() == QImage::Format_ARGB32_Premultiplied) &&
+                      buffer->rect().contains(to);
+    if (fits) {
+        uchar *bits = buffer->bits();
+        const qsizetype line = buffer->bytesPerLine();
+        const size_t bytes = size_t(to.width()) * 4;
+        for (int row = 0; row < to.height(); ++row)
+            std::memcpy(bits + (to.y() + row) * line + to.x() * 4,
+                        m_strip.constScanLine(from.y() + row) + from.x() * 4, bytes);
     }
     store->endPaint();
-    store->flush(target, handle);
+    if (!fits)
+        return false;
+    m_paintedX = x;
+    store->flush(region, handle);
     return true;
 }
 
@@ -294,14 +323,14 @@ int ScrollingRadioTitle::stripX() const
     return int(std::lround(m_offset * ratio));
 }
 
-const QPixmap &ScrollingRadioTitle::strip()
+const QImage &ScrollingRadioTitle::strip()
 {
     const qreal ratio = devicePixelRatioF();
     // The run-out is part of the strip, so that one copy covers the whole title at any offset.
     const QSize size(m_textWidth + kRunOut + 1, height());
     if (m_strip.isNull() || m_strip.deviceIndependentSize().toSize() != size ||
         m_strip.devicePixelRatio() != ratio) {
-        m_strip = QPixmap((QSizeF(size) * ratio).toSize());
+        m_strip = QImage((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         m_strip.setDevicePixelRatio(ratio);
         // On an opaque face the strip is opaque too: each beat is a plain copy, no blending.
         m_strip.fill(testAttribute(Qt::WA_OpaquePaintEvent) ? m_background
@@ -319,11 +348,11 @@ void ScrollingRadioTitle::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (m_slot.isActive() && m_textWidth > width()) {
-        const QPixmap &pixels = strip();
+        const QImage &pixels = strip();
         m_paintedX = stripX();
         const qreal ratio = pixels.devicePixelRatio();
         // Source in the strip's own pixels; the offset never runs past the run-out.
-        p.drawPixmap(QRectF(rect()), pixels,
+        p.drawImage(QRectF(rect()), pixels,
                      QRectF(m_paintedX, 0, width() * ratio, height() * ratio));
         return;
     }
@@ -359,7 +388,7 @@ void ScrollingRadioTitle::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
-        m_strip = QPixmap();
+        m_strip = QImage();
         m_textWidth = fontMetrics().horizontalAdvance(m_text);
         relayout();
     }

@@ -3,7 +3,7 @@
 #include "ui/motion/shared_ticker.h"
 
 #include <QColor>
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWindow>
@@ -76,15 +76,16 @@ private:
     void watchWindow();
     // The whole moving line drawn once: each beat copies it at its offset instead of shaping
     // the text again (colour emoji glyphs are decoded anew on every shaping).
-    const QPixmap &strip();
+    const QImage &strip();
     // Where the strip is copied from at the current offset, in device pixels.
     int stripX() const;
     // A beat drawn straight into the window's buffer; false where it must go as an update.
     bool paintBeatInPlace();
-    QRect uncoveredRect() const;
+    // In the window's coordinates; `top` is the window, `at` the title's place in it.
+    QRect uncoveredRect(QWidget *&top, QPoint &at) const;
 
     QString m_text;
-    QPixmap m_strip;
+    QImage m_strip;
     QColor m_colour = Qt::white;
     QColor m_background;
     int m_textWidth = 0;
