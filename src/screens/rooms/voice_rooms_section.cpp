@@ -6,6 +6,7 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -64,6 +65,27 @@ QString liveText()
     return QStringLiteral("EN VIVO");
 }
 
+QString countText(int count)
+{
+    return QStringLiteral("👥 %1").arg(count);
+}
+
+// The colour emoji font's glyphs are pictures, decoded again on every measure: the sign before
+// the count is measured once per font, the digits each time.
+int countWidth(const QFont &font, int count)
+{
+    static QHash<QString, int> signWidths;
+    const QString key = font.key();
+    auto found = signWidths.constFind(key);
+    if (found == signWidths.constEnd()) {
+        if (signWidths.size() >= 8)
+            signWidths.clear();
+        found = signWidths.insert(key, QFontMetrics(font).horizontalAdvance(countText(0)) -
+                                           QFontMetrics(font).horizontalAdvance(u'0'));
+    }
+    return *found + QFontMetrics(font).horizontalAdvance(QString::number(count));
+}
+
 } // namespace
 
 VoiceRoomRowButton::VoiceRoomRowButton(const VoiceRoomRows::Row &row, const ChatColours &colours,
@@ -118,22 +140,46 @@ VoiceRoomRowButton::VoiceRoomRowButton(const VoiceRoomRows::Row &row, const Chat
     }
 }
 
+int VoiceRoomRowButton::trailingWidth() const
+{
+    // The enter or hang-up sign, the count, the lock, the live badge.
+    if (m_trailing < 0) {
+        const QFont small = smallFont(font());
+        m_trailing = 22 + 6 + countWidth(small, m_row.count) + 6;
+        if (m_row.locked)
+            m_trailing += 18;
+        if (m_row.live)
+            m_trailing += QFontMetrics(small).horizontalAdvance(liveText()) + 12 + 6;
+    }
+    return m_trailing;
+}
+
 QRect VoiceRoomRowButton::nameRect(int width) const
 {
-    // Trailing: the enter or hang-up sign, the count, the lock, the live badge.
-    const QFontMetrics small(smallFont(font()));
-    int trailing = 22 + 6 + small.horizontalAdvance(QStringLiteral("👥 %1").arg(m_row.count)) + 6;
-    if (m_row.locked)
-        trailing += 18;
-    if (m_row.live)
-        trailing += small.horizontalAdvance(liveText()) + 12 + 6;
-    return QRect(kLead, 0, std::max(10, width - kLead - kSide - trailing), 0);
+    return QRect(kLead, 0, std::max(10, width - kLead - kSide - trailingWidth()), 0);
 }
 
 QString VoiceRoomRowButton::shownName(int width) const
 {
-    return twoLines(m_row.name, QFontMetrics(nameFont(font(), m_row.active)),
-                    nameRect(width).width());
+    // A few widths are asked in turn (the hint's, the layout's, the window's).
+    for (const auto &[w, text] : std::as_const(m_shown)) {
+        if (w == width)
+            return text;
+    }
+    if (m_shown.size() >= 4)
+        m_shown.removeFirst();
+    m_shown.append({width, twoLines(m_row.name, QFontMetrics(nameFont(font(), m_row.active)),
+                                    nameRect(width).width())});
+    return m_shown.constLast().second;
+}
+
+void VoiceRoomRowButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_trailing = -1;
+        m_shown.clear();
+    }
 }
 
 int VoiceRoomRowButton::headHeight(int width) const
@@ -223,11 +269,11 @@ void VoiceRoomRowButton::paintEvent(QPaintEvent *)
                m_row.active ? QStringLiteral("📴") : QStringLiteral("➜"));
     const QFont small = smallFont(font());
     const QFontMetrics sm(small);
-    const QString count = QStringLiteral("👥 %1").arg(m_row.count);
-    x -= 6 + sm.horizontalAdvance(count);
+    const int countW = countWidth(small, m_row.count);
+    x -= 6 + countW;
     p.setFont(small);
     p.setPen(m_colours.textSecondary);
-    p.drawText(QRect(x, 0, sm.horizontalAdvance(count), head), Qt::AlignCenter, count);
+    p.drawText(QRect(x, 0, countW, head), Qt::AlignCenter, countText(m_row.count));
     if (m_row.locked) {
         x -= 18;
         p.drawText(QRect(x, 0, 18, head), Qt::AlignCenter, QStringLiteral("🔒"));
@@ -373,7 +419,10 @@ void VoiceRoomsSection::rebuild()
     for (VoiceRoomRowButton *b : rowButtons())
         delete b;
     m_empty->setVisible(m_expanded && rows.isEmpty());
-    m_list->setVisible(m_expanded && !rows.isEmpty());
+    // The rows go in while the list is hidden and show with it at once: a row shown into a
+    // visible list lays all the others out again.
+    m_list->hide();
+    VoiceRoomRowButton *refocus = nullptr;
     if (m_expanded) {
         for (const VoiceRoomRows::Row &row : rows) {
             auto *b = new VoiceRoomRowButton(row, m_colours, m_list);
@@ -382,9 +431,12 @@ void VoiceRoomsSection::rebuild()
             connect(b, &QAbstractButton::clicked, this, [this, id] { activate(id); });
             connect(b, &VoiceRoomRowButton::longPressed, this, [this, id] { openSheet(id); });
             if (id == focusedId)
-                b->setFocus();
+                refocus = b;
         }
     }
+    m_list->setVisible(m_expanded && !rows.isEmpty());
+    if (refocus)
+        refocus->setFocus();
     updateGeometry();
     Q_EMIT heightChanged();
 }

@@ -39,13 +39,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     int headHeight(int width) const;
     QString shownName(int width) const;
     QRect nameRect(int width) const;
+    int trailingWidth() const;
 
     VoiceRoomRows::Row m_row;
+    // Layouts ask for the row's height many times over; its measures are kept until the font
+    // or the width changes.
+    mutable int m_trailing = -1;
+    mutable QList<std::pair<int, QString>> m_shown; // width, the name as laid out there
     ChatColours m_colours;
     QTimer m_longPress;
     QWidget *m_badges = nullptr;

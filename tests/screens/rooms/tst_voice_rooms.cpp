@@ -177,6 +177,23 @@ private Q_SLOTS:
         QVERIFY(section()->isVisible());
         QVERIFY(unnamedControls(section()).isEmpty());
         saveSnapshot(m_client.root.get(), QStringLiteral("voice_rooms_section"));
+        // Every row shows at the height its name needs at the width it has, one under the
+        // other, in a wide sidebar and in a narrow one.
+        auto rowsPlaced = [this] {
+            int bottom = -1;
+            for (VoiceRoomRowButton *b : section()->rowButtons()) {
+                if (!b->isVisible() || b->height() != b->heightForWidth(b->width()) ||
+                    b->y() < bottom)
+                    return false;
+                bottom = b->y() + b->height();
+            }
+            return true;
+        };
+        QTRY_VERIFY(rowsPlaced());
+        m_client.root->resize(800, 900);
+        QTRY_VERIFY(rowsPlaced());
+        m_client.root->resize(1200, 900);
+        QTRY_VERIFY(rowsPlaced());
 
         // Collapsed by its header, the rows go; the service emptied, the hint shows.
         QToolButton *title = section()->titleButton();
