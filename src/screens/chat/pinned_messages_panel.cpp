@@ -4,10 +4,10 @@
 #include "state/app/app_state.h"
 #include "state/messages/pinned_messages.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -105,8 +105,8 @@ void PinnedMessagesPanel::rebuild()
         auto *label = new QLabel(card);
         label->setObjectName(QStringLiteral("pinnedCardText"));
         label->setProperty("entry", m.nick + QStringLiteral(": ") + text);
-        label->setProperty("nick", m.nick);
-        label->setProperty("text", text.size() > 90 ? text.left(90) + u'…' : text);
+        label->setProperty("pinnedNick", m.nick);
+        label->setProperty("pinnedText", text.size() > 90 ? text.left(90) + u'…' : text);
         label->setToolTip(text);
         label->setWordWrap(true);
         row->addWidget(label, 1);
@@ -150,10 +150,11 @@ void PinnedMessagesPanel::fitCards()
         const QMargins m = card->layout()->contentsMargins();
         const int room = width - m.left() - m.right() - card->layout()->spacing() -
                          (remove ? remove->sizeHint().width() : 0) - 2 * card->frameWidth();
-        label->setText(QStringLiteral("<b>%1</b><br>%2")
-                           .arg(label->property("nick").toString().toHtmlEscaped(),
-                                inLines(label->property("text").toString(), label->font(), room, 2)
-                                    .toHtmlEscaped()));
+        label->setText(
+            QStringLiteral("<b>%1</b><br>%2")
+                .arg(label->property("pinnedNick").toString().toHtmlEscaped(),
+                     inLines(label->property("pinnedText").toString(), label->font(), room, 2)
+                         .toHtmlEscaped()));
         tallest = std::max(tallest, card->heightForWidth(width) > 0 ? card->heightForWidth(width)
                                                                     : card->sizeHint().height());
     }

@@ -207,8 +207,9 @@ ComposerArea::ComposerArea(AppState &state, const QString &conversation, QWidget
     connect(m_send, &QToolButton::clicked, this, &ComposerArea::sendCurrentInput);
     connect(m_notice, &QToolButton::clicked, this, &ComposerArea::toggleNoticeMode);
     connect(m_microphone, &QToolButton::clicked, this, [this] {
-        ToastNotice::show(this, QStringLiteral("La grabación de voz solo está disponible en la "
-                                               "versión web."),
+        ToastNotice::show(this,
+                          QStringLiteral("La grabación de voz solo está disponible en la "
+                                         "versión web."),
                           3000, ToastNotice::Placement::bottom);
     });
     connect(m_quickReplies, &QuickReplyButton::phraseChosen, this, &ComposerArea::insertQuickReply);
@@ -533,8 +534,8 @@ void ComposerArea::applyTheme()
     // #111111 on a light primary, white on a dark one.
     const QColor onPrimary = UiTheme::contrastOn(UiTheme::color(t.primary));
     m_send->setIcon(ComposerIcons::icon(ComposerIcons::Glyph::send, onPrimary, 20));
-    m_microphone->setIcon(ComposerIcons::icon(ComposerIcons::Glyph::microphone,
-                                              UiTheme::color(t.textSecondary), 22));
+    m_microphone->setIcon(
+        ComposerIcons::icon(ComposerIcons::Glyph::microphone, UiTheme::color(t.textSecondary), 22));
     m_send->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none;"
                                          " border-radius: 20px; }"
                                          "QToolButton:pressed { background: %2; }")

@@ -125,8 +125,8 @@ int ComposerInputField::widthForWholeHint() const
 {
     const QFontMetrics fm = fontMetrics();
     const auto lines = [&](int room) {
-        const QRect r = fm.boundingRect(QRect(0, 0, room, 1 << 20),
-                                        Qt::AlignTop | Qt::TextWordWrap, kHint);
+        const QRect r =
+            fm.boundingRect(QRect(0, 0, room, 1 << 20), Qt::AlignTop | Qt::TextWordWrap, kHint);
         return std::max(1, r.height() / std::max(1, fm.lineSpacing()));
     };
     // Fewer lines never need less room: the narrowest room that keeps to two lines.

@@ -296,7 +296,8 @@ void ComposerToolbar::refresh()
                                            QStringLiteral("Mensaje de voz"));
     // Voice messages are recorded on the web version only.
     voice->setEnabled(false);
-    voice->setToolTip(QStringLiteral("La grabación de voz solo está disponible en la versión web."));
+    voice->setToolTip(
+        QStringLiteral("La grabación de voz solo está disponible en la versión web."));
 
     m_formatting->setVisible(!m_simple);
     m_nickFormat->setVisible(!m_simple);

@@ -415,8 +415,9 @@ void GamePanel::setChannel(const QString &channel)
 
 QString GamePanel::facesText() const
 {
-    return isVisible() && m_body && m_body->currentIndex() == 2 && m_body->isVisible() ? m_faces->text()
-                                                                             : QString();
+    return isVisible() && m_body && m_body->currentIndex() == 2 && m_body->isVisible()
+               ? m_faces->text()
+               : QString();
 }
 
 bool GamePanel::diceSpinning() const
@@ -551,8 +552,8 @@ void GamePanel::fitToWindow()
         m_watchedWindow = w;
         w->installEventFilter(this);
     }
-    m_scroll->setUsefulHeight(
-        window()->height() < kShortWindowHeight ? kShortWindowBodyHeight : kMinBodyHeight);
+    m_scroll->setUsefulHeight(window()->height() < kShortWindowHeight ? kShortWindowBodyHeight
+                                                                      : kMinBodyHeight);
 }
 
 bool GamePanel::eventFilter(QObject *watched, QEvent *event)

@@ -43,6 +43,9 @@ QList<Action> customActions(const QString &json)
 
 QString sentNotice(const Action &action, const QString &nick)
 {
+    // The buzz reads as the member list's buzz does, not by its wire key.
+    if (action.key == QLatin1String("poke"))
+        return QStringLiteral("Zumbido enviado a ") + nick;
     return QStringLiteral("%1 enviado a %2 %3")
         .arg(action.key.isEmpty() ? action.title : action.key, nick, action.emoji);
 }
@@ -70,8 +73,7 @@ QList<Entry> entries(bool inChannel)
         {QStringLiteral("actions"), QStringLiteral("Acciones"),
          QStringLiteral("Enviar una acción interactiva"), QStringLiteral("🔥"), QString()},
         {QStringLiteral("gift"), QStringLiteral("Enviar Regalo"),
-         QStringLiteral("Enviar un regalo virtual a este usuario"), QStringLiteral("🎁"),
-         QString()},
+         QStringLiteral("Enviar un regalo virtual a este usuario"), QStringLiteral("🎁"), QString()},
         {QStringLiteral("ignore"), QStringLiteral("Ignorar"),
          QStringLiteral("Ignorar mensajes de este usuario"), QStringLiteral("🚫"), QString()},
         {QStringLiteral("unignore"), QStringLiteral("Designorar"),

@@ -7,9 +7,9 @@
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -125,8 +125,7 @@ public:
             f.setPixelSize(12);
             p->setFont(f);
             p->setPen(text);
-            const QString shown =
-                QFontMetrics(f).elidedText(name, Qt::ElideRight, r.width() - 2);
+            const QString shown = QFontMetrics(f).elidedText(name, Qt::ElideRight, r.width() - 2);
             p->drawText(r, Qt::AlignCenter, shown);
         }
         p->restore();
@@ -165,9 +164,8 @@ EmojiGrid::EmojiGrid(QWidget *parent)
     setSizePolicy(sp);
     setModel(new NamesModel(this));
     setItemDelegate(new TileDelegate(this));
-    connect(this, &QListView::activated, this, [this](const QModelIndex &i) {
-        Q_EMIT picked(i.data(Qt::DisplayRole).toString());
-    });
+    connect(this, &QListView::activated, this,
+            [this](const QModelIndex &i) { Q_EMIT picked(i.data(Qt::DisplayRole).toString()); });
     connect(this, &QListView::clicked, this, [this](const QModelIndex &i) {
         // A click activates on platforms where one click does not.
         if (!style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, this))
@@ -416,11 +414,11 @@ void EmojiPickerPanel::setTheme(const ColorTheme &theme)
         g->viewport()->update();
     }
     for (const auto &[label, grid] : m_sectionWidgets)
-        label->setStyleSheet(
-            QStringLiteral("color: %1;").arg(UiTheme::color(theme.textSecondary).name(QColor::HexArgb)));
+        label->setStyleSheet(QStringLiteral("color: %1;")
+                                 .arg(UiTheme::color(theme.textSecondary).name(QColor::HexArgb)));
     if (auto *hint = findChild<QLabel *>(QStringLiteral("noResultsHint")))
-        hint->setStyleSheet(QStringLiteral("color: %1;").arg(
-            UiTheme::color(theme.textPrimary, 0.7).name(QColor::HexArgb)));
+        hint->setStyleSheet(QStringLiteral("color: %1;")
+                                .arg(UiTheme::color(theme.textPrimary, 0.7).name(QColor::HexArgb)));
     styleTabs();
     update();
 }
@@ -480,8 +478,7 @@ void EmojiPickerPanel::setSkinTone(int tone)
 
 void EmojiPickerPanel::loadSkinTone()
 {
-    const int stored =
-        m_preferences.getInt(QString::fromLatin1(EmojiPicker::kSkinToneKey), 0);
+    const int stored = m_preferences.getInt(QString::fromLatin1(EmojiPicker::kSkinToneKey), 0);
     if (stored >= 0 && stored <= 5 && stored != m_tone) {
         m_tone = stored;
         refresh();
@@ -547,7 +544,8 @@ void EmojiPickerPanel::styleTabs()
     };
     style(m_aurasTab, m_auras);
     for (int i = 1; i < m_tabs.size(); ++i)
-        style(m_tabs.at(i), !m_auras && (m_selected.isEmpty() || m_tabs.at(i)->text() == m_selected));
+        style(m_tabs.at(i),
+              !m_auras && (m_selected.isEmpty() || m_tabs.at(i)->text() == m_selected));
 }
 
 void EmojiPickerPanel::paintEvent(QPaintEvent *)
@@ -559,7 +557,7 @@ void EmojiPickerPanel::paintEvent(QPaintEvent *)
     shape.addRoundedRect(r.adjusted(0, 0, 0, 16), 16, 16);
     p.fillPath(shape, UiTheme::color(m_theme.surface));
     p.setPen(QPen(UiTheme::color(m_theme.textPrimary, 0.2), 1));
-    const int line = m_tabScroll->isVisible() ? m_tabScroll->geometry().top()
-                                              : m_body->geometry().top();
+    const int line =
+        m_tabScroll->isVisible() ? m_tabScroll->geometry().top() : m_body->geometry().top();
     p.drawLine(QPointF(0, line - 0.5), QPointF(width(), line - 0.5));
 }

@@ -91,6 +91,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <functional>
 #include <memory>
 
@@ -346,6 +347,12 @@ private Q_SLOTS:
         QVERIFY2(cutBy(remove).isEmpty(), qPrintable(cutBy(remove)));
         auto *text = strip->findChild<QLabel *>(QStringLiteral("pinnedCardText"));
         QVERIFY2(cutBy(text).isEmpty(), qPrintable(cutBy(text)));
+        // The card reads as the nick over the message, however often it was fitted.
+        client.root->resize(size + QSize(40, 0));
+        QTRY_COMPARE(client.root->size(), size + QSize(40, 0));
+        settleLayouts();
+        const QString shown = QTextDocumentFragment::fromHtml(text->text()).toPlainText();
+        QVERIFY2(shown.startsWith(QStringLiteral("Ana\nhola a todos")), qPrintable(shown));
         saveSnapshot(client.root.get(),
                      QStringLiteral("pinned_%1x%2").arg(size.width()).arg(size.height()));
         QTest::mouseClick(remove, Qt::LeftButton);

@@ -126,6 +126,14 @@ private Q_SLOTS:
                                                  "ACTION 💋 Ana\x01")));
         QTRY_VERIFY(!visibleDialog<UserOptionsSheet>());
         QCOMPARE(screen->noticeText(), QStringLiteral("kiss enviado a Ana 💋"));
+        // The buzz of the same list says so in Spanish, as the member row's buzz does.
+        sheet = openFor(QStringLiteral("Ana"));
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->entryButton(QStringLiteral("actions")), Qt::LeftButton);
+        QTest::mouseClick(sheet->actionButton(QStringLiteral("👊")), Qt::LeftButton);
+        QVERIFY(peer->waitForLine(QStringLiteral("PRIVMSG #sala :\x01"
+                                                 "ACTION 👊 Ana\x01")));
+        QTRY_COMPARE(screen->noticeText(), QStringLiteral("Zumbido enviado a Ana"));
     }
 
     void privateChatOpensUnderTheLowerCasedNick()
