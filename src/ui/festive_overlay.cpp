@@ -64,15 +64,43 @@ void FestiveOverlay::setGlyphs(const QStringList &glyphs)
     m_cache.clear();
     if (m_glyphs.isEmpty())
         m_animation->stop();
-    else if (m_animation->state() != QAbstractAnimation::Running)
-        m_animation->start();
+    syncAnimation();
     update();
 }
 
 void FestiveOverlay::setReduceMotion(bool on)
 {
     m_reduceMotion = on;
+    syncAnimation();
     update();
+}
+
+bool FestiveOverlay::isAnimating() const
+{
+    return m_animation->state() == QAbstractAnimation::Running;
+}
+
+void FestiveOverlay::syncAnimation()
+{
+    const bool wanted = !drawsNothing() && isVisible();
+    if (wanted && m_animation->state() == QAbstractAnimation::Paused)
+        m_animation->resume();
+    else if (wanted && m_animation->state() == QAbstractAnimation::Stopped)
+        m_animation->start();
+    else if (!wanted && m_animation->state() == QAbstractAnimation::Running)
+        m_animation->pause();
+}
+
+void FestiveOverlay::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    syncAnimation();
+}
+
+void FestiveOverlay::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    syncAnimation();
 }
 
 void FestiveOverlay::setProgress(double t)

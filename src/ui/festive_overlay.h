@@ -27,6 +27,8 @@ public:
     const QList<FallingGlyph> &glyphs() const { return m_glyphs; }
     bool drawsNothing() const { return m_reduceMotion || m_glyphs.isEmpty(); }
     bool isActive() const { return !m_glyphs.isEmpty(); }
+    // The glyphs are moving: a festive theme, motion allowed and the overlay on screen.
+    bool isAnimating() const;
     // Paints one frame of the given size into the painter (the widget's own paint does this).
     void paintFrame(QPainter &painter, const QSize &size);
 
@@ -34,8 +36,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // Nothing ticks while nothing would move on screen.
+    void syncAnimation();
     const QStaticText &laidOut(const FallingGlyph &glyph);
 
     QList<FallingGlyph> m_glyphs;

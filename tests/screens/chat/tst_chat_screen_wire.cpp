@@ -51,6 +51,8 @@
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/main_menu.h"
+#include "ui/festive_overlay.h"
+#include "state/settings/reduce_motion_notifier.h"
 #include "support/scripted_chat_client.h"
 #include "support/snapshot.h"
 #include "support/widget_test_kit.h"
@@ -358,6 +360,31 @@ private Q_SLOTS:
         QTest::mouseClick(remove, Qt::LeftButton);
         QTRY_VERIFY(!strip->isVisible());
         QVERIFY(PinnedMessages::of(*client.app).pinnedIn(QStringLiteral("#sala")).isEmpty());
+    }
+
+    // The network's festive theme over the chat: its glyphs fall while the chat is on screen
+    // and motion is allowed; with fewer animations asked for, or the window hidden, nothing
+    // ticks.
+    void festiveGlyphsStopWhenNothingWouldMove()
+    {
+        startApp();
+        AppearanceState::of(*client.app).applyFestiveValue(QStringLiteral("navidad"));
+        auto *overlay = client.root->findChild<FestiveOverlay *>();
+        QVERIFY(overlay);
+        QTRY_VERIFY(overlay->isActive());
+        QTRY_VERIFY(overlay->isAnimating());
+        client.app->reduceMotion().setReduceMotion(true);
+        QVERIFY(!overlay->isAnimating());
+        client.app->reduceMotion().setReduceMotion(false);
+        QVERIFY(overlay->isAnimating());
+        client.root->hide();
+        QTRY_VERIFY(!overlay->isVisible());
+        QVERIFY(!overlay->isAnimating());
+        client.root->show();
+        QTRY_VERIFY(overlay->isAnimating());
+        AppearanceState::of(*client.app).applyFestiveValue(std::nullopt);
+        QTRY_VERIFY(!overlay->isActive());
+        QVERIFY(!overlay->isAnimating());
     }
 
     // Logged in again, the channel opened from a search result: the lines kept from the
