@@ -526,6 +526,8 @@ private:
     // The voice room whose call is open, left when its call ends.
     std::optional<QString> m_callRoom;
     QPointer<RobotsScreen> m_robots;
+    // The operator menu or staff panel last opened, over which refusals of its commands show.
+    QPointer<QWidget> m_operatorWindow;
     QString m_exportFolder;
     WhoisTimings m_whoisTimings;
     MultiRoomSearchTimings m_multiRoomTimings;

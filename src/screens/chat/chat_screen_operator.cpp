@@ -32,6 +32,11 @@ void ChatScreen::wireOperator()
     irc.operRefusedListeners.add(this, [this](const QString &reason) {
         showNotice(QStringLiteral("⚠️ OPER rechazado: ") + reason, 4000, 2);
     });
+    // The refusal also goes to the conversation; the operator window hides that one.
+    irc.commandRefusalListeners.add(this, [this](const QString &, const QString &text) {
+        if (m_operatorWindow && m_operatorWindow->isVisible())
+            ToastNotice::show(m_operatorWindow, text, 4000, ToastNotice::Placement::bottom);
+    });
 }
 
 bool ChatScreen::mayUseOperatorTools()
@@ -91,6 +96,7 @@ OperatorMenuSheet *ChatScreen::openOperatorMenu()
     auto *sheet = new OperatorMenuSheet(m_app.irc().isOperator(),
                                         m_app.irc().network().operWebPanelHost, m_colours, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_operatorWindow = sheet;
     connect(sheet, &OperatorMenuSheet::chosen, this,
             [this, sheet](const OperatorMenuEntry &e) { runOperatorMenuEntry(e, sheet); });
     sheet->open();
@@ -158,6 +164,7 @@ StaffAdminPanel *ChatScreen::openStaffPanel()
         [this] { return m_app.preferences().getBool(QStringLiteral("message_show_idle"), false); }};
     auto *panel = new StaffAdminPanel(std::move(deps), m_colours, this);
     panel->setAttribute(Qt::WA_DeleteOnClose);
+    m_operatorWindow = panel;
     connect(panel, &StaffAdminPanel::resultsRequested, this, &ChatScreen::showServerReplyDialog);
     connect(panel, &StaffAdminPanel::noticeRequested, this,
             [this, panel](const OperatorNotice &n) { showOperatorNoticeOver(panel, n); });

@@ -487,6 +487,9 @@ QString IRCService::maskOperatorSecretsInLines(const QString &data) const
 
 bool IRCService::sendOperatorLine(const QString &line, const QString &shown)
 {
+    // From a dialog as much as typed: the server's refusal (481 and the like) must reach the
+    // conversation that is open, in the shown form, so no password is kept for matching.
+    noteUserCommand(m_currentChannel.value_or(QString()), shown);
     if (!sendUserCommand(line, QString(), shown))
         return false;
     TLOG(QStringLiteral("🛠️ [IRCService] Comando de operador enviado: %1").arg(shown));
@@ -510,7 +513,8 @@ bool IRCService::sendOper(const QString &name, const QString &password)
     if (!isParamToken(n) || !isParamToken(p))
         return false;
     rememberOperatorSecret(p);
-    if (!sendOperatorLine(QStringLiteral("OPER %1 %2").arg(n, p), QStringLiteral("OPER %1 ***").arg(n)))
+    if (!sendOperatorLine(QStringLiteral("OPER %1 %2").arg(n, p),
+                          QStringLiteral("OPER %1 ***").arg(n)))
         return false;
     m_operPending = true;
     return true;

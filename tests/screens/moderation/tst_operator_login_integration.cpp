@@ -3,11 +3,15 @@
 // user an operator (381), the success notice shows and the sheet reads "Ya autenticado"; a
 // reconnect undoes it. The password reaches no log line, no raw line shown, no file.
 #include "screens/chat/chat_screen.h"
+#include "screens/moderation/operator_command_dialog.h"
 #include "screens/moderation/operator_login_dialog.h"
+#include "screens/moderation/operator_menu_sheet.h"
+#include "screens/moderation/staff_admin_panel.h"
 #include "screens/profile/own_profile_sheet.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/app/preference_store.h"
+#include "state/chat/chat_screen_state.h"
 #include "state/chat/chat_shared_flags.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
@@ -19,6 +23,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -104,6 +109,58 @@ private Q_SLOTS:
         QVERIFY(toast);
         QCOMPARE(toast->text(), QStringLiteral("Por favor ingresa un nick y contraseña válidos"));
         dialog->reject();
+    }
+
+    // Before OPER the server refuses operator commands (481); whoever gave one from a window
+    // is told why, over that window and in the conversation that is open.
+    void refusedOperatorCommandsSayWhy_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("KILL from the operator menu") << "menu";
+        QTest::newRow("GLINE from the staff panel") << "panel";
+    }
+    void refusedOperatorCommandsSayWhy()
+    {
+        QFETCH(QString, from);
+        IRCService &irc = m_app->irc();
+        const QString channel = IRCService::normalizeChannel(uniqueNick("#opref"));
+        m_screen->screenState().openChannel(channel);
+        QTRY_VERIFY_WITH_TIMEOUT(irc.isJoined(channel) && irc.currentChannel() == channel, 10000);
+        QWidget *window = nullptr;
+        if (from == QLatin1String("menu")) {
+            OperatorMenuSheet *sheet = m_screen->openOperatorMenu();
+            QVERIFY(sheet);
+            window = sheet;
+            QTest::mouseClick(sheet->entry(QStringLiteral("KILL")), Qt::LeftButton);
+        } else {
+            StaffAdminPanel *panel = m_screen->openStaffPanel();
+            QVERIFY(panel);
+            window = panel;
+            QTest::mouseClick(panel->button(QStringLiteral("direct:GLINE")), Qt::LeftButton);
+        }
+        OperatorCommandDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<OperatorCommandDialog>()));
+        if (from == QLatin1String("menu")) {
+            typeInto(qobject_cast<QLineEdit *>(dialog->fields().first()), uniqueNick("nadie"));
+        } else {
+            dialog->setFieldText(0, QStringLiteral("*@nadie.example"));
+            QTest::keyClicks(qobject_cast<QPlainTextEdit *>(dialog->fields().at(2)),
+                             QStringLiteral("Flood"));
+        }
+        QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
+        QTRY_VERIFY(!visibleDialog<OperatorCommandDialog>());
+
+        const QString why = QStringLiteral("⚠️ Hace falta ser operador de la red (");
+        QTRY_VERIFY_WITH_TIMEOUT(ToastNotice::current(window) &&
+                                     ToastNotice::current(window)->text().startsWith(why),
+                                 10000);
+        // And in the conversation, once the window is gone.
+        window->close();
+        m_screen->rebuildNow();
+        const QList<ChatMessage> shown = m_screen->shownMessages();
+        QVERIFY(std::any_of(shown.begin(), shown.end(), [&why](const ChatMessage &m) {
+            return m.isSystem && m.message.startsWith(why);
+        }));
     }
 
     void wrongThenRightPassword()
