@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QWidget>
 
 class EffectRunner;
@@ -28,6 +29,18 @@ public:
     QString channel() const { return m_channel; }
     QString reason() const { return m_reason; }
     const Style &style() const { return m_style; }
+    // Where the pieces stand at rest (the card `rise` of the way up its fade), in the banner's
+    // own coordinates, for its present size.
+    struct Layout
+    {
+        QRectF stamp;
+        double stampScale = 1;
+        QRectF card;
+        int reasonHeight = 0;
+        QRectF countdown; // caption, circle and hint
+        QRectF circle;
+    };
+    Layout layout(double rise = 0) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -35,8 +48,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    KickBanner(QWidget *screen, const QString &channel, const QString &reason,
-               const QString &kind);
+    KickBanner(QWidget *screen, const QString &channel, const QString &reason, const QString &kind);
     double value(const QString &animation) const;
 
     QString m_channel;

@@ -74,6 +74,17 @@ class TestChannelModerationIntegration : public QObject
             return bob->isJoined(key) && c && c->listedNick(bobNick);
         });
     }
+    static bool piecesApart(const KickBanner *banner)
+    {
+        const KickBanner::Layout at = banner->layout();
+        const QRectF all(QPointF(0, 0), QSizeF(banner->size()));
+        const bool ok = all.contains(at.stamp) && all.contains(at.card) &&
+                        all.contains(at.countdown) && at.stamp.bottom() < at.card.top() &&
+                        at.card.bottom() < at.countdown.top();
+        if (!ok)
+            qWarning() << "stamp" << at.stamp << "card" << at.card << "count" << at.countdown;
+        return ok;
+    }
     UserOptionsSheet *openSheetOnBob()
     {
         screen->showUserOptions(bobNick);
@@ -387,6 +398,8 @@ private Q_SLOTS:
         QCOMPARE(banner->style().emoji, QStringLiteral("👢"));
         QCOMPARE(banner->channel(), key);
         QCOMPARE(banner->reason(), QStringLiteral("por pesado"));
+        QVERIFY(piecesApart(banner));
+        QCOMPARE(banner->layout().stampScale, 1.0);
         QList<int> counted;
         connect(&banner->runner(), &EffectRunner::countdownChanged, this,
                 [&counted](int n) { counted.append(n); });
@@ -396,11 +409,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!watched, 20000);
         QCOMPARE(counted, (QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
 
+        // The smallest window: nothing of the banner covers another piece of it.
+        screen->resize(760, 480);
         screen->screenState().openChannel(channel);
         QTRY_VERIFY(app->irc().isJoined(key));
         QVERIFY(bob->kick(channel, anaNick, QString()));
         QTRY_VERIFY((banner = KickBanner::current(screen.get())));
         QCOMPARE(banner->reason(), bobNick); // the server names the kicker
+        QCOMPARE(banner->size(), QSize(760, 480));
+        QVERIFY(piecesApart(banner));
         watched = banner;
         QTest::mouseClick(banner, Qt::LeftButton);
         QVERIFY(banner->runner().isClosing());
