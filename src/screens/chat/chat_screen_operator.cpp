@@ -30,7 +30,12 @@ void ChatScreen::wireOperator()
                    5000, 4);
     });
     irc.operRefusedListeners.add(this, [this](const QString &reason) {
-        showNotice(QStringLiteral("⚠️ OPER rechazado: ") + reason, 4000, 2);
+        // In Spanish first; the server's own words after it, for whoever reads them.
+        const QString meaning = QStringLiteral("credenciales de operador no válidas");
+        QString text = QStringLiteral("⚠️ OPER rechazado: ") + meaning;
+        if (!reason.isEmpty() && reason.compare(meaning, Qt::CaseInsensitive) != 0)
+            text += QStringLiteral(" (") + reason + u')';
+        showNotice(text, 4000, 2);
     });
     // The refusal also goes to the conversation; the operator window hides that one.
     irc.commandRefusalListeners.add(this, [this](const QString &, const QString &text) {

@@ -181,7 +181,9 @@ private Q_SLOTS:
         QCOMPARE(m_screen->noticeText(),
                  QStringLiteral("Intentando autenticarse como operador IRC..."));
         QTRY_VERIFY_WITH_TIMEOUT(refused, 10000);
-        QVERIFY(m_screen->noticeText().startsWith(QStringLiteral("⚠️ OPER rechazado: ")));
+        QVERIFY2(m_screen->noticeText().startsWith(
+                     QStringLiteral("⚠️ OPER rechazado: credenciales de operador no válidas (")),
+                 qPrintable(m_screen->noticeText()));
         QVERIFY(!irc.isOperator());
         QCOMPARE(sheetSubtitle(), QStringLiteral("Autenticar como operador"));
 
