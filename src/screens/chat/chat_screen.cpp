@@ -644,6 +644,7 @@ QMenu *ChatScreen::buildMainMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("mainMenu"));
+    menu->setAccessibleName(QStringLiteral("Configuración"));
     menu->setToolTipsVisible(true);
     // Item heights follow the window class: denser from 600 px up.
     const bool narrow = width() < 600;

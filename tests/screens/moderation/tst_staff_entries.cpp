@@ -116,6 +116,8 @@ private Q_SLOTS:
                                 "Salir"};
         QMenu *menu = openMainMenu(s->chat());
         QCOMPARE(menuLabels(menu), expected);
+        // A screen reader names the list after the button that opened it.
+        QCOMPARE(menu->accessibleName(), QStringLiteral("Configuración"));
         // The voice assistant is offered.
         QAction *voice = mainMenuEntry(menu, QStringLiteral("voice"));
         QVERIFY(voice && voice->isEnabled());
