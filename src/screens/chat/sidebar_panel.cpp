@@ -767,7 +767,11 @@ int SidebarPanel::fittingWidth() const
 void SidebarPanel::setRadioBar(QWidget *bar)
 {
     auto *v = static_cast<QVBoxLayout *>(layout());
-    v->insertWidget(v->indexOf(m_list) + 1, bar);
+    // Short of height the bar and the conversation list give way together (the bar's song
+    // card scrolls), two parts of it to one of the list, rather than the list alone shrinking
+    // to a single row; with height to spare the bar stops at the height it asks for.
+    bar->setSizePolicy(bar->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
+    v->insertWidget(v->indexOf(m_list) + 1, bar, 2);
 }
 
 void SidebarPanel::setDjShowsTooltip(const QString &tip)

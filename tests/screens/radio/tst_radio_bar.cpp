@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -586,6 +587,43 @@ private Q_SLOTS:
         QTRY_VERIFY(!countdown->isVisible());
         m_client.root->resize(1280, 800);
         QTRY_VERIFY(countdown->isVisible());
+    }
+
+    // Beside the radio's song card the conversation list keeps room for a few rows at the
+    // window's first size: the two give way together, and in a tall window the bar takes no
+    // more than it asks for.
+    void channelListKeepsRoomBesideTheRadio()
+    {
+        QVERIFY(peerWithTags());
+        startWithASong();
+        m_client.root->resize(1000, 700);
+        SongSocialBar *social = openRadioChannel();
+        QVERIFY(social);
+        auto *list = m_client.root->findChild<SidebarListView *>();
+        QVERIFY(list);
+        // The section's title, the channel and its "close all" row show whole.
+        const auto threeRows = [list] {
+            // Where the rows stand in the list, wherever it is scrolled to.
+            return list->visualRect(list->model()->index(3, 0)).bottom() + 1 +
+                   list->verticalScrollBar()->value();
+        };
+        QTRY_VERIFY(list->model()->rowCount() >= 4);
+        // Once the card has come in whole (its ring under it) and the column is laid out.
+        QWidget *countdown = m_client.root->findChild<QWidget *>(QStringLiteral("radioCountdown"));
+        QTRY_VERIFY(countdown && countdown->isVisible());
+        QTRY_VERIFY(bar()->sizeHint().height() >= 300);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY2(list->viewport()->height() >= threeRows(),
+                     qPrintable(QStringLiteral("%1 < %2")
+                                    .arg(list->viewport()->height())
+                                    .arg(threeRows())));
+        // The song's reactions still show whole.
+        for (SongReactionButton *b : social->reactionButtons())
+            QTRY_VERIFY2(b->visibleRegion().boundingRect() == b->rect(), qPrintable(b->text()));
+        m_client.root->resize(1280, 1100);
+        QTRY_COMPARE(bar()->height(), bar()->sizeHint().height());
+        QTRY_VERIFY(list->viewport()->height() > 2 * threeRows());
     }
 
     // On the smallest window the song's card still shows its caption and every reaction
