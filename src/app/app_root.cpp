@@ -114,6 +114,8 @@ QWidget *AppRoot::makeChatScreen()
         [this] { return m_state.irc().isOperator() || StaffStatus::of(m_state).isStaff(); });
     // The pinned messages of this device sit above the list.
     auto *messages = new QWidget;
+    // Short of height the messages give way, never the composer under them.
+    messages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto *messagesColumn = new QVBoxLayout(messages);
     messagesColumn->setContentsMargins(0, 0, 0, 0);
     messagesColumn->setSpacing(0);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -51,6 +52,7 @@ PinnedMessagesPanel::PinnedMessagesPanel(AppState &state, QWidget *parent)
     col->setContentsMargins(12, 6, 12, 6);
     col->setSpacing(4);
     auto *head = new QLabel(QStringLiteral("📌 <b>Mensajes fijados</b>"), this);
+    m_title = head;
     col->addWidget(head);
     auto *scroll = new QScrollArea(this);
     m_scroll = scroll;
@@ -126,6 +128,27 @@ void PinnedMessagesPanel::rebuild()
     fitCards();
 }
 
+QSize PinnedMessagesPanel::sizeHint() const
+{
+    const QMargins m = layout()->contentsMargins();
+    const int h = m.top() + m.bottom() + m_title->sizeHint().height() + layout()->spacing() +
+                  m_scroll->minimumHeight();
+    return {QFrame::sizeHint().width(), h};
+}
+
+QSize PinnedMessagesPanel::minimumSizeHint() const
+{
+    const QMargins m = layout()->contentsMargins();
+    return {QFrame::minimumSizeHint().width(),
+            m.top() + m.bottom() + m_title->minimumSizeHint().height()};
+}
+
+void PinnedMessagesPanel::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    m_scroll->setVisible(height() >= sizeHint().height());
+}
+
 bool PinnedMessagesPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
@@ -163,6 +186,8 @@ void PinnedMessagesPanel::fitCards()
     const bool scrolls = total > m_scroll->viewport()->width();
     const int bar = scrolls ? m_scroll->horizontalScrollBar()->sizeHint().height() : 0;
     const int height = std::max(tallest, 40) + bar;
-    if (m_scroll->height() != height || m_scroll->minimumHeight() != height)
+    if (m_scroll->height() != height || m_scroll->minimumHeight() != height) {
         m_scroll->setFixedHeight(height);
+        updateGeometry();
+    }
 }

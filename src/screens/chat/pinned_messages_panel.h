@@ -21,8 +21,14 @@ public:
     // The cards' texts ("nick: text"), for tests.
     QStringList cards() const;
 
+    // Its title alone when the column is too short for the cards; the cards then hide rather
+    // than show cut.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
@@ -31,6 +37,7 @@ private:
     AppState &m_state;
     QString m_key;
     QScrollArea *m_scroll;
+    QLabel *m_title;
     QWidget *m_cards;
     QHBoxLayout *m_row;
 };

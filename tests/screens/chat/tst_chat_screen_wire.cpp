@@ -41,6 +41,7 @@
 #include "state/history/message_history_store.h"
 #include "state/messages/favourite_messages.h"
 #include "screens/chat/pinned_messages_panel.h"
+#include "screens/games/game_panel.h"
 #include "screens/composer/composer_toolbar.h"
 #include "state/messages/message_row_values.h"
 #include "state/messages/pinned_messages.h"
@@ -360,6 +361,51 @@ private Q_SLOTS:
         QTest::mouseClick(remove, Qt::LeftButton);
         QTRY_VERIFY(!strip->isVisible());
         QVERIFY(PinnedMessages::of(*client.app).pinnedIn(QStringLiteral("#sala")).isEmpty());
+    }
+
+    // The smallest window with everything above the messages at once (a game's card and a
+    // pinned message): the composer keeps its height and every control of it shows whole.
+    void smallestWindowKeepsTheComposerWhole()
+    {
+        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+        startApp();
+        client.app->irc().joinChannel(QStringLiteral("#juegos"));
+        QTRY_VERIFY(client.app->irc().isJoined(QStringLiteral("#juegos")));
+        screen->screenState().showConversation(QStringLiteral("#juegos"));
+        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#juegos"));
+        client.root->resize(client.root->minimumSize());
+        QTRY_COMPARE(client.root->size(), QSize(760, 480));
+        ChatMessage m(QStringLiteral("Ana"), QStringLiteral("#juegos"),
+                      QStringLiteral("hola a todos, este es un mensaje para fijar en el canal"),
+                      Timestamp::now());
+        m.messageId = QStringLiteral("pin-1");
+        PinnedMessages::of(*client.app).toggle(m);
+        ComposerArea *c = composer();
+        c->input()->setFocus();
+        QTest::keyClicks(c->input(), QStringLiteral("/dados 3"));
+        QTest::keyClick(c->input(), Qt::Key_Return);
+        QTRY_VERIFY(screen->gamePanel()->isVisible());
+        settleLayouts();
+        QList<QWidget *> controls{c, c->input(), c->toolbar()->fontSize()};
+        for (QAbstractButton *b : c->findChildren<QAbstractButton *>()) {
+            if (b->isVisible())
+                controls.append(b);
+        }
+        for (QWidget *w : std::as_const(controls))
+            QVERIFY2(cutBy(w).isEmpty(), qPrintable(cutBy(w)));
+        QCOMPARE(c->height(), c->sizeHint().height());
+        // Above it, what shows is whole too: the strip's cards wait for room rather than show
+        // cut.
+        for (QWidget *above : {static_cast<QWidget *>(screen->gamePanel()),
+                               static_cast<QWidget *>(
+                                   client.root->findChild<PinnedMessagesPanel *>())}) {
+            for (QAbstractButton *b : above->findChildren<QAbstractButton *>()) {
+                if (b->isVisible())
+                    QVERIFY2(cutBy(b).isEmpty(), qPrintable(cutBy(b)));
+            }
+        }
+        saveSnapshot(client.root.get(), QStringLiteral("smallest_window_game_and_pin"));
     }
 
     // The network's festive theme over the chat: its glyphs fall while the chat is on screen
