@@ -39,6 +39,9 @@ struct OfflineQueuedMessage
     Timestamp queuedAt;
     // The id of the waiting copy shown while it waits, none when there was no chat to show it.
     std::optional<QString> pendingId;
+    // Already shown as sent (a line that was waiting in the throttle when the link went): its
+    // delivery adds no copy.
+    bool shown = false;
 };
 
 // The app's one IRC connection: connect with failover, registration, the line dispatcher, the
@@ -564,6 +567,10 @@ public:
                           const QString &coalesceKey = {});
     void flushThrottleQueue();
     void stopThrottleTimer();
+    // The link is gone: the user's chat lines still waiting in the throttle go back to the
+    // front of the offline queue, to be sent once the session is restored; nothing else that
+    // waited is kept, and nothing drains into the next connection before it is registered.
+    void requeueThrottledLines();
     bool sendPrivmsg(const QString &target, const QString &text,
                      const std::optional<QString> &replyTo = std::nullopt);
     void writeNotice(const QString &target, const QString &text);

@@ -539,6 +539,10 @@ QCoro::Task<> IRCService::disconnect(QString message)
         m_currentHost.clear();
         wasUp = true;
     }
+    // Lines still waiting their turn end with the session too: none may reach the next one
+    // before it is registered.
+    m_sendThrottle.clear();
+    stopThrottleTimer();
     // Delayed sends end with the session; their pending copies go with the chats.
     for (QTimer *timer : std::as_const(m_pendingSendTimers)) {
         timer->stop();

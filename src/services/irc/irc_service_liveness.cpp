@@ -69,6 +69,7 @@ void IRCService::forceReconnect(const QString &reason)
 
 void IRCService::handleDisconnect(const QString &reason)
 {
+    requeueThrottledLines();
     stopPingTimer();
     stopHeartbeatTimers();
     stopTempMessageSweep();

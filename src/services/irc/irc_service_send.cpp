@@ -156,6 +156,48 @@ void IRCService::stopThrottleTimer()
     m_throttleTimer.stop();
 }
 
+void IRCService::requeueThrottledLines()
+{
+    stopThrottleTimer();
+    const QStringList lines = m_sendThrottle.takeUserLines();
+    QList<OfflineQueuedMessage> back;
+    const Timestamp now = m_clock();
+    for (const QString &line : lines) {
+        const std::optional<IrcLine> l = IrcLine::parse(line);
+        if (!l || l->paramCount() < 2)
+            continue;
+        const bool notice = l->command().compare(u"NOTICE", Qt::CaseInsensitive) == 0;
+        if (!notice && l->command().compare(u"PRIVMSG", Qt::CaseInsensitive) != 0)
+            continue;
+        // A password command is not kept; the restore identifies again.
+        if (IrcCodec::maskSecrets(line) != line)
+            continue;
+        const QString target = l->param(0);
+        const QString text = l->trailingAfterParam(0).toString();
+        if (text.trimmed().isEmpty())
+            continue;
+        OfflineQueuedMessage item;
+        item.isChannel = target.startsWith(u'#');
+        item.target = item.isChannel ? normalizeChannel(target) : target;
+        item.text = text;
+        item.isNotice = notice;
+        const std::optional<QString> reply = l->tag(u"+draft/reply-msgid");
+        if (reply && !reply->isEmpty())
+            item.replyToMessageId = reply;
+        item.queuedAt = now;
+        item.shown = true;
+        back.append(item);
+    }
+    if (back.isEmpty())
+        return;
+    m_offlineQueue = back + m_offlineQueue;
+    TLOG(QStringLiteral("📥 [IRCService] Cola offline: %1 línea(s) que esperaban turno al caer la "
+                        "conexión, %2 mensaje(s) en espera")
+             .arg(back.size())
+             .arg(m_offlineQueue.size()));
+    startOfflineRetryTimer();
+}
+
 bool IRCService::sendPrivmsg(const QString &target, const QString &text,
                              const std::optional<QString> &replyTo)
 {
@@ -338,7 +380,8 @@ void IRCService::flushOfflineQueue()
         }
         TLOG(
             QStringLiteral("📤 [IRCService] Cola offline: mensaje reenviado a %1").arg(item.target));
-        appendOwnMessage(item);
+        if (!item.shown)
+            appendOwnMessage(item);
     }
     m_offlineQueue = stayed;
     if (m_offlineQueue.isEmpty())

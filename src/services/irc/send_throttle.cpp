@@ -86,6 +86,22 @@ QStringList SendThrottle::drain()
     return out;
 }
 
+int SendThrottle::roomForUserLines()
+{
+    refill();
+    // Background lines make way for user lines, so only the user lines count against the room.
+    return (hasQueued() ? 0 : m_tokens) + std::max(0, m_options.maxQueue - int(m_user.size()));
+}
+
+QStringList SendThrottle::takeUserLines()
+{
+    QStringList out;
+    for (const Waiting &w : m_user)
+        out.append(w.line);
+    clear();
+    return out;
+}
+
 void SendThrottle::clear()
 {
     m_user.clear();

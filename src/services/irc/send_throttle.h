@@ -42,6 +42,10 @@ public:
     bool hasQueued() const { return !m_user.empty() || !m_background.empty(); }
     bool hasQueuedKey(const QString &coalesceKey) const;
     int queuedCount() const { return int(m_user.size() + m_background.size()); }
+    // How many user lines can go out now or wait, without one being refused.
+    int roomForUserLines();
+    // Empties the queue and gives the user lines that were waiting, in order.
+    QStringList takeUserLines();
     void clear();
     void reset();
 

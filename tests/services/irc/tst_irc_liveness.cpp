@@ -253,6 +253,68 @@ private Q_SLOTS:
         QVERIFY(svc->chat(QStringLiteral("bob")));
     }
 
+    // Lines still waiting for the throttle when the link drops are sent once the channel is
+    // joined again: none is thrown away, none goes to the new connection ahead of its JOIN,
+    // and none is shown twice.
+    void linesWaitingInTheThrottleSurviveALostLink()
+    {
+        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+        IRCService::Options o;
+        o.timings = fastTimings();
+        // Slow enough that the loss is seen before the next line's turn.
+        o.timings.throttleIntervalMs = 1500;
+        o.network = peerNetwork(peer->port());
+        svc = std::make_unique<IRCService>(o);
+        svc->autoJoinDefaultChannel = false;
+        // Every chat line the server got, with the connection it came on.
+        QStringList got;
+        QObject::connect(peer.get(), &ScriptedIrcPeer::lineReceived, svc.get(),
+                         [&](const QString &line) {
+                             if (line.startsWith(QLatin1String("PRIVMSG #uno")) ||
+                                 line.startsWith(QLatin1String("JOIN")))
+                                 got.append(QString::number(peer->connectionCount()) + u' ' +
+                                            line);
+                         });
+        connectAndRegister();
+        svc->joinChannel(QStringLiteral("#uno"));
+        QTRY_VERIFY(svc->isJoined(QStringLiteral("#uno")));
+        QStringList typed;
+        for (int i = 1; i <= 8; ++i) {
+            typed.append(QStringLiteral("línea %1").arg(i));
+            QVERIFY(svc->sendMessage(QStringLiteral("#uno"), typed.last()));
+        }
+        QVERIFY(svc->sendThrottle().hasQueued());
+        // What went at once has arrived; the rest waits its turn when the link drops.
+        QVERIFY(pingThrough(*peer));
+        QVERIFY(svc->sendThrottle().hasQueued());
+        peer->disconnectClient();
+        QVERIFY(peer->waitForConnectionCount(2));
+        auto arrived = [&](const QString &text) {
+            return got.filter(QRegularExpression(QStringLiteral("^\\d PRIVMSG #uno :") +
+                                                 QRegularExpression::escape(text) + u'$'));
+        };
+        for (const QString &text : std::as_const(typed))
+            QTRY_VERIFY2_WITH_TIMEOUT(!arrived(text).isEmpty(), qPrintable(got.join(u'|')), 15000);
+        QTest::qWait(200);
+        const qsizetype rejoin = got.indexOf(QStringLiteral("2 JOIN #uno"));
+        QVERIFY2(rejoin >= 0, qPrintable(got.join(u'|')));
+        for (const QString &text : std::as_const(typed)) {
+            const QStringList seen = arrived(text);
+            QVERIFY2(seen.size() == 1, qPrintable(got.join(u'|')));
+            // On the new connection only after the channel is joined again.
+            if (seen.first().startsWith(u'2'))
+                QVERIFY2(got.indexOf(seen.first()) > rejoin, qPrintable(got.join(u'|')));
+        }
+        QVERIFY(svc->offlineQueue().isEmpty());
+        QStringList shown;
+        for (const ChatMessage &m : svc->chat(QStringLiteral("#uno"))->messages) {
+            if (!m.isSystem)
+                shown.append(m.message);
+        }
+        QCOMPARE(shown, typed);
+    }
+
     void userQuitNeverReconnects()
     {
         makeService();
