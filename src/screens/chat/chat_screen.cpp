@@ -1407,7 +1407,7 @@ void ChatScreen::rebuild()
     shownIn.showJoinPart = m_state->settings.value().showJoinPart;
     shownIn.showNickChanges = m_state->settings.value().showNickChanges;
     const ShownUpdate update = updateShownMessages(openKey, shownIn);
-    m_tracker.update(openKey, int(m_shown.size()));
+    m_tracker.update(openKey, m_shown);
     m_jump->setCount(m_tracker.scrolledAway ? m_tracker.newWhileAway : 0);
     if (update.kind != ShownUpdate::Kind::same) {
         if (!m_area->hasConversationView())

@@ -260,19 +260,36 @@ dropTrimmedShownMessages(const ShownMessagesInput &in, const QList<ChatMessage> 
     return dropped;
 }
 
-void NewMessageTracker::update(const QString &openKey, int shownCount)
+void NewMessageTracker::update(const QString &openKey, const QList<ChatMessage> &shown)
 {
     if (openKey != lastShownTarget) {
         lastShownTarget = openKey;
         scrolledAway = false;
         newWhileAway = 0;
+        m_newest.reset();
     }
+    if (shown.isEmpty())
+        return;
     if (scrolledAway) {
-        if (seenCount < shownCount)
-            newWhileAway = shownCount - seenCount;
-    } else {
-        seenCount = shownCount;
+        // From the newest end back to the row that was newest before. When that row is gone or
+        // changed its id (an echo confirmed it), the rows older than it stop the walk instead.
+        int fresh = 0;
+        for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+            const ChatMessage &m = shown.at(i);
+            if (m_newest) {
+                if (messageIdentityKey(m) == m_newest->key)
+                    break;
+                if (m.timestamp < m_newest->when ||
+                    (m.timestamp == m_newest->when && m.nick == m_newest->nick &&
+                     m.message == m_newest->text))
+                    break;
+            }
+            ++fresh;
+        }
+        newWhileAway += fresh;
     }
+    const ChatMessage &last = shown.constLast();
+    m_newest = Newest{messageIdentityKey(last), last.nick, last.message, last.timestamp};
 }
 
 bool NewMessageTracker::onScroll(double offset)

@@ -59,6 +59,8 @@ dropTrimmedShownMessages(const ShownMessagesInput &input, const QList<ChatMessag
                          QList<ChatMessage> &shown, QSet<QString> &shownKeys);
 
 // Whether the user has scrolled away from the newest message and how many arrived since.
+// Rows are counted as they come below the newest one seen, not by the size of the list: a full
+// list drops its oldest rows as new ones come, and older history may be added above.
 struct NewMessageTracker
 {
     static constexpr double kAwayOffset = 24;
@@ -66,13 +68,23 @@ struct NewMessageTracker
 
     QString lastShownTarget;
     bool scrolledAway = false;
-    int seenCount = 0;
     int newWhileAway = 0;
 
     // After each assembly of the shown list.
-    void update(const QString &openKey, int shownCount);
+    void update(const QString &openKey, const QList<ChatMessage> &shown);
     // A scroll to `offset` from the newest end; true when the state changed.
     bool onScroll(double offset);
     // Whether a scroll at `offset` of `range` asks for older history of a channel.
     static bool wantsOlderHistory(double offset, double range, const std::optional<QString> &open);
+
+private:
+    // The newest row at the last update.
+    struct Newest
+    {
+        QString key;
+        QString nick;
+        QString text;
+        Timestamp when;
+    };
+    std::optional<Newest> m_newest;
 };

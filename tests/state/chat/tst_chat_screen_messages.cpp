@@ -293,17 +293,66 @@ private Q_SLOTS:
 
     void tracker()
     {
+        // Rows numbered by age: row(n) is n minutes old.
+        auto rows = [](int oldest, int newest) {
+            QList<ChatMessage> out;
+            for (int n = oldest; n >= newest; --n)
+                out.append(m("ana", "#sala", QStringLiteral("línea %1").arg(n), n,
+                             QStringLiteral("id%1").arg(n)));
+            return out;
+        };
         NewMessageTracker t;
-        t.update(QStringLiteral("#sala"), 10);
+        t.update(QStringLiteral("#sala"), rows(100, 91));
         QVERIFY(t.onScroll(30));
         QVERIFY(!t.onScroll(40));
-        t.update(QStringLiteral("#sala"), 13);
+        t.update(QStringLiteral("#sala"), rows(100, 88));
         QCOMPARE(t.newWhileAway, 3);
         QVERIFY(t.onScroll(10));
         QCOMPARE(t.newWhileAway, 0);
         QVERIFY(t.onScroll(30));
-        t.update(QStringLiteral("#otra"), 2);
+        t.update(QStringLiteral("#otra"), rows(5, 4));
         QVERIFY(!t.scrolledAway);
+        QCOMPARE(t.newWhileAway, 0);
+    }
+
+    void trackerCountsArrivalsInAFullList()
+    {
+        // A list held at ten rows: each new row pushes the oldest out.
+        auto window = [](int newest) {
+            QList<ChatMessage> out;
+            for (int n = newest + 9; n >= newest; --n)
+                out.append(m("ana", "#sala", QStringLiteral("línea %1").arg(n), n,
+                             QStringLiteral("id%1").arg(n)));
+            return out;
+        };
+        NewMessageTracker t;
+        t.update(QStringLiteral("#sala"), window(100));
+        QVERIFY(t.onScroll(300));
+        int was = 0;
+        for (int newest = 99; newest >= 70; newest -= 3) {
+            t.update(QStringLiteral("#sala"), window(newest));
+            QVERIFY2(t.newWhileAway > was, qPrintable(QString::number(t.newWhileAway)));
+            was = t.newWhileAway;
+        }
+        QCOMPARE(t.newWhileAway, 28);
+        // Older history added above, and the same list again, bring nothing new.
+        QList<ChatMessage> older = window(72);
+        older.prepend(m("luis", "#sala", "antigua", 500, QStringLiteral("old")));
+        t.update(QStringLiteral("#sala"), older);
+        t.update(QStringLiteral("#sala"), older);
+        QCOMPARE(t.newWhileAway, 28);
+        // The newest row confirmed by its echo (another id) is not a new row; one after it is.
+        QList<ChatMessage> confirmed = window(72);
+        confirmed.last().messageId = QStringLiteral("server-id");
+        t.update(QStringLiteral("#sala"), confirmed);
+        QCOMPARE(t.newWhileAway, 28);
+        confirmed.append(m("bea", "#sala", "nueva", 71, QStringLiteral("id71")));
+        t.update(QStringLiteral("#sala"), confirmed);
+        QCOMPARE(t.newWhileAway, 29);
+        // Back at the newest end: cleared, and counting starts again only when away.
+        QVERIFY(t.onScroll(0));
+        QCOMPARE(t.newWhileAway, 0);
+        t.update(QStringLiteral("#sala"), window(60));
         QCOMPARE(t.newWhileAway, 0);
     }
 
