@@ -16,7 +16,14 @@ SendThrottle::SendThrottle(Clock clock, Options options)
 void SendThrottle::refill()
 {
     const qint64 intervalUs = qint64(m_options.refillIntervalMs) * 1000;
-    const qint64 elapsed = m_lastRefill.microsTo(m_clock());
+    const Timestamp now = m_clock();
+    const qint64 elapsed = m_lastRefill.microsTo(now);
+    // The system clock set back: counting from the old time would hold every waiting line
+    // until the clock caught up again.
+    if (elapsed < 0) {
+        m_lastRefill = now;
+        return;
+    }
     if (intervalUs <= 0 || elapsed < intervalUs)
         return;
     const qint64 steps = elapsed / intervalUs;

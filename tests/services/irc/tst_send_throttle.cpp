@@ -98,6 +98,46 @@ private Q_SLOTS:
         QCOMPARE(t.drain(), (QStringList{"u1", "u2", "u3"}));
     }
 
+    // What a sender may still hand over without a line being refused, and what a lost link
+    // takes back.
+    void roomForUserLinesAndTakingThemBack()
+    {
+        ManualClock clock;
+        SendThrottle t(clock.clock(), {5, 400, 3});
+        QCOMPARE(t.roomForUserLines(), 5 + 3);
+        for (int i = 0; i < 5; ++i)
+            t.tryTake();
+        QCOMPARE(t.roomForUserLines(), 3);
+        t.enqueue(QStringLiteral("WHO #a"), SendThrottle::Priority::Background, "a");
+        t.enqueue(QStringLiteral("PRIVMSG #a :1"));
+        // The background line would make way; a free token does not help while lines wait.
+        clock.advanceMs(400);
+        QCOMPARE(t.roomForUserLines(), 2);
+        t.enqueue(QStringLiteral("PRIVMSG #a :2"));
+        t.enqueue(QStringLiteral("PRIVMSG #a :3"));
+        QCOMPARE(t.roomForUserLines(), 0);
+        QVERIFY(!t.enqueue(QStringLiteral("PRIVMSG #a :4")));
+        QCOMPARE(t.takeUserLines(), (QStringList{"PRIVMSG #a :1", "PRIVMSG #a :2", "PRIVMSG #a :3"}));
+        QVERIFY(!t.hasQueued());
+    }
+
+    // A clock set back does not hold the waiting lines until it catches up.
+    void clockSetBackKeepsTheLinesGoing()
+    {
+        ManualClock clock;
+        SendThrottle t(clock.clock());
+        for (int i = 0; i < 5; ++i)
+            t.tryTake();
+        t.enqueue(QStringLiteral("PRIVMSG #a :1"));
+        t.enqueue(QStringLiteral("PRIVMSG #a :2"));
+        clock.advanceMs(-3'600'000);
+        QVERIFY(t.drain().isEmpty());
+        clock.advanceMs(400);
+        QCOMPARE(t.drain(), QStringList{"PRIVMSG #a :1"});
+        clock.advanceMs(400);
+        QCOMPARE(t.drain(), QStringList{"PRIVMSG #a :2"});
+    }
+
     void drainOrderUserBeforeBackground()
     {
         ManualClock clock;
