@@ -1103,12 +1103,44 @@ void ComposerArea::sendText(const QString &text)
     if (m_key.isEmpty() || text.isEmpty())
         return;
     const QString name = m_key.toLower();
+    QStringList refused;
     if (name.startsWith(u'#'))
-        m_actions.sendChannelMessage(name, text);
+        m_actions.sendChannelMessage(name, text, &refused);
     else if (noticeMode())
         m_actions.sendPrivateNotice(name, text);
     else
-        m_actions.sendPrivateMessage(name, text);
+        m_actions.sendPrivateMessage(name, text, &refused);
+    if (refused.isEmpty())
+        return;
+    // What the send queue could not take stays with the user instead of being lost.
+    giveBackText(m_key, refused.join(u'\n'));
+    showToast(refused.size() == 1
+                  ? QStringLiteral("La cola de envío está llena: 1 línea no se envió y sigue en "
+                                   "el cuadro de mensaje.")
+                  : QStringLiteral("La cola de envío está llena: %1 líneas no se enviaron y "
+                                   "siguen en el cuadro de mensaje.")
+                        .arg(refused.size()),
+              CommandDispatcher::kResultMs);
+}
+
+void ComposerArea::giveBackText(const QString &conversation, const QString &text)
+{
+    if (text.trimmed().isEmpty() || conversation.isEmpty())
+        return;
+    // Anything typed since stays after it.
+    auto joined = [&text](const QString &typed) {
+        return typed.trimmed().isEmpty() ? text : text + u'\n' + typed;
+    };
+    if (conversation.compare(m_key, Qt::CaseInsensitive) == 0) {
+        const QString now = joined(m_input->text());
+        m_rewriting = true;
+        m_input->setText(now, int(now.size()));
+        m_rewriting = false;
+        m_history.resetBrowsing();
+        return;
+    }
+    const QString key = conversation.toLower();
+    m_drafts.insert(key, joined(m_drafts.value(key)));
 }
 
 // ---- CommandHost ----

@@ -190,6 +190,7 @@ private:
     void showCommandHelp() override { openCommandHelp(); }
     void requestChannelSummary() override;
     void sendText(const QString &text) override;
+    void giveBackText(const QString &conversation, const QString &text) override;
     void showAliasList(const QMap<QString, QString> &aliases) override;
     void openGamesMenu(const QString &channel) override;
     void challengeTicTacToe(const QString &nick) override { Q_EMIT ticTacToeRequested(nick); }

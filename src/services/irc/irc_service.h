@@ -326,9 +326,14 @@ public:
     bool isOnlineForSend() const;
     // A channel line. Offline, or while the channel's JOIN is unconfirmed, it is queued (and
     // the JOIN sent); a channel the user closed refuses it. True when sent or queued.
+    // With `refused`, a line that cannot go out nor wait (the send queue is full of the user's
+    // own lines) is added to it instead of being reported in the chat, and so is every line
+    // after it, so that what went out is what came first.
     bool sendMessage(const QString &target, const QString &text,
-                     const std::optional<QString> &replyTo = std::nullopt);
-    bool sendPrivateMessage(const QString &nick, const QString &text);
+                     const std::optional<QString> &replyTo = std::nullopt,
+                     QStringList *refused = nullptr);
+    bool sendPrivateMessage(const QString &nick, const QString &text,
+                            QStringList *refused = nullptr);
     // "/me": a target without "#" is a private action. Actions, whispers and pokes need a
     // connection; false when nothing was written.
     bool sendAction(const QString &target, const QString &text);
@@ -577,10 +582,14 @@ public:
     void sendNotice(const QString &target, const QString &text);
     bool sendTagMsg(const QString &target, const QList<std::pair<QString, QString>> &tags,
                     Priority priority = Priority::User, const QString &coalesceKey = {});
-    void queueOfflineMessage(bool isChannel, const QString &text, const QString &target,
+    // False when nothing was queued: a blank text, or a full queue (a waiting line is never
+    // pushed out for a newer one; the caller tells the user or gives the text back).
+    bool queueOfflineMessage(bool isChannel, const QString &text, const QString &target,
                              bool isNotice = false,
                              const std::optional<QString> &replyTo = std::nullopt);
     void flushOfflineQueue();
+    // Drops, and names in their chats, the lines that waited longer than the offline age limit.
+    void dropStaleOfflineMessages(const Timestamp &now);
     void startOfflineRetryTimer();
     void stopOfflineRetryTimer();
     const QList<OfflineQueuedMessage> &offlineQueue() const { return m_offlineQueue; }
@@ -711,14 +720,15 @@ private:
     static QStringList chatLines(const QString &text);
     bool sendChannelText(const QString &target, const QString &text,
                          const std::optional<QString> &replyTo, bool awaitEcho,
-                         QStringList *echoIds = nullptr);
+                         QStringList *echoIds = nullptr, QStringList *refused = nullptr);
     bool sendPrivateText(const QString &nick, const QString &text, bool awaitEcho,
-                         QStringList *echoIds = nullptr);
+                         QStringList *echoIds = nullptr, QStringList *refused = nullptr);
     // Room the server takes on every line it relays for us (":nick!user@host "): a line that
     // fills our own 510 bytes would reach the others cut short.
     int relayPrefixReserve() const;
     // The text as PRIVMSG lines that reach the others whole: cut at line breaks or spaces where
-    // possible, the reply marked on the first; false when one was not written.
+    // possible, the reply marked on the first; false when one was not written. A text whose
+    // lines do not all fit in the send queue sends none of them.
     bool sendText(const QString &target, const QString &text,
                   const std::optional<QString> &replyTo = std::nullopt);
     // The CTCP ACTION lines of the text, split to fit; false when one was not written.

@@ -32,8 +32,10 @@ bool IRCService::sendReply(const QString &conversation, const QString &text, con
     if (!isSingleToken(t))
         return false;
     if (!isOnlineForSend()) {
-        queueOfflineMessage(false, answer, t, false, replyTo);
-        return true;
+        if (queueOfflineMessage(false, answer, t, false, replyTo))
+            return true;
+        reportUnsent(t.toLower(), answer);
+        return false;
     }
     const QString key = t.toLower();
     if (!chat(key)) {

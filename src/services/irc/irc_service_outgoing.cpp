@@ -135,6 +135,17 @@ bool IRCService::sendText(const QString &target, const QString &text,
     for (const QString &line : chatLines(text))
         pieces += splitAtWords(line, privmsgBudget(t, pieces.isEmpty() ? marker : QString()) - reserve,
                                privmsgBudget(t, {}) - reserve);
+    // All of it waits its turn or none: a text cut in the middle cannot be given back whole.
+    if (m_isRegistered) {
+        const qsizetype lines = std::count_if(pieces.cbegin(), pieces.cend(), [](const QString &p) {
+            return !p.trimmed().isEmpty();
+        });
+        if (lines > m_sendThrottle.roomForUserLines()) {
+            TLOG(QStringLiteral("⚠️ [IRCService] Cola de envío llena; mensaje no enviado a %1")
+                     .arg(t));
+            return false;
+        }
+    }
     bool ok = true;
     bool firstLine = true;
     for (const QString &piece : pieces) {
@@ -185,9 +196,9 @@ QString IRCService::tagTarget(const QString &target)
 // ---- Channel and private lines ----
 
 bool IRCService::sendMessage(const QString &target, const QString &text,
-                             const std::optional<QString> &replyTo)
+                             const std::optional<QString> &replyTo, QStringList *refused)
 {
-    return sendChannelText(target, text, replyTo, false);
+    return sendChannelText(target, text, replyTo, false, nullptr, refused);
 }
 
 QStringList IRCService::chatLines(const QString &text)
@@ -203,7 +214,7 @@ QStringList IRCService::chatLines(const QString &text)
 
 bool IRCService::sendChannelText(const QString &target, const QString &text,
                                  const std::optional<QString> &replyTo, bool awaitEcho,
-                                 QStringList *echoIds)
+                                 QStringList *echoIds, QStringList *refused)
 {
     if (text.trimmed().isEmpty())
         return false;
@@ -211,10 +222,15 @@ bool IRCService::sendChannelText(const QString &target, const QString &text,
     // lines goes as one message per line (the reply mark on the first).
     if (const QStringList lines = chatLines(text); lines.size() > 1) {
         bool ok = true;
-        for (qsizetype i = 0; i < lines.size(); ++i)
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (refused && !refused->isEmpty()) {
+                refused->append(lines[i]); // kept in order behind the first one refused
+                continue;
+            }
             ok = sendChannelText(target, lines[i], i == 0 ? replyTo : std::nullopt, awaitEcho,
-                                 echoIds) &&
+                                 echoIds, refused) &&
                  ok;
+        }
         return ok;
     }
     const QString ch = normalizeChannel(target);
@@ -230,13 +246,22 @@ bool IRCService::sendChannelText(const QString &target, const QString &text,
         reportUnsent(ch, text);
         return false;
     }
+    const auto notQueued = [&] {
+        if (refused)
+            refused->append(text);
+        else
+            reportUnsent(ch, text);
+        return false;
+    };
     if (!isOnlineForSend()) {
-        queueOfflineMessage(true, text, ch, false, replyTo);
+        if (!queueOfflineMessage(true, text, ch, false, replyTo))
+            return notQueued();
         return true;
     }
     if (!isJoined(ch)) {
         TLOG(QStringLiteral("📨 [IRCService] Sin JOIN confirmado en %1: mensaje encolado").arg(ch));
-        queueOfflineMessage(true, text, ch, false, replyTo);
+        if (!queueOfflineMessage(true, text, ch, false, replyTo))
+            return notQueued();
         // One JOIN per wait: a burst of lines must not become a burst of JOINs.
         if (!m_pendingJoins.contains(ch)) {
             const ChatChannel *known = chat(ch);
@@ -249,7 +274,10 @@ bool IRCService::sendChannelText(const QString &target, const QString &text,
     if (text.startsWith(QString(kCtcp) + QStringLiteral("GIFT ")) && text.endsWith(kCtcp))
         sent = QString(kZeroWidthSpace) + text.mid(1, text.size() - 2) + kZeroWidthSpace;
     if (!sendText(ch, sent, replyTo)) {
-        reportUnsent(ch, text);
+        if (refused)
+            refused->append(text);
+        else
+            reportUnsent(ch, text);
         return false;
     }
     if (!isOtherCtcp(text))
@@ -278,26 +306,37 @@ bool IRCService::sendChannelText(const QString &target, const QString &text,
     return true;
 }
 
-bool IRCService::sendPrivateMessage(const QString &nick, const QString &text)
+bool IRCService::sendPrivateMessage(const QString &nick, const QString &text,
+                                    QStringList *refused)
 {
-    return sendPrivateText(nick, text, false);
+    return sendPrivateText(nick, text, false, nullptr, refused);
 }
 
 bool IRCService::sendPrivateText(const QString &nick, const QString &text, bool awaitEcho,
-                                 QStringList *echoIds)
+                                 QStringList *echoIds, QStringList *refused)
 {
     const QString n = nick.trimmed();
     if (!isSingleToken(n) || text.trimmed().isEmpty())
         return false;
     if (const QStringList lines = chatLines(text); lines.size() > 1) {
         bool ok = true;
-        for (const QString &line : lines)
-            ok = sendPrivateText(n, line, awaitEcho, echoIds) && ok;
+        for (const QString &line : lines) {
+            if (refused && !refused->isEmpty()) {
+                refused->append(line);
+                continue;
+            }
+            ok = sendPrivateText(n, line, awaitEcho, echoIds, refused) && ok;
+        }
         return ok;
     }
     if (!isOnlineForSend()) {
-        queueOfflineMessage(false, text, n);
-        return true;
+        if (queueOfflineMessage(false, text, n))
+            return true;
+        if (refused)
+            refused->append(text);
+        else
+            reportUnsent(n.toLower(), text);
+        return false;
     }
     const QString key = n.toLower();
     if (!chat(key)) {
@@ -306,7 +345,10 @@ bool IRCService::sendPrivateText(const QString &nick, const QString &text, bool 
     }
     notePrivateActivity(n);
     if (!sendText(n, text)) {
-        reportUnsent(key, text);
+        if (refused)
+            refused->append(text);
+        else
+            reportUnsent(key, text);
         return false;
     }
     // A password to a service is shown, listened to and stored only masked.

@@ -258,7 +258,10 @@ void IRCService::sendNotice(const QString &target, const QString &text)
     const QString key = t.toLower();
     ensureChat(key);
     if (!isConnectedNow() || !m_isRegistered || m_reconnecting) {
-        queueOfflineMessage(false, text, t, true);
+        if (!queueOfflineMessage(false, text, t, true))
+            addSystemMessage(key, QStringLiteral("⚠️ Mensaje no enviado (demasiados mensajes en "
+                                                 "espera): %1")
+                                      .arg(text));
         return;
     }
     writeNotice(t, text);
@@ -286,18 +289,19 @@ bool IRCService::sendTagMsg(const QString &target, const QList<std::pair<QString
                       coalesceKey);
 }
 
-void IRCService::queueOfflineMessage(bool isChannel, const QString &text, const QString &target,
+bool IRCService::queueOfflineMessage(bool isChannel, const QString &text, const QString &target,
                                      bool isNotice, const std::optional<QString> &replyTo)
 {
     if (text.trimmed().isEmpty())
-        return;
+        return false;
+    // Lines waiting too long to be sent make room first, as the next flush would drop them.
+    if (m_offlineQueue.size() >= kOfflineQueueLimit)
+        dropStaleOfflineMessages(m_clock());
     if (m_offlineQueue.size() >= kOfflineQueueLimit) {
-        const OfflineQueuedMessage dropped = m_offlineQueue.takeFirst();
-        dropQueuedCopy(dropped);
-        addSystemMessage(
-            chatKeyFor(dropped.target, dropped.isChannel),
-            QStringLiteral("⚠️ Mensaje no enviado (demasiados mensajes en espera): %1")
-                .arg(dropped.text));
+        TLOG(QStringLiteral("⚠️ [IRCService] Cola offline llena (%1 mensajes); mensaje no "
+                            "encolado")
+                 .arg(m_offlineQueue.size()));
+        return false;
     }
     OfflineQueuedMessage item;
     item.isChannel = isChannel;
@@ -325,6 +329,7 @@ void IRCService::queueOfflineMessage(bool isChannel, const QString &text, const 
         messageListeners.notify(msg);
     }
     startOfflineRetryTimer();
+    return true;
 }
 
 void IRCService::flushOfflineQueue()
@@ -336,23 +341,11 @@ void IRCService::flushOfflineQueue()
     if (!isConnectedNow() || !m_isRegistered || m_reconnecting)
         return;
 
-    const Timestamp now = m_clock();
-    const qint64 maxAgeUs = qint64(m_timings.offlineMaxAgeMs) * 1000;
-    const QList<OfflineQueuedMessage> items = m_offlineQueue;
+    dropStaleOfflineMessages(m_clock());
+    // Taken out while it is worked on: what comes in meanwhile is kept, not overwritten.
+    const QList<OfflineQueuedMessage> items = std::exchange(m_offlineQueue, {});
     QList<OfflineQueuedMessage> stayed;
     for (const OfflineQueuedMessage &item : items) {
-        if (item.queuedAt.microsTo(now) > maxAgeUs) {
-            TLOG(QStringLiteral(
-                     "🗑️ [IRCService] Cola offline: mensaje obsoleto descartado (%1)")
-                     .arg(item.target));
-            dropQueuedCopy(item);
-            addSystemMessage(
-                chatKeyFor(item.target, item.isChannel),
-                QStringLiteral("⚠️ Mensaje no enviado (sin conexión durante demasiado "
-                               "tiempo): %1")
-                    .arg(item.text));
-            continue;
-        }
         const bool closed = item.isChannel && m_closedChannels.contains(item.target.toLower());
         const bool deliverable =
             !item.isChannel ||
@@ -383,9 +376,35 @@ void IRCService::flushOfflineQueue()
         if (!item.shown)
             appendOwnMessage(item);
     }
-    m_offlineQueue = stayed;
+    // A link lost during the flush hands back what still waited in the throttle (sent before
+    // the lines that stayed); anything typed meanwhile comes after them.
+    QList<OfflineQueuedMessage> handedBack;
+    QList<OfflineQueuedMessage> typed;
+    for (const OfflineQueuedMessage &item : std::exchange(m_offlineQueue, {}))
+        (item.shown ? handedBack : typed).append(item);
+    m_offlineQueue = handedBack + stayed + typed;
     if (m_offlineQueue.isEmpty())
         stopOfflineRetryTimer();
+}
+
+void IRCService::dropStaleOfflineMessages(const Timestamp &now)
+{
+    const qint64 maxAgeUs = qint64(m_timings.offlineMaxAgeMs) * 1000;
+    QList<OfflineQueuedMessage> kept;
+    for (const OfflineQueuedMessage &item : std::as_const(m_offlineQueue)) {
+        if (item.queuedAt.microsTo(now) <= maxAgeUs) {
+            kept.append(item);
+            continue;
+        }
+        TLOG(QStringLiteral("🗑️ [IRCService] Cola offline: mensaje obsoleto descartado (%1)")
+                 .arg(item.target));
+        dropQueuedCopy(item);
+        addSystemMessage(chatKeyFor(item.target, item.isChannel),
+                         QStringLiteral("⚠️ Mensaje no enviado (sin conexión durante demasiado "
+                                        "tiempo): %1")
+                             .arg(item.text));
+    }
+    m_offlineQueue = kept;
 }
 
 void IRCService::startOfflineRetryTimer()

@@ -71,6 +71,9 @@ public:
 
     // A line an alias produced that is not a command: a chat message to the open conversation.
     virtual void sendText(const QString &text) = 0;
+    // Text the user typed that could not go out comes back to the composer of that
+    // conversation, so nothing typed is lost.
+    virtual void giveBackText(const QString &, const QString &) {}
     // The "/alias" list dialog over the aliases as they are now (never empty).
     virtual void showAliasList(const QMap<QString, QString> &aliases) = 0;
     // The games menu of the channel.

@@ -45,11 +45,20 @@ void CommandDispatcher::translateAndSend(const QString &input)
     const QString to = *target;
     const QPointer<CommandDispatcher> self(this);
     m_translation.translator->translateToEnglish(
-        text, this, [self, to](std::optional<QString> translation, bool) {
+        text, this, [self, to, input](std::optional<QString> translation, bool failed) {
             if (!self)
                 return;
-            if (!translation || translation->isEmpty())
-                return self->toast(QStringLiteral("[Traductor] No se pudo traducir"));
+            if (!translation || translation->isEmpty()) {
+                // The command as typed goes back, so Enter tries again.
+                self->m_host.giveBackText(to, input.trimmed());
+                return self->toast(
+                    failed ? QStringLiteral("[Traductor] No se pudo traducir: el servicio de "
+                                            "traducción no responde. Tu texto sigue en el "
+                                            "cuadro de mensaje.")
+                           : QStringLiteral("[Traductor] No se pudo traducir. Tu texto sigue "
+                                            "en el cuadro de mensaje."),
+                    kResultMs);
+            }
             if (to.startsWith(u'#'))
                 self->m_actions.sendChannelMessage(to, *translation);
             else

@@ -33,12 +33,14 @@ QString ComposerActions::oneLine(const QString &text)
     return t;
 }
 
-bool ComposerActions::sendChannelMessage(const QString &channel, const QString &text)
+bool ComposerActions::sendChannelMessage(const QString &channel, const QString &text,
+                                         QStringList *refused)
 {
-    return m_service.sendMessage(channel, text);
+    return m_service.sendMessage(channel, text, std::nullopt, refused);
 }
 
-bool ComposerActions::sendPrivateMessage(const QString &nick, const QString &text)
+bool ComposerActions::sendPrivateMessage(const QString &nick, const QString &text,
+                                         QStringList *refused)
 {
     const QString n = nick.trimmed();
     const QString wire = QStringLiteral("PRIVMSG %1 :%2").arg(n, text);
@@ -47,7 +49,7 @@ bool ComposerActions::sendPrivateMessage(const QString &nick, const QString &tex
             return false;
         return m_service.sendPrivmsg(n, text);
     }
-    return m_service.sendPrivateMessage(nick, text);
+    return m_service.sendPrivateMessage(nick, text, refused);
 }
 
 void ComposerActions::sendPrivateNotice(const QString &nick, const QString &text)

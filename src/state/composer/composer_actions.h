@@ -23,10 +23,14 @@ public:
     QString ownNick() const;
 
     // ---- Chat text ----
-    bool sendChannelMessage(const QString &channel, const QString &text);
+    // With `refused`, the lines that could not go out nor wait (a full send queue) are given
+    // there, in order, instead of being reported in the chat.
+    bool sendChannelMessage(const QString &channel, const QString &text,
+                            QStringList *refused = nullptr);
     // A line that carries a password ("identify ...", "register ...") is sent without a local
     // copy, so it never shows or is stored in the clear.
-    bool sendPrivateMessage(const QString &nick, const QString &text);
+    bool sendPrivateMessage(const QString &nick, const QString &text,
+                            QStringList *refused = nullptr);
     void sendPrivateNotice(const QString &nick, const QString &text);
     bool sendAction(const QString &target, const QString &text);
     bool sendActionAll(const QString &text);

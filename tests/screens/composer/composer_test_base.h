@@ -40,6 +40,11 @@ protected:
         m_peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")), joinReplies);
         AppState::Options o;
         o.irc.timings.throttleIntervalMs = 20;
+        // The translation service is down: nothing listens there.
+        NetworkConfig network = NetworkConfig::current();
+        network.translationApiBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+        o.irc.network = network;
+        o.translator.spacingMs = 20;
         o.preferencesPath =
             m_home.configPath() +
             QStringLiteral("/prefs-%1.json").arg(QRandomGenerator::global()->generate());

@@ -11,6 +11,7 @@
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/messages/irc_format.h"
+#include "support/irc_test_kit.h"
 #include "support/scripted_irc_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -19,6 +20,7 @@
 #include "ui/toast_notice.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
 #include <QRandomGenerator>
@@ -456,6 +458,74 @@ private Q_SLOTS:
         m_composer->setConversation(QStringLiteral("#sala"));
         QVERIFY(m_composer->noticeSwitch()->isHidden());
         QVERIFY(!m_composer->toolbar()->gamesButton()->isHidden());
+    }
+
+    // A paste longer than the send queue takes: the lines that fit go in order, the rest
+    // stays in the field to be sent once the queue has room, and nothing is lost.
+    void aFloodPasteKeepsWhatCannotGo()
+    {
+        QStringList pasted;
+        for (int i = 1; i <= 130; ++i)
+            pasted.append(QStringLiteral("línea %1 del pegado").arg(i));
+        QApplication::clipboard()->setText(pasted.join(u'\n'));
+        QTest::keyClick(m_composer->input(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m_composer->input()->text(), pasted.join(u'\n'));
+        enter();
+        const QStringList kept = m_composer->input()->text().split(u'\n');
+        QVERIFY2(kept.size() >= 20 && kept.size() < 130, qPrintable(QString::number(kept.size())));
+        const qsizetype sent = pasted.size() - kept.size();
+        QCOMPARE(kept, pasted.mid(sent));
+        QCOMPARE(toastText(), QStringLiteral("La cola de envío está llena: %1 líneas no se "
+                                             "enviaron y siguen en el cuadro de mensaje.")
+                                  .arg(kept.size()));
+        for (qsizetype i = 0; i < sent; ++i) {
+            const QString line = QStringLiteral("PRIVMSG #sala :") + pasted.at(i);
+            QCOMPARE(m_peer->waitForLine(line, 20000), std::optional<QString>(line));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_state->irc().sendThrottle().hasQueued(), 20000);
+        // Once the queue has room, Enter sends the rest after them.
+        enter();
+        QVERIFY(m_composer->input()->text().isEmpty());
+        for (const QString &text : kept) {
+            const QString line = QStringLiteral("PRIVMSG #sala :") + text;
+            QCOMPARE(m_peer->waitForLine(line, 20000), std::optional<QString>(line));
+        }
+        QStringList system;
+        for (const ChatMessage &m : m_state->irc().chat(QStringLiteral("#sala"))->messages) {
+            if (m.isSystem && m.message.contains(QStringLiteral("no enviado")))
+                system.append(m.message);
+        }
+        QVERIFY2(system.isEmpty(), qPrintable(system.join(u'|')));
+    }
+
+    // "/t" while the translation service is down: a clear notice, and the typed text back in
+    // the field, also after switching to another conversation meanwhile.
+    void aFailedTranslationGivesTheTextBack()
+    {
+        type(QStringLiteral("/t hola a todos"));
+        enter();
+        QVERIFY(m_composer->input()->text().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_composer->input()->text(), QStringLiteral("/t hola a todos"),
+                                  15000);
+        QCOMPARE(toastText(), QStringLiteral("[Traductor] No se pudo traducir: el servicio de "
+                                             "traducción no responde. Tu texto sigue en el "
+                                             "cuadro de mensaje."));
+        m_composer->input()->setText(QString());
+        type(QStringLiteral("/t buenas noches"));
+        enter();
+        m_composer->setConversation(QStringLiteral("ana"));
+        type(QStringLiteral("otra cosa"));
+        QTRY_VERIFY_WITH_TIMEOUT(!toastText().isEmpty() &&
+                                     toastText().startsWith(QStringLiteral("[Traductor]")),
+                                 15000);
+        QCOMPARE(m_composer->input()->text(), QStringLiteral("otra cosa"));
+        m_composer->setConversation(QStringLiteral("#sala"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_composer->input()->text(), QStringLiteral("/t buenas noches"),
+                                  15000);
+        QVERIFY(pingThrough(*m_peer));
+        // Nothing was sent in either language.
+        const QStringList sent = linesStartingWith(m_peer->received(), QStringLiteral("PRIVMSG #"));
+        QVERIFY2(sent.isEmpty(), qPrintable(sent.join(u'|')));
     }
 
     void draftsStayWithTheirConversation()

@@ -548,7 +548,7 @@ private Q_SLOTS:
         QVERIFY(svc->chat(QStringLiteral("bob")));
     }
 
-    void offlineQueueDropsTheOldestAndTheStale()
+    void offlineQueueRefusesWhenFullAndDropsTheStale()
     {
         ManualClock clock;
         svc = makeService(peerNetwork(peer->port()), clock.clock());
@@ -557,12 +557,23 @@ private Q_SLOTS:
             if (m.isSystem)
                 system.append(m.message);
         });
-        for (int i = 1; i <= 51; ++i)
-            svc->queueOfflineMessage(false, QStringLiteral("m%1").arg(i), QStringLiteral("Bob"));
+        for (int i = 1; i <= 50; ++i)
+            QVERIFY(svc->queueOfflineMessage(false, QStringLiteral("m%1").arg(i),
+                                             QStringLiteral("Bob")));
+        // Full: the new line is refused and none that waits is pushed out.
+        QVERIFY(!svc->queueOfflineMessage(false, QStringLiteral("m51"), QStringLiteral("Bob")));
         QCOMPARE(svc->offlineQueue().size(), 50);
-        QCOMPARE(svc->offlineQueue().first().text, QStringLiteral("m2"));
-        QCOMPARE(system.size(), 1);
-        QVERIFY(system.first().endsWith(QLatin1String("m1")));
+        QCOMPARE(svc->offlineQueue().first().text, QStringLiteral("m1"));
+        QVERIFY(system.isEmpty());
+        // Typed the usual way, the refused line is given back, or else named in the chat.
+        svc->ensureChat(QStringLiteral("bob"));
+        QStringList refused;
+        QVERIFY(!svc->sendPrivateMessage(QStringLiteral("Bob"), QStringLiteral("a\nb"), &refused));
+        QCOMPARE(refused, (QStringList{"a", "b"}));
+        QVERIFY(system.isEmpty());
+        QVERIFY(!svc->sendPrivateMessage(QStringLiteral("Bob"), QStringLiteral("m52")));
+        QCOMPARE(system, QStringList{QStringLiteral("⚠️ Mensaje no enviado: m52")});
+        system.clear();
 
         clock.advanceMs(601'000);
         svc->queueOfflineMessage(false, QStringLiteral("reciente"), QStringLiteral("Bob"));
@@ -574,7 +585,50 @@ private Q_SLOTS:
         QVERIFY(svc->offlineQueue().isEmpty());
         QVERIFY(!svc->offlineRetryTimerActive());
         QCOMPARE(linesStartingWith(peer->received(), "PRIVMSG").size(), 1);
-        QCOMPARE(system.size(), 51);
+        QCOMPARE(system.size(), 50);
+    }
+
+    // A paste bigger than the send queue: what fits goes in order, the rest is given back in
+    // order (a line cut in pieces whole or not at all), and nothing waiting is dropped for it.
+    void aFullSendQueueGivesTheRestBack()
+    {
+        peer->autoRegister();
+        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+        connectAndRegister();
+        svc->joinChannel(QStringLiteral("#a"));
+        QTRY_VERIFY(svc->isJoined(QStringLiteral("#a")));
+        QTRY_VERIFY(!svc->sendThrottle().hasQueued());
+        QStringList system;
+        svc->messageListeners.add([&](const ChatMessage &m) {
+            if (m.isSystem)
+                system.append(m.message);
+        });
+        const int room = svc->sendThrottle().roomForUserLines();
+        QStringList lines;
+        for (int i = 1; i < room; ++i)
+            lines.append(QStringLiteral("línea %1").arg(i));
+        // Two pieces where only one place is left, then a short line that would fit.
+        const QString longLine = QString(600, u'x');
+        lines << longLine << QStringLiteral("corta");
+        QStringList refused;
+        QVERIFY(!svc->sendMessage(QStringLiteral("#a"), lines.join(u'\n'), std::nullopt, &refused));
+        QCOMPARE(refused, (QStringList{longLine, QStringLiteral("corta")}));
+        QVERIFY(system.isEmpty());
+        for (int i = 1; i < room; ++i) {
+            const QString line = QStringLiteral("PRIVMSG #a :línea %1").arg(i);
+            QVERIFY2(peer->waitForLine(line, 20000), qPrintable(line));
+        }
+        QVERIFY(pingThrough(*peer));
+        QVERIFY(linesStartingWith(peer->received(), "PRIVMSG #a :x").isEmpty());
+        QVERIFY(!peer->received().contains(QStringLiteral("PRIVMSG #a :corta")));
+        // Without a taker, a refused line is named in its chat.
+        QTRY_VERIFY(!svc->sendThrottle().hasQueued());
+        const int left = svc->sendThrottle().roomForUserLines();
+        for (int i = 0; i < left; ++i)
+            QVERIFY(svc->sendMessage(QStringLiteral("#a"), QStringLiteral("r%1").arg(i)));
+        QVERIFY(!svc->sendMessage(QStringLiteral("#a"), QStringLiteral("de más")));
+        QCOMPARE(system, QStringList{QStringLiteral("⚠️ Mensaje no enviado: de más")});
     }
 
     // The copy shown while a line waits is the one the send confirms, however long it waited;

@@ -52,7 +52,12 @@ public:
     void showCommandHelp() override {}
     void requestChannelSummary() override {}
     void sendText(const QString &) override {}
+    void giveBackText(const QString &to, const QString &text) override
+    {
+        givenBack.append(to + u' ' + text);
+    }
     void showAliasList(const QMap<QString, QString> &) override {}
+    QStringList givenBack;
 };
 
 LocalHttpPeer::Response translated(const QString &text, int delayMs = 0)
@@ -173,33 +178,58 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("target"); // empty: none open
         QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("down"); // nothing listens where the service should be
         QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("toastMs");
         QTest::addColumn<bool>("asks");
+        QTest::addColumn<QStringList>("givenBack");
         const QString usage = QStringLiteral("Uso: /t <texto> - Traduce al inglés y envía");
         QTest::newRow("alone") << "#sala"
-                               << "/t" << usage << false;
+                               << "/t" << false << usage << 2000 << false << QStringList();
         QTest::newRow("blanks only") << "#sala"
-                                     << "/t    " << usage << false;
-        QTest::newRow("nothing open") << ""
-                                      << "/t hola"
-                                      << "[Traductor] Selecciona un canal o privado" << false;
-        QTest::newRow("no answer") << "#sala"
-                                   << "/t hola"
-                                   << "[Traductor] No se pudo traducir" << true;
+                                     << "/t    " << false << usage << 2000 << false
+                                     << QStringList();
+        QTest::newRow("nothing open")
+            << ""
+            << "/t hola" << false << "[Traductor] Selecciona un canal o privado" << 2000 << false
+            << QStringList();
+        // The command as typed comes back where it was typed, so nothing is lost.
+        QTest::newRow("no answer")
+            << "#sala"
+            << "/t hola " << false
+            << "[Traductor] No se pudo traducir. Tu texto sigue en el cuadro de mensaje." << 4000
+            << true << QStringList{"#sala /t hola"};
+        QTest::newRow("service down")
+            << "luis"
+            << "/t hola" << true
+            << "[Traductor] No se pudo traducir: el servicio de traducción no responde. Tu texto "
+               "sigue en el cuadro de mensaje."
+            << 4000 << true << QStringList{"luis /t hola"};
     }
 
     void translateAndSendNotices()
     {
         QFETCH(QString, target);
         QFETCH(QString, input);
+        QFETCH(bool, down);
         QFETCH(QString, toast);
+        QFETCH(int, toastMs);
         QFETCH(bool, asks);
+        QFETCH(QStringList, givenBack);
         m_web.setResponse(QStringLiteral("/get"), LocalHttpPeer::Response{500, "{}"});
+        if (down) {
+            m_translator = std::make_unique<MessageTranslator>(
+                m_network, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+            m_display = std::make_unique<AutoTranslation>(*m_translator, *m_channels);
+            m_dispatcher->setTranslationTools(
+                {m_translator.get(), m_channels.get(), m_display.get()});
+        }
         m_host->target = target.isEmpty() ? std::nullopt : std::optional<QString>(target);
         run(input);
         QTRY_COMPARE(m_host->toasts, QStringList{toast});
-        QCOMPARE(m_host->toastMs, QList<int>{2000});
-        QCOMPARE(m_web.requests().size(), asks ? 1 : 0);
+        QCOMPARE(m_host->toastMs, QList<int>{toastMs});
+        QCOMPARE(m_web.requests().size(), asks && !down ? 1 : 0);
+        QCOMPARE(m_host->givenBack, givenBack);
         QVERIFY(pingThroughNoPrivmsg());
     }
 
