@@ -5,6 +5,8 @@
 // read of the whole member list).
 #include "app/app_root.h"
 #include "screens/chat/chat_screen.h"
+#include "state/chat/messages_notifier.h"
+#include "screens/channel/jump_to_latest_button.h"
 #include "screens/chat/member_panel.h"
 #include "screens/chat/sidebar_panel.h"
 #include "services/irc/irc_service.h"
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -216,6 +219,62 @@ private Q_SLOTS:
         QVERIFY(c->membersChangedSince(memberRevision));
         QCOMPARE(c->membersChangedSince(memberRevision)->size(), 1);
         QCOMPARE(members.updates(), 0);
+    }
+
+    // Scrolled up in a channel whose held lines are at their limit: the jump button counts
+    // every line that comes, and the count never falls while the oldest lines are cut to make
+    // room; the button takes the user back down and goes.
+    void jumpButtonCountsTheLinesOfAFullChannel()
+    {
+        enterChannel({});
+        int sent = 0;
+        auto lastRow = [this] {
+            const MessageModel *model = list()->model();
+            return model->rowCount() ? model->item(model->rowCount() - 1)->message.message
+                                     : QString();
+        };
+        auto sendLines = [&](int count) {
+            QByteArray lines;
+            for (int i = 0; i < count; ++i, ++sent)
+                lines += QStringLiteral("@msgid=lleno-%1 :Bob!b@h PRIVMSG #sala :línea %1\r\n")
+                             .arg(sent)
+                             .toUtf8();
+            m_peer->sendRaw(lines);
+            QTRY_COMPARE_WITH_TIMEOUT(lastRow(), QStringLiteral("línea %1").arg(sent - 1),
+                                      kPingBoundMs);
+        };
+        // Close to the limit of held lines.
+        while (sent < MessagesNotifier::kMaxMessages - 20)
+            sendLines(std::min(500, MessagesNotifier::kMaxMessages - 20 - sent));
+        QCOMPARE(chat()->jumpToLatest()->count(), 0);
+
+        QWidget *rows = list()->rowsView()->viewport();
+        for (int i = 0; i < 10; ++i) {
+            const QPoint at = rows->rect().center();
+            QWheelEvent wheel(at, rows->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(rows, &wheel);
+        }
+        QTRY_VERIFY(chat()->newMessageTracker().scrolledAway);
+        const int away = sent;
+        const qsizetype heldBefore = m_client.app->messages().messages().size();
+        int shown = 0;
+        for (int burst = 0; burst < 8; ++burst) {
+            sendLines(5);
+            QTRY_COMPARE(chat()->jumpToLatest()->count(), sent - away);
+            QVERIFY(chat()->jumpToLatest()->count() > shown);
+            shown = chat()->jumpToLatest()->count();
+        }
+        // The oldest lines were cut meanwhile.
+        QVERIFY(m_client.app->messages().messages().size() < heldBefore);
+        QVERIFY(chat()->jumpToLatest()->isVisible());
+        QCOMPARE(chat()->jumpToLatest()->accessibleDescription(),
+                 QStringLiteral("40 mensajes nuevos"));
+
+        QTest::mouseClick(chat()->jumpToLatest(), Qt::LeftButton);
+        QTRY_VERIFY(!chat()->jumpToLatest()->isVisible());
+        QCOMPARE(chat()->jumpToLatest()->count(), 0);
+        QTRY_VERIFY(!chat()->newMessageTracker().scrolledAway);
     }
 
     // A change of a sender's sign reaches the rows of that sender, and only theirs, in a

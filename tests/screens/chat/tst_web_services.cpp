@@ -352,7 +352,10 @@ private Q_SLOTS:
 
         m_web.setResponse(QStringLiteral("/get"), Reply::of("<html>502</html>", 502));
         type(QStringLiteral("/t otra vez"));
-        QTRY_COMPARE(toastText(), QStringLiteral("[Traductor] No se pudo traducir"));
+        QTRY_COMPARE(toastText(), QStringLiteral("[Traductor] No se pudo traducir. Tu texto sigue "
+                                                 "en el cuadro de mensaje."));
+        // Nothing typed is lost: the command is back in the field, ready for another try.
+        QCOMPARE(composer()->input()->text(), QStringLiteral("/t otra vez"));
         QVERIFY(pingThrough(*m_peer));
         QVERIFY(linesStartingWith(m_peer->received(), QStringLiteral("PRIVMSG #otra")).isEmpty());
     }
