@@ -548,8 +548,8 @@ void VoiceRoomsSection::openCreateDialog(const QString &mode)
             [this](const std::optional<VoiceRoom> &room, const QString &mode,
                    const QString &name) {
                 if (!room) {
-                    Q_EMIT noticeRequested(
-                        m_service.error().value_or(QStringLiteral("No se pudo crear la sala")));
+                    Q_EMIT noticeRequested(VoiceRoomRows::failureText(
+                        m_service.error(), QStringLiteral("No se pudo crear la sala")));
                     return;
                 }
                 Q_EMIT noticeRequested(QStringLiteral("Sala \"%1\" creada").arg(name));

@@ -1,5 +1,7 @@
 #include "state/rooms/voice_room_rows.h"
 
+#include <QRegularExpression>
+
 namespace VoiceRoomRows {
 
 namespace {
@@ -97,6 +99,16 @@ QString announcement(const VoiceRoom &room, const QString &nick)
         .arg(nick, name);
 }
 
+QString failureText(const std::optional<QString> &error, const QString &action)
+{
+    if (!error || error->trimmed().isEmpty())
+        return action;
+    static const QRegularExpression status(QStringLiteral("^HTTP \\d+$"));
+    if (status.match(*error).hasMatch())
+        return QStringLiteral("%1 (el servicio de salas respondió %2)").arg(action, *error);
+    return *error;
+}
+
 QCoro::Task<JoinOutcome> join(VoiceRoomService &service, VoiceRoom room, QString ownNick,
                               PasswordAsk askPassword)
 {
@@ -117,7 +129,7 @@ QCoro::Task<JoinOutcome> join(VoiceRoomService &service, VoiceRoom room, QString
         if (error && error->contains(QLatin1String("PASSWORD")))
             co_return JoinOutcome{std::nullopt, QStringLiteral("Contraseña incorrecta")};
         co_return JoinOutcome{std::nullopt,
-                              error.value_or(QStringLiteral("No se pudo entrar en la sala"))};
+                              failureText(error, QStringLiteral("No se pudo entrar en la sala"))};
     }
     if (*result == VoiceRoomService::passwordRequired) {
         QCoro::Task<std::optional<QString>> asking = askPassword(room);

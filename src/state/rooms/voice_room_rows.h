@@ -52,6 +52,10 @@ bool isOwner(const VoiceRoom &room, const QString &nick);
 // The channel line that tells of a room the user just created.
 QString announcement(const VoiceRoom &room, const QString &nick);
 
+// What a failed room action tells the user: the service's own words or the network's, and
+// for a bare HTTP status the action that failed with the status after it.
+QString failureText(const std::optional<QString> &error, const QString &action);
+
 // Asks for a room's password; none when the user cancelled.
 using PasswordAsk = std::function<QCoro::Task<std::optional<QString>>(const VoiceRoom &)>;
 

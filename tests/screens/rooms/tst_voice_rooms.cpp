@@ -223,6 +223,27 @@ private Q_SLOTS:
         QVERIFY(hint && hint->isVisible());
     }
 
+    // The service down: entering and creating say what failed, in Spanish, with the status.
+    void serviceErrorsAreTold()
+    {
+        startChat();
+        m_web.setResponse("POST", kPath, Reply::of(R"({"error": "caído"})", 503));
+        tap(QStringLiteral("r2"));
+        QTRY_COMPARE(chat()->noticeText(),
+                     QStringLiteral("No se pudo entrar en la sala (el servicio de salas respondió "
+                                    "HTTP 503)"));
+        QCOMPARE(m_client.app->voiceRooms().currentRoom(), std::nullopt);
+        QTest::mouseClick(section()->createVoiceButton(), Qt::LeftButton);
+        CreateVoiceRoomDialog *d = nullptr;
+        QTRY_VERIFY((d = visibleDialog<CreateVoiceRoomDialog>()));
+        QTest::keyClicks(d->nameField(), QStringLiteral("Tertulia"));
+        QTest::mouseClick(d->createButton(), Qt::LeftButton);
+        QTRY_COMPARE(chat()->noticeText(),
+                     QStringLiteral("No se pudo crear la sala (el servicio de salas respondió "
+                                    "HTTP 503)"));
+        QTRY_VERIFY(!visibleDialog<CreateVoiceRoomDialog>());
+    }
+
     // A protected room: the password is asked, asked again when refused, and a second refusal
     // says "Contraseña incorrecta". With the right one, the rules come first (once), then the
     // heartbeat runs until the user leaves.

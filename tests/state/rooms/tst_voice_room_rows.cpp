@@ -123,6 +123,34 @@ private Q_SLOTS:
                                 "¡Conéctate desde la sección Canales de voz!"));
     }
 
+    // A bare status names the failed action first; the service's and the network's own words
+    // are told as they come.
+    void failureText_data()
+    {
+        QTest::addColumn<std::optional<QString>>("error");
+        QTest::addColumn<QString>("text");
+        const QString join = QStringLiteral("No se pudo entrar en la sala");
+        QTest::newRow("none") << std::optional<QString>() << join;
+        QTest::newRow("blank") << std::optional<QString>(QStringLiteral(" ")) << join;
+        QTest::newRow("status")
+            << std::optional<QString>(QStringLiteral("HTTP 503"))
+            << QStringLiteral("No se pudo entrar en la sala (el servicio de salas respondió "
+                              "HTTP 503)");
+        QTest::newRow("service's words")
+            << std::optional<QString>(QStringLiteral("La sala está llena"))
+            << QStringLiteral("La sala está llena");
+        QTest::newRow("network's words")
+            << std::optional<QString>(QStringLiteral("Tiempo de espera agotado"))
+            << QStringLiteral("Tiempo de espera agotado");
+    }
+    void failureText()
+    {
+        QFETCH(std::optional<QString>, error);
+        QFETCH(QString, text);
+        QCOMPARE(VoiceRoomRows::failureText(error, QStringLiteral("No se pudo entrar en la sala")),
+                 text);
+    }
+
     void devices_data()
     {
         QTest::addColumn<QList<MediaDevice>>("devices");
