@@ -275,6 +275,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!chat()->jumpToLatest()->isVisible());
         QCOMPARE(chat()->jumpToLatest()->count(), 0);
         QTRY_VERIFY(!chat()->newMessageTracker().scrolledAway);
+        // At the newest line, however the rows on the way changed the list's length.
+        QTRY_VERIFY_WITH_TIMEOUT(list()->rowsView()->isAtBottom(), 5000);
+        const QModelIndex newest = list()->model()->index(list()->model()->rowCount() - 1, 0);
+        QVERIFY(list()->rowsView()->viewport()->rect().intersects(
+            list()->rowsView()->visualRect(newest)));
     }
 
     // A change of a sender's sign reaches the rows of that sender, and only theirs, in a

@@ -95,21 +95,35 @@ void JumpToLatestButton::place()
 
 void JumpToLatestButton::jump()
 {
-    QAbstractScrollArea *rows = m_list ? m_list->findChild<QAbstractScrollArea *>() : nullptr;
+    // The message rows, not another scroll area that shares the column (the pinned strip).
+    QAbstractScrollArea *rows = m_list ? m_list->findChild<MessageRowsView *>() : nullptr;
+    if (!rows && m_list)
+        rows = m_list->findChild<QAbstractScrollArea *>();
+    setCount(0);
     if (rows) {
-        // The list runs from the bottom: the newest message is at the scroll bar's end.
+        // The list runs from the bottom: the newest message is at the scroll bar's end. The
+        // end moves while the rows on the way are laid out at their real heights, so the
+        // message list is told to stay there once the scroll is done.
         QScrollBar *bar = rows->verticalScrollBar();
+        auto *messageRows = qobject_cast<MessageRowsView *>(rows);
+        const QPointer<QScrollBar> guard(bar);
+        auto atEnd = [guard, messageRows = QPointer<MessageRowsView>(messageRows)] {
+            if (messageRows)
+                messageRows->stickToBottom();
+            else if (guard)
+                guard->setValue(guard->maximum());
+        };
         if (UiMotion::animationsOff()) {
-            bar->setValue(bar->maximum());
+            atEnd();
         } else {
             auto *a = new QPropertyAnimation(bar, "value", bar);
             a->setDuration(kAnimationMs);
             a->setEasingCurve(QEasingCurve::OutCubic);
             a->setEndValue(bar->maximum());
+            connect(a, &QAbstractAnimation::finished, bar, atEnd);
             a->start(QAbstractAnimation::DeleteWhenStopped);
         }
     }
-    setCount(0);
     Q_EMIT jumped();
 }
 
