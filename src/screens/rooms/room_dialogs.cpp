@@ -22,7 +22,7 @@ void hideText(QLineEdit *field)
 
 } // namespace
 
-RoomPasswordDialog::RoomPasswordDialog(const QString &roomName, QWidget *parent)
+RoomPasswordDialog::RoomPasswordDialog(const QString &roomName, bool refused, QWidget *parent)
     : QDialog(parent)
     , m_field(new QLineEdit(this))
 {
@@ -41,6 +41,14 @@ RoomPasswordDialog::RoomPasswordDialog(const QString &roomName, QWidget *parent)
     caption->setWordWrap(true);
     caption->setBuddy(m_field);
     v->addWidget(caption);
+    if (refused) {
+        auto *again = new QLabel(QStringLiteral("Esa contraseña no es correcta. Prueba otra vez."),
+                                 this);
+        again->setObjectName(QStringLiteral("passwordRefused"));
+        again->setWordWrap(true);
+        again->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+        v->addWidget(again);
+    }
     hideText(m_field);
     m_field->setAccessibleName(label);
     m_field->setPlaceholderText(QStringLiteral("Contraseña"));
@@ -67,11 +75,11 @@ QString RoomPasswordDialog::password() const
 
 namespace RoomPasswordPrompt {
 
-QCoro::Task<std::optional<QString>> ask(QPointer<QWidget> parent, QString roomName)
+QCoro::Task<std::optional<QString>> ask(QPointer<QWidget> parent, QString roomName, bool refused)
 {
     if (!parent)
         co_return std::nullopt;
-    auto *dialog = new RoomPasswordDialog(roomName, parent);
+    auto *dialog = new RoomPasswordDialog(roomName, refused, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     std::optional<QString> answer;
     QObject::connect(dialog, &QDialog::finished, dialog, [&answer, dialog](int result) {

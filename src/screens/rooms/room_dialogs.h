@@ -17,7 +17,8 @@ class RoomPasswordDialog : public QDialog
 {
     Q_OBJECT
 public:
-    RoomPasswordDialog(const QString &roomName, QWidget *parent = nullptr);
+    // refused: asked again after the password given was not accepted, which it says.
+    RoomPasswordDialog(const QString &roomName, bool refused = false, QWidget *parent = nullptr);
     QLineEdit *field() const { return m_field; }
     QString password() const;
 
@@ -27,7 +28,8 @@ private:
 
 namespace RoomPasswordPrompt {
 // The password typed, or none when the user cancelled (or the parent went).
-QCoro::Task<std::optional<QString>> ask(QPointer<QWidget> parent, QString roomName);
+QCoro::Task<std::optional<QString>> ask(QPointer<QWidget> parent, QString roomName,
+                                        bool refused = false);
 } // namespace RoomPasswordPrompt
 
 // "Nueva sala de voz" / "Nuevo stream": creates a room on the voice-channel service.

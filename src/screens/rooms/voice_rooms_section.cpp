@@ -462,8 +462,8 @@ void VoiceRoomsSection::activate(const QString &roomId)
 QCoro::Task<> VoiceRoomsSection::runJoin(VoiceRoom room)
 {
     QPointer<VoiceRoomsSection> self(this);
-    VoiceRoomRows::PasswordAsk ask = [self](const VoiceRoom &r) {
-        return RoomPasswordPrompt::ask(QPointer<QWidget>(self.data()), r.name);
+    VoiceRoomRows::PasswordAsk ask = [self](const VoiceRoom &r, bool refused) {
+        return RoomPasswordPrompt::ask(QPointer<QWidget>(self.data()), r.name, refused);
     };
     QCoro::Task<VoiceRoomRows::JoinOutcome> joining =
         VoiceRoomRows::join(m_service, room, m_ownNick, ask);

@@ -116,7 +116,7 @@ QCoro::Task<JoinOutcome> join(VoiceRoomService &service, VoiceRoom room, QString
         co_return JoinOutcome{};
     QString password;
     if (room.hasPassword && !isOwner(room, ownNick)) {
-        QCoro::Task<std::optional<QString>> asking = askPassword(room);
+        QCoro::Task<std::optional<QString>> asking = askPassword(room, false);
         password = (co_await std::move(asking)).value_or(QString());
         if (password.isEmpty())
             co_return JoinOutcome{};
@@ -132,7 +132,7 @@ QCoro::Task<JoinOutcome> join(VoiceRoomService &service, VoiceRoom room, QString
                               failureText(error, QStringLiteral("No se pudo entrar en la sala"))};
     }
     if (*result == VoiceRoomService::passwordRequired) {
-        QCoro::Task<std::optional<QString>> asking = askPassword(room);
+        QCoro::Task<std::optional<QString>> asking = askPassword(room, !password.isEmpty());
         password = (co_await std::move(asking)).value_or(QString());
         if (password.isEmpty())
             co_return JoinOutcome{};

@@ -56,8 +56,10 @@ QString announcement(const VoiceRoom &room, const QString &nick);
 // for a bare HTTP status the action that failed with the status after it.
 QString failureText(const std::optional<QString> &error, const QString &action);
 
-// Asks for a room's password; none when the user cancelled.
-using PasswordAsk = std::function<QCoro::Task<std::optional<QString>>(const VoiceRoom &)>;
+// Asks for a room's password; none when the user cancelled. refused: the one given before was
+// not accepted.
+using PasswordAsk =
+    std::function<QCoro::Task<std::optional<QString>>(const VoiceRoom &, bool refused)>;
 
 struct JoinOutcome
 {

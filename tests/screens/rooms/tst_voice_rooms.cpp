@@ -101,11 +101,17 @@ class TestVoiceRooms : public QObject
     }
 
     // The password prompt that shows now, answered.
-    void answerPassword(const QString &password)
+    // refused: the dialog says the password given before was not accepted.
+    void answerPassword(const QString &password, bool refused = false)
     {
         RoomPasswordDialog *d = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((d = visibleDialog<RoomPasswordDialog>()), 15000);
         QCOMPARE(d->windowTitle(), QStringLiteral("Sala protegida"));
+        auto *again = d->findChild<QLabel *>(QStringLiteral("passwordRefused"));
+        QCOMPARE(again != nullptr, refused);
+        if (again)
+            QCOMPARE(again->text(),
+                     QStringLiteral("Esa contraseña no es correcta. Prueba otra vez."));
         QCOMPARE(d->field()->accessibleName(), QStringLiteral("Contraseña de \"Charla\""));
         QCOMPARE(d->field()->echoMode(), QLineEdit::Password);
         QTRY_VERIFY(d->field()->hasFocus());
@@ -253,7 +259,7 @@ private Q_SLOTS:
         m_web.setResponse("POST", kPath, Reply::of(kWantsPassword));
         tap(QStringLiteral("r1"));
         answerPassword(QStringLiteral("mal"));
-        answerPassword(QStringLiteral("otra"));
+        answerPassword(QStringLiteral("otra"), true);
         QTRY_COMPARE(chat()->noticeText(), QStringLiteral("Contraseña incorrecta"));
         QCOMPARE(posts(),
                  (QList<QByteArray>{
