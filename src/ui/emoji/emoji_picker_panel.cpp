@@ -1,9 +1,11 @@
 #include "ui/emoji/emoji_picker_panel.h"
+
 #include "ui/emoji/picker_parts.h"
 
 #include "state/app/preference_store.h"
 #include "state/messages/emoji_tables.h"
 #include "ui/theme.h"
+#include "ui/window_fitted_height.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -23,6 +25,8 @@
 namespace {
 
 constexpr int kPanelHeight = 300;
+constexpr int kLeastHeight = 150;
+constexpr int kWindowReserved = 330;
 const QString kHand = QStringLiteral("✋");
 
 // The picture that stands for a short name: its emoji, else none (the name is shown).
@@ -220,7 +224,8 @@ EmojiPickerPanel::EmojiPickerPanel(PreferenceStore &preferences, QWidget *parent
 {
     setObjectName(QStringLiteral("emojiPicker"));
     setAccessibleName(QStringLiteral("Emoticonos"));
-    setFixedHeight(kPanelHeight);
+    // A short window keeps the composer under it whole; the emoji scroll.
+    new WindowFittedHeight(this, kPanelHeight, kLeastHeight, kWindowReserved);
     setAttribute(Qt::WA_StyledBackground, false);
 
     auto *outer = new QVBoxLayout(this);

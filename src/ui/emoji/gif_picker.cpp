@@ -4,6 +4,7 @@
 #include "ui/emoji/picker_parts.h"
 #include "ui/gif/animated_frame_view.h"
 #include "ui/gif/animated_gif_player.h"
+#include "ui/window_fitted_height.h"
 #include "ui/motion/spinner.h"
 #include "ui/theme.h"
 
@@ -169,7 +170,8 @@ GifPicker::GifPicker(std::function<QCoro::Task<QList<GifResult>>(QString)> searc
 {
     setObjectName(QStringLiteral("gifPicker"));
     setAccessibleName(QStringLiteral("GIFs"));
-    setFixedHeight(kHeight);
+    // A short window keeps the composer under it whole; the grid scrolls.
+    new WindowFittedHeight(this, kHeight, 150, 330);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -52,6 +52,8 @@
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/main_menu.h"
+#include "ui/emoji/emoji_picker_panel.h"
+#include "ui/emoji/gif_picker.h"
 #include "ui/festive_overlay.h"
 #include "state/settings/reduce_motion_notifier.h"
 #include "support/scripted_chat_client.h"
@@ -406,6 +408,55 @@ private Q_SLOTS:
             }
         }
         saveSnapshot(client.root.get(), QStringLiteral("smallest_window_game_and_pin"));
+    }
+
+    // The emoji and GIF panels from the composer's toolbar: in the smallest window they take
+    // what the window can spare, so the field and its buttons under them stay whole; in a tall
+    // one they have their full height.
+    void pickersLeaveTheComposerWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("gif");
+        QTest::addColumn<int>("height");
+        QTest::addRow("emoji 760x480") << QSize(760, 480) << false << 150;
+        QTest::addRow("gif 760x480") << QSize(760, 480) << true << 150;
+        QTest::addRow("emoji 1000x700") << QSize(1000, 700) << false << 300;
+        QTest::addRow("gif 1000x700") << QSize(1000, 700) << true << 280;
+    }
+    void pickersLeaveTheComposerWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, gif);
+        QFETCH(int, height);
+        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+        startApp();
+        client.app->irc().joinChannel(QStringLiteral("#sala"));
+        QTRY_VERIFY(client.app->irc().isJoined(QStringLiteral("#sala")));
+        screen->screenState().showConversation(QStringLiteral("#sala"));
+        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#sala"));
+        client.root->resize(size);
+        QTRY_COMPARE(client.root->size(), size);
+        ComposerArea *c = composer();
+        QToolButton *open = gif ? c->toolbar()->gifButton() : c->toolbar()->emojiButton();
+        QTest::mouseClick(open, Qt::LeftButton);
+        QWidget *panel = gif ? static_cast<QWidget *>(c->findChild<GifPicker *>())
+                             : static_cast<QWidget *>(c->findChild<EmojiPickerPanel *>());
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        settleLayouts();
+        QCOMPARE(panel->height(), height);
+        QList<QWidget *> controls{c, panel, c->input(), c->sendButton()};
+        for (QAbstractButton *b : c->toolbar()->findChildren<QAbstractButton *>()) {
+            if (b->isVisible())
+                controls.append(b);
+        }
+        for (QWidget *w : std::as_const(controls))
+            QVERIFY2(cutBy(w).isEmpty(), qPrintable(cutBy(w)));
+        saveSnapshot(client.root.get(), QStringLiteral("%1_%2x%3")
+                                            .arg(gif ? QStringLiteral("gif") : QStringLiteral("emoji"))
+                                            .arg(size.width())
+                                            .arg(size.height()));
     }
 
     // The network's festive theme over the chat: its glyphs fall while the chat is on screen
