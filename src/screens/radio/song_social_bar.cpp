@@ -287,7 +287,6 @@ void SongPollCard::refresh(const SongPoll &poll)
         auto *row = static_cast<PollOptionRow *>(m_rows.at(i));
         row->setOption(poll.options.at(i), counts.value(i),
                        total > 0 ? double(counts.value(i)) / total : 0.0, mine == i, winner == i);
-        row->setAccessibleName(poll.options.at(i));
         row->setEnabled(tappable);
         row->setToolTip(tappable ? QStringLiteral("Votar por esta opción")
                         : open   ? QStringLiteral("Votar necesita etiquetas IRCv3 en esta "

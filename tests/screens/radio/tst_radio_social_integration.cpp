@@ -162,6 +162,11 @@ private Q_SLOTS:
         QVERIFY(press);
         press->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(bob->app->songSocial().myVote(), std::optional<int>(1));
+        // Each option is read with its share of the votes.
+        QTRY_COMPARE(bob->bar()->pollCard()->optionRows().at(1)->accessibleName(),
+                     QStringLiteral("Alaska - Ni tu ni nadie, 100% (1)"));
+        QCOMPARE(bob->bar()->pollCard()->optionRows().at(0)->accessibleName(),
+                 QStringLiteral("Radio Futura - Escuela de calor, 0% (0)"));
         QTRY_COMPARE_WITH_TIMEOUT(ana->app->songSocial().value().poll->votes.value(
                                       bob->nick.toLower(), -1),
                                   1, 10000);
