@@ -580,6 +580,27 @@ private Q_SLOTS:
         QTRY_VERIFY((insights = visibleDialog<ChannelInsightsDialog>()));
         QCOMPARE(insights->windowTitle(), QStringLiteral("Insights de #madrid"));
         insights->close();
+
+        // An operator finds them too among the moderation options of the channel's settings.
+        m_peer->send(QStringLiteral(":Bea!u@peer.test MODE #madrid +o Lola"));
+        QTRY_COMPARE(m_client.app->irc().chat(QStringLiteral("#madrid"))->userRole(
+                         QStringLiteral("Lola")),
+                     QStringLiteral("@"));
+        QToolButton *gear = nullptr;
+        for (QToolButton *b : chat()->memberPanel()->findChildren<QToolButton *>()) {
+            if (b->accessibleName() == QStringLiteral("Configuración del canal"))
+                gear = b;
+        }
+        QVERIFY(gear && gear->isVisible());
+        QTest::mouseClick(gear, Qt::LeftButton);
+        ChannelSettingsSheet *settings = nullptr;
+        QTRY_VERIFY((settings = visibleDialog<ChannelSettingsSheet>()));
+        QVERIFY(settings->entryButton(QStringLiteral("templates")));
+        QTest::mouseClick(settings->entryButton(QStringLiteral("templates")), Qt::LeftButton);
+        QTRY_VERIFY((dialog = visibleDialog<ModerationTemplatesDialog>()));
+        QTest::mouseClick(dialog->rows().at(0), Qt::LeftButton);
+        QTRY_VERIFY(composer()->input()->toPlainText().startsWith(
+            QStringLiteral("⚠️ Recordamos que en #madrid están prohibidos")));
     }
 
     // "/quit" from the chat: the form comes back as the login that ended, in its last channel.

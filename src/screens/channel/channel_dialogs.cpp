@@ -604,6 +604,9 @@ ChannelSettingsSheet::ChannelSettingsSheet(const QString &channel, bool canModer
         addEntry(v, QStringLiteral("modes"), QStringLiteral("🎛"),
                  QStringLiteral("Modos del Canal"),
                  QStringLiteral("Cambiar modos del canal (ej: +n, +t, +s)"));
+        addEntry(v, QStringLiteral("templates"), QStringLiteral("📣"),
+                 QStringLiteral("Plantillas de moderación"),
+                 QStringLiteral("Insertar mensajes rápidos de aviso"));
     }
     addEntry(v, QStringLiteral("clear"), QStringLiteral("🧹"),
              QStringLiteral("Borrar Historial del Canal"),

@@ -152,6 +152,8 @@ void ChannelToolsController::openChannelSettings(const QString &channel)
                 confirmClearHistory(channel);
             else if (chosen == QLatin1String("gift") && m_hooks.gift)
                 m_hooks.gift();
+            else if (chosen == QLatin1String("templates") && m_hooks.templates)
+                m_hooks.templates(channel);
         }, Qt::QueuedConnection);
     });
     show(sheet);

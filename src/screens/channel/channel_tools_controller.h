@@ -31,6 +31,8 @@ public:
         std::function<void(const QString &text, int ms, int kind)> notice;
         std::function<void(const QString &nick)> whois; // after "WHOIS <nick>" is sent
         std::function<void()> gift; // the gift panel, for anyone in the channel
+        // The moderation templates of a channel, whose text goes to the composer.
+        std::function<void(const QString &channel)> templates;
     };
 
     ChannelToolsController(AppState &app, QWidget *host, Hooks hooks, QObject *parent = nullptr);

@@ -231,7 +231,8 @@ ChatScreen::ChatScreen(AppState &app, QWidget *parent)
         m_app, m_mainRow,
         {[this](const QString &text, int ms, int kind) { showNotice(text, ms, kind); },
          [this](const QString &nick) { showWhoisDialog(nick); },
-         [this] { openGiftPanel(QString()); }},
+         [this] { openGiftPanel(QString()); },
+         [this](const QString &channel) { openModerationTemplates(channel); }},
         this);
     auto *middle = new QVBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);

@@ -387,7 +387,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("moderate");
         QTest::addColumn<bool>("topic");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("operator") << true << true << QStringList{"topic", "modes", "clear", "gift"};
+        QTest::newRow("operator") << true << true << QStringList{"topic", "modes", "templates", "clear", "gift"};
         QTest::newRow("voice") << false << true << QStringList{"topic", "clear", "gift"};
         QTest::newRow("member") << false << false << QStringList{"clear", "gift"};
     }
