@@ -3,11 +3,13 @@
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/composer/composer_actions.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -164,7 +166,7 @@ MultiRoomDialog::MultiRoomDialog(AppState &app, ChatScreenState &screen, const Q
         m_key->setEchoMode(m_key->echoMode() == QLineEdit::Password ? QLineEdit::Normal
                                                                      : QLineEdit::Password);
     });
-    connect(m_invite, &QLineEdit::returnPressed, this, &MultiRoomDialog::addNick);
+    m_invite->installEventFilter(this);
     connect(add, &QToolButton::clicked, this, &MultiRoomDialog::addNick);
     connect(search, &QToolButton::clicked, this, &MultiRoomDialog::searchNetwork);
     connect(cancelButton, &QPushButton::clicked, this, &MultiRoomDialog::cancel);
@@ -280,6 +282,20 @@ void MultiRoomDialog::toggleSelected(const QString &nick, bool fromNetwork)
     rebuild();
 }
 
+bool MultiRoomDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the invite field adds the nick; it must not reach the dialog's default button
+    // and create the room before the list is complete.
+    if (watched == m_invite && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            addNick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void MultiRoomDialog::addNick()
 {
     const QString nick = m_invite->text().trimmed();
@@ -287,6 +303,11 @@ void MultiRoomDialog::addNick()
         return;
     if (!m_ownNick.isEmpty() && nick.compare(m_ownNick, Qt::CaseInsensitive) == 0) {
         Q_EMIT notice(QStringLiteral("Ese eres tú"), 4000);
+        return;
+    }
+    // The nick goes into an INVITE as one parameter; what was typed stays to be put right.
+    if (!ComposerActions::isTargetToken(nick) || nick.startsWith(u'#')) {
+        Q_EMIT notice(QStringLiteral("Nick no válido: sin espacios ni comas"), 4000);
         return;
     }
     if (!m_selected.contains(nick)) {

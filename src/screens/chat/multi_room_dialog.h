@@ -34,6 +34,9 @@ public:
 Q_SIGNALS:
     void notice(const QString &text, int durationMs);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuild();
     void toggleSelected(const QString &nick, bool fromNetwork);

@@ -1218,6 +1218,54 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialog);
     }
 
+    // A nick typed to invite goes into an INVITE as one parameter: one with a space or a comma
+    // is refused with a notice and stays in the field. Enter in that field only adds the nick,
+    // even once the room could be created; the room then invites the good nicks.
+    void multiRoomRefusesANickThatIsNotOneWord()
+    {
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        QTRY_VERIFY(client.app->irc().isJoined(QStringLiteral("#sala")));
+        QAbstractButton *entry = nullptr;
+        for (QPushButton *b : screen->sidebar()->findChildren<QPushButton *>()) {
+            if (b->text().contains(QStringLiteral("Unirse multisala")))
+                entry = b;
+        }
+        QVERIFY(entry);
+        entry->click();
+        QPointer<MultiRoomDialog> dialog;
+        QTRY_VERIFY((dialog = screen->findChild<MultiRoomDialog *>()) && dialog->isVisible());
+        auto *invite = dialog->findChild<QLineEdit *>(QStringLiteral("multiRoomInvite"));
+        auto *create = dialog->findChild<QPushButton *>(QStringLiteral("multiRoomCreate"));
+        for (const QString &bad : {QStringLiteral("mal nick"), QStringLiteral("Ana,Lola")}) {
+            invite->clear();
+            QTest::keyClicks(invite, bad);
+            QTest::keyClick(invite, Qt::Key_Return);
+            QCOMPARE(screen->noticeText(), QStringLiteral("Nick no válido: sin espacios ni comas"));
+            QCOMPARE(invite->text(), bad);
+            QVERIFY(!create->isEnabled());
+        }
+        invite->clear();
+        QTest::keyClicks(invite, QStringLiteral("Bea"));
+        QTest::keyClick(invite, Qt::Key_Return);
+        QVERIFY(invite->text().isEmpty());
+        QTRY_VERIFY(create->isEnabled());
+        // With someone chosen, Enter in the field still only adds the next nick.
+        QTest::keyClicks(invite, QStringLiteral("Ceci"));
+        QTest::keyClick(invite, Qt::Key_Return);
+        QVERIFY(invite->text().isEmpty());
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->selected(), (QStringList{QStringLiteral("Bea"), QStringLiteral("Ceci")}));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("multiRoomName"));
+        name->setText(QStringLiteral("#amigos"));
+        create->click();
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #amigos")));
+        QVERIFY(peer->waitForLine(QStringLiteral("INVITE Bea #amigos")));
+        QVERIFY(peer->waitForLine(QStringLiteral("INVITE Ceci #amigos")));
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+    }
+
     // A channel line from someone else mentions the user by the own nick or by a highlight
     // entry: its row is marked and read as "Te menciona ..."; a new entry list marks the rows
     // already on screen again. Own lines and private chats are never marked.
