@@ -414,6 +414,8 @@ ChannelListBrowser::ChannelListBrowser(IRCService &service, const ChatColours &c
         b->setProperty("label", label);
         b->setAccessibleName(QStringLiteral("Ordenar por ") + label.toLower());
         b->setCheckable(true);
+        // Enter in the search box must not press a button of the dialog.
+        b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, column = column] {
             m_list.toggleSort(column);
             refresh();
@@ -450,6 +452,7 @@ ChannelListBrowser::ChannelListBrowser(IRCService &service, const ChatColours &c
     searchRow->addWidget(m_search);
     m_manual = new QPushButton(QStringLiteral("+  Unirse a canal manualmente"), this);
     m_manual->setAccessibleName(QStringLiteral("Unirse a canal manualmente"));
+    m_manual->setAutoDefault(false);
     connect(m_manual, &QPushButton::clicked, this, &ChannelListBrowser::openManualJoin);
     searchRow->addWidget(m_manual);
     v->addLayout(searchRow);

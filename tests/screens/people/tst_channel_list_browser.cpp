@@ -231,6 +231,25 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("#nueva")));
     }
 
+    // The search filters as it is typed; Enter in it opens nothing else and keeps the text.
+    void enterInTheSearchOnlySearches()
+    {
+        start();
+        ChannelListBrowser *b = openBrowser();
+        QVERIFY(b);
+        QTRY_COMPARE(b->list().all().size(), 4);
+        const std::optional<QString> open = screen->screenState().openTarget();
+        QTest::keyClicks(b->searchField(), QStringLiteral("charla"));
+        QTest::keyClick(b->searchField(), Qt::Key_Return);
+        QTest::keyClick(b->searchField(), Qt::Key_Enter);
+        QCOMPARE(shownNames(b), QStringList{QStringLiteral("#b")});
+        QVERIFY(!visibleDialog<BrowserJoinDialog>());
+        QVERIFY(b->isVisible());
+        QCOMPARE(b->searchField()->text(), QStringLiteral("charla"));
+        QCOMPARE(b->sortButton(ChannelListSortColumn::users)->text(), QStringLiteral("Usuarios ↓"));
+        QCOMPARE(screen->screenState().openTarget(), open);
+    }
+
     void waysIn()
     {
         start();
