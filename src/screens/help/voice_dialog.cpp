@@ -222,6 +222,9 @@ void VoiceDialog::rebuild()
     const bool idle = !m_listening && !m_processing;
     m_question->setEnabled(idle);
     m_send->setEnabled(idle && !m_question->text().trimmed().isEmpty());
+    m_send->setToolTip(m_send->isEnabled() ? QStringLiteral("Enviar pregunta")
+                       : idle              ? QStringLiteral("Escribe una pregunta para enviarla")
+                                           : QStringLiteral("Espera a la respuesta en curso"));
     m_talk->setVisible(idle);
     m_stop->setVisible(m_listening);
     adjustSize();

@@ -171,16 +171,18 @@ private Q_SLOTS:
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("voiceQuestion"));
         QToolButton *send = nullptr;
         for (QToolButton *b : dialog->findChildren<QToolButton *>()) {
-            if (b->toolTip() == QStringLiteral("Enviar pregunta"))
+            if (b->accessibleName() == QStringLiteral("Enviar pregunta"))
                 send = b;
         }
         QVERIFY(field && send);
         QTest::keyClicks(field, QStringLiteral("   "));
         QVERIFY(!send->isEnabled());
+        QCOMPARE(send->toolTip(), QStringLiteral("Escribe una pregunta para enviarla"));
         field->clear();
         const QString question = QStringLiteral("como registro mi nick");
         QTest::keyClicks(field, question);
         QVERIFY(send->isEnabled());
+        QCOMPARE(send->toolTip(), QStringLiteral("Enviar pregunta"));
         send->click();
         const QString answer = helpAnswerFor(question);
         QVERIFY(!answer.isEmpty());
