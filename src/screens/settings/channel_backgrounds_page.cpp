@@ -225,6 +225,24 @@ void ChannelBackgroundsPage::notice(const QString &text)
     ToastNotice::show(this, text, 4000, ToastNotice::Placement::bottom);
 }
 
+namespace {
+
+// What the chat can draw: anything else would be stored and never shown.
+const QString kUnusableAddressText =
+    QStringLiteral("La dirección debe empezar por http://, https:// o data:image/");
+
+QLabel *addressProblemLabel(QWidget *parent)
+{
+    auto *problem = new QLabel(kUnusableAddressText, parent);
+    problem->setObjectName(QStringLiteral("backgroundProblem"));
+    problem->setWordWrap(true);
+    problem->setStyleSheet(QStringLiteral("color: #c62828;"));
+    problem->hide();
+    return problem;
+}
+
+} // namespace
+
 void ChannelBackgroundsPage::showAddBackgroundDialog()
 {
     if (m_addAnswer) {
@@ -233,6 +251,10 @@ void ChannelBackgroundsPage::showAddBackgroundDialog()
         const QString address = a.address.trimmed();
         if (!a.accepted || channel.isEmpty() || address.isEmpty())
             return;
+        if (!isAllowedBackgroundAddress(address)) {
+            notice(kUnusableAddressText);
+            return;
+        }
         m_backgrounds.setBackground(channel, address);
         notice(QStringLiteral("Imagen de fondo agregada para ") + channel);
         return;
@@ -255,6 +277,8 @@ void ChannelBackgroundsPage::showAddBackgroundDialog()
     address->setPlaceholderText(QStringLiteral("https://ejemplo.com/fondo.jpg"));
     form->addRow(QStringLiteral("Canal (ej: #coralia)"), channel);
     form->addRow(QStringLiteral("URL de la Imagen"), address);
+    QLabel *problem = addressProblemLabel(d);
+    form->addRow(problem);
     auto *buttons = new QDialogButtonBox(d);
     QPushButton *cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     QPushButton *save = buttons->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
@@ -263,11 +287,15 @@ void ChannelBackgroundsPage::showAddBackgroundDialog()
     save->setDefault(true);
     form->addRow(buttons);
     connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-    connect(save, &QPushButton::clicked, d, [this, d, channel, address] {
+    connect(save, &QPushButton::clicked, d, [this, d, channel, address, problem] {
         const QString c = channel->text().trimmed();
         const QString a = address->text().trimmed();
         if (c.isEmpty() || a.isEmpty())
             return; // both are needed; the dialog stays
+        // The dialog stays with what was typed, so it can be put right.
+        problem->setVisible(!isAllowedBackgroundAddress(a));
+        if (problem->isVisible())
+            return;
         m_backgrounds.setBackground(c, a);
         d->accept();
         notice(QStringLiteral("Imagen de fondo agregada para ") + c);
@@ -280,6 +308,10 @@ void ChannelBackgroundsPage::showEditBackgroundDialog(const QString &channel,
 {
     if (m_editAnswer) {
         if (const std::optional<QString> a = m_editAnswer(channel)) {
+            if (!a->trimmed().isEmpty() && !isAllowedBackgroundAddress(a->trimmed())) {
+                notice(kUnusableAddressText);
+                return;
+            }
             m_backgrounds.setBackground(channel, a->trimmed());
             notice(QStringLiteral("Imagen de fondo actualizada para ") + channel);
         }
@@ -297,6 +329,8 @@ void ChannelBackgroundsPage::showEditBackgroundDialog(const QString &channel,
     address->setObjectName(QStringLiteral("backgroundUrl"));
     address->setAccessibleName(QStringLiteral("URL de la Imagen"));
     form->addRow(QStringLiteral("URL de la Imagen"), address);
+    QLabel *problem = addressProblemLabel(d);
+    form->addRow(problem);
     auto *buttons = new QDialogButtonBox(d);
     QPushButton *cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     QPushButton *save = buttons->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
@@ -305,9 +339,13 @@ void ChannelBackgroundsPage::showEditBackgroundDialog(const QString &channel,
     save->setDefault(true);
     form->addRow(buttons);
     connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-    connect(save, &QPushButton::clicked, d, [this, d, channel, address] {
+    connect(save, &QPushButton::clicked, d, [this, d, channel, address, problem] {
         // An empty address takes the picture away.
-        m_backgrounds.setBackground(channel, address->text().trimmed());
+        const QString a = address->text().trimmed();
+        problem->setVisible(!a.isEmpty() && !isAllowedBackgroundAddress(a));
+        if (problem->isVisible())
+            return;
+        m_backgrounds.setBackground(channel, a);
         d->accept();
         notice(QStringLiteral("Imagen de fondo actualizada para ") + channel);
     });

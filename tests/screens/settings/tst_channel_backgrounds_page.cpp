@@ -177,6 +177,80 @@ private Q_SLOTS:
         settings->close();
     }
 
+    // An address the chat cannot draw is refused in both dialogs with the reason; the dialog
+    // keeps what was typed and the stored pictures stay as they were.
+    void unusableAddressesAreRefused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("local file") << QStringLiteral("file:///etc/passwd");
+        QTest::newRow("ftp") << QStringLiteral("ftp://ejemplo.com/fondo.jpg");
+        QTest::newRow("no scheme") << QStringLiteral("ejemplo.com/fondo.jpg");
+        QTest::newRow("script") << QStringLiteral("javascript:alert(1)");
+    }
+    void unusableAddressesAreRefused()
+    {
+        QFETCH(QString, address);
+        AppStateOptions o;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/bg-bad-%1.json")
+                                                     .arg(QString::fromLatin1(QTest::currentDataTag())
+                                                              .replace(u' ', u'_'));
+        AppState app(std::move(o));
+        ChatScreen screen(app);
+        screen.resize(1100, 700);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        screen.rebuildNow();
+        screen.sidebar()->list()->setFocus();
+        QTest::keySequence(screen.sidebar()->list(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        QDialog *settings = nullptr;
+        QTRY_VERIFY((settings = visibleDialog<QDialog>()) != nullptr);
+        settings->findChild<SettingsNavRow *>(QStringLiteral("home_backgrounds"))->click();
+        auto *page = settings->findChild<ChannelBackgroundsPage *>();
+        QVERIFY(page && page->isVisible());
+        ChannelBackgroundsNotifier &store = channelBackgrounds(app);
+        const QMap<QString, QString> before = store.value();
+
+        page->findChild<QPushButton *>(QStringLiteral("addBackground"))->click();
+        QPointer<QDialog> add;
+        QTRY_VERIFY((add = page->findChild<QDialog *>(QStringLiteral("addBackgroundDialog"))) &&
+                    add->isVisible());
+        typeInto(add->findChild<QLineEdit *>(QStringLiteral("backgroundChannel")),
+                 QStringLiteral("#foro"));
+        typeInto(add->findChild<QLineEdit *>(QStringLiteral("backgroundUrl")), address);
+        button(add, QStringLiteral("Guardar"))->click();
+        QVERIFY(add && add->isVisible());
+        auto *problem = add->findChild<QLabel *>(QStringLiteral("backgroundProblem"));
+        QVERIFY(problem && problem->isVisible());
+        QCOMPARE(problem->text(),
+                 QStringLiteral("La dirección debe empezar por http://, https:// o data:image/"));
+        QCOMPARE(add->findChild<QLineEdit *>(QStringLiteral("backgroundUrl"))->text(), address);
+        QCOMPARE(store.value(), before);
+        // Put right, it is taken.
+        add->findChild<QLineEdit *>(QStringLiteral("backgroundUrl"))
+            ->setText(QStringLiteral("https://ejemplo.com/fondo.jpg"));
+        button(add, QStringLiteral("Guardar"))->click();
+        QTRY_VERIFY(!add || !add->isVisible());
+        QCOMPARE(store.value().value(QStringLiteral("#foro")),
+                 QStringLiteral("https://ejemplo.com/fondo.jpg"));
+
+        QTRY_VERIFY(cardFor(page, QStringLiteral("#foro")));
+        cardFor(page, QStringLiteral("#foro"))
+            ->findChild<QPushButton *>(QStringLiteral("editBackground"))
+            ->click();
+        QPointer<QDialog> edit;
+        QTRY_VERIFY((edit = page->findChild<QDialog *>(QStringLiteral("editBackgroundDialog"))) &&
+                    edit->isVisible());
+        edit->findChild<QLineEdit *>(QStringLiteral("backgroundUrl"))->setText(address);
+        button(edit, QStringLiteral("Guardar"))->click();
+        QVERIFY(edit && edit->isVisible());
+        QVERIFY(edit->findChild<QLabel *>(QStringLiteral("backgroundProblem"))->isVisible());
+        QCOMPARE(store.value().value(QStringLiteral("#foro")),
+                 QStringLiteral("https://ejemplo.com/fondo.jpg"));
+        edit->reject();
+        settings->close();
+    }
+
     // The chat behind a conversation without a picture: the theme's pattern; in "#IDLE" the
     // idle layer too.
     void theChatDrawsThePatternAndTheIdleLayer()
