@@ -796,8 +796,8 @@ private:
     void onJoinAutoConfirm(const QString &channel);
     // The channel line of a MODE change: "🛡 establece el modo +b mask".
     static QString modeLineText(const QString &modes, const QStringList &parameters);
-    void addMembershipLine(const QString &chat, const QString &nick, const QString &text,
-                           bool withId = true);
+    void addMembershipLine(const IrcLine &l, const QString &chat, const QString &nick,
+                           const QString &text, bool withId = true);
     // A WHOIS for a member who just came, unless the channel is larger than
     // kJoinerWhoisMaxMembers or as many wait already as the maintenance budget allows.
     void scheduleJoinerWhois(const QString &nick, qsizetype channelMembers);

@@ -351,13 +351,20 @@ QString IRCService::joinRefusalText(const QString &numeric)
 
 // ---- Membership lines ----
 
-void IRCService::addMembershipLine(const QString &chat, const QString &nick, const QString &text,
-                                   bool withId)
+void IRCService::addMembershipLine(const IrcLine &l, const QString &chat, const QString &nick,
+                                   const QString &text, bool withId)
 {
     ChatChannel *c = this->chat(chat);
     if (!c)
         return;
-    ChatMessage msg(nick, chat, text, m_clock());
+    // The server's time, as chat lines take it: a join stamped with our own clock would sort
+    // after the lines the joiner sent right after it whenever our clock runs ahead.
+    Timestamp when = m_clock();
+    if (const std::optional<QString> t = l.tag(u"time")) {
+        if (const std::optional<Timestamp> at = Timestamp::fromIsoText(*t))
+            when = *at;
+    }
+    ChatMessage msg(nick, chat, text, when);
     msg.isSystem = true;
     if (withId)
         msg.messageId = generateMessageId();
@@ -436,7 +443,7 @@ void IRCService::onJoin(const IrcLine &l)
     if (own)
         requestChannelMetadata(ch);
     channelListeners.notify(ch);
-    addMembershipLine(ch, sender, QStringLiteral("→ se unió al canal"));
+    addMembershipLine(l, ch, sender, QStringLiteral("→ se unió al canal"));
     if (!own) {
         if (!looksLikeServerName(sender))
             membershipListeners.notify(ch, sender, true);
@@ -476,7 +483,7 @@ void IRCService::onPart(const IrcLine &l)
     const QString sender = l.senderNick().toString();
     c->removeUser(sender);
     forgetPendingKicks(ch, sender);
-    addMembershipLine(ch, sender, QStringLiteral("← dejó el canal"));
+    addMembershipLine(l, ch, sender, QStringLiteral("← dejó el canal"));
     channelListeners.notify(ch);
     if (m_nick.isEmpty() || sender.compare(m_nick, Qt::CaseInsensitive) != 0) {
         if (!sender.isEmpty())
@@ -506,7 +513,7 @@ void IRCService::onKick(const IrcLine &l)
     QString text = QStringLiteral("⊘ expulsó a ") + victim;
     if (!reason.isEmpty())
         text += QStringLiteral(" — ") + reason;
-    addMembershipLine(ch, kicker, text);
+    addMembershipLine(l, ch, kicker, text);
     if (m_nick.isEmpty() || victim.compare(m_nick, Qt::CaseInsensitive) != 0) {
         channelListeners.notify(ch);
         return;
@@ -528,7 +535,7 @@ void IRCService::onQuit(const IrcLine &l)
             affected.append(it.key());
     }
     for (const QString &key : std::as_const(affected))
-        addMembershipLine(key, sender, QStringLiteral("✕ salió del canal (desconectado)"), false);
+        addMembershipLine(l, key, sender, QStringLiteral("✕ salió del canal (desconectado)"), false);
     for (const QString &key : std::as_const(affected))
         channelListeners.notify(key);
     userGoneListeners.notify(sender);
@@ -559,7 +566,7 @@ void IRCService::onNick(const IrcLine &l)
     // Our own change is announced as anyone's.
     for (const QString &key : std::as_const(renamed)) {
         channelListeners.notify(key);
-        addMembershipLine(key, oldNick, QStringLiteral("ahora es ") + newNick);
+        addMembershipLine(l, key, oldNick, QStringLiteral("ahora es ") + newNick);
     }
 }
 
@@ -697,7 +704,7 @@ void IRCService::onTopic(const IrcLine &l)
         return;
     const QString topic = stripFormatting(l.trailingAfterParam(0).trimmed().toString());
     c->topic = topic;
-    addMembershipLine(ch, l.senderNick().toString(), QStringLiteral("Topic: ") + topic);
+    addMembershipLine(l, ch, l.senderNick().toString(), QStringLiteral("Topic: ") + topic);
     topicListeners.notify(ch);
 }
 
@@ -754,7 +761,7 @@ void IRCService::onMode(const IrcLine &l)
     const QString setter = l.senderNick().toString();
     const bool changed = c->applyModes(modes, parameters, channelModeTable(), setter, m_clock());
     // Everyone in the channel sees who changed what, as with joins and topics.
-    addMembershipLine(ch, setter, modeLineText(modes, parameters));
+    addMembershipLine(l, ch, setter, modeLineText(modes, parameters));
     if (changed)
         channelListeners.notify(ch);
 }

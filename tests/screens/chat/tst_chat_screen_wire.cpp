@@ -630,6 +630,44 @@ private Q_SLOTS:
         QCOMPARE(client.app->irc().chat(QStringLiteral("#sala"))->bans.size(), 1);
     }
 
+    // Joins and departures the server dates sit among the chat lines where that time puts
+    // them, also when this machine's clock runs ahead of the server's.
+    void membershipLinesTakeTheServersTime()
+    {
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#horas"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #horas")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #horas"));
+        const QDateTime server = QDateTime::currentDateTimeUtc().addSecs(-120);
+        auto at = [&](int s) { return server.addSecs(s).toString(Qt::ISODateWithMs); };
+        peer->send(QStringLiteral("@time=%1 :Iria!u@peer.test JOIN #horas").arg(at(0)));
+        peer->send(QStringLiteral("@time=%1;msgid=b1 :Iria!u@peer.test PRIVMSG #horas :hola")
+                       .arg(at(1)));
+        peer->send(QStringLiteral("@time=%1 :Iria!u@peer.test PART #horas").arg(at(2)));
+        peer->send(QStringLiteral("@time=%1;msgid=h1 :Xoan!u@peer.test PRIVMSG #horas :adiós Iria")
+                       .arg(at(3)));
+        peer->send(QStringLiteral(":Xoan!u@peer.test PRIVMSG #horas :sin hora del servidor"));
+        auto drawn = [this] {
+            QStringList out;
+            for (const ChatMessage &m :
+                 client.root->findChild<MessageListView *>()->model()->messages()) {
+                if (m.nick == QLatin1String("Iria") || m.nick == QLatin1String("Xoan"))
+                    out.append(m.message);
+            }
+            return out;
+        };
+        QTRY_COMPARE(drawn(), (QStringList{"→ se unió al canal", "hola", "← dejó el canal",
+                                           "adiós Iria", "sin hora del servidor"}));
+        const ChatMessage *join = nullptr;
+        for (const ChatMessage &m :
+             client.root->findChild<MessageListView *>()->model()->messages()) {
+            if (m.nick == QLatin1String("Iria") && m.isSystem && !join)
+                join = &m;
+        }
+        QVERIFY(join);
+        QCOMPARE(join->timestamp.millis(), server.toMSecsSinceEpoch());
+    }
+
     // "/msg NickServ REGISTER ...": the service's answers show in its conversation, now and
     // minutes later, and its unread count is what the user finds there.
     // The default away text stored in an earlier session: going away from the own profile's
