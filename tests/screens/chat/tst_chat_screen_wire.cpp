@@ -137,6 +137,20 @@ class TestChatScreenWire : public QObject
         screen = client.chat();
     }
 
+    // Logged in, the channel joined and shown, the window at that size.
+    void openChannelAt(const QString &channel, const QSize &size)
+    {
+        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+        startApp();
+        client.app->irc().joinChannel(channel);
+        QTRY_VERIFY(client.app->irc().isJoined(channel));
+        screen->screenState().showConversation(channel);
+        QTRY_COMPARE(composer()->conversation(), channel);
+        client.root->resize(size);
+        QTRY_COMPARE(client.root->size(), size);
+    }
+
     // What the message list draws, text by text.
     QStringList listTexts() const
     {
@@ -264,15 +278,9 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QString, channel);
         QFETCH(bool, besideField);
-        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
-                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
-        startApp();
-        client.app->irc().joinChannel(channel);
-        QTRY_VERIFY(client.app->irc().isJoined(channel));
-        screen->screenState().showConversation(channel);
-        QTRY_COMPARE(composer()->conversation(), channel);
-        client.root->resize(size);
-        QTRY_COMPARE(client.root->size(), size);
+        openChannelAt(channel, size);
+        if (QTest::currentTestFailed())
+            return;
         ComposerArea *c = composer();
         QCOMPARE(c->songRequestButton()->isVisibleTo(c), channel == QLatin1String("#vexariaradio"));
         settleLayouts();
@@ -325,15 +333,9 @@ private Q_SLOTS:
     void pinnedCardFitsTheStrip()
     {
         QFETCH(QSize, size);
-        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
-                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
-        startApp();
-        client.app->irc().joinChannel(QStringLiteral("#sala"));
-        QTRY_VERIFY(client.app->irc().isJoined(QStringLiteral("#sala")));
-        screen->screenState().showConversation(QStringLiteral("#sala"));
-        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#sala"));
-        client.root->resize(size);
-        QTRY_COMPARE(client.root->size(), size);
+        openChannelAt(QStringLiteral("#sala"), size);
+        if (QTest::currentTestFailed())
+            return;
         ChatMessage m(QStringLiteral("Ana"), QStringLiteral("#sala"),
                       QStringLiteral("hola a todos, este es un mensaje para fijar en el canal"),
                       Timestamp::now());
@@ -428,15 +430,9 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(bool, gif);
         QFETCH(int, height);
-        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
-                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
-        startApp();
-        client.app->irc().joinChannel(QStringLiteral("#sala"));
-        QTRY_VERIFY(client.app->irc().isJoined(QStringLiteral("#sala")));
-        screen->screenState().showConversation(QStringLiteral("#sala"));
-        QTRY_COMPARE(composer()->conversation(), QStringLiteral("#sala"));
-        client.root->resize(size);
-        QTRY_COMPARE(client.root->size(), size);
+        openChannelAt(QStringLiteral("#sala"), size);
+        if (QTest::currentTestFailed())
+            return;
         ComposerArea *c = composer();
         QToolButton *open = gif ? c->toolbar()->gifButton() : c->toolbar()->emojiButton();
         QTest::mouseClick(open, Qt::LeftButton);
