@@ -190,6 +190,10 @@ ThreadSheet::ThreadSheet(const ChatMessage &root, std::function<QList<ChatMessag
     row->addWidget(m_field, 1);
     row->addWidget(m_send);
     col->addLayout(row);
+    // Enter belongs to the field (it sends); as the dialog's default, "✕" would take it too
+    // and close the sheet after every answer.
+    close->setAutoDefault(false);
+    m_send->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_send, &QPushButton::clicked, this, &ThreadSheet::submit);
     connect(m_field, &QLineEdit::returnPressed, this, &ThreadSheet::submit);

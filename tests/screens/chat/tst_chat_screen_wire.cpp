@@ -1393,6 +1393,50 @@ private Q_SLOTS:
         QTRY_COMPARE(reactions(), expected);
     }
 
+    // The thread opened from a row's reply counter: Enter in its field sends the answer and
+    // the sheet stays open for the next one, as the send button does.
+    void enterInTheThreadSendsAndKeepsItOpen()
+    {
+        peer->autoRegister(QStringLiteral("peer.test"), true, {QStringLiteral("message-tags")});
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(QStringLiteral("@msgid=r1 :Bea!u@peer.test PRIVMSG #sala :¿quién viene?"));
+        peer->send(QStringLiteral("@msgid=a1;+draft/reply-msgid=r1 :Hugo!u@peer.test PRIVMSG "
+                                  "#sala :yo"));
+        MessageListView *list = client.root->findChild<MessageListView *>();
+        const QString counter = QStringLiteral("↩ 1 respuesta");
+        auto rootRow = [list] {
+            for (int i = 0; i < list->model()->rowCount(); ++i) {
+                const QModelIndex at = list->model()->index(i);
+                if (at.data(Qt::DisplayRole).toString() == QStringLiteral("¿quién viene?"))
+                    return at;
+            }
+            return QModelIndex();
+        };
+        QTRY_VERIFY(rootRow().isValid() && list->delegate()->layoutFor(rootRow()) &&
+                    list->delegate()->layoutFor(rootRow())->texts().contains(counter));
+        const QRectF badge = list->delegate()->layoutFor(rootRow())->rectOfText(counter);
+        const QRect row = list->rowsView()->visualRect(rootRow());
+        QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, {},
+                          row.topLeft() + badge.center().toPoint());
+        ThreadSheet *thread = nullptr;
+        QTRY_VERIFY((thread = client.root->findChild<ThreadSheet *>()) && thread->isVisible());
+        QTest::keyClicks(thread->field(), QStringLiteral("voy yo"));
+        QTest::keyClick(thread->field(), Qt::Key_Return);
+        QVERIFY(peer->waitForLine(
+            QRegularExpression(QStringLiteral("reply-msgid=r1 PRIVMSG #sala :voy yo$"))));
+        QVERIFY(thread->isVisible());
+        QVERIFY(thread->field()->text().isEmpty());
+        QTest::keyClicks(thread->field(), QStringLiteral("y llevo pan"));
+        QTest::keyClick(thread->field(), Qt::Key_Enter);
+        QVERIFY(peer->waitForLine(
+            QRegularExpression(QStringLiteral("reply-msgid=r1 PRIVMSG #sala :y llevo pan$"))));
+        QVERIFY(thread->isVisible());
+        thread->close();
+    }
+
     // A message kept from an earlier run, no longer held by the connection: what others take
     // back or rewrite on it changes the row on screen and the kept copy, as for a live one.
     void changesReachMessagesFromAnEarlierRun_data()
