@@ -367,6 +367,10 @@ MessageTagDialog::MessageTagDialog(const ChatMessage &message, MessageTagStore &
     actions->addWidget(close);
     actions->addWidget(m_create);
     col->addLayout(actions);
+    // Enter after typing a name creates the tag; else the first button in the tab order
+    // (a tag's toggle or "Cerrar") would take it and the typed name would be lost.
+    close->setAutoDefault(false);
+    m_create->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_create, &QPushButton::clicked, this, [this] {
         if (m_store.createAndAssign(m_message, m_name->text(), m_accent))

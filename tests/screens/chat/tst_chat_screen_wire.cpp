@@ -44,6 +44,7 @@
 #include "screens/games/game_panel.h"
 #include "screens/composer/composer_toolbar.h"
 #include "state/messages/message_row_values.h"
+#include "state/messages/message_tags.h"
 #include "state/messages/pinned_messages.h"
 #include "state/settings/appearance_state.h"
 #include "state/settings/backup_service.h"
@@ -1435,6 +1436,64 @@ private Q_SLOTS:
             QRegularExpression(QStringLiteral("reply-msgid=r1 PRIVMSG #sala :y llevo pan$"))));
         QVERIFY(thread->isVisible());
         thread->close();
+    }
+
+    // "Etiquetas (tags)" from a row's menu: Enter after a name creates and assigns the tag,
+    // also when tags exist already (none of them is toggled by it).
+    void enterInTheTagDialogCreatesTheTag()
+    {
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(
+            QStringLiteral("@msgid=t1 :Bea!u@peer.test PRIVMSG #sala :el ensayo es el lunes"));
+        MessageListView *list = client.root->findChild<MessageListView *>();
+        auto row = [list] {
+            for (int i = 0; i < list->model()->rowCount(); ++i) {
+                const QModelIndex at = list->model()->index(i);
+                if (at.data(Qt::DisplayRole).toString() == QStringLiteral("el ensayo es el lunes"))
+                    return at;
+            }
+            return QModelIndex();
+        };
+        QTRY_VERIFY(row().isValid());
+        const ChatMessage message = MessageModel::itemAt(row())->message;
+        MessageTagStore &store = MessageTagStore::of(*client.app);
+        auto tagNames = [&] {
+            QStringList names;
+            for (const QString &id : store.tagsOf(message))
+                for (const MessageTag &t : store.tags())
+                    if (t.id == id)
+                        names.append(t.name);
+            return names;
+        };
+        for (const QString &name : {QStringLiteral("ensayos"), QStringLiteral("urgente")}) {
+            const QPoint at = list->rowsView()->visualRect(row()).center();
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
+                                        list->rowsView()->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->rowsView()->viewport(), &menuEvent);
+            QAction *tags = nullptr;
+            QTRY_VERIFY([&] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible()) {
+                        for (QAction *a : m->actions())
+                            if (a->data().toString() == QLatin1String("tag"))
+                                tags = a;
+                    }
+                }
+                return tags != nullptr;
+            }());
+            tags->trigger();
+            MessageTagDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = client.root->findChild<MessageTagDialog *>()) &&
+                        dialog->isVisible());
+            QTest::keyClicks(dialog->nameField(), name);
+            QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+            QTRY_VERIFY(tagNames().contains(name));
+            QTRY_VERIFY(!client.root->findChild<MessageTagDialog *>());
+        }
+        QCOMPARE(tagNames(), (QStringList{QStringLiteral("ensayos"), QStringLiteral("urgente")}));
     }
 
     // A message kept from an earlier run, no longer held by the connection: what others take
