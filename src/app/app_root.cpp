@@ -19,6 +19,7 @@
 #include "state/chat/chat_shared_flags.h"
 #include "state/messages/emoji_pictures.h"
 #include "ui/accessibility.h"
+#include "ui/dialog_fit.h"
 #include "ui/message/jump_highlight.h"
 #include "state/settings/appearance_state.h"
 #include "ui/message/message_list_view.h"
@@ -50,6 +51,8 @@ AppRoot::AppRoot(AppState &state, Options options, QWidget *parent)
     setMinimumSize(ChatScreen::kMinimumSize);
     // Open menus are part of what a screen reader can walk.
     AccessiblePopups::install();
+    // A dialog never opens past the edge of a small window.
+    DialogFit::install();
     // The start theme is settled before any screen is built: styling the built login screen
     // again costs about as much as building it.
     if (!m_options.themePreset.isEmpty())

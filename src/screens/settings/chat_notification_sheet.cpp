@@ -5,6 +5,7 @@
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
 #include "state/settings/notification_settings_notifier.h"
+#include "ui/fitting_scroll_area.h"
 #include "ui/theme.h"
 #include "ui/toast_notice.h"
 
@@ -41,7 +42,12 @@ ChatNotificationSheet::ChatNotificationSheet(AppState &app, ChatScreenState *scr
     setWindowTitle(title);
     setAccessibleName(title);
     NotificationSettingsNotifier &n = app.notificationSettings();
-    auto *v = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    // The rows scroll when the window is too short for all of them.
+    auto *scroll = new FittingScrollArea(160, this);
+    auto *body = new QWidget(scroll);
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
     auto *heading = new QLabel(title, this);
     heading->setFont(UiTheme::fontPx(16, QFont::Bold));
     v->addWidget(heading);
@@ -151,9 +157,19 @@ ChatNotificationSheet::ChatNotificationSheet(AppState &app, ChatScreenState *scr
             v->addWidget(recover);
         }
     }
+    scroll->setContent(body);
+    outer->addWidget(scroll, 1);
     auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    v->addWidget(close, 0, Qt::AlignRight);
+    outer->addWidget(close, 0, Qt::AlignRight);
+    // Opens showing every row, as tall as they take at the sheet's width (the rows' area
+    // alone would ask for the height at its first, narrow width); a short window fits it.
+    const QSize hint = sizeHint();
+    const QMargins m = outer->contentsMargins();
+    const int rowsWidth = hint.width() - m.left() - m.right();
+    const int rowsHeight = body->hasHeightForWidth() ? body->heightForWidth(rowsWidth)
+                                                     : body->sizeHint().height();
+    resize(hint.width(), hint.height() - scroll->sizeHint().height() + rowsHeight);
 }
 
 RecoverNickDialog::RecoverNickDialog(AppState &app, QWidget *parent)

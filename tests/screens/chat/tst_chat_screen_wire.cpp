@@ -9,6 +9,8 @@
 #include "screens/chat/chat_screen_dialogs.h"
 #include "screens/chat/message_dialogs.h"
 #include "screens/chat/multi_room_dialog.h"
+#include "screens/help/error_report_dialog.h"
+#include "screens/settings/festive_admin_dialog.h"
 #include "screens/chat/sidebar_panel.h"
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
@@ -321,6 +323,104 @@ private Q_SLOTS:
         QVERIFY2(cutBy(c->toolbar()->fontSize()).isEmpty(),
                  qPrintable(cutBy(c->toolbar()->fontSize())));
         QVERIFY(c->toolbar()->fontSizeDocked());
+    }
+
+    // At the smallest window every tall dialog opens inside it, as a user opens each: what
+    // does not fit scrolls, and the controls outside the scrolled part show whole. In a tall
+    // window they keep their own size: the conversation's sheet shows all its rows unscrolled.
+    void tallDialogsOpenInsideTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("760x480") << QSize(760, 480);
+        QTest::addRow("1400x900") << QSize(1400, 900);
+    }
+    void tallDialogsOpenInsideTheWindow()
+    {
+        QFETCH(QSize, size);
+        openChannelAt(QStringLiteral("#sala"), size);
+        if (QTest::currentTestFailed())
+            return;
+        const QSize window = client.root->size();
+        auto check = [&](QDialog *dialog) {
+            QVERIFY(dialog);
+            QTRY_VERIFY(dialog->isVisible());
+            settleLayouts();
+            const QString name = dialog->objectName() + QLatin1Char(' ') +
+                                 QString::fromLatin1(dialog->metaObject()->className());
+            QVERIFY2(dialog->height() <= window.height() && dialog->width() <= window.width(),
+                     qPrintable(QStringLiteral("%1 is %2x%3").arg(name).arg(dialog->width())
+                                    .arg(dialog->height())));
+            QVERIFY2(client.root->geometry().contains(dialog->geometry()), qPrintable(name));
+            for (QWidget *w : dialog->findChildren<QWidget *>()) {
+                if (!w->isVisible() || !qobject_cast<QAbstractButton *>(w))
+                    continue;
+                bool scrolled = false;
+                for (QWidget *p = w->parentWidget(); p && p != dialog; p = p->parentWidget())
+                    scrolled = scrolled || qobject_cast<QAbstractScrollArea *>(p);
+                if (!scrolled)
+                    QVERIFY2(cutBy(w).isEmpty(), qPrintable(name + QLatin1Char(' ') + cutBy(w)));
+            }
+            dialog->close();
+            dialog->deleteLater();
+        };
+
+        // The conversation's own sheet, from a right click on its row.
+        SidebarListView *side = screen->findChild<SidebarListView *>();
+        QVERIFY(side);
+        const auto &entries = side->sidebarModel()->entries();
+        int row = -1;
+        for (int i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).kind == SidebarEntry::Kind::row &&
+                entries.at(i).name == QLatin1String("#sala"))
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        const QPoint at = side->visualRect(side->sidebarModel()->index(row, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, side->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(side->viewport(), &click);
+        QDialog *sheet = nullptr;
+        QTRY_VERIFY((sheet = screen->findChild<QDialog *>(QStringLiteral("chatNotificationSheet"))));
+        QTRY_VERIFY(sheet->isVisible());
+        auto *rows = sheet->findChild<QScrollArea *>();
+        QVERIFY(rows);
+        settleLayouts();
+        QCOMPARE(rows->verticalScrollBar()->isVisible(), size.height() < 600);
+        check(sheet);
+        if (QTest::currentTestFailed())
+            return;
+
+        // A profile, from the own profile sheet.
+        OwnProfileSheet *own = screen->openOwnProfileSheet();
+        QVERIFY(own);
+        QTest::mouseClick(own->row(QStringLiteral("profile")), Qt::LeftButton);
+        ProfileScreen *profile = nullptr;
+        QTRY_VERIFY((profile = screen->findChild<ProfileScreen *>()));
+        check(profile);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The multi-room dialog, from the sidebar's entry.
+        QAbstractButton *multi = nullptr;
+        for (QPushButton *b : screen->sidebar()->findChildren<QPushButton *>()) {
+            if (b->text().contains(QStringLiteral("Unirse multisala")))
+                multi = b;
+        }
+        QVERIFY(multi);
+        multi->click();
+        MultiRoomDialog *rooms = nullptr;
+        QTRY_VERIFY((rooms = screen->findChild<MultiRoomDialog *>()));
+        check(rooms);
+        if (QTest::currentTestFailed())
+            return;
+
+        check(screen->openErrorReport(client.app->irc().nick()));
+        if (QTest::currentTestFailed())
+            return;
+
+        // The festive administration's dialog, as its command opens it over the screen.
+        auto *festive = new FestiveAdminDialog(client.app->theme().themes(), std::nullopt, screen);
+        festive->show();
+        check(festive);
     }
 
     // A pinned card fits the strip at the smallest window: its "Quitar mensaje fijado" shows

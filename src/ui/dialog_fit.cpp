@@ -1,0 +1,56 @@
+#include "ui/dialog_fit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QScreen>
+#include <algorithm>
+
+namespace {
+
+class DialogFitFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Before the dialog's own show handling, so it is centred at its fitted size.
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *dialog = qobject_cast<QDialog *>(watched);
+            if (dialog && dialog->isWindow() && !event->spontaneous())
+                DialogFit::fit(dialog);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void DialogFit::install()
+{
+    static DialogFitFilter *filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new DialogFitFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+void DialogFit::fit(QWidget *dialog)
+{
+    QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (owner && owner->isVisible())
+        room = owner->size();
+    QScreen *screen = owner ? owner->screen() : dialog->screen();
+    if (screen)
+        room = room.boundedTo(screen->availableGeometry().size());
+    // The title bar and borders, once the window manager has given the dialog any.
+    room -= dialog->frameGeometry().size() - dialog->size();
+    const QSize now = dialog->size();
+    const QSize fitted(std::max(dialog->minimumWidth(), std::min(now.width(), room.width())),
+                       std::max(dialog->minimumHeight(), std::min(now.height(), room.height())));
+    if (fitted != now)
+        dialog->resize(fitted);
+}
