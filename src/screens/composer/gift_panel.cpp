@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -122,7 +123,7 @@ GiftPanel::GiftPanel(GpWallet &wallet, QWidget *parent)
     column->setContentsMargins(10, 8, 10, 6);
     column->setSpacing(8);
 
-    auto *header = new QHBoxLayout;
+    auto *header = m_header = new QHBoxLayout;
     header->setSpacing(8);
     auto *icon = new QLabel(QStringLiteral("🎁"), this);
     icon->setAccessibleName(QStringLiteral("Regalos"));
@@ -157,7 +158,10 @@ GiftPanel::GiftPanel(GpWallet &wallet, QWidget *parent)
     connect(person, &QAction::triggered, m_recipient,
             [this] { m_recipient->setFocus(Qt::MouseFocusReason); });
     m_recipient->setMaxLength(64);
-    column->addWidget(m_recipient);
+    m_recipientRow = new QHBoxLayout;
+    m_recipientRow->setSpacing(8);
+    m_recipientRow->addWidget(m_recipient, 1);
+    column->addLayout(m_recipientRow);
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -209,6 +213,32 @@ void GiftPanel::showEvent(QShowEvent *event)
     if (window() != this)
         window()->installEventFilter(this);
     fitHeight();
+}
+
+void GiftPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBalance();
+}
+
+void GiftPanel::placeBalance()
+{
+    // A narrow panel moves the balance beside the recipient field, so the title reads whole.
+    const bool inHeader = m_header->indexOf(m_badge) >= 0;
+    int needs = m_header->minimumSize().width();
+    if (!inHeader)
+        needs += m_header->spacing() + m_badge->minimumSizeHint().width();
+    const QMargins m = layout()->contentsMargins();
+    const bool fits = needs <= width() - m.left() - m.right();
+    if (fits == inHeader)
+        return;
+    if (fits) {
+        m_recipientRow->removeWidget(m_badge);
+        m_header->insertWidget(2, m_badge);
+    } else {
+        m_header->removeWidget(m_badge);
+        m_recipientRow->addWidget(m_badge);
+    }
 }
 
 void GiftPanel::fitHeight()

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class GpWallet;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -59,14 +60,18 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refreshBalance();
     void fitHeight();
+    void placeBalance();
 
     GpWallet &m_wallet;
     ColorTheme m_theme;
     QLabel *m_badge;
+    QHBoxLayout *m_header;
+    QHBoxLayout *m_recipientRow;
     QLineEdit *m_recipient;
     QToolButton *m_close;
     QList<GiftCell *> m_cells;

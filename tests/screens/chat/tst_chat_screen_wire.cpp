@@ -15,6 +15,7 @@
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
+#include "screens/composer/gift_panel.h"
 #include "screens/composer/quick_reply_button.h"
 #include "screens/composer/quick_reply_settings_page.h"
 #include "screens/profile/own_profile_sheet.h"
@@ -421,6 +422,27 @@ private Q_SLOTS:
         auto *festive = new FestiveAdminDialog(client.app->theme().themes(), std::nullopt, screen);
         festive->show();
         check(festive);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The gift panel's header reads whole beside its balance and close button.
+        composer()->openGiftPanel(QString());
+        QTRY_VERIFY(composer()->giftPanel()->isVisible());
+        settleLayouts();
+        QLabel *giftTitle = nullptr;
+        for (QLabel *l : composer()->giftPanel()->findChildren<QLabel *>()) {
+            if (l->text() == QLatin1String("Enviar regalo"))
+                giftTitle = l;
+        }
+        QVERIFY(giftTitle);
+        QVERIFY2(giftTitle->width() >= giftTitle->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(giftTitle->width())
+                                .arg(giftTitle->sizeHint().width())));
+        QVERIFY2(cutBy(giftTitle).isEmpty(), qPrintable(cutBy(giftTitle)));
+        QLabel *balance = composer()->giftPanel()->balanceBadge();
+        QVERIFY(balance->isVisible());
+        QVERIFY(balance->width() >= balance->sizeHint().width());
+        QVERIFY2(cutBy(balance).isEmpty(), qPrintable(cutBy(balance)));
     }
 
     // A pinned card fits the strip at the smallest window: its "Quitar mensaje fijado" shows
