@@ -1618,6 +1618,42 @@ private Q_SLOTS:
         QCOMPARE(tagNames(), (QStringList{QStringLiteral("ensayos"), QStringLiteral("urgente")}));
     }
 
+    // The list walked with the keys once it has the focus: Home, End and the arrows move the
+    // current row, and that row is framed while the list has the focus, and only then.
+    void keyboardRowIsFramedWhileTheListHasFocus()
+    {
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        for (const char *text : {"uno", "dos", "tres"})
+            peer->send(
+                QStringLiteral(":Bea!u@peer.test PRIVMSG #sala :%1").arg(QLatin1String(text)));
+        MessageListView *list = client.root->findChild<MessageListView *>();
+        MessageRowsView *rows = list->rowsView();
+        QTRY_COMPARE(list->model()->index(list->model()->rowCount() - 1).data(Qt::DisplayRole),
+                     QVariant(QStringLiteral("tres")));
+        rows->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(rows->hasFocus());
+        QTest::keyClick(rows, Qt::Key_End);
+        QCOMPARE(rows->currentIndex().row(), list->model()->rowCount() - 1);
+        QTest::keyClick(rows, Qt::Key_Home);
+        QCOMPARE(rows->currentIndex().row(), 0);
+        QTest::keyClick(rows, Qt::Key_End);
+        QTest::keyClick(rows, Qt::Key_Up);
+        const QModelIndex current = rows->currentIndex();
+        QCOMPARE(current.data(Qt::DisplayRole), QVariant(QStringLiteral("dos")));
+        const QColor frame = rows->palette().color(QPalette::Highlight);
+        auto edgeOf = [rows](const QModelIndex &at) {
+            const QRect r = rows->visualRect(at);
+            return rows->viewport()->grab().toImage().pixelColor(r.left() + 1, r.center().y());
+        };
+        QTRY_COMPARE(edgeOf(current), frame);
+        composer()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!rows->hasFocus());
+        QTRY_VERIFY(edgeOf(current) != frame);
+    }
+
     // A message kept from an earlier run, no longer held by the connection: what others take
     // back or rewrite on it changes the row on screen and the kept copy, as for a live one.
     void changesReachMessagesFromAnEarlierRun_data()
