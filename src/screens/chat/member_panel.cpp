@@ -70,6 +70,16 @@ QRect buzzRect(const QRect &row, const MemberListEntry &e, const MemberRowContex
 
 } // namespace
 
+QString shownBadgeWord(const QString &word, const QFontMetrics &metrics, int room)
+{
+    const QString shown = metrics.elidedText(word, Qt::ElideRight, room);
+    // An ellipsis after one or two letters names no role.
+    constexpr qsizetype kLeastLetters = 3;
+    if (shown != word && shown.size() - 1 < std::min(kLeastLetters, word.size()))
+        return {};
+    return shown;
+}
+
 QVariant MemberListModel::data(const QModelIndex &index, int role) const
 {
     const MemberListEntry *e = entry(index.row());
@@ -278,7 +288,9 @@ public:
             const int room = wordsRight - x - 10;
             if (room < 14)
                 break;
-            const QString word = wm.elidedText(b.word, Qt::ElideRight, room);
+            const QString word = shownBadgeWord(b.word, wm, room);
+            if (word.isEmpty())
+                break;
             const QRectF box(x, r.center().y() - 8, wm.horizontalAdvance(word) + 10, 16);
             p->setPen(QPen(ChatColours::withAlpha(c, 0.15), 4));
             p->setBrush(Qt::NoBrush);

@@ -6,6 +6,7 @@
 #include "state/messages/role_badges.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QListView>
 #include <QWidget>
 #include <functional>
@@ -32,6 +33,11 @@ protected:
         return a.kind == b.kind;
     }
 };
+
+// A badge word as a member row shows it in `room` pixels: whole, cut with an ellipsis while
+// a few of its letters still read, or left out (empty) when only a stub would: the role still
+// reads in the group's header and on the avatar.
+QString shownBadgeWord(const QString &word, const QFontMetrics &metrics, int room);
 
 // What the member rows need besides the entry.
 struct MemberRowContext

@@ -118,6 +118,37 @@ class TestChatScreen : public QObject
     }
 
 private Q_SLOTS:
+    // A member's badge word reads whole, cut while a few letters still show, or not at all:
+    // never a lone letter and an ellipsis.
+    void badgeWordShowsWholeCutOrNot_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("roomFor");
+        QTest::addColumn<QString>("shown");
+        const QString dots(QChar(0x2026));
+        QTest::addRow("whole") << QStringLiteral("Operador") << QStringLiteral("Operador")
+                               << QStringLiteral("Operador");
+        QTest::addRow("cut, letters read")
+            << QStringLiteral("Operador") << QStringLiteral("Oper") + dots
+            << QStringLiteral("Oper") + dots;
+        QTest::addRow("a stub: left out")
+            << QStringLiteral("Operador") << QStringLiteral("O") + dots << QString();
+        QTest::addRow("short word, no room") << QStringLiteral("DJ") << QStringLiteral("D")
+                                             << QString();
+    }
+    void badgeWordShowsWholeCutOrNot()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, roomFor);
+        QFETCH(QString, shown);
+        QFont f;
+        f.setPointSizeF(9);
+        f.setBold(true);
+        const QFontMetrics metrics(f);
+        // A pixel more: the word is laid out in fractions of one.
+        QCOMPARE(shownBadgeWord(word, metrics, metrics.horizontalAdvance(roomFor) + 1), shown);
+    }
+
     // Member tiles carry what the app knows of each nick: the own presence setting, another
     // member's away flag from the server, the role badge, and a custom icon the user gives.
     void memberTilesCarryTheirState()
