@@ -141,6 +141,27 @@ class TestChatScreenWire : public QObject
         screen = client.chat();
     }
 
+    // The row's right-click menu opened, and its entry with that key once the menu shows.
+    static QAction *rowMenuAction(MessageListView *list, const QModelIndex &row, const QString &key)
+    {
+        const QPoint at = list->rowsView()->visualRect(row).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
+                                    list->rowsView()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->rowsView()->viewport(), &menuEvent);
+        QAction *found = nullptr;
+        QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible()) {
+                    for (QAction *a : m->actions())
+                        if (a->data().toString() == key)
+                            found = a;
+                }
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
     // Logged in, the channel joined and shown, the window at that size.
     void openChannelAt(const QString &channel, const QSize &size)
     {
@@ -1591,21 +1612,8 @@ private Q_SLOTS:
             return names;
         };
         for (const QString &name : {QStringLiteral("ensayos"), QStringLiteral("urgente")}) {
-            const QPoint at = list->rowsView()->visualRect(row()).center();
-            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
-                                        list->rowsView()->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(list->rowsView()->viewport(), &menuEvent);
-            QAction *tags = nullptr;
-            QTRY_VERIFY([&] {
-                for (QWidget *w : QApplication::topLevelWidgets()) {
-                    if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible()) {
-                        for (QAction *a : m->actions())
-                            if (a->data().toString() == QLatin1String("tag"))
-                                tags = a;
-                    }
-                }
-                return tags != nullptr;
-            }());
+            QAction *tags = rowMenuAction(list, row(), QStringLiteral("tag"));
+            QVERIFY(tags);
             tags->trigger();
             MessageTagDialog *dialog = nullptr;
             QTRY_VERIFY((dialog = client.root->findChild<MessageTagDialog *>()) &&
@@ -1802,21 +1810,8 @@ private Q_SLOTS:
         }
         QVERIFY(row.isValid());
         list->rowsView()->scrollTo(row);
-        const QPoint at = list->rowsView()->visualRect(row).center();
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
-                                    list->rowsView()->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(list->rowsView()->viewport(), &menuEvent);
-        QAction *edit = nullptr;
-        QTRY_VERIFY([&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible()) {
-                    for (QAction *a : m->actions())
-                        if (a->data().toString() == QLatin1String("editar"))
-                            edit = a;
-                }
-            }
-            return edit != nullptr;
-        }());
+        QAction *edit = rowMenuAction(list, row, QStringLiteral("editar"));
+        QVERIFY(edit);
         edit->trigger();
         EditMessageDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = client.root->findChild<EditMessageDialog *>()));
