@@ -41,11 +41,12 @@ void DialogFit::fit(QWidget *dialog)
 {
     QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    // The window it belongs to, or the screen's free area for a dialog without one: a viewer
+    // that covers its window keeps the window's size.
     if (owner && owner->isVisible())
         room = owner->size();
-    QScreen *screen = owner ? owner->screen() : dialog->screen();
-    if (screen)
-        room = room.boundedTo(screen->availableGeometry().size());
+    else if (QScreen *screen = owner ? owner->screen() : dialog->screen())
+        room = screen->availableGeometry().size();
     // The title bar and borders, once the window manager has given the dialog any.
     room -= dialog->frameGeometry().size() - dialog->size();
     const QSize now = dialog->size();
