@@ -8,6 +8,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
 #include "state/settings/reduce_motion_notifier.h"
+#include "support/irc_test_kit.h"
 #include "support/gif_maker.h"
 #include "support/image_bytes.h"
 #include "support/local_http_peer.h"
@@ -60,11 +61,7 @@ struct EmojiWindow
         if (!closed.listen(QHostAddress::LocalHost))
             return false;
         AppState::Options o;
-        NetworkConfig n;
-        n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
-            QStringLiteral("127.0.0.1");
-        n.tlsPort = n.plainPort = closed.serverPort();
-        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+        NetworkConfig n = closedNetwork(closed.serverPort());
         n.emojiAnimatedImageBase = pictures.baseUrl().toString();
         n.emojiStillImageBase = pictures.baseUrl().toString();
         o.irc.network = n;

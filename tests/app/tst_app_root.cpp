@@ -13,6 +13,7 @@
 #include "screens/chat/chat_colours.h"
 #include "screens/chat/top_bar.h"
 #include "state/chat/member_list.h"
+#include "support/irc_test_kit.h"
 #include "support/snapshot.h"
 #include "state/profile/nick_format.h"
 #include "state/settings/appearance_state.h"
@@ -133,14 +134,8 @@ private Q_SLOTS:
     void init()
     {
         m_home = std::make_unique<TempHome>();
-        const int closed = closedPort();
         AppState::Options o;
-        NetworkConfig n;
-        n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
-            QStringLiteral("127.0.0.1");
-        n.tlsPort = n.plainPort = closed;
-        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closed));
-        o.irc.network = n;
+        o.irc.network = closedNetwork(closedPort());
         o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
         o.platform.credentials = new MemoryCredentialStore;
         o.themes = UiTheme::themeList();

@@ -22,6 +22,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/history/message_history_store.h"
 #include "state/login/login_state.h"
+#include "support/conversation_sheet.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/scripted_chat_client.h"
@@ -36,7 +37,6 @@
 #include "ui/message/message_row_layout.h"
 #include "ui/toast_notice.h"
 
-#include <QContextMenuEvent>
 #include <QDirIterator>
 #include <QEnterEvent>
 #include <QLabel>
@@ -132,22 +132,8 @@ class TestAppRootWire : public QObject
     // Right-click on the conversation's row in the sidebar: its sheet, then the named row.
     void openSheetRow(const QString &conversation, const QString &rowName)
     {
-        SidebarListView *side = chat()->findChild<SidebarListView *>();
-        QVERIFY(side);
-        const auto &entries = side->sidebarModel()->entries();
-        int row = -1;
-        for (int i = 0; i < entries.size(); ++i) {
-            if (entries.at(i).kind == SidebarEntry::Kind::row && entries.at(i).name == conversation)
-                row = i;
-        }
-        QVERIFY(row >= 0);
-        const QPoint at = side->visualRect(side->sidebarModel()->index(row, 0)).center();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, side->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(side->viewport(), &click);
-        QDialog *sheet = nullptr;
-        QTRY_VERIFY(
-            (sheet = chat()->findChild<QDialog *>(QStringLiteral("chatNotificationSheet"))) &&
-            sheet->isVisible());
+        QDialog *sheet = openConversationSheet(chat(), conversation);
+        QVERIFY(sheet);
         SettingsNavRow *entry = nullptr;
         for (SettingsNavRow *r : sheet->findChildren<SettingsNavRow *>()) {
             if (r->accessibleName() == rowName)

@@ -17,6 +17,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
 #include "state/login/login_session.h"
+#include "support/irc_test_kit.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
 #include "support/widget_test_kit.h"
@@ -75,14 +76,8 @@ private Q_SLOTS:
     void init()
     {
         m_home = std::make_unique<TempHome>();
-        const int closed = closedPort();
         AppState::Options o;
-        NetworkConfig n;
-        n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
-            QStringLiteral("127.0.0.1");
-        n.tlsPort = n.plainPort = closed;
-        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closed));
-        o.irc.network = n;
+        o.irc.network = closedNetwork(closedPort());
         o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
         o.platform.credentials = new MemoryCredentialStore;
         o.themes = UiTheme::themeList();

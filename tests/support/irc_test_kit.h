@@ -28,6 +28,18 @@ inline NetworkConfig peerNetwork(quint16 port)
     return n;
 }
 
+// Every server role and every web endpoint on 127.0.0.1 at a port with nothing behind it: a
+// client that tries them is refused at once, and nothing leaves the machine.
+inline NetworkConfig closedNetwork(int port)
+{
+    NetworkConfig n;
+    n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
+        QStringLiteral("127.0.0.1");
+    n.tlsPort = n.plainPort = port;
+    n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    return n;
+}
+
 inline QStringList linesStartingWith(const QStringList &lines, const QString &prefix)
 {
     QStringList out;

@@ -55,6 +55,7 @@
 #include "state/settings/privacy_settings.h"
 #include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
+#include "support/conversation_sheet.h"
 #include "support/main_menu.h"
 #include "ui/emoji/emoji_picker_panel.h"
 #include "ui/emoji/gif_picker.h"
@@ -387,22 +388,8 @@ private Q_SLOTS:
         };
 
         // The conversation's own sheet, from a right click on its row.
-        SidebarListView *side = screen->findChild<SidebarListView *>();
-        QVERIFY(side);
-        const auto &entries = side->sidebarModel()->entries();
-        int row = -1;
-        for (int i = 0; i < entries.size(); ++i) {
-            if (entries.at(i).kind == SidebarEntry::Kind::row &&
-                entries.at(i).name == QLatin1String("#sala"))
-                row = i;
-        }
-        QVERIFY(row >= 0);
-        const QPoint at = side->visualRect(side->sidebarModel()->index(row, 0)).center();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, side->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(side->viewport(), &click);
-        QDialog *sheet = nullptr;
-        QTRY_VERIFY((sheet = screen->findChild<QDialog *>(QStringLiteral("chatNotificationSheet"))));
-        QTRY_VERIFY(sheet->isVisible());
+        QDialog *sheet = openConversationSheet(screen, QStringLiteral("#sala"));
+        QVERIFY(sheet);
         auto *rows = sheet->findChild<QScrollArea *>();
         QVERIFY(rows);
         settleLayouts();

@@ -11,6 +11,7 @@
 #include "state/chat/messages_notifier.h"
 #include "state/settings/appearance_state.h"
 #include "state/settings/theme_data.h"
+#include "support/irc_test_kit.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
@@ -33,14 +34,8 @@ private Q_SLOTS:
     void init()
     {
         m_home = std::make_unique<TempHome>();
-        const int closed = closedPort();
         AppState::Options o;
-        NetworkConfig n;
-        n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
-            QStringLiteral("127.0.0.1");
-        n.tlsPort = n.plainPort = closed;
-        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closed));
-        o.irc.network = n;
+        o.irc.network = closedNetwork(closedPort());
         o.preferencesPath = m_home->configPath() + QStringLiteral("/p.json");
         o.themes = UiTheme::themeList();
         m_app = std::make_unique<AppState>(std::move(o));

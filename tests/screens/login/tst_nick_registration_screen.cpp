@@ -6,6 +6,7 @@
 #include "screens/login/login_screen.h"
 #include "screens/login/register_nick_dialog.h"
 #include "state/app/app_state.h"
+#include "support/irc_test_kit.h"
 #include "support/local_http_peer.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -31,11 +32,7 @@ class TestNickRegistrationScreen : public QObject
     void start(const QString &registrationBase)
     {
         AppState::Options o;
-        NetworkConfig n;
-        n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
-            QStringLiteral("127.0.0.1");
-        n.tlsPort = n.plainPort = closedPort();
-        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+        NetworkConfig n = closedNetwork(closedPort());
         n.nickRegistrationBase = registrationBase;
         o.irc.network = n;
         o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");

@@ -67,6 +67,26 @@ class TestChannelBackgroundsPage : public QObject
 
     TempHome m_home;
 
+    // The chat screen shown and in front, then Ctrl+, and the settings home's enabled row:
+    // the page once it shows.
+    static void openPage(ChatScreen &screen, ChannelBackgroundsPage *&page)
+    {
+        screen.resize(1100, 700);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        screen.rebuildNow();
+        screen.sidebar()->list()->setFocus();
+        QTest::keySequence(screen.sidebar()->list(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        QDialog *settings = nullptr;
+        QTRY_VERIFY((settings = visibleDialog<QDialog>()) != nullptr);
+        auto *row = settings->findChild<SettingsNavRow *>(QStringLiteral("home_backgrounds"));
+        QVERIFY(row && row->isEnabled());
+        row->click();
+        page = settings->findChild<ChannelBackgroundsPage *>();
+        QVERIFY(page && page->isVisible());
+    }
+
 private Q_SLOTS:
     void addEditAndRemoveFromTheChatScreen()
     {
@@ -77,22 +97,9 @@ private Q_SLOTS:
         ChatScreen screen(app);
         screen.screenState().openInitialTarget();
         screen.screenState().setCurrent(QStringLiteral("#foro"));
-        screen.resize(1100, 700);
-        screen.show();
-        QApplication::setActiveWindow(&screen);
-        QVERIFY(QTest::qWaitForWindowActive(&screen));
-        screen.rebuildNow();
-
-        // Ctrl+, then the enabled row of the settings home.
-        screen.sidebar()->list()->setFocus();
-        QTest::keySequence(screen.sidebar()->list(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-        QDialog *settings = nullptr;
-        QTRY_VERIFY((settings = visibleDialog<QDialog>()) != nullptr);
-        auto *row = settings->findChild<SettingsNavRow *>(QStringLiteral("home_backgrounds"));
-        QVERIFY(row && row->isEnabled());
-        row->click();
-        auto *page = settings->findChild<ChannelBackgroundsPage *>();
-        QVERIFY(page && page->isVisible());
+        ChannelBackgroundsPage *page = nullptr;
+        openPage(screen, page);
+        QVERIFY(page);
         // The two built-in pictures, each on its card.
         QVERIFY(cardFor(page, QStringLiteral("#parlanet")));
         QVERIFY(cardFor(page, QStringLiteral("#vexariaradio")));
@@ -174,7 +181,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("noBackgrounds")));
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noBackgrounds"))->text(),
                  QStringLiteral("No hay imágenes configuradas"));
-        settings->close();
+        page->window()->close();
     }
 
     // An address the chat cannot draw is refused in both dialogs with the reason; the dialog
@@ -196,18 +203,9 @@ private Q_SLOTS:
                                                               .replace(u' ', u'_'));
         AppState app(std::move(o));
         ChatScreen screen(app);
-        screen.resize(1100, 700);
-        screen.show();
-        QApplication::setActiveWindow(&screen);
-        QVERIFY(QTest::qWaitForWindowActive(&screen));
-        screen.rebuildNow();
-        screen.sidebar()->list()->setFocus();
-        QTest::keySequence(screen.sidebar()->list(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-        QDialog *settings = nullptr;
-        QTRY_VERIFY((settings = visibleDialog<QDialog>()) != nullptr);
-        settings->findChild<SettingsNavRow *>(QStringLiteral("home_backgrounds"))->click();
-        auto *page = settings->findChild<ChannelBackgroundsPage *>();
-        QVERIFY(page && page->isVisible());
+        ChannelBackgroundsPage *page = nullptr;
+        openPage(screen, page);
+        QVERIFY(page);
         ChannelBackgroundsNotifier &store = channelBackgrounds(app);
         const QMap<QString, QString> before = store.value();
 
@@ -248,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(store.value().value(QStringLiteral("#foro")),
                  QStringLiteral("https://ejemplo.com/fondo.jpg"));
         edit->reject();
-        settings->close();
+        page->window()->close();
     }
 
     // The chat behind a conversation without a picture: the theme's pattern; in "#IDLE" the
@@ -277,9 +275,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!backdrop->idle());
         QVERIFY(backdrop->showsPattern());
         QTest::qWait(100);
-        const QImage g = list->grab().toImage();
-        g.save(QStringLiteral("/tmp/h29/listgrab.png"));
-        screen.grab().save(QStringLiteral("/tmp/h29/screengrab.png"));
     }
 
     void cutTexts_data()

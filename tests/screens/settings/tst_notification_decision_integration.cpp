@@ -44,6 +44,20 @@ class TestNotificationDecisionIntegration : public QObject
     TempHome m_home;
     int m_n = 0;
 
+    // A state on the local network with a preferences file of its own; its desktop notices go
+    // to `notifications`, which it then owns.
+    std::unique_ptr<AppState> recordingApp(const NetworkConfig &net,
+                                           RecordingNotifications *notifications)
+    {
+        AppStateOptions o;
+        o.irc.network = net;
+        o.preferencesPath = m_home.configPath() + QStringLiteral("/n%1.json").arg(++m_n);
+        o.platform.notifications = notifications;
+        auto app = std::make_unique<AppState>(std::move(o));
+        app->irc().autoJoinDefaultChannel = false;
+        return app;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -104,12 +118,8 @@ private Q_SLOTS:
         NetworkConfig net = network;
         net.defaultChannel = open;
         auto *notifications = new RecordingNotifications;
-        AppStateOptions o;
-        o.irc.network = net;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/d%1.json").arg(++m_n);
-        o.platform.notifications = notifications;
-        AppState app(std::move(o));
-        app.irc().autoJoinDefaultChannel = false;
+        const std::unique_ptr<AppState> made = recordingApp(net, notifications);
+        AppState &app = *made;
 
         NotificationSettingsNotifier &n = app.notificationSettings();
         const QStringList parts = setup.split(u',', Qt::SkipEmptyParts);
@@ -209,12 +219,8 @@ private Q_SLOTS:
         const QString second = QStringLiteral("#") + uniqueNick("otra");
         NetworkConfig net = network;
         net.defaultChannel = open;
-        AppStateOptions o;
-        o.irc.network = net;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/j%1.json").arg(++m_n);
-        o.platform.notifications = new RecordingNotifications;
-        AppState app(std::move(o));
-        app.irc().autoJoinDefaultChannel = false;
+        const std::unique_ptr<AppState> made = recordingApp(net, new RecordingNotifications);
+        AppState &app = *made;
         NotificationSettingsNotifier &n = app.notificationSettings();
         if (parts.contains("jp"))
             n.toggleSoundJoinPart();
@@ -271,12 +277,8 @@ private Q_SLOTS:
         const QString nick = uniqueNick("tx");
         const QString otherNick = uniqueNick("otro");
         auto *notifications = new RecordingNotifications;
-        AppStateOptions o;
-        o.irc.network = network;
-        o.preferencesPath = m_home.configPath() + QStringLiteral("/b%1.json").arg(++m_n);
-        o.platform.notifications = notifications;
-        AppState app(std::move(o));
-        app.irc().autoJoinDefaultChannel = false;
+        const std::unique_ptr<AppState> made = recordingApp(network, notifications);
+        AppState &app = *made;
         IRCService &irc = app.irc();
         QCOMPARE(run(irc.connect(host, nick, plainPort, false)), QString());
         QCOMPARE(run(irc.waitForRegistration()), QString());
