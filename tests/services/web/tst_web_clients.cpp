@@ -285,27 +285,31 @@ private Q_SLOTS:
     void badAnswersChangeNothing_data()
     {
         QTest::addColumn<LocalHttpPeer::Response>("answer");
-        QTest::newRow("rooms is not a list") << json(R"({"rooms": {"id": "r9"}})");
-        QTest::newRow("no rooms key") << json(R"({"ok": true})");
-        QTest::newRow("not JSON") << json("Service Unavailable");
-        QTest::newRow("JSON array") << json(R"([{"id": "r9"}])");
-        QTest::newRow("HTTP 500 with a room list") << json(R"({"rooms": []})", 500);
-        QTest::newRow("HTTP 404") << json({}, 404);
+        QTest::addColumn<int>("limitMs");
+        QTest::newRow("rooms is not a list") << json(R"({"rooms": {"id": "r9"}})") << 10000;
+        QTest::newRow("no rooms key") << json(R"({"ok": true})") << 10000;
+        QTest::newRow("not JSON") << json("Service Unavailable") << 10000;
+        QTest::newRow("JSON array") << json(R"([{"id": "r9"}])") << 10000;
+        QTest::newRow("HTTP 500 with a room list") << json(R"({"rooms": []})", 500) << 10000;
+        QTest::newRow("HTTP 404") << json({}, 404) << 10000;
         QTest::newRow("a room that is not an object")
-            << json(R"({"rooms": [{"id": "r9"}, "r10"]})");
-        QTest::newRow("a room id that is a number") << json(R"({"rooms": [{"id": 9}]})");
+            << json(R"({"rooms": [{"id": "r9"}, "r10"]})") << 10000;
+        QTest::newRow("a room id that is a number") << json(R"({"rooms": [{"id": 9}]})") << 10000;
         QTest::newRow("created that is not an integer")
-            << json(R"({"rooms": [{"id": "r9", "created": "ayer"}]})");
+            << json(R"({"rooms": [{"id": "r9", "created": "ayer"}]})") << 10000;
         QTest::newRow("participants not a list")
-            << json(R"({"rooms": [{"id": "r9", "participants": "Ana"}]})");
-        // 10 s limit, answer at 12 s; scaled down by 50.
-        QTest::newRow("answer after the time limit") << json(R"({"rooms": []})", 200, 240);
+            << json(R"({"rooms": [{"id": "r9", "participants": "Ana"}]})") << 10000;
+        // 10 s limit, answer at 12 s; scaled down by 5, so that the first, prompt answer
+        // still comes in time on a loaded machine.
+        QTest::newRow("answer after the time limit") << json(R"({"rooms": []})", 200, 2400) << 2000;
     }
 
     void badAnswersChangeNothing()
     {
         QFETCH(LocalHttpPeer::Response, answer);
-        VoiceRoomService list(m_peer.baseUrl().toString(), &m_network, VoiceRoomTimings{200, 10000});
+        QFETCH(int, limitMs);
+        VoiceRoomService list(m_peer.baseUrl().toString(), &m_network,
+                              VoiceRoomTimings{limitMs, 10000});
         m_peer.setResponse(kRoomsPath, json(kTwoRooms));
         refresh(list);
         QCOMPARE(list.rooms().size(), 2);

@@ -45,14 +45,14 @@ class TestMessageBodies : public QObject
     TempHome m_home;
     UrlRecorder m_urls;
 
-    std::unique_ptr<AppState> makeState()
+    std::unique_ptr<AppState> makeState(int fetchTimeoutMs = 600)
     {
         AppState::Options o;
         o.preferencesPath =
             m_home.configPath() +
             QStringLiteral("/prefs-%1.json").arg(QRandomGenerator::global()->generate());
         o.history.chatHistoryDirectory = m_home.dataPath() + QStringLiteral("/chat_history");
-        o.fetchLimits.timeoutMs = 600;
+        o.fetchLimits.timeoutMs = fetchTimeoutMs;
         auto state = std::make_unique<AppState>(std::move(o));
         state->irc().autoJoinDefaultChannel = false;
         state->theme();
@@ -260,23 +260,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("limitMs");
         QTest::addColumn<QStringList>("shown"); // empty: no card
+        // Answers are held back long enough for the loading card to be seen first.
         QTest::newRow("full card")
             << QByteArray("<meta property=\"og:title\" content=\"Fiesta mayor\">"
                           "<meta property=\"og:description\" content=\"Todo el programa\">"
                           "<meta property=\"og:image\" content=\"/foto.png\">"
                           "<meta property=\"og:site_name\" content=\"El Diario\">")
-            << 0 << QStringList{"EL DIARIO", "Fiesta mayor", "Todo el programa"};
+            << 800 << 10000 << QStringList{"EL DIARIO", "Fiesta mayor", "Todo el programa"};
         QTest::newRow("site name only") << QByteArray("<meta property=\"og:site_name\" "
                                                       "content=\"Nada\">")
-                                        << 0 << QStringList{};
-        QTest::newRow("time-out") << QByteArray("<title>Tarde</title>") << 3000 << QStringList{};
+                                        << 800 << 10000 << QStringList{};
+        QTest::newRow("time-out") << QByteArray("<title>Tarde</title>") << 3000 << 600
+                                  << QStringList{};
     }
 
     void linkPreviewCards()
     {
         QFETCH(QByteArray, page);
         QFETCH(int, delayMs);
+        QFETCH(int, limitMs);
         QFETCH(QStringList, shown);
         qputenv("TERTULIX_TEST_FETCH_LOOPBACK", "1");
         LocalHttpPeer peer;
@@ -295,7 +299,7 @@ private Q_SLOTS:
         picture.contentType = "image/png";
         peer.setResponse(QStringLiteral("/foto.png"), picture);
 
-        auto state = makeState();
+        auto state = makeState(limitMs);
         const QString link = QStringLiteral("http://ejemplo.test:%1/pagina").arg(peer.port());
         seed(state->irc(), QStringLiteral("Marta"), QStringLiteral("mira ") + link);
         MessageListView list(*state, kChannel);
@@ -315,7 +319,7 @@ private Q_SLOTS:
                                      10000);
             QCOMPARE(texts(), without);
             // A page that timed out is tried again another time; one that answered is kept.
-            QCOMPARE(state->linkPreviews().isCached(link), delayMs == 0);
+            QCOMPARE(state->linkPreviews().isCached(link), delayMs < limitMs);
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(texts().contains(shown.first()), 10000);
