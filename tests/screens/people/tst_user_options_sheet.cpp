@@ -70,9 +70,11 @@ class TestUserOptionsSheet : public QObject
                  QString());
         QCOMPARE(run(app->irc().waitForRegistration()), QString());
         screen = std::make_unique<ChatScreen>(*app);
+        // The screen opens the current channel a moment after it shows: opened by hand before
+        // that, its JOIN is sent twice and the peer's second NAMES could undo a later KICK.
+        screen->screenState().setCurrent(QStringLiteral("#sala"));
         screen->resize(1100, 750);
         screen->show();
-        screen->screenState().openChannel(QStringLiteral("#sala"));
         QTRY_VERIFY(app->irc().isJoined(QStringLiteral("#sala")));
         QTRY_VERIFY(app->irc().chat(QStringLiteral("#sala"))->listedNick(QStringLiteral("Ana")));
     }
