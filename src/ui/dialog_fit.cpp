@@ -41,6 +41,10 @@ void DialogFit::fit(QWidget *dialog)
 {
     QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    // A dialog opened from another dialog (a picker from an edit dialog, a file chooser from a
+    // small sheet) is bounded by the main window, not squeezed into the smaller dialog.
+    while (owner && qobject_cast<const QDialog *>(owner) && owner->parentWidget())
+        owner = owner->parentWidget()->window();
     // The window it belongs to, or the screen's free area for a dialog without one: a viewer
     // that covers its window keeps the window's size.
     if (owner && owner->isVisible())

@@ -1,0 +1,116 @@
+// The settings and people screens as a user reaches them in the wired window: from the chat
+// screen's main menu, with the pointer and the keys.
+#include "app/app_root.h"
+#include "platform/credential_contract.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/people/custom_icon_picker.h"
+#include "screens/people/robots_screen.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
+#include "support/temp_home.h"
+#include "support/test_kit.h"
+#include "support/widget_test_kit.h"
+#include "ui/theme.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+class TestAppSettingsPeople : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<AppState> m_app;
+    std::unique_ptr<AppRoot> m_root;
+
+    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+
+    void start(const QSize &window)
+    {
+        const int closed = closedPort();
+        AppState::Options o;
+        NetworkConfig n;
+        n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
+            QStringLiteral("127.0.0.1");
+        n.tlsPort = n.plainPort = closed;
+        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closed));
+        o.irc.network = n;
+        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
+        o.platform.credentials = new MemoryCredentialStore;
+        o.themes = UiTheme::themeList();
+        m_app = std::make_unique<AppState>(std::move(o));
+        m_app->irc().ensureChat(QStringLiteral("#sala")).addUser(QStringLiteral("Carmen"));
+
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        m_root = std::make_unique<AppRoot>(*m_app, ro);
+        m_root->resize(window);
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        m_root->showChat();
+        QVERIFY(chat());
+        chat()->screenState().ownNick.set(QStringLiteral("Lola"));
+        chat()->screenState().showConversation(QStringLiteral("#sala"));
+        chat()->rebuildNow();
+    }
+
+private Q_SLOTS:
+    void init() { m_home = std::make_unique<TempHome>(); }
+
+    void cleanup()
+    {
+        closeOpenDialogs();
+        m_root.reset();
+        m_app.reset();
+        m_home.reset();
+    }
+
+    // The icon picker opened from the small robot dialog gets the room of the main window, so
+    // its emoji grid shows, and still stays inside a small main window.
+    void iconPickerFromRobotDialogHasTheWindowsRoom_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1400x900") << QSize(1400, 900);
+        QTest::newRow("760x480") << QSize(760, 480);
+    }
+
+    void iconPickerFromRobotDialogHasTheWindowsRoom()
+    {
+        QFETCH(QSize, window);
+        start(window);
+        chat()->onMenuSelected(QStringLiteral("robots"));
+        RobotsScreen *screen = chat()->robotsScreen();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->isVisible());
+        QPushButton *add = nullptr;
+        for (QPushButton *b : screen->findChildren<QPushButton *>())
+            if (b->accessibleName() == QStringLiteral("Añadir robot"))
+                add = b;
+        QVERIFY(add);
+        QTest::mouseClick(add, Qt::LeftButton);
+        RobotEditDialog *d = nullptr;
+        QTRY_VERIFY((d = screen->findChild<RobotEditDialog *>()) && d->isVisible());
+        QTest::keyClicks(d->nickField(), QStringLiteral("DadosBot"));
+        QTest::mouseClick(d->iconButton(), Qt::LeftButton);
+        CustomIconPicker *picker = nullptr;
+        QTRY_VERIFY((picker = d->findChild<CustomIconPicker *>()) && picker->isVisible());
+        QVERIFY2(picker->height() > d->height(),
+                 qPrintable(QStringLiteral("picker %1 tall, its dialog %2")
+                                .arg(picker->height())
+                                .arg(d->height())));
+        QVERIFY(picker->width() <= window.width());
+        QVERIFY(picker->height() <= window.height());
+        if (window.height() >= 800)
+            QCOMPARE(picker->size(), QSize(520, 640));
+        QPushButton *cell = picker->cellFor(QStringLiteral("🤠"));
+        QVERIFY(cell);
+        QTest::mouseClick(cell, Qt::LeftButton);
+        QCOMPARE(picker->previewText(), QStringLiteral("🤠"));
+    }
+};
+
+QTEST_MAIN(TestAppSettingsPeople)
+#include "tst_app_settings_people.moc"
