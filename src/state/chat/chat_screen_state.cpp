@@ -319,6 +319,8 @@ void ChatScreenState::openPrivateChat(const QString &nick)
     m_hiddenPrivates.remove(name);
     setCurrent(name);
     recents.add(name);
+    // Opened from anywhere (the member list, a profile, /query), its lines are now read.
+    m_app.unseenCounts().clear(name);
     Q_EMIT conversationsChanged();
 }
 
