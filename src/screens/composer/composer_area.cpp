@@ -642,12 +642,13 @@ void ComposerArea::placeSuggestions()
     if (!m_suggestions || m_suggestions->isHidden())
         return;
     QWidget *host = window();
-    // Bottom-left corner 8 px above the field's top-left; never narrower than its minimum,
-    // kept inside the window.
+    // Bottom-left corner 8 px above the field's top-left; never narrower than its minimum nor
+    // than its rows need to read whole, kept inside the window.
     const QPoint field = m_input->mapTo(host, QPoint(0, 0));
-    const int w =
-        std::min(std::max(int(ComposerSuggestionList::kMinWidth), std::min(m_input->width(), 520)),
-                 std::max(host->width(), 1));
+    const int w = std::min(std::max({int(ComposerSuggestionList::kMinWidth),
+                                     std::min(m_input->width(), 520),
+                                     std::min(m_suggestions->fittingWidth(), 520)}),
+                           std::max(host->width(), 1));
     const int h = m_suggestions->sizeHint().height();
     const int x = std::clamp(field.x(), 0, std::max(0, host->width() - w));
     const int y = std::max(0, field.y() - 8 - h);

@@ -95,6 +95,22 @@ QRect ComposerSuggestionList::rowRect(int index) const
     return QRect(0, index * (rowHeight() + 1) - m_scroll, width(), rowHeight());
 }
 
+int ComposerSuggestionList::fittingWidth() const
+{
+    const QFontMetrics cm(px(font(), 14, true));
+    const QFontMetrics dm(px(font(), 12));
+    const QFontMetrics um(px(font(), 11, false, true));
+    int widest = kMinWidth;
+    for (const CommandEntry &e : m_entries) {
+        int w = 12 + cm.horizontalAdvance(m_rowPrefix + e.command) + 8 +
+                dm.horizontalAdvance(e.description) + 12;
+        if (!e.usage.isEmpty())
+            w += 8 + um.horizontalAdvance(e.usage);
+        widest = std::max(widest, w + 1);
+    }
+    return widest;
+}
+
 QSize ComposerSuggestionList::sizeHint() const
 {
     return QSize(kMinWidth, std::min(contentHeight(), kMaxHeight));
@@ -132,9 +148,13 @@ void ComposerSuggestionList::paintEvent(QPaintEvent *)
         const int cw = QFontMetrics(commandFont).horizontalAdvance(command);
         p.drawText(QRect(x, r.top(), cw, r.height()), Qt::AlignVCenter | Qt::AlignLeft, command);
         x += cw + 8;
-        // The usage may shrink; the description takes the rest.
+        // Both whole when they fit; otherwise the usage keeps at least half of the room.
         const QFontMetrics um(usageFont);
-        const int usageW = std::min(um.horizontalAdvance(e.usage), std::max(0, (right - x) / 2));
+        const int room = std::max(0, right - x);
+        const int usageFull = um.horizontalAdvance(e.usage);
+        const int descFull = QFontMetrics(descriptionFont).horizontalAdvance(e.description);
+        const int usageW =
+            usageFull == 0 ? 0 : std::min(usageFull, std::max(room / 2, room - descFull - 8));
         const int descW = std::max(0, right - x - (usageW > 0 ? usageW + 8 : 0));
         p.setFont(descriptionFont);
         p.setPen(UiTheme::readableOn(UiTheme::color(m_theme.textSecondary), rowBack));

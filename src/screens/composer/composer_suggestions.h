@@ -8,8 +8,9 @@
 
 // The command suggestions above the composer field while a command word is typed: "/" and the
 // command in bold, its description and its usage, one row each with a thin line between. It
-// floats over the window, at least kMinWidth wide whatever room the field has, at most
-// kMaxHeight high; longer lists scroll (wheel, or the selection moving).
+// floats over the window, at least kMinWidth wide whatever room the field has, wider when its
+// rows need it and the window has room, at most kMaxHeight high; longer lists scroll (wheel,
+// or the selection moving).
 class ComposerSuggestionList : public QWidget
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
     const QString &rowPrefix() const { return m_rowPrefix; }
 
     int rowHeight() const;
+    // The width at which every row shows its word, description and usage whole.
+    int fittingWidth() const;
     // In widget coordinates, after scrolling.
     QRect rowRect(int index) const;
     QSize sizeHint() const override;

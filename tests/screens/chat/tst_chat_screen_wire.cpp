@@ -7,6 +7,7 @@
 #include "screens/chat/chat_area_view.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_screen_dialogs.h"
+#include "screens/chat/member_panel.h"
 #include "screens/chat/message_dialogs.h"
 #include "screens/chat/multi_room_dialog.h"
 #include "screens/help/error_report_dialog.h"
@@ -15,6 +16,7 @@
 #include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
+#include "screens/composer/composer_suggestions.h"
 #include "screens/composer/gift_panel.h"
 #include "screens/composer/quick_reply_button.h"
 #include "screens/composer/quick_reply_settings_page.h"
@@ -346,6 +348,38 @@ private Q_SLOTS:
         QVERIFY2(cutBy(c->toolbar()->fontSize()).isEmpty(),
                  qPrintable(cutBy(c->toolbar()->fontSize())));
         QVERIFY(c->toolbar()->fontSizeDocked());
+    }
+
+    // A command word typed in the smallest window: its suggestions grow past the narrow field
+    // so that each row's description and usage read whole, and stay inside the window.
+    void commandSuggestionsReadWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("typed");
+        QTest::addRow("760x480 /jo") << QSize(760, 480) << QStringLiteral("/jo");
+        QTest::addRow("760x480 /to") << QSize(760, 480) << QStringLiteral("/to");
+        QTest::addRow("1000x700 /jo") << QSize(1000, 700) << QStringLiteral("/jo");
+    }
+    void commandSuggestionsReadWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, typed);
+        openChannelAt(QStringLiteral("#sala"), size);
+        if (QTest::currentTestFailed())
+            return;
+        ComposerInputField *field = composer()->input();
+        QTRY_VERIFY(field->isVisible());
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        ComposerSuggestionList *list = composer()->suggestions();
+        QTRY_VERIFY(list->isVisible() && !list->entries().isEmpty());
+        settleLayouts();
+        QVERIFY2(list->width() >= list->fittingWidth(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(list->width()).arg(list->fittingWidth())));
+        QVERIFY(QRect(QPoint(0, 0), list->window()->size()).contains(list->geometry()));
+        QVERIFY2(cutBy(list).isEmpty(), qPrintable(cutBy(list)));
+        // Nothing typed was changed by the list showing.
+        QCOMPARE(field->toPlainText(), typed);
     }
 
     // At the smallest window every tall dialog opens inside it, as a user opens each: what
@@ -1987,6 +2021,44 @@ private Q_SLOTS:
         QTRY_COMPARE(sidebarTitle(), QStringLiteral("Vexaria-21686"));
         QTRY_VERIFY2(screen->topBar()->titleText().contains(QLatin1String("Vexaria-21686")),
                      qPrintable(screen->topBar()->titleText()));
+    }
+
+    // A private line that came while a channel was shown is read once the user opens the chat
+    // by a double click on the sender in the member list: no unread count is left behind, on
+    // its sidebar row nor on the top bar's badge, after going back to the channel.
+    void privateOpenedFromTheMemberListIsRead()
+    {
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(QStringLiteral(":Lola!u@peer.test JOIN #sala"));
+        peer->send(QStringLiteral(":Bea!b@peer.test JOIN #sala"));
+        QTRY_COMPARE(screen->screenState().openKey(), QStringLiteral("#sala"));
+        peer->send(QStringLiteral(":Bea!b@peer.test PRIVMSG Lola :hola desde Bea"));
+        QTRY_COMPARE(sidebarUnread(QStringLiteral("bea")), 1);
+        QTRY_COMPARE(screen->topBar()->badgeText(), QStringLiteral("1"));
+
+        MemberPanel *members = screen->memberPanel();
+        auto beaRow = [members] {
+            for (int i = 0; i < members->model()->rowCount(); ++i) {
+                const MemberListEntry *e = members->model()->entry(i);
+                if (e && e->kind == MemberListEntry::Kind::member && e->text == QLatin1String("Bea"))
+                    return members->list()->visualRect(members->model()->index(i)).center();
+            }
+            return QPoint();
+        };
+        QTRY_VERIFY(!beaRow().isNull());
+        // A double click as the system delivers it: a click, then the second press.
+        QWidget *viewport = members->list()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, beaRow());
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, beaRow());
+        QTRY_COMPARE(screen->screenState().openKey(), QStringLiteral("bea"));
+        QTRY_COMPARE(sidebarUnread(QStringLiteral("bea")), 0);
+
+        screen->screenState().selectConversation(QStringLiteral("#sala"));
+        QTRY_COMPARE(screen->screenState().openKey(), QStringLiteral("#sala"));
+        QTRY_COMPARE(screen->topBar()->badgeText(), QString());
+        QCOMPARE(sidebarUnread(QStringLiteral("bea")), 0);
     }
 
     // A channel that refuses a typed line (moderated, or a ban) leaves it shown as sent; the
