@@ -3,17 +3,28 @@
 #include "app/app_root.h"
 #include "platform/credential_contract.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/composer/composer_area.h"
+#include "screens/composer/composer_toolbar.h"
+#include "screens/profile/nick_format_sheet.h"
+#include "screens/settings/settings_window.h"
 #include "screens/people/custom_icon_picker.h"
 #include "screens/people/robots_screen.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/settings/backup_service.h"
+#include "state/settings/notification_settings_notifier.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
 #include "support/widget_test_kit.h"
 #include "ui/theme.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -27,6 +38,15 @@ class TestAppSettingsPeople : public QObject
     std::unique_ptr<AppRoot> m_root;
 
     ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+
+    // The button under `root` a screen reader calls `name`.
+    static QAbstractButton *button(QWidget *root, const QString &name)
+    {
+        for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
+            if (b->accessibleName() == name && b->isVisibleTo(root))
+                return b;
+        return nullptr;
+    }
 
     void start(const QSize &window)
     {
@@ -109,6 +129,71 @@ private Q_SLOTS:
         QVERIFY(cell);
         QTest::mouseClick(cell, Qt::LeftButton);
         QCOMPARE(picker->previewText(), QStringLiteral("🤠"));
+    }
+
+    // "Restaurar" opens the file chooser in the folder "Crear Backup" writes to; cancelling it
+    // restores nothing and says nothing.
+    void restoreChooserStartsWhereBackupsAre()
+    {
+        start(QSize(1400, 900));
+        chat()->onMenuSelected(QStringLiteral("settings"));
+        SettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = chat()->findChild<SettingsWindow *>()) && settings->isVisible());
+        QAbstractButton *row = button(settings, QStringLiteral("Backup y Restauración"));
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_COMPARE(settings->currentPage(), QStringLiteral("backup"));
+        QAbstractButton *create = button(settings, QStringLiteral("Crear Backup"));
+        QAbstractButton *restore = button(settings, QStringLiteral("Restaurar"));
+        QVERIFY(create && restore);
+        const QDir folder(m_app->backup().directory());
+        QTest::mouseClick(create, Qt::LeftButton);
+        QTRY_COMPARE(folder.entryList({QStringLiteral("tertulix-backup-*.json")}).size(), 1);
+        QTRY_VERIFY(restore->isEnabled());
+
+        QString shownFolder;
+        bool seen = false;
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [&] {
+            if (auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                poll->stop();
+                seen = true;
+                shownFolder = chooser->directory().absolutePath();
+                chooser->reject();
+            }
+        });
+        poll->start();
+        const QString before = m_app->preferences().getString(QStringLiteral("appTheme"));
+        QTest::mouseClick(restore, Qt::LeftButton);
+        QTRY_VERIFY(seen);
+        delete poll;
+        QCOMPARE(shownFolder, folder.absolutePath());
+        QCOMPARE(m_app->preferences().getString(QStringLiteral("appTheme")), before);
+    }
+
+    // The aura list has no row for "no aura": without one it says "Sin aura", not a blank box.
+    void auraListSaysWhenThereIsNoAura()
+    {
+        start(QSize(1400, 900));
+        ComposerArea *composer = chat()->findChild<ComposerArea *>();
+        QVERIFY(composer);
+        QTest::mouseClick(composer->toolbar()->nickFormatButton(), Qt::LeftButton);
+        NickFormatSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = chat()->findChild<NickFormatSheet *>()) && sheet->isVisible());
+        QComboBox *auras = sheet->auraList();
+        QCOMPARE(auras->currentIndex(), -1);
+        QCOMPARE(auras->placeholderText(), QStringLiteral("Sin aura"));
+        const int fire = auras->findData(QStringLiteral("fire"));
+        QVERIFY(fire >= 0);
+        auras->setCurrentIndex(fire);
+        Q_EMIT auras->activated(fire);
+        QCOMPARE(m_app->notificationSettings().value().nickAura, QStringLiteral("fire"));
+        QTest::mouseClick(sheet->removeAuraButton(), Qt::LeftButton);
+        QCOMPARE(m_app->notificationSettings().value().nickAura, QStringLiteral("none"));
+        QCOMPARE(auras->currentIndex(), -1);
+        QCOMPARE(auras->currentText(), QString());
+        QCOMPARE(auras->placeholderText(), QStringLiteral("Sin aura"));
     }
 };
 

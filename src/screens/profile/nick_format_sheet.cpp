@@ -159,6 +159,8 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
 
     layout->addWidget(new QLabel(QStringLiteral("Aura de nick"), this));
     m_aura->setAccessibleName(QStringLiteral("Aura de nick"));
+    // The list has no entry for "none": without an aura it says so instead of showing blank.
+    m_aura->setPlaceholderText(QStringLiteral("Sin aura"));
     for (int i = 1; i < kNickAuraCount; ++i) {
         const auto aura = NickAura(i);
         m_aura->addItem(nickAuraSymbol(aura) + u' ' + nickAuraLook(aura).label,

@@ -56,8 +56,10 @@ SettingsWindow::SettingsWindow(AppState &app, QWidget *parent)
         else
             showHome();
     });
-    m_picker = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Restaurar backup"), QString(),
+    // The chooser starts where "Crear Backup" writes, so the newest backup is at hand.
+    m_picker = [this](QWidget *parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Restaurar backup"),
+                                            m_app.backup().directory(),
                                             QStringLiteral("Backup (*.json)"));
     };
     m_home = buildHome();
