@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionViewItem>
 #include <QVariant>
 #include <QWidget>
 #include <cmath>
@@ -158,6 +161,7 @@ QString styleSheetFor(const ColorTheme &t)
                "QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
                "QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
                " padding: 6px 10px; }"
+               "QComboBox:focus { border: 2px solid %5; padding: 5px 9px; }"
                "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
                "QScrollBar::handle:vertical { background: %14; border-radius: 4px;"
                " min-height: 24px; }"
@@ -220,6 +224,24 @@ QString css(const QColor &c)
         .arg(c.green())
         .arg(c.blue())
         .arg(QString::number(c.alphaF(), 'f', 3));
+}
+
+QString focusRing(const QString &selector, const QColor &ink)
+{
+    return QStringLiteral("%1:focus { border: 2px solid %2; }").arg(selector, css(ink));
+}
+
+void frameFocusedRow(QPainter &painter, const QStyleOptionViewItem &option)
+{
+    if (!(option.state & QStyle::State_HasFocus))
+        return;
+    painter.save();
+    painter.setOpacity(1);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(option.rect.adjusted(1, 1, -1, -1));
+    painter.restore();
 }
 
 QColor primary()

@@ -11,6 +11,8 @@
 
 class QApplication;
 class QLabel;
+class QPainter;
+class QStyleOptionViewItem;
 class QWidget;
 
 // The look every screen shares: the current colour theme as the application palette, the
@@ -50,6 +52,12 @@ QColor errorText(const ColorTheme &theme);
 QColor withAlpha(const QColor &colour, double opacity);
 // A colour as a style sheet writes it: rgba(r,g,b,a).
 QString css(const QColor &colour);
+// The style sheet rule that rings `selector` in `ink` while it has the focus. A widget's own
+// sheet that sets its border hides the style's focus mark, so such a sheet adds this rule.
+QString focusRing(const QString &selector, const QColor &ink);
+// Frames a list row while it is the one the arrow keys stand on and the list has the focus:
+// rows a delegate paints itself show a keyboard user nothing else of where they are.
+void frameFocusedRow(QPainter &painter, const QStyleOptionViewItem &option);
 
 // The faces text is drawn with: `primary` (the app's text face when empty), then the colour
 // emoji face, then the other text faces. The colour face comes before those: they hold

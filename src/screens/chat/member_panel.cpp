@@ -1,6 +1,7 @@
 #include "member_panel.h"
 
 #include "ui/avatar_tile.h"
+#include "ui/theme.h"
 
 #include "screens/chat/chat_widgets.h"
 #include "screens/composer/composer_icons.h"
@@ -144,6 +145,7 @@ public:
             p->setPen(colours.textSecondary);
             p->drawText(r.adjusted(12, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, e->text);
             p->restore();
+            UiTheme::frameFocusedRow(*p, option);
             return;
         }
         if (option.state & QStyle::State_MouseOver)
@@ -356,6 +358,7 @@ public:
                         e->allSigns);
         }
         p->restore();
+        UiTheme::frameFocusedRow(*p, option);
     }
 
 private:
@@ -518,7 +521,8 @@ void MemberPanel::setColours(const ChatColours &c)
             "QToolButton { color: %1; font-size: 16px; border: none; padding: 0 5px;"
             " background: transparent; }"
             "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 6px; }")
-            .arg(onHeader.name());
+            .arg(onHeader.name()) +
+        UiTheme::focusRing(QStringLiteral("QToolButton"), onHeader);
     m_hide->setStyleSheet(tool);
     m_settings->setStyleSheet(tool);
     m_search->setStyleSheet(

@@ -4,6 +4,7 @@
 #include "state/chat/member_list.h"
 #include "ui/avatar_tile.h"
 #include "ui/motion/indicators.h"
+#include "ui/theme.h"
 
 #include <cmath>
 
@@ -143,6 +144,7 @@ public:
             break;
         }
         p->restore();
+        UiTheme::frameFocusedRow(*p, option);
     }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -710,7 +712,8 @@ void SidebarPanel::setColours(const ChatColours &c)
             "QToolButton { color: %1; font-size: 18px; font-weight: bold; border: none;"
             " padding: 0 4px; background: transparent; }"
             "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 6px; }")
-            .arg(onHeader.name()));
+            .arg(onHeader.name()) +
+        UiTheme::focusRing(QStringLiteral("QToolButton"), onHeader));
     const QString outlined =
         QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2;"
                        " border-radius: 8px; padding: 6px 10px; text-align: left; }"

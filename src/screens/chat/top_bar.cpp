@@ -7,6 +7,7 @@
 #include "state/chat/sidebar_model.h"
 #include "state/settings/theme_menu.h"
 #include "ui/avatar_tile.h"
+#include "ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,7 +143,8 @@ void ChatTopBar::setColours(const ChatColours &c)
                        " background: transparent; }"
                        "QToolButton:hover { background: %2; }"
                        "QToolButton::menu-indicator { image: none; }")
-            .arg(c.text.name(), ChatColours::withAlpha(c.text, 0.10).name(QColor::HexArgb));
+            .arg(c.text.name(), ChatColours::withAlpha(c.text, 0.10).name(QColor::HexArgb)) +
+        UiTheme::focusRing(QStringLiteral("QToolButton"), c.text);
     for (QToolButton *b : {m_channels, m_search, m_favourites, m_theme, m_overflow, m_closePrivate})
         b->setStyleSheet(tool);
     m_badge->setStyleSheet(QStringLiteral("color: white; background: #E53935; border-radius: 8px;"

@@ -540,7 +540,9 @@ void ComposerArea::applyTheme()
                                          " border-radius: 20px; }"
                                          "QToolButton:pressed { background: %2; }")
                               .arg(UiTheme::css(UiTheme::color(t.primary)),
-                                   UiTheme::css(UiTheme::color(t.primary, 0.8))));
+                                   UiTheme::css(UiTheme::color(t.primary, 0.8))) +
+                          UiTheme::focusRing(QStringLiteral("QToolButton"),
+                                             UiTheme::color(t.textPrimary)));
     m_songRequest->setIcon(
         ComposerIcons::icon(ComposerIcons::Glyph::musicQueue, QColor(Qt::white), 24));
     m_songRequest->setStyleSheet(QStringLiteral("QToolButton { background: #1A1A1A; color: white;"

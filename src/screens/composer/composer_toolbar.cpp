@@ -106,10 +106,12 @@ void ComposerFontSizeControl::refresh()
                                         "%2px; border: none; border-radius: %3px;"
                                         " background: transparent; }"
                                         "QToolButton:pressed { background: %4; }")
-                             .arg(UiTheme::css(ink))
-                             .arg(size)
-                             .arg(std::min(24, box.height() / 2))
-                             .arg(UiTheme::css(UiTheme::color(m_theme.primary, 0.15))));
+                                 .arg(UiTheme::css(ink))
+                                 .arg(size)
+                                 .arg(std::min(24, box.height() / 2))
+                                 .arg(UiTheme::css(UiTheme::color(m_theme.primary, 0.15))) +
+                             UiTheme::focusRing(QStringLiteral("QToolButton"),
+                                                UiTheme::color(m_theme.primary)));
     };
     style(m_smaller, m_narrow ? 15 : 12, m_index > 0);
     style(m_larger, m_narrow ? 17 : 14, m_index < 3);

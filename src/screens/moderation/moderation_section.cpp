@@ -2,6 +2,7 @@
 
 #include "services/irc/irc_service.h"
 #include "state/moderation/channel_moderation.h"
+#include "ui/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -23,7 +24,9 @@ ModeratorMenuButton::ModeratorMenuButton(IRCService &service, const QString &cha
     setAccessibleName(QStringLiteral("Menú de Moderador"));
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: "
-                                 "8px; padding: 2px 6px; }"));
+                                 "8px; padding: 2px 6px; }") +
+                  UiTheme::focusRing(QStringLiteral("QToolButton"),
+                                     palette().color(QPalette::Highlight)));
     connect(this, &QToolButton::clicked, this, [this] {
         QMenu *menu = buildMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,7 @@
 #include "state/people/contact_book_export.h"
 #include "state/people/contact_book_notifier.h"
 #include "state/people/contact_list.h"
+#include "ui/theme.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -168,7 +169,8 @@ ContactsScreen::ContactsScreen(ContactBookNotifier &book, PrivateNotesNotifier &
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#contactsBar { background: palette(highlight); } "
                                       "#contactsBar QLabel, #contactsBar QToolButton { color: "
-                                      "white; font-size: 16px; border: none; padding: 4px; }"));
+                                      "white; font-size: 16px; border: none; padding: 4px; }") +
+                       UiTheme::focusRing(QStringLiteral("#contactsBar QToolButton"), Qt::white));
     auto *bl = new QHBoxLayout(bar);
     bl->setContentsMargins(16, 8, 8, 8);
     auto *title = new QLabel(QStringLiteral("Libreta social"), bar);

@@ -12,6 +12,7 @@
 
 #include "ui/external_link.h"
 #include "ui/fitting_scroll_area.h"
+#include "ui/theme.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -282,7 +283,8 @@ void RadioControlsBar::restyle()
     for (QToolButton *b : {m_previous, m_play, m_stop, m_next, m_stations, m_live, m_mute})
         b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; }"
                                         "QToolButton:hover { background: %1; }")
-                             .arg(hover));
+                                 .arg(hover) +
+                             UiTheme::focusRing(QStringLiteral("QToolButton"), fg));
     m_volumeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(fg.name()));
     m_title->setColour(fg);
     m_title->setBackground(face());

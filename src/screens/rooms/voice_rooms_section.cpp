@@ -3,6 +3,7 @@
 #include "screens/people/flow_layout.h"
 #include "screens/rooms/room_dialogs.h"
 #include "services/web/voice_room_service.h"
+#include "ui/theme.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -372,7 +373,8 @@ void VoiceRoomsSection::applyHeaderColours()
                                        " background: transparent; }"
                                        "QToolButton:hover { background: %2; border-radius: 6px; }")
                             .arg(m_colours.textSecondary.name(),
-                                 ChatColours::withAlpha(m_colours.text, 0.08).name(QColor::HexArgb));
+                                 ChatColours::withAlpha(m_colours.text, 0.08).name(QColor::HexArgb)) +
+                        UiTheme::focusRing(QStringLiteral("QToolButton"), m_colours.text);
     for (QToolButton *b : {m_title, m_createVoice, m_createStream, m_toggle})
         b->setStyleSheet(css);
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(m_colours.textSecondary.name()));

@@ -253,7 +253,8 @@ QWidget *shapeTiles(DisplaySettingsNotifier &display, ThemeNotifier &theme, QWid
                                  .arg(on ? 2 : 1)
                                  .arg(UiTheme::css(on ? prim : UiTheme::withAlpha(prim, 0.15)),
                                       UiTheme::css(text))
-                                 .arg(on ? 700 : 400));
+                                 .arg(on ? 700 : 400) +
+                             UiTheme::focusRing(QStringLiteral("QToolButton"), UiTheme::accent()));
             b->setAccessibleDescription(on ? QStringLiteral("Seleccionado") : QString());
         }
     };

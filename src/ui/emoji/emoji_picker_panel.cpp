@@ -7,6 +7,7 @@
 #include "ui/theme.h"
 #include "ui/window_fitted_height.h"
 
+#include <QAction>
 #include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -244,7 +245,11 @@ EmojiPickerPanel::EmojiPickerPanel(PreferenceStore &preferences, QWidget *parent
     QFont sf = m_search->font();
     sf.setPointSize(14);
     m_search->setFont(sf);
-    m_search->addAction(glyphIcon(QStringLiteral("🔍"), 16), QLineEdit::LeadingPosition);
+    // The search runs as one types; the lens leads into the field.
+    QAction *lens = m_search->addAction(glyphIcon(QStringLiteral("🔍"), 16),
+                                        QLineEdit::LeadingPosition);
+    lens->setText(QStringLiteral("Buscar emoji"));
+    connect(lens, &QAction::triggered, m_search, [this] { m_search->setFocus(); });
     m_clear = headerButton(QStringLiteral("✕"), QStringLiteral("Borrar"), header);
     m_clear->hide();
     m_toneButton = headerButton(kHand, QStringLiteral("Tono de piel"), header);
@@ -545,7 +550,8 @@ void EmojiPickerPanel::styleTabs()
         b->setFont(f);
         b->setChecked(strong);
         b->setStyleSheet(QStringLiteral("QToolButton { padding: 0 12px; color: %1; border: none; }")
-                             .arg(strong ? accent : secondary));
+                             .arg(strong ? accent : secondary) +
+                         UiTheme::focusRing(QStringLiteral("QToolButton"), QColor(accent)));
     };
     style(m_aurasTab, m_auras);
     for (int i = 1; i < m_tabs.size(); ++i)

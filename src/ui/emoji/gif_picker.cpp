@@ -8,6 +8,7 @@
 #include "ui/motion/spinner.h"
 #include "ui/theme.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,8 +188,11 @@ GifPicker::GifPicker(std::function<QCoro::Task<QList<GifResult>>(QString)> searc
     QFont sf = m_search->font();
     sf.setPointSize(14);
     m_search->setFont(sf);
-    m_search->addAction(PickerParts::glyphIcon(QStringLiteral("🔍"), 16),
-                        QLineEdit::LeadingPosition);
+    // The search runs as one types; the lens leads into the field.
+    QAction *lens = m_search->addAction(PickerParts::glyphIcon(QStringLiteral("🔍"), 16),
+                                        QLineEdit::LeadingPosition);
+    lens->setText(QStringLiteral("Buscar GIFs"));
+    connect(lens, &QAction::triggered, m_search, [this] { m_search->setFocus(); });
     m_clear = PickerParts::headerButton(QStringLiteral("✕"), QStringLiteral("Borrar"), header);
     m_clear->hide();
     h->addWidget(m_search, 1);

@@ -1,6 +1,7 @@
 #include "ui/message/message_delegate.h"
 
 #include "ui/message/message_model.h"
+#include "ui/theme.h"
 
 #include <QAbstractItemView>
 #include <QScrollBar>
@@ -74,14 +75,6 @@ void MessageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         Q_EMIT const_cast<MessageDelegate *>(this)->estimateMissed();
     if (layout)
         layout->paint(painter, option.rect.topLeft());
-    // The row the arrow keys stand on, framed while the list has the focus: the rows are not
-    // selectable, so nothing else shows a keyboard user where they are.
-    if (option.state & QStyle::State_HasFocus) {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
-        painter->restore();
-    }
+    // The rows are not selectable: the frame shows a keyboard user where they are.
+    UiTheme::frameFocusedRow(*painter, option);
 }

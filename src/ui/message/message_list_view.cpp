@@ -113,6 +113,22 @@ void MessageRowsView::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT rowClicked(index, inRow);
 }
 
+void MessageRowsView::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    // The arrow keys start from the newest row on screen, not from one scrolled out of sight,
+    // so the frame on the current row shows where the keyboard is.
+    if (currentIndex().isValid() && viewport()->rect().intersects(visualRect(currentIndex())))
+        return;
+    for (int y = viewport()->height() - 1; y >= 0; y -= 4) {
+        const QModelIndex index = indexAt(QPoint(viewport()->width() / 2, y));
+        if (index.isValid()) {
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            return;
+        }
+    }
+}
+
 void MessageRowsView::keyPressEvent(QKeyEvent *event)
 {
     const MessageRowItem *item = MessageModel::itemAt(currentIndex());

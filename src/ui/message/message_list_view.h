@@ -56,6 +56,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override; // a pointing hand over links
     bool viewportEvent(QEvent *event) override;       // the voice bar's play/pause tip
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override; // starts on a row the user sees
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
