@@ -2,6 +2,8 @@
 
 #include "state/composer/schedule_format.h"
 #include "state/composer/scheduled_messages_service.h"
+#include "ui/dialog_fit.h"
+#include "ui/fitting_scroll_area.h"
 #include "ui/theme.h"
 
 #include <QButtonGroup>
@@ -11,11 +13,14 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -45,21 +50,25 @@ ScheduleMessageDialog::ScheduleMessageDialog(ScheduledMessagesService &service,
     title->setFont(tf);
     layout->addWidget(title);
 
-    layout->addWidget(new QLabel(QStringLiteral("Mensaje"), this));
+    // The fields scroll in a short window; the title and the buttons stay in view.
+    auto *body = new QWidget(this);
+    auto *form = new QVBoxLayout(body);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addWidget(new QLabel(QStringLiteral("Mensaje"), this));
     m_message = new QPlainTextEdit(this);
     m_message->setPlaceholderText(QStringLiteral("Escribe el mensaje a programar..."));
     m_message->setAccessibleName(QStringLiteral("Mensaje"));
     m_message->setPlainText(text);
     m_message->setTabChangesFocus(true);
     m_message->setFixedHeight(QFontMetrics(m_message->font()).lineSpacing() * 5 + 12);
-    layout->addWidget(m_message);
+    form->addWidget(m_message);
 
-    layout->addSpacing(8);
+    form->addSpacing(8);
     auto *when = new QLabel(QStringLiteral("Fecha y hora:"), this);
     QFont bf = when->font();
     bf.setBold(true);
     when->setFont(bf);
-    layout->addWidget(when);
+    form->addWidget(when);
     // One hour ahead, taken once as the dialog opens.
     const QDateTime start =
         QDateTime::fromMSecsSinceEpoch(m_now().millis() + 3'600'000).toLocalTime();
@@ -75,12 +84,12 @@ ScheduleMessageDialog::ScheduleMessageDialog(ScheduledMessagesService &service,
     m_time->setAccessibleName(QStringLiteral("Hora"));
     pickers->addWidget(m_date, 1);
     pickers->addWidget(m_time, 1);
-    layout->addLayout(pickers);
+    form->addLayout(pickers);
 
-    layout->addSpacing(8);
+    form->addSpacing(8);
     m_recurring = new QCheckBox(QStringLiteral("Mensaje recurrente"), this);
     m_recurring->setAccessibleName(QStringLiteral("Mensaje recurrente"));
-    layout->addWidget(m_recurring);
+    form->addWidget(m_recurring);
     m_recurrence = new QWidget(this);
     auto *rec = new QVBoxLayout(m_recurrence);
     rec->setContentsMargins(0, 0, 0, 0);
@@ -114,7 +123,11 @@ ScheduleMessageDialog::ScheduleMessageDialog(ScheduledMessagesService &service,
     m_max->setValidator(new QIntValidator(0, 1'000'000, m_max));
     rec->addWidget(m_max);
     m_recurrence->hide();
-    layout->addWidget(m_recurrence);
+    form->addWidget(m_recurrence);
+
+    m_scroll = new FittingScrollArea(120, this);
+    m_scroll->setContent(body);
+    layout->addWidget(m_scroll, 1);
 
     m_problem = new QLabel(this);
     QPalette pal = m_problem->palette();
@@ -148,9 +161,35 @@ ScheduleMessageDialog::ScheduleMessageDialog(ScheduledMessagesService &service,
             m_intervalGroup->setExclusive(true);
             m_max->clear();
         }
-        adjustSize();
+        refit();
     });
     m_message->setFocus();
+}
+
+void ScheduleMessageDialog::refit()
+{
+    // The hints asked for now, not the ones cached before the part changed.
+    if (QLayout *l = m_scroll->widget()->layout())
+        l->activate();
+    // Wide enough for the fields beside a scroll bar, which a short window adds.
+    m_scroll->setMinimumWidth(m_scroll->widget()->sizeHint().width() +
+                              m_scroll->verticalScrollBar()->sizeHint().width());
+    m_scroll->updateGeometry();
+    layout()->activate();
+    adjustSize();
+    DialogFit::fit(this);
+    // Grown downwards, it is moved back inside the window it was opened over.
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible() || !isVisible())
+        return;
+    const QRect room = owner->frameGeometry();
+    const QRect frame = frameGeometry();
+    const int x =
+        std::clamp(frame.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
+    const int y =
+        std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
+    if (x != frame.x() || y != frame.y())
+        move(pos() + QPoint(x - frame.x(), y - frame.y()));
 }
 
 Timestamp ScheduleMessageDialog::chosen() const
@@ -169,6 +208,7 @@ void ScheduleMessageDialog::submit()
     if (!(when > m_now())) {
         m_problem->setText(QStringLiteral("Elige una fecha y hora futuras"));
         m_problem->show();
+        refit();
         return;
     }
     const bool recurring = m_recurring->isChecked();

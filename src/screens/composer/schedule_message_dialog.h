@@ -47,6 +47,8 @@ Q_SIGNALS:
 private:
     void submit();
     Timestamp chosen() const;
+    // After a part shows or hides: its size, within the window it belongs to.
+    void refit();
 
     ScheduledMessagesService &m_service;
     QString m_target;
@@ -61,4 +63,5 @@ private:
     QLineEdit *m_max = nullptr;
     QLabel *m_problem = nullptr;
     QPushButton *m_schedule = nullptr;
+    class FittingScrollArea *m_scroll = nullptr;
 };

@@ -17,6 +17,8 @@
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/composer_suggestions.h"
+#include "screens/composer/extras_menu.h"
+#include "screens/composer/schedule_message_dialog.h"
 #include "screens/composer/gift_panel.h"
 #include "screens/composer/quick_reply_button.h"
 #include "screens/composer/quick_reply_settings_page.h"
@@ -103,6 +105,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
 #include <QTextDocumentFragment>
 #include <functional>
 #include <memory>
@@ -380,6 +384,77 @@ private Q_SLOTS:
         QVERIFY2(cutBy(list).isEmpty(), qPrintable(cutBy(list)));
         // Nothing typed was changed by the list showing.
         QCOMPARE(field->toPlainText(), typed);
+    }
+
+    // "Programar mensaje" from the composer's extras menu, with a text typed: turning on the
+    // repetition grows the dialog, which stays inside the window, its fields scrolling and its
+    // buttons whole; the text typed is still there and is what gets scheduled.
+    void scheduleDialogStaysInsideTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("760x480") << QSize(760, 480);
+        QTest::addRow("1000x700") << QSize(1000, 700);
+    }
+    void scheduleDialogStaysInsideTheWindow()
+    {
+        QFETCH(QSize, size);
+        openChannelAt(QStringLiteral("#sala"), size);
+        if (QTest::currentTestFailed())
+            return;
+        composer()->setInputText(QStringLiteral("recordatorio diario"));
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [poll] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            for (QAction *a : menu->actions())
+                if (a->text() == QLatin1String("Programar mensaje"))
+                    menu->setActiveAction(a);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        poll->start();
+        QTest::mouseClick(composer()->extrasMenu(), Qt::LeftButton);
+        ScheduleMessageDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<ScheduleMessageDialog>()));
+        QCOMPARE(dialog->messageField()->toPlainText(), QStringLiteral("recordatorio diario"));
+        settleLayouts();
+        const int closedHeight = dialog->height();
+        QTest::mouseClick(dialog->recurringSwitch(), Qt::LeftButton);
+        QTRY_VERIFY(dialog->maxField()->isVisible());
+        settleLayouts();
+        // It grew for the new fields, and every field and choice shows its whole width.
+        QVERIFY2(dialog->height() > closedHeight,
+                 qPrintable(QStringLiteral("%1 <= %2").arg(dialog->height()).arg(closedHeight)));
+        QList<QWidget *> wide{static_cast<QWidget *>(dialog->timeField()), dialog->maxField()};
+        for (QPushButton *b : dialog->intervalButtons())
+            wide.append(b);
+        for (QWidget *w : std::as_const(wide)) {
+            const QPoint right = w->mapTo(dialog, QPoint(w->width(), 0));
+            QVERIFY2(right.x() <= dialog->width(), qPrintable(w->accessibleName()));
+            auto *scroll = dialog->findChild<QScrollArea *>();
+            QVERIFY(scroll);
+            QVERIFY2(w->mapTo(scroll->viewport(), QPoint(w->width(), 0)).x() <=
+                         scroll->viewport()->width(),
+                     qPrintable(w->accessibleName()));
+        }
+        QVERIFY2(client.root->geometry().contains(dialog->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(dialog->x())
+                                .arg(dialog->y())
+                                .arg(dialog->width())
+                                .arg(dialog->height())));
+        QVERIFY2(cutBy(dialog->scheduleButton()).isEmpty(), qPrintable(cutBy(dialog->scheduleButton())));
+        QTest::mouseClick(dialog->intervalButtons().first(), Qt::LeftButton);
+        QTest::mouseClick(dialog->scheduleButton(), Qt::LeftButton);
+        QTRY_VERIFY(!visibleDialog<ScheduleMessageDialog>());
+        const QList<ScheduledMessage> all =
+            composer()->scheduledMessages().messagesFor(QStringLiteral("#sala"));
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.first().message, QStringLiteral("recordatorio diario"));
+        QVERIFY(all.first().isRecurring);
     }
 
     // At the smallest window every tall dialog opens inside it, as a user opens each: what
