@@ -5,6 +5,7 @@
 #include "state/chat/member_list.h"
 #include "state/profile/nick_aura_look.h"
 #include "state/settings/notification_settings_notifier.h"
+#include "ui/fitting_scroll_area.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,7 +44,11 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
     setObjectName(QStringLiteral("nickFormatSheet"));
     setWindowTitle(QStringLiteral("Formato IRC"));
     setAccessibleName(QStringLiteral("Formato IRC"));
-    auto *layout = new QVBoxLayout(this);
+    // The choices scroll in a short window; "Cerrar" stays in view.
+    auto *outer = new QVBoxLayout(this);
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto *title = new QLabel(QStringLiteral("<b>Formato IRC</b><br>Personaliza cómo se muestra tu "
                                             "nick"),
                              this);
@@ -191,10 +197,17 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
     refreshMarks();
     showMix();
 
+    auto *scroll = new FittingScrollArea(160, this);
+    scroll->setContent(body);
+    // Wide enough for the swatches beside a scroll bar, which a short window adds.
+    scroll->setMinimumWidth(body->sizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width());
+    outer->addWidget(scroll, 1);
+
     auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
     close->setAccessibleName(QStringLiteral("Cerrar"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(close, 0, Qt::AlignRight);
+    outer->addWidget(close, 0, Qt::AlignRight);
 }
 
 void NickFormatSheet::setOwnNick(const QString &nick)
@@ -245,8 +258,8 @@ void NickFormatSheet::refreshMarks()
 
 void NickFormatSheet::showMix()
 {
-    const QColor mix = QColor::fromRgba(
-        NickFormat::mixedColour(m_r->value(), m_g->value(), m_b->value()));
+    const QColor mix =
+        QColor::fromRgba(NickFormat::mixedColour(m_r->value(), m_g->value(), m_b->value()));
     m_mixCircle->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 20px; "
                                               "border: 1px solid rgba(255,255,255,0.24); }")
                                    .arg(mix.name()));
@@ -296,6 +309,6 @@ void NickFormatSheet::setLetterEditorOpener(std::function<void()> open)
 {
     m_openLetters = std::move(open);
     m_letterEditor->setEnabled(bool(m_openLetters));
-    m_letterEditor->setToolTip(m_openLetters ? QString()
-                                             : QStringLiteral("Necesitas estar conectado con tu nick"));
+    m_letterEditor->setToolTip(
+        m_openLetters ? QString() : QStringLiteral("Necesitas estar conectado con tu nick"));
 }

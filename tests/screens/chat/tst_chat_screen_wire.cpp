@@ -22,6 +22,7 @@
 #include "screens/composer/gift_panel.h"
 #include "screens/composer/quick_reply_button.h"
 #include "screens/composer/quick_reply_settings_page.h"
+#include "screens/profile/nick_format_sheet.h"
 #include "screens/profile/own_profile_sheet.h"
 #include "screens/profile/profile_screen.h"
 #include "screens/profile/profile_settings_sheet.h"
@@ -532,6 +533,14 @@ private Q_SLOTS:
             return;
 
         check(screen->openErrorReport(client.app->irc().nick()));
+        if (QTest::currentTestFailed())
+            return;
+
+        // "Formato IRC", from the composer's toolbar.
+        QTest::mouseClick(composer()->toolbar()->nickFormatButton(), Qt::LeftButton);
+        NickFormatSheet *format = nullptr;
+        QTRY_VERIFY((format = screen->findChild<NickFormatSheet *>()));
+        check(format);
         if (QTest::currentTestFailed())
             return;
 
