@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <memory>
 
@@ -125,6 +127,20 @@ private Q_SLOTS:
         QVERIFY(picker->height() <= window.height());
         if (window.height() >= 800)
             QCOMPARE(picker->size(), QSize(520, 640));
+        // The avatar's label reads whole inside its cell, under the window's own style.
+        QPushButton *avatar = nullptr;
+        for (QPushButton *b : picker->findChildren<QPushButton *>())
+            if (b->accessibleName() == QStringLiteral("Llorando"))
+                avatar = b;
+        QVERIFY(avatar);
+        QStyleOptionButton option;
+        option.initFrom(avatar);
+        option.text = avatar->text();
+        const QRect inside =
+            avatar->style()->subElementRect(QStyle::SE_PushButtonContents, &option, avatar);
+        const int label = QFontMetrics(avatar->font()).horizontalAdvance(QStringLiteral("Llorando"));
+        QVERIFY2(label <= inside.width(),
+                 qPrintable(QStringLiteral("label %1 wide, room %2").arg(label).arg(inside.width())));
         QPushButton *cell = picker->cellFor(QStringLiteral("🤠"));
         QVERIFY(cell);
         QTest::mouseClick(cell, Qt::LeftButton);

@@ -233,13 +233,14 @@ void CustomIconPicker::refresh()
         const QString size = value.startsWith(QLatin1String("asset:")) ? QStringLiteral("11px")
                                                                        : QStringLiteral("26px");
         cell->setStyleSheet(
+            // A small padding of its own: the platform style's would clip the avatar's label.
             on ? QStringLiteral("QPushButton { font-size: %3; border: 2px solid %1;"
-                                " border-radius: 12px; background: %2; }")
+                                " border-radius: 12px; background: %2; padding: 2px; }")
                      .arg(m_colours.primary.name(),
                           ChatColours::withAlpha(m_colours.primary, 0.3).name(QColor::HexArgb),
                           size)
                : QStringLiteral("QPushButton { font-size: %3; border: 1px solid %1;"
-                                " border-radius: 12px; background: %2; }")
+                                " border-radius: 12px; background: %2; padding: 2px; }")
                      .arg(ChatColours::withAlpha(m_colours.surface, 0.3).name(QColor::HexArgb),
                           m_colours.surface.name(), size));
     }
