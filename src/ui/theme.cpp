@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionViewItem>
@@ -18,6 +19,31 @@
 namespace UiTheme {
 
 namespace {
+
+// The buttons of a line edit's actions draw their icon and nothing else, whatever the style
+// says: this rings the one the Tab key is on.
+class IconButtonFocusMark : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType() ||
+            !watched->inherits("QLineEditIconButton"))
+            return false;
+        auto *button = static_cast<QWidget *>(watched);
+        if (!button->hasFocus() || !button->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            return false;
+        static_cast<QObject *>(button)->event(event);
+        QPainter p(button);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(button->palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(button->rect()).adjusted(1, 1, -1, -1), 4, 4);
+        return true;
+    }
+};
 
 ColorTheme &currentRef()
 {
@@ -162,6 +188,7 @@ QString styleSheetFor(const ColorTheme &t)
                "QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
                " padding: 6px 10px; }"
                "QComboBox:focus { border: 2px solid %5; padding: 5px 9px; }"
+               "QListWidget:focus { border: 2px solid %5; }"
                "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
                "QScrollBar::handle:vertical { background: %14; border-radius: 4px;"
                " min-height: 24px; }"
@@ -195,6 +222,11 @@ void apply(const ColorTheme &theme)
     QApplication::setPalette(paletteFor(theme));
     QApplication::setFont(font());
     app->setStyleSheet(styleSheetFor(theme));
+    static QPointer<IconButtonFocusMark> mark;
+    if (!mark) {
+        mark = new IconButtonFocusMark(app);
+        app->installEventFilter(mark);
+    }
 }
 
 const ColorTheme &current()

@@ -5,6 +5,7 @@
 #include "platform/credential_contract.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/sidebar_panel.h"
+#include "screens/chat/top_bar.h"
 #include "screens/composer/composer_area.h"
 #include "screens/composer/composer_toolbar.h"
 #include "screens/composer/extras_menu.h"
@@ -30,6 +31,7 @@
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
 
+#include <QAbstractButton>
 #include <QMenu>
 #include <QPushButton>
 #include <QPointer>
@@ -271,6 +273,53 @@ class TestAppAccessibility : public QObject
                               Qt::LeftButton);
             return nullptr;
         };
+        // The window's own buttons, by the names a screen reader reads.
+        for (const char *name :
+             {"Lista de canales", "Buscar mensajes", "Mis favoritos",
+              "Tema: Claro / Oscuro / Sistema", "Gestión del canal", "Borrar historial del canal",
+              "Configuración del canal", "Formato IRC (color de nick y aura)",
+              "+  Unirse a un canal", "👥  Unirse multisala"}) {
+            m_openers[QStringLiteral("botón ") + QString::fromUtf8(name)].open =
+                [this, name]() -> QWidget * {
+                for (QAbstractButton *b : m_client.root->findChildren<QAbstractButton *>()) {
+                    if (b->isVisible() && (b->accessibleName() == QString::fromUtf8(name) ||
+                                           b->text() == QString::fromUtf8(name))) {
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        return nullptr;
+                    }
+                }
+                qWarning("no button %s", name);
+                return nullptr;
+            };
+        }
+        const std::map<QString, std::function<void()>> direct{
+            {QStringLiteral("todos los temas"),
+             [this] { Q_EMIT chat()->topBar()->themeModeChosen(QStringLiteral("all")); }},
+            {QStringLiteral("cambio rápido"), [this] { chat()->openQuickSwitcher(); }},
+            {QStringLiteral("perfil de un usuario"),
+             [this] { chat()->openProfile(QStringLiteral("Bea")); }},
+            {QStringLiteral("whois"), [this] { chat()->showWhoisDialog(QStringLiteral("Bea")); }},
+            {QStringLiteral("plantillas de moderación"),
+             [this] { chat()->openModerationTemplates(QStringLiteral("#sala")); }},
+            {QStringLiteral("programar mensaje"), [this] { composer()->openScheduleDialog(); }},
+            {QStringLiteral("color del texto"), [this] { composer()->openColorPicker(); }},
+            {QStringLiteral("ayuda de comandos"), [this] { composer()->openCommandHelp(); }},
+            {QStringLiteral("informe de error"),
+             [this] { chat()->openErrorReport(QStringLiteral("Lola")); }},
+            {QStringLiteral("soporte remoto"), [this] { chat()->openRemoteSupport(); }},
+            {QStringLiteral("depuración de la conexión"), [this] { chat()->openConnectionDebug(); }},
+            {QStringLiteral("registro del nick"), [this] { chat()->showNickRegistration(); }},
+            {QStringLiteral("identificación del nick"),
+             [this] { chat()->openNickIdentification(); }},
+            {QStringLiteral("hombres lobo"), [this] { chat()->openWerewolfWelcome(); }},
+            {QStringLiteral("órdenes de hombres lobo"), [this] { chat()->openWerewolfCommands(); }},
+        };
+        for (const auto &[name, open] : direct) {
+            m_openers[name].open = [open]() -> QWidget * {
+                open();
+                return nullptr;
+            };
+        }
         m_openers[QStringLiteral("pantalla de chat")].open = [this]() -> QWidget * {
             return m_client.root.get();
         };
@@ -334,25 +383,9 @@ private Q_SLOTS:
     void whatOpensFromTheChatScreen_data()
     {
         QTest::addColumn<QString>("opener");
-        // Built before initTestCase: the names alone.
-        QStringList rows{QStringLiteral("pantalla de chat"), QStringLiteral("menú principal")};
-        for (const char *value : {"profile", "voice", "cau", "services", "advanced", "server",
-                                  "contacts", "robots", "staff_admin", "ircop", "settings", "export",
-                                  "credits", "exit"})
-            rows.append(QStringLiteral("menú › ") + QLatin1String(value));
-        for (const SettingsHomeRow &row : settingsHomeRows()) {
-            if (!row.isSwitch)
-                rows.append(QStringLiteral("ajustes › ") + row.key);
-        }
-        rows << QStringLiteral("hoja de #sala") << QStringLiteral("hoja de ana")
-             << QStringLiteral("más opciones de un mensaje") << QStringLiteral("hoja de un usuario")
-             << QStringLiteral("menú de moderador") << QStringLiteral("juegos")
-             << QStringLiteral("extras del compositor") << QStringLiteral("emoji")
-             << QStringLiteral("GIF") << QStringLiteral("regalo") << QStringLiteral("radio")
-             << QStringLiteral("emisoras de radio") << QStringLiteral("salas de voz")
-             << QStringLiteral("crear sala de voz");
-        for (const QString &row : std::as_const(rows))
-            QTest::newRow(row.toUtf8().constData()) << row;
+        // initTestCase has made the openers.
+        for (const auto &[name, opener] : m_openers)
+            QTest::newRow(name.toUtf8().constData()) << name;
     }
 
     void whatOpensFromTheChatScreen()

@@ -17,6 +17,7 @@
 #include "state/chat/chat_screen_state.h"
 #include "state/chat/messages_notifier.h"
 #include "state/login/login_session.h"
+#include "support/accessibility_check.h"
 #include "support/irc_test_kit.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
@@ -115,8 +116,10 @@ private Q_SLOTS:
         if (moreOptions)
             QTest::mouseClick(screen.moreOptionsButton(), Qt::LeftButton);
         QTest::qWait(50);
-        const QStringList unnamed = unnamedControls(&screen);
-        QVERIFY2(unnamed.isEmpty(), qPrintable(namesOf(unnamed)));
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        const QStringList faults = accessibilityFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(namesOf(faults)));
         // The fields by their Spanish names.
         for (QLineEdit *field : {screen.nickField(), screen.channelField()->lineEdit()}) {
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(field);
@@ -173,9 +176,11 @@ private Q_SLOTS:
         for (QDialog *d : std::initializer_list<QDialog *>{&servers, &exit, &picker}) {
             d->show();
             QVERIFY(QTest::qWaitForWindowExposed(d));
-            const QStringList unnamed = unnamedControls(d);
-            QVERIFY2(unnamed.isEmpty(),
-                     qPrintable(d->windowTitle() + QStringLiteral(": ") + namesOf(unnamed)));
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            const QStringList faults = accessibilityFaults(d);
+            QVERIFY2(faults.isEmpty(),
+                     qPrintable(d->windowTitle() + QStringLiteral(": ") + namesOf(faults)));
             // Escape closes it.
             QTest::keyClick(d, Qt::Key_Escape);
             QTRY_VERIFY(!d->isVisible());

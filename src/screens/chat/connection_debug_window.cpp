@@ -269,7 +269,8 @@ ConnectionDebugWindow::ConnectionDebugWindow(ConnectionLog &log, QWidget *parent
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSpacing(0);
     m_list->setStyleSheet(
-        QStringLiteral("QListView { background: transparent; padding: %1px; }").arg(kListPad));
+        QStringLiteral("QListView { background: transparent; padding: %1px; }").arg(kListPad) +
+        UiTheme::focusRing(QStringLiteral("QListView"), palette().color(QPalette::Highlight)));
     m_body->addWidget(m_list);
     column->addWidget(m_body, 1);
 

@@ -75,6 +75,7 @@ HelpDialog::HelpDialog(bool isStaff, const ColorTheme &theme, QWidget *parent)
     layout->addWidget(title);
 
     m_list = new QListWidget(this);
+    m_list->setAccessibleName(QStringLiteral("Lista de comandos"));
     m_list->setFixedWidth(420);
     m_list->setMinimumHeight(420);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);

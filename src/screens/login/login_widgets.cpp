@@ -332,6 +332,12 @@ void ThemeSwatch::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawPath(tick);
     }
+    // The swatch the Tab key is on.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
 }
 
 // ---- RoundedPanel ----

@@ -4,6 +4,7 @@
 #include "screens/chat/chat_widgets.h"
 #include "services/irc/irc_service.h"
 #include "ui/painted_row_delegate.h"
+#include "ui/theme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -397,7 +398,8 @@ ChannelListBrowser::ChannelListBrowser(IRCService &service, const ChatColours &c
                                         " border: none; font-size: 16px; padding: 2px 6px; }"
                                         "QToolButton:hover { background: rgba(255,255,255,40);"
                                         " border-radius: 6px; }")
-                             .arg(ink));
+                                 .arg(ink) +
+                             UiTheme::focusRing(QStringLiteral("QToolButton"), QColor(ink)));
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     hh->addWidget(close, 0, Qt::AlignTop);
     v->addWidget(header);

@@ -6,6 +6,7 @@
 #include "state/profile/nick_aura_look.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "ui/fitting_scroll_area.h"
+#include "ui/theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,7 +109,8 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
                            "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
                            "QSlider::handle:horizontal { background: %1; width: 14px; "
                            "margin: -5px 0; border-radius: 7px; }")
-                .arg(QLatin1String(tint)));
+                    .arg(QLatin1String(tint)) +
+            UiTheme::focusRing(QStringLiteral("QSlider"), s->palette().color(QPalette::Highlight)));
         connect(s, &QSlider::sliderReleased, this, &NickFormatSheet::useMix);
         row->addWidget(s, 1);
         auto *value = new QLabel(QString::number(s->value()), this);
