@@ -204,8 +204,8 @@ QString styleSheetFor(const ColorTheme &t)
              css(mix(prim, color(t.background), 0.5)), css(withAlpha(prim, 0.10)),
              css(withAlpha(text, 0.25)))
         .arg(css(linkText(t)), css(mix(surf, prim, 0.18)),
-             css(QColor::fromRgba(AppThemeData::build(t).ink(ThemeInk::secondaryText,
-                                                             ThemeFill::surface))));
+             css(QColor::fromRgba(
+                 AppThemeData::build(t).ink(ThemeInk::secondaryText, ThemeFill::surface))));
 }
 
 } // namespace

@@ -33,8 +33,8 @@
 
 #include <QAbstractButton>
 #include <QMenu>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -307,7 +307,8 @@ class TestAppAccessibility : public QObject
             {QStringLiteral("informe de error"),
              [this] { chat()->openErrorReport(QStringLiteral("Lola")); }},
             {QStringLiteral("soporte remoto"), [this] { chat()->openRemoteSupport(); }},
-            {QStringLiteral("depuración de la conexión"), [this] { chat()->openConnectionDebug(); }},
+            {QStringLiteral("depuración de la conexión"),
+             [this] { chat()->openConnectionDebug(); }},
             {QStringLiteral("registro del nick"), [this] { chat()->showNickRegistration(); }},
             {QStringLiteral("identificación del nick"),
              [this] { chat()->openNickIdentification(); }},

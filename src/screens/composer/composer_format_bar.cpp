@@ -159,8 +159,8 @@ ComposerColorDialog::ComposerColorDialog(const ColorTheme &theme, QWidget *paren
         b->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2;"
                                         " border: 1px solid %3; border-radius: 4px;"
                                         " font-weight: bold; font-size: 11px; }")
-                                 .arg(fill.name(), ink.name(), UiTheme::css(border)) +
-                             UiTheme::focusRing(QStringLiteral("QToolButton"), ink));
+                             .arg(fill.name(), ink.name(), UiTheme::css(border)) +
+                         UiTheme::focusRing(QStringLiteral("QToolButton"), ink));
         connect(b, &QToolButton::clicked, this, [this, label] {
             Q_EMIT colorChosen(label);
             accept();

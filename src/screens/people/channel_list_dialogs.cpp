@@ -398,8 +398,8 @@ ChannelListBrowser::ChannelListBrowser(IRCService &service, const ChatColours &c
                                         " border: none; font-size: 16px; padding: 2px 6px; }"
                                         "QToolButton:hover { background: rgba(255,255,255,40);"
                                         " border-radius: 6px; }")
-                                 .arg(ink) +
-                             UiTheme::focusRing(QStringLiteral("QToolButton"), QColor(ink)));
+                             .arg(ink) +
+                         UiTheme::focusRing(QStringLiteral("QToolButton"), QColor(ink)));
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     hh->addWidget(close, 0, Qt::AlignTop);
     v->addWidget(header);

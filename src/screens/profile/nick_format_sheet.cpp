@@ -109,7 +109,7 @@ NickFormatSheet::NickFormatSheet(NotificationSettingsNotifier &settings,
                            "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
                            "QSlider::handle:horizontal { background: %1; width: 14px; "
                            "margin: -5px 0; border-radius: 7px; }")
-                    .arg(QLatin1String(tint)) +
+                .arg(QLatin1String(tint)) +
             UiTheme::focusRing(QStringLiteral("QSlider"), s->palette().color(QPalette::Highlight)));
         connect(s, &QSlider::sliderReleased, this, &NickFormatSheet::useMix);
         row->addWidget(s, 1);

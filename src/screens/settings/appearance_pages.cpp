@@ -734,8 +734,8 @@ ThemeChoiceDialog::ThemeChoiceDialog(AppState &app, QWidget *parent)
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         row->setStyleSheet(QStringLiteral("QToolButton { border: none; text-align: left;"
                                           " font-weight: %1; padding: 4px; }")
-                                   .arg(on ? 700 : 400) +
-                               UiTheme::focusRing(QStringLiteral("QToolButton"), UiTheme::accent()));
+                               .arg(on ? 700 : 400) +
+                           UiTheme::focusRing(QStringLiteral("QToolButton"), UiTheme::accent()));
         connect(row, &QToolButton::clicked, this, [this, i] { chooseRow(i); });
         rows->addWidget(row);
     }
