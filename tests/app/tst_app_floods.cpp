@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <memory>
 
@@ -219,6 +220,57 @@ private Q_SLOTS:
         QVERIFY(c->membersChangedSince(memberRevision));
         QCOMPARE(c->membersChangedSince(memberRevision)->size(), 1);
         QCOMPARE(members.updates(), 0);
+    }
+
+    // Lines that come one a turn, as a server passes a flood on at its own pace, reach the list
+    // in their order with none lost, at most one batch a frame, and each batch brings the list
+    // up to the newest line read; the last one shows once they stop.
+    void linesAtTheServersPaceShowAFrameAtATime()
+    {
+        enterChannel({});
+        MessageModel *model = list()->model();
+        int batches = 0;
+        QStringList shown;
+        QStringList faults;
+        QObject scope;
+        connect(model, &QAbstractItemModel::rowsInserted, &scope,
+                [&](const QModelIndex &, int first, int last) {
+                    ++batches;
+                    for (int r = first; r <= last; ++r) {
+                        const ChatMessage &m = model->item(r)->message;
+                        if (m.isSystem)
+                            continue;
+                        if (m.message != QStringLiteral("paso %1").arg(shown.size()))
+                            faults.append(QStringLiteral("«%1» en el lugar %2")
+                                              .arg(m.message)
+                                              .arg(shown.size()));
+                        shown.append(m.message);
+                    }
+                    const QString newest =
+                        m_client.app->irc().chat(kChannel)->messages.last().message;
+                    if (newest != shown.value(shown.size() - 1))
+                        faults.append(QStringLiteral("«%1» leída y no mostrada").arg(newest));
+                });
+        constexpr int kLines = 150;
+        int sent = 0;
+        QTimer pace;
+        connect(&pace, &QTimer::timeout, &scope, [&] {
+            if (sent < kLines)
+                m_peer->send(QStringLiteral(":Bob!b@h PRIVMSG #sala :paso %1").arg(sent++));
+        });
+        QElapsedTimer clock;
+        clock.start();
+        pace.start(4);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), kLines, kPingBoundMs);
+        const qint64 elapsed = clock.elapsed();
+        pace.stop();
+        QCOMPARE(faults, QStringList());
+        QCOMPARE(shown.last(), QStringLiteral("paso %1").arg(kLines - 1));
+        // A batch a frame at most, however slowly the machine let the lines come.
+        qInfo("%d lines in %lld ms: %d batches", kLines, elapsed, batches);
+        QVERIFY2(batches <= elapsed / ChatScreen::kLineFrameMs + 2,
+                 qPrintable(QStringLiteral("%1 batches in %2 ms").arg(batches).arg(elapsed)));
+        QTRY_VERIFY(list()->rowsView()->isAtBottom());
     }
 
     // Scrolled up in a channel whose held lines are at their limit: the jump button counts

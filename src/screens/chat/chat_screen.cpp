@@ -1268,16 +1268,16 @@ void ChatScreen::scheduleRebuild()
     m_rebuildPending = true;
     QPointer<ChatScreen> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self)
+        // A rebuild in between has already done it.
+        if (self && self->m_rebuildPending)
             self->rebuild();
     });
 }
 
 void ChatScreen::scheduleRebuildPaced()
 {
-    constexpr qint64 kFrameMs = 16;
-    const qint64 since = m_sinceRebuild.isValid() ? m_sinceRebuild.elapsed() : kFrameMs;
-    if (since >= kFrameMs) {
+    const qint64 since = m_sinceRebuild.isValid() ? m_sinceRebuild.elapsed() : kLineFrameMs;
+    if (since >= kLineFrameMs) {
         scheduleRebuild();
         return;
     }
@@ -1285,11 +1285,11 @@ void ChatScreen::scheduleRebuildPaced()
         return;
     m_pacedRebuildPending = true;
     QPointer<ChatScreen> self(this);
-    QTimer::singleShot(int(kFrameMs - since), this, [self] {
+    QTimer::singleShot(int(kLineFrameMs - since), Qt::PreciseTimer, this, [self] {
         if (!self)
             return;
         self->m_pacedRebuildPending = false;
-        self->scheduleRebuild();
+        self->rebuild();
     });
 }
 

@@ -209,6 +209,8 @@ public:
     // whole composer row (song request button included) its room.
     static constexpr QSize kMinimumSize{760, 480};
     static constexpr int kMaxWidthCacheEntries = 4000;
+    // The longest a new line of a busy conversation waits before it shows.
+    static constexpr int kLineFrameMs = 40;
     // A chat effect ("kiss", "poke", "slap", ...) from the sender over the screen, while shown.
     void showEffect(const QString &key, const QString &sender);
 
@@ -445,8 +447,8 @@ private:
     QTimer *m_noticeTimer;
 
     bool m_rebuildPending = false;
-    // Messages may change many times a frame in a busy channel: those changes rebuild at most
-    // once a frame.
+    // Lines of a busy channel arrive one event-loop turn each, often several a frame: what they
+    // change is rebuilt at most once in this interval, short enough to read as immediate.
     void scheduleRebuildPaced();
     bool m_pacedRebuildPending = false;
     QElapsedTimer m_sinceRebuild;
