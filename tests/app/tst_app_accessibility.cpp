@@ -20,6 +20,7 @@
 #include "state/chat/chat_shared_flags.h"
 #include "state/settings/settings_home.h"
 #include "support/accessibility_check.h"
+#include "support/app_messages.h"
 #include "support/conversation_sheet.h"
 #include "support/local_http_peer.h"
 #include "support/main_menu.h"
@@ -355,11 +356,7 @@ private Q_SLOTS:
         m_client.app->irc().ensureChat(QStringLiteral("ana"));
         // A line to act on, and to export.
         m_peer->send(QStringLiteral(":Bea!u@peer.test PRIVMSG #sala :¡Buenas tardes!"));
-        QTRY_VERIFY(std::any_of(m_client.app->messages().messages().begin(),
-                                m_client.app->messages().messages().end(),
-                                [](const ChatMessage &m) {
-                                    return m.message == QStringLiteral("¡Buenas tardes!");
-                                }));
+        QTRY_VERIFY(hasMessage(*m_client.app, QStringLiteral("¡Buenas tardes!")));
         QTRY_VERIFY_WITH_TIMEOUT(ChatSharedFlags::of(*m_client.app).isStaffState.value(), 15000);
         addOpeners();
     }

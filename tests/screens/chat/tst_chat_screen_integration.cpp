@@ -16,6 +16,7 @@
 #include "state/settings/notification_settings_notifier.h"
 #include "state/chat/mention_sound_player.h"
 #include "state/chat/messages_notifier.h"
+#include "support/app_messages.h"
 #include "support/recording_alerts.h"
 #include "support/snapshot.h"
 #include "support/temp_home.h"
@@ -73,15 +74,6 @@ int sidebarUnread(const ChatScreen &screen, const QString &name)
             return e.unread;
     }
     return -1;
-}
-
-bool hasMessage(AppState &app, const QString &text)
-{
-    for (const ChatMessage &m : app.messages().messages()) {
-        if (m.message == text)
-            return true;
-    }
-    return false;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "state/chat/messages_notifier.h"
 #include "state/settings/notification_settings_notifier.h"
 #include "state/settings/privacy_settings.h"
+#include "support/app_messages.h"
 #include "support/recording_alerts.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
@@ -20,19 +21,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
-
-namespace {
-
-bool hasMessage(AppState &app, const QString &text)
-{
-    for (const ChatMessage &m : app.messages().messages()) {
-        if (m.message == text)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 class TestNotificationDecisionIntegration : public QObject
 {
@@ -56,6 +44,15 @@ class TestNotificationDecisionIntegration : public QObject
         auto app = std::make_unique<AppState>(std::move(o));
         app->irc().autoJoinDefaultChannel = false;
         return app;
+    }
+
+    // Connects svc to the local network as nick and waits for the welcome: empty, or what failed.
+    QString signOn(IRCService &svc, const QString &nick)
+    {
+        if (const QString failed = run(svc.connect(host, nick, plainPort, false));
+            !failed.isEmpty())
+            return failed;
+        return run(svc.waitForRegistration());
     }
 
 private Q_SLOTS:
@@ -137,8 +134,7 @@ private Q_SLOTS:
             n.setCustomHighlights({QStringLiteral("/deploy\\s+ok/i")});
 
         IRCService &irc = app.irc();
-        QCOMPARE(run(irc.connect(host, nick, plainPort, false)), QString());
-        QCOMPARE(run(irc.waitForRegistration()), QString());
+        QCOMPARE(signOn(irc, nick), QString());
         ChatScreen screen(app);
         RecordingPlayer player;
         screen.setSoundPlayer(&player);
@@ -152,8 +148,7 @@ private Q_SLOTS:
         oo.network = network;
         IRCService other(oo);
         other.autoJoinDefaultChannel = false;
-        QCOMPARE(run(other.connect(host, otherNick, plainPort, false)), QString());
-        QCOMPARE(run(other.waitForRegistration()), QString());
+        QCOMPARE(signOn(other, otherNick), QString());
         other.joinChannel(second);
         QTRY_VERIFY_WITH_TIMEOUT(other.isJoined(second.toLower()), 10000);
 
@@ -230,8 +225,7 @@ private Q_SLOTS:
             n.update({.soundsEnabled = false});
 
         IRCService &irc = app.irc();
-        QCOMPARE(run(irc.connect(host, nick, plainPort, false)), QString());
-        QCOMPARE(run(irc.waitForRegistration()), QString());
+        QCOMPARE(signOn(irc, nick), QString());
         ChatScreen screen(app);
         RecordingPlayer player;
         screen.setSoundPlayer(&player);
@@ -248,8 +242,7 @@ private Q_SLOTS:
         oo.network = network;
         IRCService other(oo);
         other.autoJoinDefaultChannel = false;
-        QCOMPARE(run(other.connect(host, otherNick, plainPort, false)), QString());
-        QCOMPARE(run(other.waitForRegistration()), QString());
+        QCOMPARE(signOn(other, otherNick), QString());
         const QString where = (parts.contains("elsewhere") ? second : open).toLower();
         auto listed = [&] {
             const ChatChannel *c = irc.chat(where);
@@ -280,8 +273,7 @@ private Q_SLOTS:
         const std::unique_ptr<AppState> made = recordingApp(network, notifications);
         AppState &app = *made;
         IRCService &irc = app.irc();
-        QCOMPARE(run(irc.connect(host, nick, plainPort, false)), QString());
-        QCOMPARE(run(irc.waitForRegistration()), QString());
+        QCOMPARE(signOn(irc, nick), QString());
         ChatScreen screen(app);
         RecordingPlayer player;
         screen.setSoundPlayer(&player);
@@ -303,8 +295,7 @@ private Q_SLOTS:
         oo.network = network;
         IRCService other(oo);
         other.autoJoinDefaultChannel = false;
-        QCOMPARE(run(other.connect(host, otherNick, plainPort, false)), QString());
-        QCOMPARE(run(other.waitForRegistration()), QString());
+        QCOMPARE(signOn(other, otherNick), QString());
         QVERIFY(other.sendPrivateMessage(nick, QStringLiteral("hola")));
         QVERIFY(other.sendPrivateMessage(nick, QStringLiteral("¿estás?")));
         QTRY_COMPARE_WITH_TIMEOUT(notifications->badges, (QList<int>{1, 2}), 10000);
