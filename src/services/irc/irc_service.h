@@ -214,7 +214,9 @@ public:
     // ==== Messages, notices, pins and reactions (irc_service_messages.cpp) ====
     bool confirmPendingMessage(const QString &chat, const QString &text,
                                const std::optional<QString> &messageId = std::nullopt);
-    bool withdrawNewestPending(const QString &chat);
+    // A chat line the channel refused (404) while its copy waited for the echo: that copy is
+    // taken out and its text returned. `refusal` is the server's reason, which may quote it.
+    std::optional<QString> withdrawRefusedPending(const QString &chat, const QString &refusal);
     static QString joinErrorText(const QString &numeric);
     void applyReaction(const QString &chat, const QString &messageId, const QString &emoji,
                        const QString &nick);

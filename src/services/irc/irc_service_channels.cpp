@@ -863,8 +863,11 @@ void IRCService::handleCannotSendNumeric(const IrcLine &l)
     const QString ch = normalizeChannel(l.param(1));
     QString reason = joinTrailing(l.params(2)).trimmed();
     if (isJoined(ch)) {
-        if (withdrawNewestPending(ch))
+        if (const std::optional<QString> text = withdrawRefusedPending(ch, reason)) {
+            reportUnsent(ch,
+                         reason.isEmpty() ? *text : *text + QStringLiteral(" (") + reason + u')');
             return;
+        }
         // A line shown as sent that the channel refused (moderated, banned): the user is
         // told which, and why. A refusal of our own tags alone, long after, names nothing.
         const auto line = m_unconfirmedChannelLines.constFind(ch.toLower());

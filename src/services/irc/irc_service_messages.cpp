@@ -552,34 +552,40 @@ QString IRCService::joinErrorText(const QString &numeric)
     return QStringLiteral("No puedes entrar al canal");
 }
 
-bool IRCService::withdrawNewestPending(const QString &chat)
+std::optional<QString> IRCService::withdrawRefusedPending(const QString &chat,
+                                                          const QString &refusal)
 {
     const QString key = messageChatKey(chat);
     ChatChannel *c = this->chat(key);
     if (!c)
-        return false;
-    const ChatMessage *newest = nullptr;
-    qsizetype index = -1;
+        return std::nullopt;
+    // The server answers our lines in the order they went: the refused one is the oldest copy
+    // written and not yet echoed, unless the refusal quotes another one's text. A copy whose
+    // delayed send or queue turn has not come was never written, so it is not the one.
+    const QString quoted = refusal.trimmed();
+    qsizetype oldest = -1;
+    qsizetype named = -1;
     for (qsizetype i = 0; i < c->messages.size(); ++i) {
         const ChatMessage &m = c->messages[i];
-        if (!m.isPending || !m.pendingId || m.pendingId->isEmpty())
+        if (!m.isPending || !m.pendingId || m.pendingId->isEmpty() ||
+            m_pendingSendTimers.contains(*m.pendingId) || queuedIndexFor(key, m) >= 0)
             continue;
-        if (!newest || !(m.timestamp < newest->timestamp)) {
-            newest = &m;
-            index = i;
-        }
+        if (oldest < 0 || m.timestamp < c->messages[oldest].timestamp)
+            oldest = i;
+        const QString text = echoForm(m.message);
+        if (!text.isEmpty() && quoted.contains(text) &&
+            (named < 0 || m.timestamp < c->messages[named].timestamp))
+            named = i;
     }
+    const qsizetype index = named >= 0 ? named : oldest;
     if (index < 0)
-        return false;
+        return std::nullopt;
     const ChatMessage removed = c->messages.takeAt(index);
-    if (QTimer *timer = m_pendingSendTimers.take(*removed.pendingId)) {
-        timer->stop();
-        timer->deleteLater();
-    }
+    m_awaitingEcho.remove(*removed.pendingId);
     TLOG(QStringLiteral("🗑️ [IRCService] Mensaje pendiente retirado de %1").arg(key));
     messageRemovedListeners.notify(key, removed.messageId.value_or(*removed.pendingId));
     channelListeners.notify(key);
-    return true;
+    return removed.message;
 }
 
 // ---- Pending messages and echoes ----

@@ -579,7 +579,7 @@ private Q_SLOTS:
             removed.append({c, id});
         });
         QVERIFY(!svc->confirmPendingMessage(QStringLiteral("#nada"), QStringLiteral("x")));
-        QVERIFY(!svc->withdrawNewestPending(QStringLiteral("#nada")));
+        QVERIFY(!svc->withdrawRefusedPending(QStringLiteral("#nada"), {}));
         ChatChannel &c = svc->ensureChat(QStringLiteral("#sala"));
         for (const QString &id : {QStringLiteral("p1"), QStringLiteral("p2")}) {
             ChatMessage m = message(QStringLiteral("Ana"), QStringLiteral("#sala"),
@@ -591,10 +591,11 @@ private Q_SLOTS:
         QVERIFY(svc->confirmPendingMessage(QStringLiteral("#Sala"), QStringLiteral(" texto p1 ")));
         QCOMPARE(messagesOf(QStringLiteral("#sala"))[0].messageId, QStringLiteral("p1"));
         QVERIFY(!messagesOf(QStringLiteral("#sala"))[0].isPending);
-        QVERIFY(svc->withdrawNewestPending(QStringLiteral("#sala")));
+        QCOMPARE(svc->withdrawRefusedPending(QStringLiteral("#sala"), {}),
+                 std::optional<QString>(QStringLiteral("texto p2")));
         QCOMPARE(removed, (QList<std::pair<QString, QString>>{{"#sala", "p2"}}));
         QCOMPARE(messagesOf(QStringLiteral("#sala")).size(), 1);
-        QVERIFY(!svc->withdrawNewestPending(QStringLiteral("#sala"))); // p1 is sent already
+        QVERIFY(!svc->withdrawRefusedPending(QStringLiteral("#sala"), {})); // p1 is sent already
         QVERIFY(!svc->confirmPendingMessage(QStringLiteral("#sala"), QStringLiteral("texto p1")));
     }
 

@@ -335,6 +335,58 @@ private Q_SLOTS:
         QVERIFY(svc->offlineQueue().isEmpty());
     }
 
+    // The channel refuses one of the lines the queue sent: that line's copy goes and the user
+    // is told which; the others still wait for their echoes, a delayed one for its time.
+    void refusalTakesTheRefusedCopy_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("reason alone: the oldest not echoed")
+            << "You cannot send messages to this channel" << "segunda línea";
+        QTest::newRow("reason quoting the line") << "Mensaje bloqueado: tercera línea"
+                                                 << "tercera línea";
+    }
+    void refusalTakesTheRefusedCopy()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, refused);
+        start();
+        svc->ensureChat(QStringLiteral("#sala"));
+        const QStringList typed{"primera línea", "segunda línea", "tercera línea"};
+        for (const QString &t : typed)
+            QVERIFY(svc->sendMessage(QStringLiteral("#sala"), t));
+        QVERIFY(svc->scheduleDelayedSend(QStringLiteral("#sala"), QStringLiteral("más tarde"), 1000));
+        joined(QStringLiteral("#sala"));
+        svc->flushOfflineQueue();
+        QCOMPARE(sent(), (QStringList{"JOIN #sala", "PRIVMSG #sala :primera línea",
+                                      "PRIVMSG #sala :segunda línea",
+                                      "PRIVMSG #sala :tercera línea"}));
+        std::optional<QString> refusedId;
+        for (const ChatMessage &m : ownLines(QStringLiteral("#sala"))) {
+            if (m.message == refused)
+                refusedId = m.pendingId;
+        }
+        QVERIFY(refusedId);
+
+        peer->send(QStringLiteral("@msgid=s1 :Ana!ana@h PRIVMSG #sala :primera línea"));
+        peer->send(QStringLiteral(":peer.test 404 Ana #sala :") + reason);
+        QVERIFY(sync());
+        QCOMPARE(removed, (QList<std::pair<QString, QString>>{{"#sala", *refusedId}}));
+        QStringList left;
+        for (const ChatMessage &m : ownLines(QStringLiteral("#sala")))
+            left.append(m.message + (m.isPending ? QStringLiteral(" …") : QString()));
+        QStringList expected{"primera línea", "segunda línea …", "tercera línea …", "más tarde …"};
+        expected.removeAll(refused + QStringLiteral(" …"));
+        QCOMPARE(left, expected);
+        QStringList notices;
+        for (const ChatMessage &m : std::as_const(messages)) {
+            if (m.isSystem && m.message.startsWith(QStringLiteral("⚠️")))
+                notices.append(m.message);
+        }
+        QCOMPARE(notices, QStringList{QStringLiteral("⚠️ Mensaje no enviado: %1 (%2)")
+                                          .arg(refused, reason)});
+    }
+
     void closedChannelRefuses()
     {
         start();
