@@ -578,6 +578,9 @@ public:
     // front of the offline queue, to be sent once the session is restored; nothing else that
     // waited is kept, and nothing drains into the next connection before it is registered.
     void requeueThrottledLines();
+    // A typed command that waited in the throttle when the link dropped: the offline queue
+    // holds chat lines only, so the user is told it was not sent.
+    void reportLostCommand(const IrcLine &l, const QString &line);
     bool sendPrivmsg(const QString &target, const QString &text,
                      const std::optional<QString> &replyTo = std::nullopt);
     void writeNotice(const QString &target, const QString &text);

@@ -164,10 +164,14 @@ void IRCService::requeueThrottledLines()
     const Timestamp now = m_clock();
     for (const QString &line : lines) {
         const std::optional<IrcLine> l = IrcLine::parse(line);
-        if (!l || l->paramCount() < 2)
+        if (!l)
             continue;
         const bool notice = l->command().compare(u"NOTICE", Qt::CaseInsensitive) == 0;
-        if (!notice && l->command().compare(u"PRIVMSG", Qt::CaseInsensitive) != 0)
+        if (!notice && l->command().compare(u"PRIVMSG", Qt::CaseInsensitive) != 0) {
+            reportLostCommand(*l, line);
+            continue;
+        }
+        if (l->paramCount() < 2)
             continue;
         // A password command is not kept; the restore identifies again.
         if (IrcCodec::maskSecrets(line) != line)
@@ -196,6 +200,33 @@ void IRCService::requeueThrottledLines()
              .arg(back.size())
              .arg(m_offlineQueue.size()));
     startOfflineRetryTimer();
+}
+
+void IRCService::reportLostCommand(const IrcLine &l, const QString &line)
+{
+    // The restore joins the channels again; tags, queries and registration lines are the
+    // client's own, and a later one stands for them.
+    static const QStringList own{"JOIN",        "TAGMSG",  "PING", "PONG",    "CAP",
+                                 "AUTHENTICATE", "PASS",   "WHO",  "WHOIS",   "NAMES",
+                                 "METADATA",    "CHATHISTORY", "MONITOR", "ISON", "USERHOST"};
+    const QString command = l.command().toString().toUpper();
+    if (own.contains(command))
+        return;
+    const QString shown = maskOperatorSecrets(IrcCodec::maskSecrets(line));
+    TLOG(QStringLiteral("⚠️ [IRCService] Comando no enviado al caer la conexión: %1")
+             .arg(shown));
+    // Told in the channel it names, else in the conversation on screen.
+    QString key;
+    for (qsizetype i = 0; i < l.paramCount() && key.isEmpty(); ++i) {
+        const QString p = l.param(i);
+        if (p.startsWith(u'#') && chat(normalizeChannel(p)))
+            key = normalizeChannel(p);
+    }
+    if (key.isEmpty() && m_currentChannel && chat(*m_currentChannel))
+        key = *m_currentChannel;
+    if (!key.isEmpty())
+        addSystemMessage(
+            key, QStringLiteral("⚠️ Comando no enviado (se perdió la conexión): %1").arg(shown));
 }
 
 bool IRCService::sendPrivmsg(const QString &target, const QString &text,

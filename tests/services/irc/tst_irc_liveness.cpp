@@ -315,6 +315,55 @@ private Q_SLOTS:
         QCOMPARE(shown, typed);
     }
 
+    // Typed commands still waiting for the throttle when the link drops are not chat lines the
+    // offline queue could hold: the user is told in the conversation which did not go, and none
+    // goes to the next connection.
+    void commandsWaitingInTheThrottleAreReportedWhenTheLinkDrops()
+    {
+        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+        IRCService::Options o;
+        o.timings = fastTimings();
+        o.timings.throttleIntervalMs = 1500;
+        o.network = peerNetwork(peer->port());
+        svc = std::make_unique<IRCService>(o);
+        svc->autoJoinDefaultChannel = false;
+        QStringList notices;
+        svc->messageListeners.add([&](const ChatMessage &m) {
+            if (m.isSystem && m.message.startsWith(QStringLiteral("⚠️")))
+                notices.append(m.channel + QStringLiteral(": ") + m.message);
+        });
+        connectAndRegister();
+        svc->joinChannel(QStringLiteral("#uno"));
+        QTRY_VERIFY(svc->isJoined(QStringLiteral("#uno")));
+        // The burst is spent, so the commands wait their turn.
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(svc->sendMessage(QStringLiteral("#uno"), QStringLiteral("línea %1").arg(i)));
+        QVERIFY(svc->setChannelModes(QStringLiteral("#uno"), QStringLiteral("+m")));
+        QVERIFY(svc->kick(QStringLiteral("#uno"), QStringLiteral("Eva"), QStringLiteral("fuera")));
+        QVERIFY(svc->setTopic(QStringLiteral("#uno"), QStringLiteral("tema nuevo")));
+        QVERIFY(svc->sendThrottle().queuedCount() >= 3);
+        QVERIFY(pingThrough(*peer));
+        const qsizetype before = peer->received().size();
+        peer->disconnectClient();
+        QVERIFY(peer->waitForConnectionCount(2));
+        const QString lost =
+            QStringLiteral("#uno: ⚠️ Comando no enviado (se perdió la conexión): ");
+        QTRY_COMPARE(notices, (QStringList{lost + QStringLiteral("MODE #uno +m"),
+                                           lost + QStringLiteral("KICK #uno Eva :fuera"),
+                                           lost + QStringLiteral("TOPIC #uno :tema nuevo")}));
+        // The chat lines that waited are sent after the rejoin; the commands are not.
+        QTRY_VERIFY_WITH_TIMEOUT(svc->offlineQueue().isEmpty(), 15000);
+        QVERIFY(pingThrough(*peer));
+        const QStringList after = peer->received().mid(before);
+        for (const QString &line : after) {
+            QVERIFY2(!line.startsWith(QLatin1String("MODE #uno +m")) &&
+                         !line.startsWith(QLatin1String("KICK")) &&
+                         !line.startsWith(QLatin1String("TOPIC #uno :")),
+                     qPrintable(line));
+        }
+    }
+
     void userQuitNeverReconnects()
     {
         makeService();
