@@ -234,6 +234,8 @@ private Q_SLOTS:
         QCOMPARE(sidebar->role(), QAccessible::List);
         QCOMPARE(sidebar->text(QAccessible::Name), QStringLiteral("Conversaciones"));
         QVERIFY(rowTexts(screen.sidebar()->list()).join(u'|').contains(open));
+        QVERIFY2(rowTexts(screen.sidebar()->list()).contains(QStringLiteral("Canales de voz")),
+                 qPrintable(rowTexts(screen.sidebar()->list()).join(u'|')));
 
         // So are the members of a channel, whether or not their panel shows now.
         QCOMPARE(QAccessible::queryAccessibleInterface(screen.memberPanel()->list())

@@ -74,6 +74,9 @@ QVariant SidebarListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::AccessibleTextRole && e->kind == SidebarEntry::Kind::row)
         return e->unread > 0 ? QStringLiteral("%1, %2 sin leer").arg(e->title).arg(e->unread)
                              : e->title;
+    // The row that holds the voice rooms' section reads as that section.
+    if (role == Qt::AccessibleTextRole && e->kind == SidebarEntry::Kind::roomsSection)
+        return QStringLiteral("Canales de voz");
     return {};
 }
 
