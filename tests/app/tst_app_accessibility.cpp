@@ -336,8 +336,8 @@ class TestAppAccessibility : public QObject
              [this] { chat()->actOnModeratorMenu(QStringLiteral("#sala"), QStringLiteral("Bea"),
                                                  QStringLiteral("chanserv_access")); }},
         };
-        for (const auto &[name, open] : direct) {
-            m_openers[name].open = [open]() -> QWidget * {
+        for (const auto &entry : direct) {
+            m_openers[entry.first].open = [open = entry.second]() -> QWidget * {
                 open();
                 return nullptr;
             };
