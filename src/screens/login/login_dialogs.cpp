@@ -158,6 +158,17 @@ ZncCredentialsDialog::ZncCredentialsDialog(QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_connect, &QPushButton::clicked, this, &ZncCredentialsDialog::tryAccept);
     connect(m_password, &QLineEdit::returnPressed, this, &ZncCredentialsDialog::tryAccept);
+    // "Conectar" waits for both, and says so while it waits.
+    auto refresh = [this] {
+        const bool ready =
+            !m_user->text().trimmed().isEmpty() && !m_password->text().trimmed().isEmpty();
+        m_connect->setEnabled(ready);
+        m_connect->setToolTip(ready ? QString()
+                                    : QStringLiteral("Escribe tu usuario y tu contraseña de ZNC"));
+    };
+    connect(m_user, &QLineEdit::textChanged, this, refresh);
+    connect(m_password, &QLineEdit::textChanged, this, refresh);
+    refresh();
 }
 
 void ZncCredentialsDialog::tryAccept()

@@ -458,10 +458,21 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->userField()->placeholderText(), QStringLiteral("usuario"));
         QCOMPARE(dialog->passwordField()->echoMode(), QLineEdit::Password);
-        // "Conectar" needs both.
+        // "Conectar" needs both: until then it is disabled and says why; what was typed stays.
+        QVERIFY(!dialog->connectButton()->isEnabled());
+        QVERIFY(!dialog->connectButton()->toolTip().isEmpty());
         QTest::keyClicks(dialog->userField(), QStringLiteral("ana"));
         QTest::mouseClick(dialog->connectButton(), Qt::LeftButton);
         QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->connectButton()->isEnabled());
+        QTest::keyClick(dialog->passwordField(), Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->userField()->text(), QStringLiteral("ana"));
+        QTest::keyClicks(dialog->passwordField(), QStringLiteral("   "));
+        QVERIFY(!dialog->connectButton()->isEnabled());
+        QTest::keyClicks(dialog->passwordField(), QStringLiteral("clave"));
+        QVERIFY(dialog->connectButton()->isEnabled());
+        QVERIFY(dialog->connectButton()->toolTip().isEmpty());
         saveSnapshot(dialog, QStringLiteral("login_znc_dialog"));
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!screen->state().connectGuard());
