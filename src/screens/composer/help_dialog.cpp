@@ -59,6 +59,9 @@ QWidget *rowWidget(const CommandEntry &e, const ColorTheme &theme, QWidget *pare
     return row;
 }
 
+constexpr int kListHeight = 420;
+constexpr int kLeastListHeight = 160;
+
 } // namespace
 
 HelpDialog::HelpDialog(bool isStaff, const ColorTheme &theme, QWidget *parent)
@@ -77,7 +80,8 @@ HelpDialog::HelpDialog(bool isStaff, const ColorTheme &theme, QWidget *parent)
     m_list = new QListWidget(this);
     m_list->setAccessibleName(QStringLiteral("Lista de comandos"));
     m_list->setFixedWidth(420);
-    m_list->setMinimumHeight(420);
+    // 420 high when the window has room; a short window keeps less and the list scrolls.
+    m_list->setMinimumHeight(kLeastListHeight);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -104,4 +108,6 @@ HelpDialog::HelpDialog(bool isStaff, const ColorTheme &theme, QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    resize(layout->minimumSize().width(),
+           layout->minimumSize().height() - kLeastListHeight + kListHeight);
 }

@@ -18,6 +18,7 @@
 #include "screens/composer/composer_input_field.h"
 #include "screens/composer/composer_suggestions.h"
 #include "screens/composer/extras_menu.h"
+#include "screens/composer/help_dialog.h"
 #include "screens/composer/schedule_message_dialog.h"
 #include "screens/composer/gift_panel.h"
 #include "screens/composer/quick_reply_button.h"
@@ -533,6 +534,15 @@ private Q_SLOTS:
             return;
 
         check(screen->openErrorReport(client.app->irc().nick()));
+        if (QTest::currentTestFailed())
+            return;
+
+        // The command help, as "/help" opens it.
+        composer()->setInputText(QStringLiteral("/help"));
+        composer()->sendCurrentInput();
+        HelpDialog *help = nullptr;
+        QTRY_VERIFY((help = composer()->findChild<HelpDialog *>()));
+        check(help);
         if (QTest::currentTestFailed())
             return;
 
