@@ -51,8 +51,12 @@ void DialogFit::fit(QWidget *dialog)
         room = owner->size();
     else if (QScreen *screen = owner ? owner->screen() : dialog->screen())
         room = screen->availableGeometry().size();
-    // The title bar and borders, once the window manager has given the dialog any.
-    room -= dialog->frameGeometry().size() - dialog->size();
+    // The title bar and borders, once the window manager has given the dialog any; before its
+    // first show it has none yet, and it will get what its window got.
+    QSize frame = dialog->frameGeometry().size() - dialog->size();
+    if (owner)
+        frame = frame.expandedTo(owner->frameGeometry().size() - owner->size());
+    room -= frame;
     const QSize now = dialog->size();
     const QSize fitted(std::max(dialog->minimumWidth(), std::min(now.width(), room.width())),
                        std::max(dialog->minimumHeight(), std::min(now.height(), room.height())));
