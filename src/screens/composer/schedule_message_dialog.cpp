@@ -151,6 +151,15 @@ ScheduleMessageDialog::ScheduleMessageDialog(ScheduledMessagesService &service,
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_schedule, &QPushButton::clicked, this, &ScheduleMessageDialog::submit);
+    // Nothing to send yet: "Programar" waits, and says why.
+    auto refresh = [this] {
+        const bool ready = !m_message->toPlainText().trimmed().isEmpty();
+        m_schedule->setEnabled(ready);
+        m_schedule->setToolTip(ready ? QString()
+                                     : QStringLiteral("Escribe el mensaje que quieres programar"));
+    };
+    connect(m_message, &QPlainTextEdit::textChanged, this, refresh);
+    refresh();
     connect(m_recurring, &QCheckBox::toggled, this, [this](bool on) {
         m_recurrence->setVisible(on);
         if (!on) {

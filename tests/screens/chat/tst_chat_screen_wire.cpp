@@ -449,6 +449,13 @@ private Q_SLOTS:
                                 .arg(dialog->width())
                                 .arg(dialog->height())));
         QVERIFY2(cutBy(dialog->scheduleButton()).isEmpty(), qPrintable(cutBy(dialog->scheduleButton())));
+        // With the text taken away "Programar" is disabled and says why; written again, it is not.
+        dialog->messageField()->selectAll();
+        QTest::keyClick(dialog->messageField(), Qt::Key_Delete);
+        QVERIFY(!dialog->scheduleButton()->isEnabled());
+        QVERIFY(!dialog->scheduleButton()->toolTip().isEmpty());
+        QTest::keyClicks(dialog->messageField(), QStringLiteral("recordatorio diario"));
+        QVERIFY(dialog->scheduleButton()->isEnabled());
         QTest::mouseClick(dialog->intervalButtons().first(), Qt::LeftButton);
         QTest::mouseClick(dialog->scheduleButton(), Qt::LeftButton);
         QTRY_VERIFY(!visibleDialog<ScheduleMessageDialog>());
