@@ -54,11 +54,13 @@ class TestMultiRoomIntegration : public QObject
     std::optional<LocalNetwork> m_network;
     TempHome m_home;
 
-    // A user on the wired chat screen, in the channel and showing it.
+    // A user on the wired chat screen, in the channel and showing it. The channel stands for
+    // the network's default one too, so no user of another test on the network is met.
     std::unique_ptr<ChatClient> client(const QString &channel)
     {
-        std::unique_ptr<ChatClient> c =
-            ChatClient::start(*m_network, m_home, uniqueNick("mr"), {}, {1100, 760});
+        std::unique_ptr<ChatClient> c = ChatClient::start(
+            *m_network, m_home, uniqueNick("mr"),
+            [&](AppState::Options &o) { o.irc.network->defaultChannel = channel; }, {1100, 760});
         if (!c || !c->enter(channel))
             return nullptr;
         return c;
