@@ -1,6 +1,7 @@
 #include "chat_message.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 ChatMessage::ChatMessage(QString nick, QString channel, QString message, Timestamp timestamp)
@@ -101,7 +102,15 @@ void sortByTime(QList<ChatMessage> &messages)
 QString generateMessageId()
 {
     // One clock reading and one allocation: every incoming line without a server id takes one.
-    const Timestamp now = Timestamp::now();
+    // Two ids made within one microsecond would be one, and a chat keeps one message per id:
+    // the later one takes the next free microsecond.
+    static std::atomic<qint64> last{0};
+    qint64 us = Timestamp::now().micros();
+    qint64 previous = last.load(std::memory_order_relaxed);
+    do {
+        us = std::max(us, previous + 1);
+    } while (!last.compare_exchange_weak(previous, us, std::memory_order_relaxed));
+    const Timestamp now = Timestamp::fromMicros(us);
     char buffer[48];
     const int n = std::snprintf(buffer, sizeof buffer, "msg_%lld_%lld",
                                 static_cast<long long>(now.millis()),

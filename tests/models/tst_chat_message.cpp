@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 char *toString(const ChatMessage &m)
@@ -574,6 +575,12 @@ void TestChatMessage::generatedIds()
     QVERIFY(before.micros() <= us && us <= after.micros());
     // The second reading is not earlier than the first.
     QVERIFY(ms <= Timestamp::fromMicros(us).millis());
+
+    // Made faster than the clock ticks, they still differ: a chat keeps one message per id.
+    QSet<QString> burst;
+    for (int i = 0; i < 1000; ++i)
+        burst.insert(generateMessageId());
+    QCOMPARE(burst.size(), 1000);
 }
 
 void TestChatMessage::localIds_data()
