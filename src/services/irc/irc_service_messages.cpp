@@ -260,7 +260,12 @@ void IRCService::onPrivmsg(const IrcLine &l)
         return;
     bool created = false;
     if (isChannel) {
-        created = !m_channels.contains(key);
+        const auto held = m_channels.constFind(key);
+        created = held == m_channels.cend();
+        // The chat's own key names the line's channel: every stored copy of its lines shares
+        // one string, and comparing two of them is a pointer check.
+        if (!created)
+            key = held.key();
         ChatChannel &c = ensureChat(key);
         if (!fromMe && !looksLikeServerName(sender))
             c.addUser(sender, host);

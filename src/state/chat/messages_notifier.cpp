@@ -313,9 +313,12 @@ QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages
     bool first = true;
     for (qsizetype g = 0; g < groups.size(); ++g) {
         QList<qsizetype> &group = groups[g];
-        std::stable_sort(group.begin(), group.end(), [&messages](qsizetype a, qsizetype b) {
+        const auto earlier = [&messages](qsizetype a, qsizetype b) {
             return messages[a].timestamp < messages[b].timestamp;
-        });
+        };
+        // Lines arrive in time order: a check in one pass spares the sort nearly always.
+        if (!std::is_sorted(group.begin(), group.end(), earlier))
+            std::stable_sort(group.begin(), group.end(), earlier);
         const qsizetype from = std::max<qsizetype>(0, group.size() - kSavedPerChat);
         if (cache) {
             QList<ChatMessage> kept;
