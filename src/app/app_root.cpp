@@ -198,6 +198,8 @@ QWidget *AppRoot::makeChatScreen()
                 chat.showConversation(m.channel);
                 jump->jumpTo(MessageActions::messageKey(m));
             });
+    connect(screen, &ChatScreen::messageJumpWanted, jump,
+            [jump](const ChatMessage &m) { jump->jumpTo(MessageActions::messageKey(m)); });
 
     connect(screen, &ChatScreen::loginScreenWanted, this, [this] {
         if (m_showsChat)

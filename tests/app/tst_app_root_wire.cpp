@@ -15,6 +15,7 @@
 #include "screens/login/session_dialogs.h"
 #include "screens/moderation/moderation_templates_dialog.h"
 #include "screens/people/channel_list_dialogs.h"
+#include "screens/people/message_search_dialog.h"
 #include "screens/settings/settings_widgets.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -31,6 +32,7 @@
 #include "support/temp_home.h"
 #include "support/web_endpoints_at.h"
 #include "support/widget_test_kit.h"
+#include "ui/message/jump_highlight.h"
 #include "ui/message/message_delegate.h"
 #include "ui/message/message_list_view.h"
 #include "ui/message/message_model.h"
@@ -875,6 +877,41 @@ private Q_SLOTS:
         QVERIFY(m_peer->waitForLine(QStringLiteral("PRIVMSG ana :hola")));
         for (const QString &sent : m_peer->received())
             QVERIFY2(!sent.contains(QLatin1String("beto")), qPrintable(sent));
+    }
+
+    // A search result chosen with Enter brings its line back into view, shaded, also when the
+    // conversation was another one and the line had long scrolled out of sight.
+    void searchResultJumpsToTheLine()
+    {
+        start(QStringLiteral("Lola"));
+        m_peer->send(QStringLiteral("@msgid=srv-old :Luis!u@peer.test PRIVMSG #sala :"
+                                    "la canción de anoche"));
+        for (int i = 0; i < 80; ++i)
+            m_peer->send(QStringLiteral(":Ana!u@peer.test PRIVMSG #sala :línea %1").arg(i));
+        QTRY_VERIFY(row(QStringLiteral("línea 79")));
+        m_peer->send(QStringLiteral(":Ana!u@peer.test PRIVMSG Lola :hola"));
+        QTRY_VERIFY(m_client.app->irc().chat(QStringLiteral("ana")));
+        chat()->screenState().selectConversation(QStringLiteral("ana"));
+        QTRY_VERIFY(row(QStringLiteral("hola")));
+
+        QToolButton *searchButton = nullptr;
+        for (QToolButton *b : chat()->topBar()->findChildren<QToolButton *>()) {
+            if (b->accessibleName() == QStringLiteral("Buscar mensajes"))
+                searchButton = b;
+        }
+        QVERIFY(searchButton);
+        QTest::mouseClick(searchButton, Qt::LeftButton);
+        MessageSearchDialog *search = nullptr;
+        QTRY_VERIFY((search = chat()->findChild<MessageSearchDialog *>()) && search->isVisible());
+        QTest::keyClicks(search->queryField(), QStringLiteral("anoche"));
+        QTest::keyClick(search->queryField(), Qt::Key_Return);
+
+        QTRY_COMPARE(chat()->screenState().openKey(), QStringLiteral("#sala"));
+        auto *jump = list()->findChild<JumpHighlight *>();
+        QVERIFY(jump);
+        QTRY_VERIFY_WITH_TIMEOUT(jump->highlightShown(), 10000);
+        QCOMPARE(jump->target(), QStringLiteral("srv-old"));
+        QVERIFY(list()->rowsView()->viewport()->rect().intersects(jump->shade()->geometry()));
     }
 
     // After a restart under another nick, the lines of the earlier guest nick are still drawn

@@ -371,6 +371,8 @@ Q_SIGNALS:
     void composerTextRequested(const QString &text);
     // A call screen left its room.
     void callLeft(const QString &roomId);
+    // A search result was chosen: its conversation is open, the row is to be brought into view.
+    void messageJumpWanted(const ChatMessage &message);
 
 protected:
     void showEvent(QShowEvent *event) override;

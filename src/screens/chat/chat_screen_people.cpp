@@ -253,11 +253,12 @@ void ChatScreen::openMessageSearch()
             const bool fromPeer = m.nick.compare(m.channel.trimmed(), Qt::CaseInsensitive) == 0;
             m_app.irc().ensurePrivateChat(fromPeer ? m.nick : m.channel);
             m_state->selectConversation(m.channel.trimmed().toLower());
-            return;
+        } else {
+            if (!m_app.irc().chat(m.channel))
+                m_app.irc().ensureChat(m.channel);
+            m_state->selectConversation(m.channel);
         }
-        if (!m_app.irc().chat(m.channel))
-            m_app.irc().ensureChat(m.channel);
-        m_state->selectConversation(m.channel);
+        Q_EMIT messageJumpWanted(m);
     });
     dialog->open();
 }
