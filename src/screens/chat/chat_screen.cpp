@@ -91,6 +91,8 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -1747,6 +1749,9 @@ void ChatScreen::pickAndSendMedia(const QString &conversation)
     auto *dialog = new QFileDialog(this, QStringLiteral("Seleccionar imagen o video"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    // Where pictures are kept, else the home folder: never the folder the app was started in.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    dialog->setDirectory(QDir(pictures).exists() ? pictures : QDir::homePath());
     dialog->setNameFilter(QStringLiteral(
         "Imágenes y videos (*.jpg *.jpeg *.png *.gif *.webp *.heic *.heif *.mp4 *.webm *.mov "
         "*.avi *.mkv)"));

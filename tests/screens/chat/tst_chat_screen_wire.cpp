@@ -107,6 +107,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QStandardPaths>
+#include <QFileDialog>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTextDocumentFragment>
@@ -386,6 +388,37 @@ private Q_SLOTS:
         QVERIFY2(cutBy(list).isEmpty(), qPrintable(cutBy(list)));
         // Nothing typed was changed by the list showing.
         QCOMPARE(field->toPlainText(), typed);
+    }
+
+    // "Seleccionar imagen o video" from the extras menu opens the file chooser where pictures
+    // are kept (or the home folder), not in the folder the app was started from.
+    void mediaChooserOpensWherePicturesAre()
+    {
+        openChannelAt(QStringLiteral("#sala"), QSize(1000, 700));
+        if (QTest::currentTestFailed())
+            return;
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [poll] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            for (QAction *a : menu->actions())
+                if (a->text() == QLatin1String("Seleccionar imagen o video"))
+                    menu->setActiveAction(a);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        poll->start();
+        QTest::mouseClick(composer()->extrasMenu(), Qt::LeftButton);
+        QFileDialog *chooser = nullptr;
+        QTRY_VERIFY((chooser = screen->findChild<QFileDialog *>()) && chooser->isVisible());
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        const QString expected = QDir(pictures).exists() ? pictures : QDir::homePath();
+        QCOMPARE(chooser->directory().absolutePath(), QDir(expected).absolutePath());
+        QVERIFY(chooser->directory().absolutePath() != QDir::currentPath());
+        chooser->reject();
     }
 
     // "Programar mensaje" from the composer's extras menu, with a text typed: turning on the
