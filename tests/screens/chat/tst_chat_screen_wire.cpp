@@ -187,6 +187,27 @@ class TestChatScreenWire : public QObject
         QTRY_COMPARE(client.root->size(), size);
     }
 
+    // Opens the composer's extras menu with a click and picks the entry with that text by keyboard
+    // (the menu runs its own loop, so the pick is made from a poll while it is open).
+    void chooseExtrasEntry(const QString &text)
+    {
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [poll, text] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            for (QAction *a : menu->actions())
+                if (a->text() == text)
+                    menu->setActiveAction(a);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        poll->start();
+        QTest::mouseClick(composer()->extrasMenu(), Qt::LeftButton);
+    }
+
     // What the message list draws, text by text.
     QStringList listTexts() const
     {
@@ -397,21 +418,7 @@ private Q_SLOTS:
         openChannelAt(QStringLiteral("#sala"), QSize(1000, 700));
         if (QTest::currentTestFailed())
             return;
-        auto *poll = new QTimer(this);
-        poll->setInterval(20);
-        connect(poll, &QTimer::timeout, this, [poll] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            for (QAction *a : menu->actions())
-                if (a->text() == QLatin1String("Seleccionar imagen o video"))
-                    menu->setActiveAction(a);
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        poll->start();
-        QTest::mouseClick(composer()->extrasMenu(), Qt::LeftButton);
+        chooseExtrasEntry(QStringLiteral("Seleccionar imagen o video"));
         QFileDialog *chooser = nullptr;
         QTRY_VERIFY((chooser = screen->findChild<QFileDialog *>()) && chooser->isVisible());
         const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -437,21 +444,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         composer()->setInputText(QStringLiteral("recordatorio diario"));
-        auto *poll = new QTimer(this);
-        poll->setInterval(20);
-        connect(poll, &QTimer::timeout, this, [poll] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            for (QAction *a : menu->actions())
-                if (a->text() == QLatin1String("Programar mensaje"))
-                    menu->setActiveAction(a);
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        poll->start();
-        QTest::mouseClick(composer()->extrasMenu(), Qt::LeftButton);
+        chooseExtrasEntry(QStringLiteral("Programar mensaje"));
         ScheduleMessageDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = visibleDialog<ScheduleMessageDialog>()));
         QCOMPARE(dialog->messageField()->toPlainText(), QStringLiteral("recordatorio diario"));

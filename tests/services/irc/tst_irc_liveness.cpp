@@ -94,6 +94,20 @@ class TestIRCLiveness : public QObject
         QCOMPARE(connectRegistered(*svc, *peer), QString());
     }
 
+    // The peer answers JOINs; the service's throttle lets a line go only every 1.5 s, slow
+    // enough that a link lost meanwhile finds lines still waiting their turn.
+    void startWithSlowThrottle()
+    {
+        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
+        IRCService::Options o;
+        o.timings = fastTimings();
+        o.timings.throttleIntervalMs = 1500;
+        o.network = peerNetwork(peer->port());
+        svc = std::make_unique<IRCService>(o);
+        svc->autoJoinDefaultChannel = false;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -258,15 +272,7 @@ private Q_SLOTS:
     // and none is shown twice.
     void linesWaitingInTheThrottleSurviveALostLink()
     {
-        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
-                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
-        IRCService::Options o;
-        o.timings = fastTimings();
-        // Slow enough that the loss is seen before the next line's turn.
-        o.timings.throttleIntervalMs = 1500;
-        o.network = peerNetwork(peer->port());
-        svc = std::make_unique<IRCService>(o);
-        svc->autoJoinDefaultChannel = false;
+        startWithSlowThrottle();
         // Every chat line the server got, with the connection it came on.
         QStringList got;
         QObject::connect(peer.get(), &ScriptedIrcPeer::lineReceived, svc.get(),
@@ -320,14 +326,7 @@ private Q_SLOTS:
     // goes to the next connection.
     void commandsWaitingInTheThrottleAreReportedWhenTheLinkDrops()
     {
-        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
-                      {QStringLiteral(":{nick}!u@peer.test JOIN \\1")});
-        IRCService::Options o;
-        o.timings = fastTimings();
-        o.timings.throttleIntervalMs = 1500;
-        o.network = peerNetwork(peer->port());
-        svc = std::make_unique<IRCService>(o);
-        svc->autoJoinDefaultChannel = false;
+        startWithSlowThrottle();
         QStringList notices;
         svc->messageListeners.add([&](const ChatMessage &m) {
             if (m.isSystem && m.message.startsWith(QStringLiteral("⚠️")))
