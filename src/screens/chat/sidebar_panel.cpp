@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,6 +75,11 @@ QVariant SidebarListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::AccessibleTextRole && e->kind == SidebarEntry::Kind::row)
         return e->unread > 0 ? QStringLiteral("%1, %2 sin leer").arg(e->title).arg(e->unread)
                              : e->title;
+    if (role == Qt::AccessibleTextRole && e->kind == SidebarEntry::Kind::header &&
+        e->section == SidebarSection::privates)
+        return QStringLiteral("%1, silenciar todos los privados: %2")
+            .arg(e->label,
+                 mutePrivates ? QStringLiteral("activado") : QStringLiteral("desactivado"));
     // The row that holds the voice rooms' section reads as that section.
     if (role == Qt::AccessibleTextRole && e->kind == SidebarEntry::Kind::roomsSection)
         return QStringLiteral("Canales de voz");
@@ -493,7 +499,40 @@ void SidebarListView::setMutePrivates(bool on)
     if (m_delegate->mutePrivates == on)
         return;
     m_delegate->mutePrivates = on;
+    m_model->mutePrivates = on;
     viewport()->update();
+}
+
+// Enter or Space does to the current row what a click on it does; on the privates' header it
+// flips its switch, which is painted rather than a widget of its own.
+void SidebarListView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const SidebarEntry *e = m_model->entry(currentIndex().row());
+    if (!e || (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) ||
+        event->modifiers() & ~Qt::KeypadModifier) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    switch (e->kind) {
+    case SidebarEntry::Kind::row:
+        Q_EMIT rowActivated(e->name);
+        break;
+    case SidebarEntry::Kind::closeAllChannels:
+        Q_EMIT closeAllChannels();
+        break;
+    case SidebarEntry::Kind::closeAllPrivates:
+        Q_EMIT closeAllPrivates();
+        break;
+    case SidebarEntry::Kind::header:
+        if (e->section == SidebarSection::privates)
+            Q_EMIT mutePrivatesToggled(!m_delegate->mutePrivates);
+        break;
+    default:
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 QRect SidebarListView::closeRect(const QRect &row)

@@ -20,6 +20,9 @@ public:
     using EntryListModel::EntryListModel;
 
     QVariant data(const QModelIndex &index, int role) const override;
+
+    // Read out with the privates' header, whose switch is painted, not a widget.
+    bool mutePrivates = false;
 };
 
 // The scrolling conversation list with its own painting, its buttons inside the rows and the
@@ -64,6 +67,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void updateGeometries() override;

@@ -45,6 +45,7 @@
 #include "state/people/contact_book_notifier.h"
 #include "state/people/people_state.h"
 #include "state/chat/sidebar_model.h"
+#include "state/people/private_mute.h"
 #include "state/composer/quick_reply_store.h"
 #include "state/history/chat_history.h"
 #include "state/history/message_history_store.h"
@@ -1808,6 +1809,52 @@ private Q_SLOTS:
         composer()->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(!rows->hasFocus());
         QTRY_VERIFY(edgeOf(current) != frame);
+    }
+
+    // The conversation list from the keyboard: Enter on a row opens that conversation, and
+    // Space on the private messages' header flips its painted switch, which reads out its state.
+    void sidebarAnswersTheKeyboard()
+    {
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(
+            QStringLiteral(":Bea!b@peer.test PRIVMSG %1 :hola").arg(client.app->irc().nick()));
+        QTRY_VERIFY(sidebarNames().contains(QStringLiteral("bea")));
+        QTRY_COMPARE(screen->screenState().openKey(), QStringLiteral("#sala"));
+        SidebarListView *list = screen->sidebar()->list();
+        auto rowOf = [list](auto matches) {
+            const QList<SidebarEntry> &entries = list->sidebarModel()->entries();
+            for (int i = 0; i < entries.size(); ++i)
+                if (matches(entries.at(i)))
+                    return list->sidebarModel()->index(i);
+            return QModelIndex();
+        };
+        auto privatesHeader = [](const SidebarEntry &e) {
+            return e.kind == SidebarEntry::Kind::header && e.section == SidebarSection::privates;
+        };
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        list->setCurrentIndex(rowOf([](const SidebarEntry &e) {
+            return e.kind == SidebarEntry::Kind::row &&
+                   e.name.compare(u"bea", Qt::CaseInsensitive) == 0;
+        }));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(screen->screenState().openKey(), QStringLiteral("bea"));
+
+        const bool before = PrivateMute::stored(*client.app);
+        const QModelIndex header = rowOf(privatesHeader);
+        QVERIFY(header.isValid());
+        const QString off = before ? QStringLiteral("activado") : QStringLiteral("desactivado");
+        QVERIFY2(header.data(Qt::AccessibleTextRole).toString().endsWith(off),
+                 qPrintable(header.data(Qt::AccessibleTextRole).toString()));
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        list->setCurrentIndex(header);
+        QTest::keyClick(list, Qt::Key_Space);
+        QTRY_COMPARE(PrivateMute::stored(*client.app), !before);
+        QTRY_VERIFY(
+            !rowOf(privatesHeader).data(Qt::AccessibleTextRole).toString().endsWith(off));
     }
 
     // A message kept from an earlier run, no longer held by the connection: what others take
