@@ -503,36 +503,43 @@ void SidebarListView::setMutePrivates(bool on)
     viewport()->update();
 }
 
+// What a click on an entry does, the row's own buttons aside; the privates' header acts only
+// through its switch. False when the entry does nothing.
+bool SidebarListView::activate(const SidebarEntry &e, bool onSwitch)
+{
+    switch (e.kind) {
+    case SidebarEntry::Kind::row:
+        Q_EMIT rowActivated(e.name);
+        return true;
+    case SidebarEntry::Kind::closeAllChannels:
+        Q_EMIT closeAllChannels();
+        return true;
+    case SidebarEntry::Kind::closeAllPrivates:
+        Q_EMIT closeAllPrivates();
+        return true;
+    case SidebarEntry::Kind::header:
+        if (e.section != SidebarSection::privates || !onSwitch)
+            return false;
+        Q_EMIT mutePrivatesToggled(!m_delegate->mutePrivates);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Enter or Space does to the current row what a click on it does; on the privates' header it
 // flips its switch, which is painted rather than a widget of its own.
 void SidebarListView::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     const SidebarEntry *e = m_model->entry(currentIndex().row());
-    if (!e || (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) ||
-        event->modifiers() & ~Qt::KeypadModifier) {
-        QListView::keyPressEvent(event);
+    const bool press = (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+                       !(event->modifiers() & ~Qt::KeypadModifier);
+    if (e && press && activate(*e, true)) {
+        event->accept();
         return;
     }
-    switch (e->kind) {
-    case SidebarEntry::Kind::row:
-        Q_EMIT rowActivated(e->name);
-        break;
-    case SidebarEntry::Kind::closeAllChannels:
-        Q_EMIT closeAllChannels();
-        break;
-    case SidebarEntry::Kind::closeAllPrivates:
-        Q_EMIT closeAllPrivates();
-        break;
-    case SidebarEntry::Kind::header:
-        if (e->section == SidebarSection::privates)
-            Q_EMIT mutePrivatesToggled(!m_delegate->mutePrivates);
-        break;
-    default:
-        QListView::keyPressEvent(event);
-        return;
-    }
-    event->accept();
+    QListView::keyPressEvent(event);
 }
 
 QRect SidebarListView::closeRect(const QRect &row)
@@ -634,28 +641,12 @@ void SidebarListView::mouseReleaseEvent(QMouseEvent *event)
     if (!e || !sameRow || event->button() != Qt::LeftButton)
         return;
     const QRect r = visualRect(index);
-    switch (e->kind) {
-    case SidebarEntry::Kind::row:
-        if (starRect(r).contains(event->pos()))
-            Q_EMIT starToggled(e->name);
-        else if (closeRect(r).contains(event->pos()))
-            Q_EMIT closeRequested(e->name, e->isPrivate);
-        else
-            Q_EMIT rowActivated(e->name);
-        break;
-    case SidebarEntry::Kind::closeAllChannels:
-        Q_EMIT closeAllChannels();
-        break;
-    case SidebarEntry::Kind::closeAllPrivates:
-        Q_EMIT closeAllPrivates();
-        break;
-    case SidebarEntry::Kind::header:
-        if (e->section == SidebarSection::privates && switchRect(r).contains(event->pos()))
-            Q_EMIT mutePrivatesToggled(!m_delegate->mutePrivates);
-        break;
-    default:
-        break;
-    }
+    if (e->kind == SidebarEntry::Kind::row && starRect(r).contains(event->pos()))
+        Q_EMIT starToggled(e->name);
+    else if (e->kind == SidebarEntry::Kind::row && closeRect(r).contains(event->pos()))
+        Q_EMIT closeRequested(e->name, e->isPrivate);
+    else
+        activate(*e, switchRect(r).contains(event->pos()));
 }
 
 void SidebarListView::paintEvent(QPaintEvent *event)

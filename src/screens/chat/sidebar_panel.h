@@ -79,6 +79,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    bool activate(const SidebarEntry &e, bool onSwitch);
     int dropTargetAt(const QPoint &pos) const;
     void placeRoomsSection();
     int roomsRow() const;
