@@ -52,9 +52,9 @@ void DialogFit::fit(QWidget *dialog)
     else if (QScreen *screen = owner ? owner->screen() : dialog->screen())
         room = screen->availableGeometry().size();
     // The title bar and borders, once the window manager has given the dialog any; before its
-    // first show it has none yet, and it will get what its window got.
+    // first show it has none yet, and it will get what its window got, unless it is frameless.
     QSize frame = dialog->frameGeometry().size() - dialog->size();
-    if (owner)
+    if (owner && !dialog->windowFlags().testFlag(Qt::FramelessWindowHint))
         frame = frame.expandedTo(owner->frameGeometry().size() - owner->size());
     room -= frame;
     const QSize now = dialog->size();
