@@ -33,14 +33,30 @@ as_root() {
     fi
 }
 
-ensure_packages() {
-    local missing=()
+# An ordinary user needs sudo for what only root may do; ask for it now, not after the build.
+ensure_root_access() {
+    [[ $(id -u) -eq 0 ]] && return 0
+    if ! command -v sudo >/dev/null; then
+        echo "error: $1 necesita root: ejecuta este script como root o instala sudo" >&2
+        exit 1
+    fi
+    echo "==> sudo: $1"
+    sudo -v
+}
+
+missing_packages() {
     local p
     for p in "${PACKAGES[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" \
-            || missing+=("$p")
+            || echo "$p"
     done
+}
+
+ensure_packages() {
+    local missing
+    mapfile -t missing < <(missing_packages)
     if ((${#missing[@]} > 0)); then
+        ensure_root_access "instalar los paquetes de Debian que faltan"
         echo "==> Instalando paquetes: ${missing[*]}"
         as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
         as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
@@ -60,12 +76,23 @@ ensure_media_client() {
     fi
 }
 
+# CMake's own variable chooses how many compilers run at once; every core by default.
+JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+
+# Builds the given targets, or everything (tests and benchmarks too) when none is given.
 build() {
-    echo "==> Compilando en $BUILD_DIR"
+    if (($# > 0)); then
+        echo "==> Compilando el cliente en $BUILD_DIR ($JOBS a la vez; la primera vez tarda" \
+            "varios minutos, después solo lo que cambió)"
+    else
+        echo "==> Compilando el cliente, las pruebas y los benchmarks en $BUILD_DIR ($JOBS a la vez)"
+    fi
     # Line tables keep backtraces readable at a third of the disk full debug info takes.
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    local targets=()
+    (($# > 0)) && targets=(--target "$@")
+    cmake --build "$BUILD_DIR" --parallel "$JOBS" "${targets[@]}"
 }
 
 build_sanitized() {
@@ -73,5 +100,5 @@ build_sanitized() {
     cmake -S "$ROOT" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
         -DCMAKE_CXX_COMPILER=clang++ -DTERTULIX_FUZZ=ON -DTERTULIX_BUILD_BENCH=OFF >/dev/null
-    cmake --build "$SANITIZE_DIR" --parallel "$(nproc)"
+    cmake --build "$SANITIZE_DIR" --parallel "$JOBS"
 }
