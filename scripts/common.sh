@@ -72,7 +72,7 @@ ensure_media_client() {
     local page="$ROOT/src/platform/media_page"
     if [[ ! -f "$page/node_modules/livekit-client/dist/livekit-client.umd.js" ]]; then
         echo "==> Instalando el cliente de medios (npm ci)"
-        (cd "$page" && npm ci --no-audit --no-fund --ignore-scripts)
+        (cd "$page" && npm ci --no-audit --no-fund --no-update-notifier --ignore-scripts)
     fi
 }
 
