@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QTimeEdit>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -186,19 +185,8 @@ void ScheduleMessageDialog::refit()
     m_scroll->updateGeometry();
     layout()->activate();
     adjustSize();
-    DialogFit::fit(this);
     // Grown downwards, it is moved back inside the window it was opened over.
-    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!owner || !owner->isVisible() || !isVisible())
-        return;
-    const QRect room = owner->frameGeometry();
-    const QRect frame = frameGeometry();
-    const int x =
-        std::clamp(frame.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
-    const int y =
-        std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
-    if (x != frame.x() || y != frame.y())
-        move(pos() + QPoint(x - frame.x(), y - frame.y()));
+    DialogFit::fit(this);
 }
 
 Timestamp ScheduleMessageDialog::chosen() const

@@ -435,15 +435,20 @@ private Q_SLOTS:
     void scheduleDialogStaysInsideTheWindow_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::addRow("760x480") << QSize(760, 480);
-        QTest::addRow("1000x700") << QSize(1000, 700);
+        QTest::addColumn<QPoint>("at");
+        QTest::addRow("760x480") << QSize(760, 480) << QPoint(0, 0);
+        QTest::addRow("760x480 away from the corner") << QSize(760, 480) << QPoint(20, 60);
+        QTest::addRow("1000x700") << QSize(1000, 700) << QPoint(0, 0);
     }
     void scheduleDialogStaysInsideTheWindow()
     {
         QFETCH(QSize, size);
+        QFETCH(QPoint, at);
         openChannelAt(QStringLiteral("#sala"), size);
         if (QTest::currentTestFailed())
             return;
+        client.root->move(at);
+        QTRY_COMPARE(client.root->frameGeometry().topLeft(), at);
         composer()->setInputText(QStringLiteral("recordatorio diario"));
         chooseExtrasEntry(QStringLiteral("Programar mensaje"));
         ScheduleMessageDialog *dialog = nullptr;
@@ -469,7 +474,7 @@ private Q_SLOTS:
                          scroll->viewport()->width(),
                      qPrintable(w->accessibleName()));
         }
-        QVERIFY2(client.root->geometry().contains(dialog->geometry()),
+        QVERIFY2(client.root->frameGeometry().contains(dialog->frameGeometry()),
                  qPrintable(QStringLiteral("%1,%2 %3x%4")
                                 .arg(dialog->x())
                                 .arg(dialog->y())
@@ -494,20 +499,27 @@ private Q_SLOTS:
     }
 
     // At the smallest window every tall dialog opens inside it, as a user opens each: what
-    // does not fit scrolls, and the controls outside the scrolled part show whole. In a tall
-    // window they keep their own size: the conversation's sheet shows all its rows unscrolled.
+    // does not fit scrolls, and the controls outside the scrolled part show whole; a window
+    // away from the screen's corner has them centred over it, none above its top edge. In a
+    // tall window they keep their own size: the conversation's sheet shows all its rows
+    // unscrolled.
     void tallDialogsOpenInsideTheWindow_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::addRow("760x480") << QSize(760, 480);
-        QTest::addRow("1400x900") << QSize(1400, 900);
+        QTest::addColumn<QPoint>("at");
+        QTest::addRow("760x480") << QSize(760, 480) << QPoint(0, 0);
+        QTest::addRow("760x480 away from the corner") << QSize(760, 480) << QPoint(20, 60);
+        QTest::addRow("1400x900") << QSize(1400, 900) << QPoint(0, 0);
     }
     void tallDialogsOpenInsideTheWindow()
     {
         QFETCH(QSize, size);
+        QFETCH(QPoint, at);
         openChannelAt(QStringLiteral("#sala"), size);
         if (QTest::currentTestFailed())
             return;
+        client.root->move(at);
+        QTRY_COMPARE(client.root->frameGeometry().topLeft(), at);
         const QSize window = client.root->size();
         auto check = [&](QDialog *dialog) {
             QVERIFY(dialog);
@@ -518,7 +530,16 @@ private Q_SLOTS:
             QVERIFY2(dialog->height() <= window.height() && dialog->width() <= window.width(),
                      qPrintable(QStringLiteral("%1 is %2x%3").arg(name).arg(dialog->width())
                                     .arg(dialog->height())));
-            QVERIFY2(client.root->geometry().contains(dialog->geometry()), qPrintable(name));
+            const QRect outer = dialog->frameGeometry();
+            QVERIFY2(client.root->frameGeometry().contains(outer),
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(name).arg(outer.x())
+                                    .arg(outer.y())));
+            if (window.width() <= 800) {
+                const QPoint off = outer.center() - client.root->frameGeometry().center();
+                QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
+                         qPrintable(QStringLiteral("%1 off by %2,%3").arg(name).arg(off.x())
+                                        .arg(off.y())));
+            }
             for (QWidget *w : dialog->findChildren<QWidget *>()) {
                 if (!w->isVisible() || !qobject_cast<QAbstractButton *>(w))
                     continue;
