@@ -79,11 +79,25 @@ QVariant SidebarListModel::data(const QModelIndex &index, int role) const
         e->section == SidebarSection::privates)
         return QStringLiteral("%1, silenciar todos los privados: %2")
             .arg(e->label,
-                 mutePrivates ? QStringLiteral("activado") : QStringLiteral("desactivado"));
+                 m_mutePrivates ? QStringLiteral("activado") : QStringLiteral("desactivado"));
     // The row that holds the voice rooms' section reads as that section.
     if (role == Qt::AccessibleTextRole && e->kind == SidebarEntry::Kind::roomsSection)
         return QStringLiteral("Canales de voz");
     return {};
+}
+
+bool SidebarListModel::setMutePrivates(bool on)
+{
+    if (m_mutePrivates == on)
+        return false;
+    m_mutePrivates = on;
+    // The header reads out the new state.
+    for (int row = 0; row < rowCount(); ++row) {
+        const SidebarEntry *e = entry(row);
+        if (e->kind == SidebarEntry::Kind::header && e->section == SidebarSection::privates)
+            Q_EMIT dataChanged(index(row), index(row), {Qt::AccessibleTextRole});
+    }
+    return true;
 }
 
 class SidebarDelegate : public QStyledItemDelegate
@@ -95,7 +109,6 @@ public:
     {}
 
     ChatColours colours;
-    bool mutePrivates = false;
     int draggedRow = -1;
     QHash<QString, PrivateAvatar> privateAvatars;
     QPointer<QWidget> roomsSection;
@@ -106,7 +119,16 @@ public:
         const SidebarEntry *e = m_model->entry(index.row());
         if (!e)
             return {0, 0};
-        switch (e->kind) {
+        QSize size = contentSize(*e);
+        if (e->spacedAbove)
+            size.rheight() += kGapHeight;
+        return size;
+    }
+
+    // The entry's own height, without the gap above it.
+    QSize contentSize(const SidebarEntry &e) const
+    {
+        switch (e.kind) {
         case SidebarEntry::Kind::header:
             return {100, kHeaderHeight};
         case SidebarEntry::Kind::row:
@@ -120,8 +142,6 @@ public:
             return {100, roomsSection->hasHeightForWidth()
                              ? roomsSection->heightForWidth(std::max(roomsWidth, 100))
                              : roomsSection->sizeHint().height()};
-        case SidebarEntry::Kind::gap:
-            return {100, kGapHeight};
         }
         return {100, 0};
     }
@@ -149,7 +169,7 @@ public:
         case SidebarEntry::Kind::closeAllPrivates:
             paintAction(*p, r, *e, hover);
             break;
-        default:
+        case SidebarEntry::Kind::roomsSection:
             break;
         }
         p->restore();
@@ -202,6 +222,7 @@ private:
         if (e.section == SidebarSection::privates) {
             const QRect sw = SidebarListView::switchRect(r);
             p.setPen(Qt::NoPen);
+            const bool mutePrivates = m_model->mutePrivates();
             p.setBrush(mutePrivates ? colours.primary
                                     : ChatColours::withAlpha(colours.textSecondary, 0.35));
             p.drawRoundedRect(sw, sw.height() / 2.0, sw.height() / 2.0);
@@ -480,6 +501,16 @@ void SidebarListView::hideEvent(QHideEvent *event)
         m_rooms->hide();
 }
 
+QRect SidebarListView::visualRect(const QModelIndex &index) const
+{
+    // The gap above an entry belongs to no entry: a click there hits nothing.
+    QRect r = QListView::visualRect(index);
+    const SidebarEntry *e = m_model->entry(index.row());
+    if (e && e->spacedAbove && r.isValid())
+        r.setTop(std::min(r.bottom(), r.top() + kGapHeight));
+    return r;
+}
+
 void SidebarListView::setColours(const ChatColours &colours)
 {
     m_delegate->colours = colours;
@@ -496,11 +527,8 @@ void SidebarListView::setPrivateAvatars(QHash<QString, PrivateAvatar> avatars)
 
 void SidebarListView::setMutePrivates(bool on)
 {
-    if (m_delegate->mutePrivates == on)
-        return;
-    m_delegate->mutePrivates = on;
-    m_model->mutePrivates = on;
-    viewport()->update();
+    if (m_model->setMutePrivates(on))
+        viewport()->update();
 }
 
 // What a click on an entry does, the row's own buttons aside; the privates' header acts only
@@ -520,7 +548,7 @@ bool SidebarListView::activate(const SidebarEntry &e, bool onSwitch)
     case SidebarEntry::Kind::header:
         if (e.section != SidebarSection::privates || !onSwitch)
             return false;
-        Q_EMIT mutePrivatesToggled(!m_delegate->mutePrivates);
+        Q_EMIT mutePrivatesToggled(!m_model->mutePrivates());
         return true;
     default:
         return false;

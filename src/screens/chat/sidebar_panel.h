@@ -21,8 +21,13 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override;
 
-    // Read out with the privates' header, whose switch is painted, not a widget.
-    bool mutePrivates = false;
+    // Whether the privates are silenced: the header's painted switch shows it and its
+    // accessible text reads it out. False when it changed nothing.
+    bool setMutePrivates(bool on);
+    bool mutePrivates() const { return m_mutePrivates; }
+
+private:
+    bool m_mutePrivates = false;
 };
 
 // The scrolling conversation list with its own painting, its buttons inside the rows and the
@@ -35,6 +40,7 @@ public:
 
     void setColours(const ChatColours &colours);
     void setMutePrivates(bool on);
+    QRect visualRect(const QModelIndex &index) const override;
     // The tiles of the private rows, by lower-cased conversation name.
     void setPrivateAvatars(QHash<QString, PrivateAvatar> avatars);
     SidebarListModel *sidebarModel() const { return m_model; }

@@ -1,6 +1,7 @@
 #include "state/chat/sidebar_model.h"
 
 #include <algorithm>
+#include <utility>
 
 bool isOwnNickPseudoChannel(const QString &name, const QString &ownNick)
 {
@@ -49,11 +50,6 @@ SidebarEntry header(SidebarSection section)
     e.section = section;
     e.label = sectionTitle(section);
     return e;
-}
-
-SidebarEntry gap()
-{
-    return SidebarEntry{};
 }
 
 SidebarEntry action(SidebarEntry::Kind kind, const QString &label)
@@ -143,47 +139,53 @@ QList<SidebarEntry> buildSidebar(const SidebarInput &in)
     };
 
     QList<SidebarEntry> out;
+    // A gap parts a section from what comes before it: the next entry is drawn below it.
+    bool gap = false;
+    auto push = [&out, &gap](SidebarEntry e) {
+        e.spacedAbove = std::exchange(gap, false);
+        out.append(std::move(e));
+    };
     if (!favChannels.isEmpty() || !favPrivates.isEmpty()) {
-        out.append(header(SidebarSection::favourites));
+        push(header(SidebarSection::favourites));
         const bool dragChannels = favChannels.size() >= 2;
         const bool dragPrivates = favPrivates.size() >= 2;
         for (const QString &c : favChannels)
-            out.append(row(c, SidebarSection::favourites, false, dragChannels));
+            push(row(c, SidebarSection::favourites, false, dragChannels));
         for (const QString &p : favPrivates)
-            out.append(row(p, SidebarSection::favourites, false, dragPrivates));
-        out.append(gap());
+            push(row(p, SidebarSection::favourites, false, dragPrivates));
+        gap = true;
     }
     if (!otherChannels.isEmpty()) {
-        out.append(header(SidebarSection::channels));
+        push(header(SidebarSection::channels));
         for (const QString &c : otherChannels)
-            out.append(row(c, SidebarSection::channels, false, otherChannels.size() >= 2));
-        out.append(gap());
+            push(row(c, SidebarSection::channels, false, otherChannels.size() >= 2));
+        gap = true;
     }
     if (!channels.isEmpty()) {
-        out.append(action(SidebarEntry::Kind::closeAllChannels,
-                          closeAllLabel(SidebarEntry::Kind::closeAllChannels)));
-        out.append(gap());
+        push(action(SidebarEntry::Kind::closeAllChannels,
+                    closeAllLabel(SidebarEntry::Kind::closeAllChannels)));
+        gap = true;
     }
-    out.append(header(SidebarSection::privates));
+    push(header(SidebarSection::privates));
     for (const QString &p : otherPrivates)
-        out.append(row(p, SidebarSection::privates, false, otherPrivates.size() >= 2));
+        push(row(p, SidebarSection::privates, false, otherPrivates.size() >= 2));
     if (!archivedPrivates.isEmpty()) {
-        out.append(gap());
-        out.append(header(SidebarSection::archived));
+        gap = true;
+        push(header(SidebarSection::archived));
         for (const QString &p : archivedPrivates)
-            out.append(row(p, SidebarSection::archived, true, false));
+            push(row(p, SidebarSection::archived, true, false));
     }
     if (!privates.isEmpty()) {
-        out.append(gap());
-        out.append(action(SidebarEntry::Kind::closeAllPrivates,
-                          closeAllLabel(SidebarEntry::Kind::closeAllPrivates)));
+        gap = true;
+        push(action(SidebarEntry::Kind::closeAllPrivates,
+                    closeAllLabel(SidebarEntry::Kind::closeAllPrivates)));
     }
-    out.append(action(SidebarEntry::Kind::roomsSection, QString()));
+    push(action(SidebarEntry::Kind::roomsSection, QString()));
     if (!recents.isEmpty()) {
-        out.append(gap());
-        out.append(header(SidebarSection::recents));
+        gap = true;
+        push(header(SidebarSection::recents));
         for (const QString &r : recents)
-            out.append(row(r, SidebarSection::recents, false, false));
+            push(row(r, SidebarSection::recents, false, false));
     }
     return out;
 }

@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <optional>
 
-// The conversation sidebar as rows: section headers, conversation rows, the two close-all
-// actions and gaps, in the order they are shown.
+// The conversation sidebar as rows: section headers, conversation rows and the two close-all
+// actions, in the order they are shown.
 
 enum class SidebarSection {
     favourites,
@@ -23,9 +23,9 @@ enum class SidebarSection {
 
 struct SidebarEntry
 {
-    enum class Kind { header, row, closeAllChannels, closeAllPrivates, roomsSection, gap };
+    enum class Kind { header, row, closeAllChannels, closeAllPrivates, roomsSection };
 
-    Kind kind = Kind::gap;
+    Kind kind = Kind::row;
     SidebarSection section = SidebarSection::channels;
     QString label; // header text
     QString name;  // row: the conversation name as the service keys it
@@ -36,6 +36,9 @@ struct SidebarEntry
     bool starred = false;
     bool officialBadge = false; // "Canal Oficial"
     bool draggable = false;
+    // A gap above it parts its section from the entries before; the gap is no entry of its
+    // own, so neither the keyboard nor a screen reader stops on it.
+    bool spacedAbove = false;
     int unread = 0;
 
     bool operator==(const SidebarEntry &) const = default;

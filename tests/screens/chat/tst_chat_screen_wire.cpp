@@ -84,6 +84,7 @@
 #include <QMenu>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1876,6 +1877,55 @@ private Q_SLOTS:
         QTRY_COMPARE(PrivateMute::stored(*client.app), !before);
         QTRY_VERIFY(
             !rowOf(privatesHeader).data(Qt::AccessibleTextRole).toString().endsWith(off));
+    }
+
+    // The conversation list read by a screen reader and walked with the arrow keys: every
+    // entry it reads and every stop of the keyboard says something; the space between the
+    // sections is neither read as an entry nor stopped on.
+    void sidebarReadsNoBlankEntry()
+    {
+        startApp();
+        screen->screenState().openChannel(QStringLiteral("#sala"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #sala")));
+        peer->send(
+            QStringLiteral(":Bea!b@peer.test PRIVMSG %1 :hola").arg(client.app->irc().nick()));
+        QTRY_VERIFY(sidebarNames().contains(QStringLiteral("bea")));
+        QTRY_COMPARE(screen->screenState().openKey(), QStringLiteral("#sala"));
+        SidebarListView *list = screen->sidebar()->list();
+        settleLayouts();
+
+        QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(tree);
+        QStringList read;
+        for (int i = 0; i < tree->childCount(); ++i) {
+            QAccessibleInterface *item = tree->child(i);
+            if (item &&
+                (item->role() == QAccessible::ListItem || item->role() == QAccessible::Cell))
+                read.append(item->text(QAccessible::Name));
+        }
+        QVERIFY2(read.contains(QStringLiteral("Cerrar todos los canales")),
+                 qPrintable(read.join(u'|')));
+        QVERIFY2(!read.contains(QString()), qPrintable(read.join(u'|')));
+
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        // What a screen reader says of the current entry: its own text, else its label.
+        auto said = [list] {
+            const QModelIndex at = list->currentIndex();
+            const QString own = at.data(Qt::AccessibleTextRole).toString();
+            return own.isEmpty() ? at.data(Qt::DisplayRole).toString() : own;
+        };
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QStringList stops{said()};
+        for (int i = 0; i < list->model()->rowCount(); ++i) {
+            const QModelIndex before = list->currentIndex();
+            QTest::keyClick(list, Qt::Key_Down);
+            if (list->currentIndex() == before)
+                break;
+            stops.append(said());
+        }
+        QVERIFY2(!stops.contains(QString()), qPrintable(stops.join(u'|')));
+        QCOMPARE(stops, read);
     }
 
     // A message kept from an earlier run, no longer held by the connection: what others take
