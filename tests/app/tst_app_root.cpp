@@ -606,15 +606,22 @@ private Q_SLOTS:
                  qPrintable(readableMenuItems().join(u'|')));
     }
 
-    // The composer's extras menu: its choices open their dialogs, by Enter and by a click.
+    // The composer's extras menu: its choices, each 48 pixels high with an icon and a label,
+    // open their dialogs, by Enter and by a click.
     void extrasMenuChoicesOpenTheirDialogs()
     {
         ExtrasMenu *extras = composer()->extrasMenu();
         QStringList seen;
-        whenPopupOpens([&seen](QMenu *menu) {
+        QStringList bare;
+        whenPopupOpens([&seen, &bare](QMenu *menu) {
             for (QAccessibleInterface *node : walk(QAccessible::queryAccessibleInterface(qApp)))
                 if (node->role() == QAccessible::MenuItem)
                     seen.append(node->text(QAccessible::Name));
+            for (QAction *a : menu->actions()) {
+                if (a->icon().isNull() || menu->actionGeometry(a).height() < 48)
+                    bare.append(QStringLiteral("%1 (%2 px)").arg(a->text()).arg(
+                        menu->actionGeometry(a).height()));
+            }
             // "Programar mensaje" is the third entry.
             for (int i = 0; i < 3; ++i)
                 QTest::keyClick(menu, Qt::Key_Down);
@@ -622,6 +629,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(extras, Qt::LeftButton);
         QVERIFY2(seen.contains(QStringLiteral("Programar mensaje")), qPrintable(seen.join(u'|')));
+        QVERIFY2(bare.isEmpty(), qPrintable(bare.join(u'|')));
         QTRY_VERIFY(visibleDialog<ScheduleMessageDialog>());
         visibleDialog<ScheduleMessageDialog>()->close();
         QTRY_VERIFY(!visibleDialog<ScheduleMessageDialog>());

@@ -248,6 +248,25 @@ QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal dpr)
         p.drawEllipse(P(0.64, 0.66), s * 0.15, s * 0.15);
         p.drawLine(P(0.75, 0.77), P(0.9, 0.92));
         break;
+    case Glyph::picture: {
+        p.drawRoundedRect(R(0.08, 0.16, 0.84, 0.68), s * 0.08, s * 0.08);
+        QPolygonF hills{P(0.14, 0.76), P(0.38, 0.46), P(0.56, 0.66), P(0.68, 0.54), P(0.86, 0.76)};
+        p.drawPolyline(hills);
+        p.drawEllipse(P(0.68, 0.34), s * 0.07, s * 0.07);
+        break;
+    }
+    case Glyph::clock:
+        p.drawEllipse(P(0.5, 0.5), s * 0.4, s * 0.4);
+        p.drawLine(P(0.5, 0.5), P(0.5, 0.26));
+        p.drawLine(P(0.5, 0.5), P(0.68, 0.6));
+        break;
+    case Glyph::clockList:
+        for (const qreal y : {0.24, 0.5, 0.76}) {
+            p.drawEllipse(P(0.2, y), s * 0.1, s * 0.1);
+            p.drawLine(P(0.2, y), P(0.2, y - 0.05));
+            p.drawLine(P(0.4, y), P(0.9, y));
+        }
+        break;
     }
     p.end();
     return pm;

@@ -39,6 +39,12 @@ enum class Glyph {
     removeCircle,
     // A page with a magnifier over its lines: more of what a message can be.
     pageSearch,
+    // A framed landscape: a picture or a video to send.
+    picture,
+    // A clock face: a message sent later.
+    clock,
+    // Lines beside small clocks: the messages waiting to be sent.
+    clockList,
 };
 
 QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal devicePixelRatio = 1.0);

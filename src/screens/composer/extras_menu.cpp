@@ -17,6 +17,9 @@ ExtrasMenu::ExtrasMenu(std::function<int()> count, QWidget *parent)
     setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(this);
     menu->setAccessibleName(QStringLiteral("Más opciones del mensaje"));
+    // Entries as tall as a finger's tap, the icons kept off the border as the texts are.
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 18px 0 8px; }"
+                                       "QMenu::icon { padding-left: 14px; }"));
     setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, &ExtrasMenu::rebuild);
     rebuild();
@@ -44,8 +47,19 @@ void ExtrasMenu::rebuild()
 {
     QMenu *m = menu();
     m->clear();
+    using ComposerIcons::Glyph;
+    const QColor ink = m->palette().color(QPalette::Text);
+    auto glyphOf = [](const QString &value) {
+        if (value == u"pick")
+            return Glyph::picture;
+        if (value == u"chat_style")
+            return Glyph::palette;
+        if (value == u"schedule")
+            return Glyph::clock;
+        return Glyph::clockList;
+    };
     for (const auto &[value, label] : entries()) {
-        QAction *a = m->addAction(label);
+        QAction *a = m->addAction(ComposerIcons::icon(glyphOf(value), ink, 20), label);
         const QString v = value;
         connect(a, &QAction::triggered, this, [this, v] { Q_EMIT selected(v); });
     }
