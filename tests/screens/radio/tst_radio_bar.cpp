@@ -604,7 +604,12 @@ private Q_SLOTS:
         // The section's title, the channel and its "close all" row show whole.
         const auto threeRows = [list] {
             // Where the rows stand in the list, wherever it is scrolled to.
-            return list->visualRect(list->model()->index(3, 0)).bottom() + 1 +
+            const QList<SidebarEntry> &entries = list->sidebarModel()->entries();
+            int closeAll = 0;
+            while (closeAll < entries.size() &&
+                   entries.at(closeAll).kind != SidebarEntry::Kind::closeAllChannels)
+                ++closeAll;
+            return list->visualRect(list->model()->index(closeAll, 0)).bottom() + 1 +
                    list->verticalScrollBar()->value();
         };
         QTRY_VERIFY(list->model()->rowCount() >= 4);
