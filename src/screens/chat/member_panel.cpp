@@ -12,6 +12,7 @@
 #include "state/people/role_icons.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,6 +120,117 @@ public:
     MemberRowContext context;
     RoleImageCache *images = nullptr;
 
+    static QFont wordFont(QFont f)
+    {
+        f.setPointSizeF(9);
+        f.setBold(true);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+        return f;
+    }
+    static QFont signsFont(QFont f)
+    {
+        f.setPointSizeF(8);
+        f.setBold(true);
+        return f;
+    }
+
+    // Where the pieces of a member's name line go in row `r`, from `x` on: the headphones,
+    // the nick, the conference's camera and words, the badge words, then the aura, gender and
+    // mode signs, all ending before the kiss and buzz buttons and the role icon. The nick comes
+    // first: the words take only the room it leaves, and are cut or left out before it is;
+    // the conference's words likewise, its camera stays.
+    MemberNameLine layoutNameLine(const QRect &r, const MemberListEntry &e, const QFont &f, int x,
+                            bool aura, bool gender) const
+    {
+        MemberNameLine line;
+        QFont bf = f;
+        bf.setBold(false);
+        const int badgeWidth = badgeFor(e, context.roleIcons).isEmpty() ? 0 : 22;
+        const int buttonsWidth = kissRect(r, e, context).isNull() ? 0 : 2 * kButtonSize;
+        line.limit = r.right() - 10 - badgeWidth - buttonsWidth - 4;
+        if (e.isDj && !e.isRobot) {
+            QFont hf = bf;
+            hf.setPointSizeF(12);
+            line.headphones = true;
+            x += QFontMetrics(hf).horizontalAdvance(QStringLiteral("🎧")) + 4;
+        }
+        line.nickX = x;
+        // What follows the words: a space, the aura, the gender badge and the mode signs.
+        int trailing = 6 + (aura ? 22 : 0) + (gender ? 26 : 0);
+        if (!e.allSigns.isEmpty())
+            trailing += int(std::ceil(QFontMetricsF(signsFont(bf)).horizontalAdvance(e.allSigns))) + 2;
+        const QList<MemberBadge> words = memberBadges(e.text, e.roleSign, e.isRobot, e.isDj);
+        const QFontMetrics wm(wordFont(bf));
+        int wordsWidth = 0;
+        for (const MemberBadge &b : words)
+            wordsWidth += 6 + wm.horizontalAdvance(b.word) + 10;
+        const bool conference = context.inConference && context.inConference(e.text);
+        QFont cf = bf;
+        cf.setPointSizeF(8);
+        const QFontMetrics fm(f);
+        // Laid out in fractions of a pixel: the whole width, so a name that fits is not cut.
+        const int nickWidth = int(std::ceil(QFontMetricsF(f).horizontalAdvance(e.text)));
+        const int roomBeside = line.limit - x - trailing;
+        const int cameraWidth = 4 + 14;
+        const int conferenceTextWidth = 3 + QFontMetrics(cf).horizontalAdvance(kConferenceText);
+        const bool conferenceWords =
+            conference && roomBeside - cameraWidth - conferenceTextWidth >= nickWidth;
+        const int room = roomBeside - (conference ? cameraWidth : 0) -
+                         (conferenceWords ? conferenceTextWidth : 0);
+        const int leftForWords = std::max(0, room - nickWidth);
+        const int available = std::max(20, room - std::min({wordsWidth, 120, leftForWords}));
+        line.nick =
+            available >= nickWidth ? e.text : fm.elidedText(e.text, Qt::ElideRight, available);
+        // A cut nick keeps within its room (its rounded advance may be a pixel more).
+        line.nickWidth = line.nick == e.text
+                             ? nickWidth
+                             : std::min(fm.horizontalAdvance(line.nick), available);
+        x += line.nickWidth;
+        if (conference) {
+            x += 4;
+            line.cameraX = x;
+            x += 14;
+            if (conferenceWords) {
+                line.conferenceTextX = x + 3;
+                x += conferenceTextWidth;
+            }
+        }
+        // Long words end in an ellipsis rather than run into what follows them.
+        const int wordsEnd = line.limit - trailing;
+        for (const MemberBadge &b : words) {
+            const int at = x + 6;
+            const int wordRoom = wordsEnd - at - 10;
+            if (wordRoom < 14)
+                break;
+            const QString word = shownBadgeWord(b.word, wm, wordRoom);
+            if (word.isEmpty())
+                break;
+            const QRectF box(at, r.center().y() - 8, wm.horizontalAdvance(word) + 10, 16);
+            line.words.append({word, box});
+            x = int(box.right());
+        }
+        line.trailingX = x + 6;
+        line.end = line.trailingX + trailing - 6;
+        return line;
+    }
+
+    // The name line of a member row as paint() lays it out in `r`, the list's font `base`.
+    MemberNameLine nameLineIn(const QRect &r, const MemberListEntry &e, const QFont &base) const
+    {
+        const MemberNameStyle style =
+            memberNameStyle(e.text, e.roleSign, e.isRobot, false, context.ownNick,
+                            context.ownColourIndex, context.ownAura,
+                            context.profileLook ? context.profileLook(e.text) : std::nullopt);
+        QFont f = base;
+        f.setPointSizeF(9.5);
+        f.setBold(style.bold);
+        const bool gender = MemberRowValues::genderBadge(e.text, context.ownNick,
+                                                         context.ownGender, context.profileGender)
+                                .has_value();
+        const QRect av(r.left() + 10, r.center().y() - kAvatarSize / 2, kAvatarSize, kAvatarSize);
+        return layoutNameLine(r, e, f, av.right() + 8, !style.auraEmoji.isEmpty(), gender);
+    }
+
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         const MemberListEntry *e = m_model->entry(index.row());
@@ -195,46 +307,20 @@ public:
         const QRect buzz = buzzRect(r, *e, context);
         const std::optional<MemberRowValues::GenderBadge> gender = MemberRowValues::genderBadge(
             e->text, context.ownNick, context.ownGender, context.profileGender);
-        const int buttonsWidth = kiss.isNull() ? 0 : 2 * kButtonSize;
-        const int genderWidth = gender ? 26 : 0;
+        const MemberNameLine line = layoutNameLine(r, *e, f, x, !style.auraEmoji.isEmpty(),
+                                             gender.has_value());
         // The live DJ's headphones come before the nick; the word badges after it.
-        if (e->isDj && !e->isRobot) {
+        if (line.headphones) {
             QFont hf = bf;
             hf.setPointSizeF(12);
             p->setFont(hf);
             p->setPen(colours.text);
-            const int hw = QFontMetrics(hf).horizontalAdvance(QStringLiteral("🎧")) + 4;
-            p->drawText(QRect(x, r.top(), hw, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                        QStringLiteral("🎧"));
-            x += hw;
+            p->drawText(QRect(x, r.top(), line.nickX - x, r.height()),
+                        Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("🎧"));
             p->setFont(f);
         }
-        const QList<MemberBadge> words =
-            memberBadges(e->text, e->roleSign, e->isRobot, e->isDj);
-        QFont wf = bf;
-        wf.setPointSizeF(9);
-        wf.setBold(true);
-        wf.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-        const QFontMetrics wm(wf);
-        int wordsWidth = 0;
-        for (const MemberBadge &b : words)
-            wordsWidth += 6 + wm.horizontalAdvance(b.word) + 10;
-        // In the open channel's conference: a camera and its words right after the name.
-        const bool conference = context.inConference && context.inConference(e->text);
-        QFont cf = bf;
-        cf.setPointSizeF(8);
-        // The nick comes first: the words take only the room it leaves, and are cut or left
-        // out before it is; the conference's words likewise, its camera stays.
-        const int roomBeside = r.right() - 10 - x - badgeWidth - 28 - buttonsWidth - genderWidth;
-        const int cameraWidth = 4 + 14;
-        const int conferenceTextWidth = 3 + QFontMetrics(cf).horizontalAdvance(kConferenceText);
-        const bool conferenceWords = conference && roomBeside - cameraWidth - conferenceTextWidth >=
-                                                       fm.horizontalAdvance(e->text);
-        const int room = roomBeside - (conference ? cameraWidth : 0) -
-                         (conferenceWords ? conferenceTextWidth : 0);
-        const int leftForWords = std::max(0, room - fm.horizontalAdvance(e->text));
-        const int available = std::max(20, room - std::min({wordsWidth, 120, leftForWords}));
-        const QString shown = fm.elidedText(e->text, Qt::ElideRight, available);
+        x = line.nickX;
+        const QString &shown = line.nick;
         p->setPen(style.colour ? QColor::fromRgba(*style.colour) : colours.text);
         const int w = fm.horizontalAdvance(shown);
         const std::optional<MemberProfileLook> look =
@@ -262,38 +348,31 @@ public:
                 j += length - 1;
             }
         } else {
-            p->drawText(QRect(x, r.top(), w + 2, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                        shown);
+            p->drawText(QRect(x, r.top(), std::max(w, line.nickWidth) + 2, r.height()),
+                        Qt::AlignVCenter | Qt::AlignLeft, shown);
         }
-        x += w;
-        // Long words end in an ellipsis rather than run into the buttons.
-        const int wordsRight = r.right() - 10 - badgeWidth - buttonsWidth - 4;
-        if (conference) {
+        if (line.cameraX >= 0) {
             const QColor green(0x8B, 0xC3, 0x4A);
-            x += 4;
-            p->drawPixmap(x, r.center().y() - 7,
+            p->drawPixmap(line.cameraX, r.center().y() - 7,
                           ComposerIcons::pixmap(ComposerIcons::Glyph::videoCamera, green, 14));
-            x += 14;
-            if (conferenceWords) {
-                x += 3;
+            if (line.conferenceTextX >= 0) {
+                QFont cf = bf;
+                cf.setPointSizeF(8);
                 p->setFont(cf);
                 p->setPen(green);
-                p->drawText(QRect(x, r.top(), conferenceTextWidth, r.height()),
+                p->drawText(QRect(line.conferenceTextX, r.top(),
+                                  QFontMetrics(cf).horizontalAdvance(kConferenceText) + 2,
+                                  r.height()),
                             Qt::AlignVCenter | Qt::AlignLeft, kConferenceText);
-                x += conferenceTextWidth - 3;
                 p->setFont(f);
             }
         }
-        for (const MemberBadge &b : words) {
-            x += 6;
+        const QList<MemberBadge> words = memberBadges(e->text, e->roleSign, e->isRobot, e->isDj);
+        const QFont wf = wordFont(bf);
+        for (qsizetype i = 0; i < line.words.size(); ++i) {
+            const MemberBadge &b = words.at(i);
             const QColor c = b.primary ? colours.primary : QColor::fromRgba(b.colour);
-            const int room = wordsRight - x - 10;
-            if (room < 14)
-                break;
-            const QString word = shownBadgeWord(b.word, wm, room);
-            if (word.isEmpty())
-                break;
-            const QRectF box(x, r.center().y() - 8, wm.horizontalAdvance(word) + 10, 16);
+            const QRectF box = line.words.at(i).second;
             p->setPen(QPen(ChatColours::withAlpha(c, 0.15), 4));
             p->setBrush(Qt::NoBrush);
             p->drawRoundedRect(box, 6, 6);
@@ -302,11 +381,10 @@ public:
             p->drawRoundedRect(box, 6, 6);
             p->setFont(wf);
             p->setPen(c);
-            p->drawText(box, Qt::AlignCenter, word);
-            x = int(box.right());
+            p->drawText(box, Qt::AlignCenter, line.words.at(i).first);
         }
+        x = line.trailingX;
         p->setFont(f);
-        x += 6;
         if (!style.auraEmoji.isEmpty()) {
             p->setFont(bf);
             p->drawText(QRect(x, r.top(), 20, r.height()), Qt::AlignCenter, style.auraEmoji);
@@ -583,6 +661,18 @@ QString MemberPanel::filter() const
 void MemberPanel::clearFilter()
 {
     m_search->clear();
+}
+
+MemberNameLine MemberPanel::nameLine(const QString &nick) const
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const MemberListEntry *e = m_model->entry(row);
+        if (!e || e->kind != MemberListEntry::Kind::member || e->text != nick)
+            continue;
+        return m_delegate->nameLineIn(m_list->visualRect(m_model->index(row)), *e,
+                                      m_list->font());
+    }
+    return {};
 }
 
 QRect MemberPanel::kissButtonRect(const QString &nick) const

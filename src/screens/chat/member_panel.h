@@ -7,10 +7,13 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QList>
 #include <QListView>
+#include <QRectF>
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -38,6 +41,22 @@ protected:
 // a few of its letters still read, or left out (empty) when only a stub would: the role still
 // reads in the group's header and on the avatar.
 QString shownBadgeWord(const QString &word, const QFontMetrics &metrics, int room);
+
+// A member's name line as a row lays it out, in the row's coordinates: the nick and its
+// badge words as shown, and where the line ends against where the row's buttons begin.
+struct MemberNameLine
+{
+    bool headphones = false;
+    int nickX = 0;
+    QString nick;
+    int nickWidth = 0;
+    int cameraX = -1;          // the conference's camera; -1: not in it
+    int conferenceTextX = -1;  // its words; -1: no room for them
+    QList<std::pair<QString, QRectF>> words;
+    int trailingX = 0;         // where the aura, gender and mode signs start
+    int end = 0;               // where the last of them ends
+    int limit = 0;             // where the kiss and buzz buttons or the role icon begin
+};
 
 // What the member rows need besides the entry.
 struct MemberRowContext
@@ -86,6 +105,8 @@ public:
     QListView *list() const { return m_list; }
     // The narrowest width at which its header keeps its title, count and buttons whole.
     int fittingWidth() const;
+    // The name line of a member's row as it is drawn now; empty when the nick is not listed.
+    MemberNameLine nameLine(const QString &nick) const;
     // Where a member row's kiss and buzz buttons are, in the list's viewport; empty when the
     // row has none.
     QRect kissButtonRect(const QString &nick) const;

@@ -2268,6 +2268,56 @@ private Q_SLOTS:
                      qPrintable(screen->topBar()->titleText()));
     }
 
+    // The member list at the smallest and a roomy window: a short nick reads whole beside its
+    // role's word and buttons, and nothing of a row's name line runs into its kiss and buzz
+    // buttons; with room, the role's word reads whole too.
+    void memberRowsReadWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("roomy");
+        QTest::addRow("760x480") << QSize(760, 480) << false;
+        QTest::addRow("1400x900") << QSize(1400, 900) << true;
+    }
+    void memberRowsReadWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, roomy);
+        openChannelAt(QStringLiteral("#sala"), size);
+        if (QTest::currentTestFailed())
+            return;
+        peer->send(QStringLiteral(":Ana!a@peer.test JOIN #sala"));
+        peer->send(QStringLiteral(":RobertoCarlosDelValle!r@peer.test JOIN #sala"));
+        peer->send(QStringLiteral(":peer.test MODE #sala +ov Ana RobertoCarlosDelValle"));
+        MemberPanel *members = screen->memberPanel();
+        auto signOf = [members](const QString &nick) {
+            for (int i = 0; i < members->model()->rowCount(); ++i) {
+                const MemberListEntry *e = members->model()->entry(i);
+                if (e && e->kind == MemberListEntry::Kind::member && e->text == nick)
+                    return e->roleSign;
+            }
+            return QStringLiteral("?");
+        };
+        QTRY_COMPARE(signOf(QStringLiteral("Ana")), QStringLiteral("@"));
+        QTRY_COMPARE(signOf(QStringLiteral("RobertoCarlosDelValle")), QStringLiteral("+"));
+        settleLayouts();
+        for (const QString &nick :
+             {QStringLiteral("Ana"), QStringLiteral("RobertoCarlosDelValle"),
+              client.app->irc().nick()}) {
+            const MemberNameLine line = members->nameLine(nick);
+            QVERIFY2(line.end <= line.limit,
+                     qPrintable(QStringLiteral("%1 ends at %2, buttons at %3")
+                                    .arg(nick).arg(line.end).arg(line.limit)));
+            for (const auto &word : line.words)
+                QVERIFY2(word.second.right() <= line.trailingX, qPrintable(word.first));
+        }
+        const MemberNameLine ana = members->nameLine(QStringLiteral("Ana"));
+        QCOMPARE(ana.nick, QStringLiteral("Ana"));
+        if (roomy) {
+            QCOMPARE(ana.words.size(), 1);
+            QCOMPARE(ana.words.first().first, QStringLiteral("Operador"));
+        }
+    }
+
     // A private line that came while a channel was shown is read once the user opens the chat
     // by a double click on the sender in the member list: no unread count is left behind, on
     // its sidebar row nor on the top bar's badge, after going back to the channel.
