@@ -874,7 +874,8 @@ bool ComposerArea::handleKey(QKeyEvent *e)
                 ? m_mentions.typedInFull(m_input->text(), m_input->textCursor().position(),
                                          m_suggestions->selected())
                 : CommandTable::enterRunsTypedCommand(m_input->text(), m_suggestions->entries(),
-                                                      m_suggestions->selected());
+                                                      m_suggestions->selected(),
+                                                      CommandDispatcher::handledWords());
         if (listOpen && !runsTyped) {
             acceptSuggestion(std::max(0, m_suggestions->selected()));
             return true;

@@ -87,7 +87,10 @@ const QStringList &CommandDispatcher::handledWords()
         QStringLiteral("oper"),     QStringLiteral("links"),      QStringLiteral("stats"),
         QStringLiteral("trace"),    QStringLiteral("map"),        QStringLiteral("motd"),
         QStringLiteral("version"),  QStringLiteral("admin"),      QStringLiteral("lusers"),
-        QStringLiteral("time"),     QStringLiteral("rehash"),     QStringLiteral("op")};
+        QStringLiteral("time"),     QStringLiteral("rehash"),     QStringLiteral("op"),
+        QStringLiteral("tresenraya"), QStringLiteral("ttt"),      QStringLiteral("susurro"),
+        QStringLiteral("whisper"),  QStringLiteral("susurrar"),   QStringLiteral("alias"),
+        QStringLiteral("unalias")};
     return words;
 }
 
@@ -182,9 +185,9 @@ void CommandDispatcher::handleSlashCommand(const QString &text, int depth)
 
 void CommandDispatcher::unknownCommand(const QString &word)
 {
-    m_refused = true;
     if (CommandTable::isOperatorCommand(word) && !m_host.isIrcOperator())
-        return m_host.showNoOperatorRights();
+        return noOperatorRights();
+    m_refused = true;
     toast(QStringLiteral("Comando desconocido: /") + word);
 }
 
@@ -427,7 +430,7 @@ void CommandDispatcher::who(const QStringList &a)
     const QString target = a.isEmpty() ? *m_host.currentTarget() : a.at(0).trimmed();
     IRCService &service = m_actions.service();
     if (!service.isConnectedNow())
-        return toast(QStringLiteral("No estás conectado al servidor"));
+        return refuse(kNotConnected);
     // One answer, the one whose end names this target; then the listener goes. It dies with
     // this object.
     const QString wanted = IRCService::normalizeChannel(target);
@@ -452,7 +455,7 @@ void CommandDispatcher::list(const QStringList &a)
         a.isEmpty() ? std::nullopt : std::optional<QString>(joined(a));
     IRCService &service = m_actions.service();
     if (!service.isConnectedNow())
-        return toast(QStringLiteral("No estás conectado al servidor"));
+        return refuse(kNotConnected);
     // Answers come in the order asked; this one takes its own, then goes.
     auto *request = new ChannelListRequest(service, this);
     connect(request, &ChannelListRequest::ready, this,

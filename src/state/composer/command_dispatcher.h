@@ -171,7 +171,13 @@ private:
     void op(const QStringList &a);
     void oper(const QStringList &a);
     void audit(const QString &action, const QString &target, const std::optional<QString> &detail);
-    void notSent() { toast(QStringLiteral("No se pudo enviar el comando"), kUsageExampleMs); }
+    void notSent() { refuse(QStringLiteral("No se pudo enviar el comando"), kUsageExampleMs); }
+    // Nothing went out: the user may repeat the command once the staff check has its answer.
+    void noOperatorRights()
+    {
+        m_refused = true;
+        m_host.showNoOperatorRights();
+    }
 
     // ---- Translator (command_dispatcher_translation.cpp) ----
     bool handleTranslatorCommand(const QString &word, const QString &text, const QStringList &a);

@@ -81,6 +81,16 @@ const QList<ServerInfoRow> &serverInfoRows()
     return rows;
 }
 
+// The server keeps a ban set on a bare nick as "nick!*@*" and removes only the mask it keeps,
+// so "-b nick" would leave the ban in place. Masks and extended bans go as typed.
+QString banMaskOf(const QString &word)
+{
+    if (word.contains(u'!') || word.contains(u'@') || word.contains(u':') ||
+        word.startsWith(u'$') || word.startsWith(u'~'))
+        return word;
+    return word + QStringLiteral("!*@*");
+}
+
 } // namespace
 
 bool CommandDispatcher::handleModerationCommand(const QString &w, const QStringList &a)
@@ -152,7 +162,7 @@ void CommandDispatcher::banOrUnban(const QStringList &a, bool ban)
         return;
     const auto &[channel, nick] = *target;
     IRCService &irc = m_actions.service();
-    if (!(ban ? irc.addBan(channel, nick) : irc.removeBan(channel, nick)))
+    if (!(ban ? irc.addBan(channel, nick) : irc.removeBan(channel, banMaskOf(nick))))
         return notSent();
     audit(ban ? QStringLiteral("ban") : QStringLiteral("unban"), nick, channel);
     toast((ban ? QStringLiteral("Baneando ") : QStringLiteral("Desbaneando ")) + nick +
@@ -214,7 +224,7 @@ void CommandDispatcher::op(const QStringList &a)
 void CommandDispatcher::oper(const QStringList &a)
 {
     if (!m_host.isIrcOperator())
-        return m_host.showNoOperatorRights();
+        return noOperatorRights();
     if (a.size() < 2)
         return toast(QStringLiteral("Uso: /oper <nick> <contraseña>"));
     const QString name = a.first().trimmed();
@@ -237,7 +247,7 @@ bool CommandDispatcher::handleServerInfoCommand(const QString &w, const QStringL
     if (!row)
         return false;
     if (row->gated && !m_host.isIrcOperator()) {
-        m_host.showNoOperatorRights();
+        noOperatorRights();
         return true;
     }
     IRCService &irc = m_actions.service();

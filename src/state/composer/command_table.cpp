@@ -167,7 +167,8 @@ QString applySuggestion(const QString &text, const QString &command)
     return head + u'/' + command + u' ';
 }
 
-bool enterRunsTypedCommand(const QString &text, const QList<CommandEntry> &entries, int selected)
+bool enterRunsTypedCommand(const QString &text, const QList<CommandEntry> &entries, int selected,
+                           const QStringList &runnable)
 {
     const auto prefix = suggestionPrefix(text);
     if (!prefix || prefix->isEmpty())
@@ -176,7 +177,7 @@ bool enterRunsTypedCommand(const QString &text, const QList<CommandEntry> &entri
         if (entries[i].command.compare(*prefix, Qt::CaseInsensitive) == 0)
             return selected < 0 || selected == i;
     }
-    return false;
+    return selected < 0 && runnable.contains(*prefix);
 }
 
 } // namespace CommandTable

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 
@@ -41,7 +42,9 @@ QList<CommandEntry> suggestions(const QString &prefix, bool isStaff,
 QString applySuggestion(const QString &text, const QString &command);
 
 // Enter with the suggestions open runs the typed text (instead of taking a suggestion) when it
-// is exactly one of the suggested commands and no other row was picked with the arrows.
-bool enterRunsTypedCommand(const QString &text, const QList<CommandEntry> &entries, int selected);
+// is exactly one of the suggested commands and no other row was picked with the arrows, or when
+// no row was picked and it is a command word of `runnable` that has no row of its own ("/t").
+bool enterRunsTypedCommand(const QString &text, const QList<CommandEntry> &entries, int selected,
+                           const QStringList &runnable = {});
 
 } // namespace CommandTable

@@ -2356,6 +2356,37 @@ private Q_SLOTS:
         QCOMPARE(sidebarUnread(QStringLiteral("bea")), 0);
     }
 
+    // A command typed in the channel that sent nothing, for want of rights or of the
+    // connection, stays in the field to be sent again; one that went out leaves it empty.
+    void refusedCommandStaysInTheField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("operator information") << "/links" << true << "/links";
+        QTest::newRow("operator login") << "/oper yo clave" << true << "/oper yo clave";
+        QTest::newRow("who offline") << "/who #sala" << false << "/who #sala";
+        QTest::newRow("kick offline") << "/kick Ana fuera" << false << "/kick Ana fuera";
+        QTest::newRow("sent") << "/away" << true << "";
+    }
+    void refusedCommandStaysInTheField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, online);
+        QFETCH(QString, kept);
+        openChannelAt(QStringLiteral("#sala"), {1000, 700});
+        if (!online) {
+            peer->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!client.app->irc().isConnectedNow(), 15000);
+        }
+        ComposerArea *c = composer();
+        c->input()->setFocus();
+        QTest::keyClicks(c->input(), typed);
+        QTest::keyClick(c->input(), Qt::Key_Return);
+        QCOMPARE(c->input()->text(), kept);
+        QTRY_VERIFY(ToastNotice::current(c));
+    }
+
     // A channel that refuses a typed line (moderated, or a ban) leaves it shown as sent; the
     // user is told which line did not reach the others, and why. A refusal with no line typed
     // (our own tags) adds nothing.

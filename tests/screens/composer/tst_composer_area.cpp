@@ -274,16 +274,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("downs");
         QTest::addColumn<QString>("line"); // sent at once; empty: a suggestion was taken
         QTest::addColumn<QString>("text"); // the field afterwards
+        QTest::addColumn<QString>("toast"); // the notice shown; empty: not looked at
         QTest::newRow("exact command runs")
-            << QStringLiteral("/list") << 0 << QStringLiteral("LIST") << QString();
+            << QStringLiteral("/list") << 0 << QStringLiteral("LIST") << QString() << QString();
         QTest::newRow("exact in capitals runs")
-            << QStringLiteral("/LIST") << 0 << QStringLiteral("LIST") << QString();
-        QTest::newRow("exact and picked runs")
-            << QStringLiteral("/names") << 1 << QStringLiteral("NAMES #sala") << QString();
+            << QStringLiteral("/LIST") << 0 << QStringLiteral("LIST") << QString() << QString();
+        QTest::newRow("exact and picked runs") << QStringLiteral("/names") << 1
+                                               << QStringLiteral("NAMES #sala") << QString()
+                                               << QString();
         QTest::newRow("a prefix takes the first")
-            << QStringLiteral("/lis") << 0 << QString() << QStringLiteral("/list ");
+            << QStringLiteral("/lis") << 0 << QString() << QStringLiteral("/list ") << QString();
         QTest::newRow("another row picked is taken")
-            << QStringLiteral("/v") << 3 << QString() << QStringLiteral("/version ");
+            << QStringLiteral("/v") << 3 << QString() << QStringLiteral("/version ") << QString();
+        // "t" has no row of its own, but "tresenraya", "topic" and "time" begin with it.
+        QTest::newRow("a command without a row runs")
+            << QStringLiteral("/t") << 0 << QString() << QString()
+            << QStringLiteral("Uso: /t <texto> - Traduce al inglés y envía");
+        QTest::newRow("a command without a row, another row picked")
+            << QStringLiteral("/t") << 2 << QString() << QStringLiteral("/topic ") << QString();
     }
 
     void enterOnASuggestedCommand()
@@ -292,6 +300,7 @@ private Q_SLOTS:
         QFETCH(int, downs);
         QFETCH(QString, line);
         QFETCH(QString, text);
+        QFETCH(QString, toast);
         type(typed);
         QVERIFY(m_composer->suggestions()->isVisible());
         for (int i = 0; i < downs; ++i)
@@ -301,6 +310,10 @@ private Q_SLOTS:
         QVERIFY(m_composer->suggestions()->isHidden());
         if (!line.isEmpty())
             QCOMPARE(waitLine(line), line);
+        if (!toast.isEmpty()) {
+            QVERIFY(ToastNotice::current(m_composer));
+            QCOMPARE(ToastNotice::current(m_composer)->text(), toast);
+        }
     }
 
     void suggestionListFloatsAboveTheField_data()

@@ -10,6 +10,8 @@
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/composer/command_dispatcher.h"
+#include "state/composer/composer_actions.h"
 #include "support/irc_test_kit.h"
 #include "ui/effects/effect_runner.h"
 #include "ui/effects/kick_banner.h"
@@ -207,6 +209,50 @@ private Q_SLOTS:
                                             bobLines.join(QStringLiteral(" | "))));
         if (key == QLatin1String("ban"))
             QVERIFY(app->irc().removeBan(channel, bobNick + QStringLiteral("!*@*")));
+    }
+
+    // "/ban" and "/unban" typed with the bare nick: the server keeps the ban as a mask, and the
+    // unban lifts that one, so bob can come back.
+    void typedUnbanLiftsTheBan()
+    {
+        struct Host : CommandHost
+        {
+            QString target;
+            QStringList toasts;
+            std::optional<QString> currentTarget() const override { return target; }
+            bool isIrcOperator() const override { return false; }
+            void showToast(const QString &text, int) override { toasts.append(text); }
+            void showNoOperatorRights() override {}
+            void openConversation(const std::optional<QString> &) override {}
+            void joinChannel(const QString &, const std::optional<QString> &) override {}
+            void logout(const QString &) override {}
+            void showWhoisDialog(const QString &) override {}
+            void showWhoList(const QString &, const QList<WhoEntry> &) override {}
+            void showChannelList(const std::optional<QString> &,
+                                 const QList<ChannelListEntry> &) override
+            {}
+            void showChannelUsers(const QString &) override {}
+            void showCommandHelp() override {}
+            void requestChannelSummary() override {}
+            void sendText(const QString &) override {}
+            void showAliasList(const QMap<QString, QString> &) override {}
+        } h;
+        h.target = IRCService::normalizeChannel(channel);
+        ComposerActions actions(app->irc());
+        CommandDispatcher dispatcher(actions, h);
+        QVERIFY(bobIn(channel));
+        bobLines.clear();
+        dispatcher.handleSlashCommand(QStringLiteral("/ban ") + bobNick);
+        const QString mask = bobNick + QStringLiteral("!*@*");
+        QVERIFY(bobSaw(QStringLiteral(" MODE %1 +b :%2").arg(h.target, mask)));
+        dispatcher.handleSlashCommand(QStringLiteral("/unban ") + bobNick);
+        QVERIFY2(bobSaw(QStringLiteral(" MODE %1 -b :%2").arg(h.target, mask)),
+                 qPrintable(bobLines.join(QStringLiteral(" | "))));
+        QCOMPARE(h.toasts, (QStringList{QStringLiteral("Baneando %1...").arg(bobNick),
+                                        QStringLiteral("Desbaneando %1...").arg(bobNick)}));
+        QVERIFY(bob->partChannel(h.target));
+        QTRY_VERIFY(!bob->isJoined(h.target));
+        QVERIFY(bobIn(channel));
     }
 
     // Spaces are no topic: the dialog stays and nothing goes out.

@@ -377,8 +377,17 @@ private Q_SLOTS:
             {QStringLiteral("ban *!*@malo.test #sala")});
         row("ban of a mask that adds a parameter", sala, QStringLiteral("/ban :x"), {},
             QStringLiteral("Uso: /ban <nick>"), {});
-        row("unban", sala, QStringLiteral("/unban Ana"), {QStringLiteral("MODE #sala -b Ana")},
-            QStringLiteral("Desbaneando Ana..."), {QStringLiteral("unban Ana #sala")});
+        // The server keeps "/ban Ana" as "Ana!*@*", and removes only the mask it keeps.
+        row("unban", sala, QStringLiteral("/unban Ana"),
+            {QStringLiteral("MODE #sala -b Ana!*@*")}, QStringLiteral("Desbaneando Ana..."),
+            {QStringLiteral("unban Ana #sala")});
+        row("unban of a mask", sala, QStringLiteral("/unban *!*@malo.test"),
+            {QStringLiteral("MODE #sala -b *!*@malo.test")},
+            QStringLiteral("Desbaneando *!*@malo.test..."),
+            {QStringLiteral("unban *!*@malo.test #sala")});
+        row("unban of an extended ban", sala, QStringLiteral("/unban m:Ana!*@*"),
+            {QStringLiteral("MODE #sala -b m:Ana!*@*")},
+            QStringLiteral("Desbaneando m:Ana!*@*..."), {QStringLiteral("unban m:Ana!*@* #sala")});
         row("unban without a nick", sala, QStringLiteral("/unban"), {},
             QStringLiteral("Uso: /unban <nick>"), {});
         row("mode alone logs the channel", sala, QStringLiteral("/mode +m"),
@@ -691,6 +700,55 @@ private Q_SLOTS:
             QCOMPARE(m_host->toasts.first().first,
                      QStringLiteral("No estás conectado al servidor"));
         }
+    }
+
+    // A command that sent nothing because of the connection or the user's rights hands what was
+    // typed back to the composer; a usage answer and a sent command do not.
+    void refusedCommandsLeaveTheTextToTheUser_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("notice"); // empty: the no-rights snack bar
+        const QString offline = QStringLiteral("No estás conectado al servidor");
+        const QString notSent = QStringLiteral("No se pudo enviar el comando");
+        QTest::newRow("who offline") << "/who #sala" << false << true << offline;
+        QTest::newRow("list offline") << "/list" << false << true << offline;
+        QTest::newRow("msg offline") << "/msg Ana hola" << false << true << offline;
+        QTest::newRow("kick offline") << "/kick Ana" << false << true << notSent;
+        QTest::newRow("ban offline") << "/ban Ana" << false << true << notSent;
+        QTest::newRow("voice offline") << "/v Ana" << false << true << notSent;
+        QTest::newRow("mode offline") << "/mode +m" << false << true << notSent;
+        QTest::newRow("op offline") << "/op Ana" << false << true << notSent;
+        QTest::newRow("gated information") << "/links" << true << true << QString();
+        QTest::newRow("gated stats") << "/stats u" << true << true << QString();
+        QTest::newRow("oper without rights") << "/oper Ana clave" << true << true << QString();
+        QTest::newRow("operator name") << "/kill Ana" << true << true << QString();
+        QTest::newRow("usage") << "/kick" << true << false << "Uso: /kick <nick> [razón]";
+        QTest::newRow("sent") << "/who #sala" << true << false
+                              << "Solicitando información de usuarios...";
+    }
+
+    void refusedCommandsLeaveTheTextToTheUser()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, connected);
+        QFETCH(bool, refused);
+        QFETCH(QString, notice);
+        if (!connected)
+            QCOMPARE(run(m_irc->disconnect(QStringLiteral("fin"))), QString());
+        m_dispatcher->handleSlashCommand(input);
+        QCOMPARE(m_dispatcher->lastRefused(), refused);
+        if (notice.isEmpty()) {
+            QCOMPARE(m_host->noRights, 1);
+            QVERIFY(m_host->toasts.isEmpty());
+        } else {
+            QCOMPARE(m_host->toasts.size(), 1);
+            QCOMPARE(m_host->toasts.first().first, notice);
+        }
+        // The next command starts afresh.
+        m_dispatcher->handleSlashCommand(QStringLiteral("/away"));
+        QVERIFY(!m_dispatcher->lastRefused());
     }
 
     void splitters()
