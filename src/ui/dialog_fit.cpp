@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMargins>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <algorithm>
 
@@ -13,6 +14,10 @@ namespace {
 // Where a dialog was last placed here: shown again from there, it is placed again, as Qt
 // would; moved elsewhere by its own code, it stays where that code put it.
 constexpr char kPlacedAt[] = "dialogFitPlacedAt";
+// Set while a dialog is being shown: one that sizes itself in its own show handling (a
+// message box fits its text, a list takes a share of its window) is placed again at its
+// final size.
+constexpr char kShowing[] = "dialogFitShowing";
 
 // The window a dialog belongs to: the one it was opened from, or, for a dialog opened from
 // another dialog (a picker from an edit dialog, a file chooser from a small sheet), the main
@@ -109,10 +114,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (!watched->isWidgetType() || event->spontaneous())
+            return QObject::eventFilter(watched, event);
         // Before the dialog's own show handling, which then keeps the place given here.
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        if (event->type() == QEvent::Show) {
             auto *dialog = qobject_cast<QDialog *>(watched);
-            if (dialog && dialog->isWindow() && !event->spontaneous()) {
+            if (dialog && dialog->isWindow()) {
+                fitSize(dialog);
+                place(dialog);
+                dialog->setProperty(kShowing, true);
+                QTimer::singleShot(0, dialog, [dialog] { dialog->setProperty(kShowing, {}); });
+            }
+        } else if (event->type() == QEvent::Resize && static_cast<QWidget *>(watched)->isWindow()) {
+            auto *dialog = qobject_cast<QDialog *>(watched);
+            if (dialog && dialog->property(kShowing).isValid()) {
                 fitSize(dialog);
                 place(dialog);
             }

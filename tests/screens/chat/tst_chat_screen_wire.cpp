@@ -24,6 +24,8 @@
 #include "screens/composer/quick_reply_button.h"
 #include "screens/composer/quick_reply_settings_page.h"
 #include "screens/profile/nick_format_sheet.h"
+#include "screens/radio/radio_controls_bar.h"
+#include "screens/radio/radio_stations_dialog.h"
 #include "screens/profile/own_profile_sheet.h"
 #include "screens/profile/profile_screen.h"
 #include "screens/profile/profile_settings_sheet.h"
@@ -607,6 +609,29 @@ private Q_SLOTS:
         NickFormatSheet *format = nullptr;
         QTRY_VERIFY((format = screen->findChild<NickFormatSheet *>()));
         check(format);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Two that size themselves as they show: the channel bar's confirmation fits its
+        // text, the radio's stations take a share of the window.
+        QToolButton *sweep = nullptr;
+        for (QToolButton *b : screen->channelTools()->headerBar()->findChildren<QToolButton *>())
+            if (b->isVisible() && b->toolTip() == QStringLiteral("Borrar historial del canal"))
+                sweep = b;
+        QVERIFY(sweep);
+        QTest::mouseClick(sweep, Qt::LeftButton);
+        QMessageBox *confirm = nullptr;
+        QTRY_VERIFY((confirm = screen->findChild<QMessageBox *>()) && confirm->isVisible());
+        check(confirm);
+        if (QTest::currentTestFailed())
+            return;
+        auto *radio = client.root->findChild<RadioControlsBar *>();
+        QVERIFY(radio);
+        QTest::mouseClick(radio->stationsButton(), Qt::LeftButton);
+        RadioStationsDialog *stations = nullptr;
+        QTRY_VERIFY((stations = client.root->findChild<RadioStationsDialog *>()) &&
+                    stations->isVisible());
+        check(stations);
         if (QTest::currentTestFailed())
             return;
 
