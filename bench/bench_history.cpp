@@ -139,6 +139,15 @@ void touchAll(Filled &f, int round)
     }
 }
 
+// Until every save has reached the disk. The loop sleeps between the results the save
+// threads send back, so the CPU figures count only the saves' own work.
+void waitForSaves(Filled &f)
+{
+    while (f.store->messages().savePending() || f.store->chatHistory().isWritePending() ||
+           f.preferences->isWritePending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // CPU time of the whole process (every thread), in ms.
 double processCpuMs()
 {
@@ -174,9 +183,7 @@ void BM_SaveAllHistory(benchmark::State &state)
         const double syncMs = sync.nsecsElapsed() / 1e6;
         state.SetIterationTime(syncMs / 1e3);
         syncMaxMs = std::max(syncMaxMs, syncMs);
-        while (f.store->messages().savePending() || f.store->chatHistory().isWritePending() ||
-               f.preferences->isWritePending())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitForSaves(f);
         cycleMs += cycle.nsecsElapsed() / 1e6;
         longestMs = std::max(longestMs, probe.stopNs() / 1e6);
         cpuMs += processCpuMs() - cpuFrom;
@@ -207,9 +214,7 @@ void BM_SaveAfterBurst(benchmark::State &state)
         const double cpuFrom = processCpuMs();
         f.store->messages().saveHistory();
         f.store->chatHistory().writeDirty();
-        while (f.store->messages().savePending() || f.store->chatHistory().isWritePending() ||
-               f.preferences->isWritePending())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitForSaves(f);
         state.SetIterationTime((processCpuMs() - cpuFrom) / 1e3 / kBurst);
     }
 }
