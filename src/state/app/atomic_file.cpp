@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -51,30 +52,51 @@ private:
     int m_fd;
 };
 
-bool writeAll(int fd, const QByteArray &data)
+// pwrite from the start: the bytes land in blocks (and cached pages) the file already has.
+bool writeAllAt(int fd, const char *p, qsizetype left)
 {
-    const char *p = data.constData();
-    qsizetype left = data.size();
+    off_t at = 0;
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
+        const ssize_t n = ::pwrite(fd, p, size_t(left), at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
         p += n;
         left -= n;
+        at += n;
+    }
+    return true;
+}
+
+// Zeros over the first `size` bytes, for the old text the companion holds after a swap.
+bool zeroFill(int fd, qsizetype size)
+{
+    static const QByteArray zeros(64 * 1024, '\0');
+    off_t at = 0;
+    while (size > 0) {
+        const qsizetype chunk = std::min(size, zeros.size());
+        const ssize_t n = ::pwrite(fd, zeros.constData(), size_t(chunk), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        size -= n;
+        at += n;
     }
     return true;
 }
 
 // Writing a new file and renaming it over the old one makes the file system find a free
 // inode and free the old one on every save, which on a busy file system is most of what a
-// small save costs. Here the file keeps a hidden empty companion beside it: the new bytes go
-// into the companion, are flushed to disk, and the two names are swapped in one step
+// small save costs. Here the file keeps a hidden companion beside it: the new bytes go over
+// the companion's own, are flushed to disk, and the two names are swapped in one step
 // (renameat2's exchange), so the file is always whole, old or new, as with a rename. The
-// companion, now holding the old bytes, is emptied at once. The same two inodes serve every
-// save. Returns nothing where this way does not apply (a link, an odd file, a file system
-// without the exchange): the caller then goes QSaveFile's way.
+// companion, now holding the old bytes, has them overwritten with zeros at once. The same two
+// inodes and, while the text keeps its size, the same blocks and cached pages serve every
+// save: nothing is freed and allocated again per save (emptying the companion and filling it
+// anew cost more than the write itself). Returns nothing where this way does not apply (a
+// link, an odd file, a file system without the exchange): the caller then goes QSaveFile's way.
 std::optional<QString> writeThroughSpare(const QString &path, const QByteArray &data)
 {
     if (g_swapUnsupported.load(std::memory_order_relaxed))
@@ -111,10 +133,13 @@ std::optional<QString> writeThroughSpare(const QString &path, const QByteArray &
     // The companion takes the file's place: it takes its permissions too.
     if (exists && (held.st_mode & 07777) != mode && ::fchmod(fd.get(), mode) != 0)
         return std::nullopt;
-    if (::ftruncate(fd.get(), 0) != 0)
-        return std::nullopt;
-    if (!writeAll(fd.get(), data) || ::fdatasync(fd.get()) != 0) {
+    // What the companion holds (zeros, or what a crash left half-written) is overwritten; only a
+    // longer tail is cut.
+    const bool written = writeAllAt(fd.get(), data.constData(), data.size()) &&
+                         (held.st_size <= data.size() || ::ftruncate(fd.get(), data.size()) == 0);
+    if (!written || ::fdatasync(fd.get()) != 0) {
         const int error = errno;
+        // A full disk gets its room back.
         (void)::ftruncate(fd.get(), 0);
         return errorText(error);
     }
@@ -139,9 +164,10 @@ std::optional<QString> writeThroughSpare(const QString &path, const QByteArray &
         return errorText(error);
     }
     // The old bytes leave the disk as they would have with the old file: a deleted message
-    // lives on in no companion.
-    const Fd old(::open(spare.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (old.get() >= 0)
+    // lives on in no companion. Zeros need no flush of their own: the next save overwrites
+    // them, and until then the kernel writes them back.
+    const Fd old(::open(spare.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (old.get() >= 0 && !zeroFill(old.get(), qsizetype(now.st_size)))
         (void)::ftruncate(old.get(), 0);
     return QString();
 }

@@ -11,9 +11,9 @@ namespace AtomicFile {
 // which is flushed to disk and renamed over the target only when complete. A crash or kill
 // mid-write leaves the previous file untouched (at worst a stray temporary file, which no
 // reader looks at). Missing folders are created. Returns the error text, empty on success.
-// On Linux the new bytes go through a hidden empty companion file beside it instead
-// (".<name>.spare"), swapped with the file in one step: the same guarantee without a new
-// inode per write.
+// On Linux the new bytes go through a hidden companion file beside it instead
+// (".<name>.spare", zeros between two writes), swapped with the file in one step: the same
+// guarantee without a new inode, or new blocks, per write.
 QString write(const QString &path, const QByteArray &data);
 
 // Removes the file and its companion; true when the file is gone (or was never there).

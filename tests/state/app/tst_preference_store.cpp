@@ -10,9 +10,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <csignal>
 #include <memory>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +40,11 @@ void writeAll(const QString &path, const QByteArray &data)
 QJsonObject fileObject(const QString &path)
 {
     return QJsonDocument::fromJson(readAll(path)).object();
+}
+
+bool nothingButZeros(const QByteArray &data)
+{
+    return std::all_of(data.cbegin(), data.cend(), [](char c) { return c == '\0'; });
 }
 
 } // namespace
@@ -393,7 +405,7 @@ private Q_SLOTS:
              {QByteArray("[\"mensaje privado\"]"), QByteArray("[1,2]"), QByteArray("[]")}) {
             QCOMPARE(AtomicFile::write(path, text), QString());
             QCOMPARE(readAll(path), text);
-            QVERIFY(!QFileInfo::exists(companion) || QFileInfo(companion).size() == 0);
+            QVERIFY(!QFileInfo::exists(companion) || nothingButZeros(readAll(companion)));
             if (setup != QLatin1String("none"))
                 QCOMPARE(QFileInfo(path).permissions(), before);
             QCOMPARE(QFileInfo(path).isSymLink(), setup == QLatin1String("link"));
@@ -405,6 +417,55 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(!QFileInfo::exists(companion));
         QVERIFY(AtomicFile::remove(path));
+    }
+
+    // A writer killed at any moment (mid-write, mid-flush, between the swap and the zeros)
+    // leaves the file whole, old or new, and the next write after it works.
+    void aKilledWriterLeavesTheFileWhole()
+    {
+        TempHome home;
+        const QString path = home.path() + QStringLiteral("/datos/archivo.json");
+        const QString companion = home.path() + QStringLiteral("/datos/.archivo.json.spare");
+        // Big enough that a kill often lands inside a write; of three sizes, so a shorter one
+        // follows a longer one.
+        const QList<QByteArray> texts{QByteArray(256 * 1024, 'a'), QByteArray(96 * 1024, 'b'),
+                                      QByteArray(160 * 1024 + 7, 'c')};
+        QCOMPARE(AtomicFile::write(path, texts[0]), QString());
+        QSet<QByteArray> seen;
+        QRandomGenerator random(30);
+        for (int round = 0; round < 25; ++round) {
+            int done[2];
+            QCOMPARE(::pipe(done), 0);
+            const pid_t writer = ::fork();
+            QVERIFY(writer >= 0);
+            if (writer == 0) {
+                ::close(done[0]);
+                for (int i = round;; ++i) {
+                    AtomicFile::write(path, texts[i % texts.size()]);
+                    (void)!::write(done[1], "w", 1);
+                }
+            }
+            ::close(done[1]);
+            // Killed some time after its first whole write.
+            pollfd first{done[0], POLLIN, 0};
+            const bool wrote = ::poll(&first, 1, 60000) == 1;
+            ::usleep(random.bounded(200, 8000));
+            ::kill(writer, SIGKILL);
+            int status = 0;
+            ::waitpid(writer, &status, 0);
+            ::close(done[0]);
+            QVERIFY2(wrote, "the writer never finished a write");
+            const QByteArray now = readAll(path);
+            QVERIFY2(texts.contains(now), qPrintable(QStringLiteral("round %1: %2 bytes, not one "
+                                                                    "whole text")
+                                                         .arg(round)
+                                                         .arg(now.size())));
+            seen.insert(now);
+        }
+        QVERIFY(seen.size() > 1);
+        QCOMPARE(AtomicFile::write(path, "[]"), QString());
+        QCOMPARE(readAll(path), QByteArray("[]"));
+        QVERIFY(nothingButZeros(readAll(companion)));
     }
 
     void aFailedWriteIsRetried()
