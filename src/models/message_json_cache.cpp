@@ -2,7 +2,7 @@
 
 #include "models/json_escape.h"
 
-void MessageJsonCache::write(const QString &list, QList<ChatMessage> messages, QByteArray &out,
+void MessageJsonCache::write(const QString &list, QList<ChatMessage> messages, QByteArray *out,
                              bool &first, QByteArray *escaped)
 {
     const Entry old = m_entries.take(list);
@@ -70,13 +70,15 @@ void MessageJsonCache::write(const QString &list, QList<ChatMessage> messages, Q
     qsizetype escapedFrom = 0;
     for (qsizetype i = 0; i < now.ends.size(); ++i) {
         if (!first) {
-            out.append(',');
+            if (out)
+                out->append(',');
             if (escaped)
                 escaped->append(',');
         }
         first = false;
         const qsizetype end = now.ends.at(i);
-        out.append(now.text.constData() + from, end - from);
+        if (out)
+            out->append(now.text.constData() + from, end - from);
         from = end;
         if (escaped) {
             const qsizetype escapedEnd = now.escapedEnds.at(i);
@@ -97,7 +99,7 @@ QByteArray MessageJsonCache::array(const QString &list, QList<ChatMessage> messa
     out.reserve(2 + messages.size() * 320);
     out.append('[');
     bool first = true;
-    write(list, std::move(messages), out, first);
+    write(list, std::move(messages), &out, first);
     out.append(']');
     return out;
 }

@@ -21,11 +21,12 @@ public:
         : m_maxLists(maxLists)
     {}
 
-    // Appends the messages' JSON objects to out, separated by commas (and a comma before the
-    // first unless *first), and keeps them under `list` for the next call. With `escaped`, the
-    // same text escaped as the inside of a JSON string goes there too (JsonEscape), each
-    // message's escape kept beside its JSON for the next call that asks for it.
-    void write(const QString &list, QList<ChatMessage> messages, QByteArray &out, bool &first,
+    // Appends the messages' JSON objects to out (when given), separated by commas (and a comma
+    // before the first unless *first), and keeps them under `list` for the next call. With
+    // `escaped`, the same text escaped as the inside of a JSON string goes there too
+    // (JsonEscape), each message's escape kept beside its JSON for the next call that asks for
+    // it.
+    void write(const QString &list, QList<ChatMessage> messages, QByteArray *out, bool &first,
                QByteArray *escaped = nullptr);
     // "[...]" of the messages, as ChatMessage::toJsonArray.
     QByteArray array(const QString &list, QList<ChatMessage> messages);

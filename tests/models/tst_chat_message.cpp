@@ -318,7 +318,7 @@ void TestChatMessage::jsonCacheReusesOnlyEqualMessages()
         QByteArray out("[1");
         QByteArray escaped("[1");
         bool first = false;
-        cache.write(QStringLiteral("#a"), list, out, first, &escaped);
+        cache.write(QStringLiteral("#a"), list, &out, first, &escaped);
         out.append(']');
         escaped.append(']');
         QCOMPARE(out, "[1," + ChatMessage::toJsonArray(list).mid(1));
@@ -328,6 +328,16 @@ void TestChatMessage::jsonCacheReusesOnlyEqualMessages()
         if (round == 0)
             list.append(line(300));
     }
+    // The escaped text alone, without the JSON beside it.
+    list.append(line(301));
+    QByteArray escaped("[");
+    bool first = true;
+    cache.write(QStringLiteral("#a"), list, nullptr, first, &escaped);
+    escaped.append(']');
+    const QByteArray written =
+        QJsonDocument(QJsonArray{QString::fromUtf8(ChatMessage::toJsonArray(list))})
+            .toJson(QJsonDocument::Compact);
+    QCOMPARE(escaped, written.mid(2, written.size() - 4));
 }
 
 void TestChatMessage::nullsAndMissingReadAsDefaults()

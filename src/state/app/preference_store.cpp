@@ -81,15 +81,28 @@ bool PreferenceStore::contains(const QString &key) const
     return m_values.contains(key);
 }
 
+QJsonValue PreferenceStore::valueOf(const QString &key) const
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.cend())
+        return {};
+    if (!it->isUndefined())
+        return *it;
+    const QJsonValue decoded =
+        QJsonDocument::fromJson('[' + m_literals.value(key) + ']').array().at(0);
+    m_values.insert(key, decoded);
+    return decoded;
+}
+
 bool PreferenceStore::getBool(const QString &key, bool defaultValue) const
 {
-    const QJsonValue v = m_values.value(key);
+    const QJsonValue v = valueOf(key);
     return v.isBool() ? v.toBool() : defaultValue;
 }
 
 int PreferenceStore::getInt(const QString &key, int defaultValue) const
 {
-    const QJsonValue v = m_values.value(key);
+    const QJsonValue v = valueOf(key);
     if (!v.isDouble())
         return defaultValue;
     const double d = v.toDouble();
@@ -101,20 +114,20 @@ int PreferenceStore::getInt(const QString &key, int defaultValue) const
 
 double PreferenceStore::getDouble(const QString &key, double defaultValue) const
 {
-    const QJsonValue v = m_values.value(key);
+    const QJsonValue v = valueOf(key);
     return v.isDouble() ? v.toDouble() : defaultValue;
 }
 
 QString PreferenceStore::getString(const QString &key, const QString &defaultValue) const
 {
-    const QJsonValue v = m_values.value(key);
+    const QJsonValue v = valueOf(key);
     return v.isString() ? v.toString() : defaultValue;
 }
 
 QStringList PreferenceStore::getStringList(const QString &key,
                                            const QStringList &defaultValue) const
 {
-    const QJsonValue v = m_values.value(key);
+    const QJsonValue v = valueOf(key);
     if (!v.isArray())
         return defaultValue;
     // A stray non-text element is dropped, not the whole list.
@@ -164,22 +177,25 @@ void PreferenceStore::setStringList(const QString &key, const QStringList &value
     set(key, QJsonValue(QJsonArray::fromStringList(value)));
 }
 
-void PreferenceStore::setEncodedString(const QString &key, const QString &value,
-                                       QByteArray literal)
+void PreferenceStore::setEncodedString(const QString &key, QByteArray literal)
 {
     const auto known = m_literals.constFind(key);
     if (known != m_literals.cend()) {
-        // One literal per text: equal literals, equal texts (no copy of either text).
+        // One literal per text: equal literals, equal texts.
         if (*known == literal)
             return;
     } else {
+        // A text read from the file or set plainly: compared once by its literal.
         const auto it = m_values.constFind(key);
-        if (it != m_values.cend() && it->isString() && it->toString() == value) {
+        if (it != m_values.cend() && it->isString() &&
+            stringLiteral(it->toString().toUtf8()) == literal) {
             m_literals.insert(key, std::move(literal));
             return;
         }
     }
-    m_values.insert(key, QJsonValue(value));
+    // The text is decoded from the literal when someone reads it, which the big texts'
+    // owners seldom do: the loop neither copies it nor converts it each time.
+    m_values.insert(key, QJsonValue(QJsonValue::Undefined));
     m_literals.insert(key, std::move(literal));
     changedAt(key);
 }
@@ -256,28 +272,47 @@ QByteArray PreferenceStore::encode(const Snapshot &s, MemberCache &cache)
     QJsonObject order;
     for (auto it = s.values.cbegin(); it != s.values.cend(); ++it)
         order.insert(it.key(), QJsonValue());
+    // Each member's text, or a literal's key and the literal itself, which goes straight into
+    // the document: a big text is copied once, into the one buffer sized for everything.
+    struct Piece
+    {
+        QByteArray member;
+        const QByteArray *literal = nullptr;
+    };
+    QList<Piece> pieces;
+    pieces.reserve(order.size());
     MemberCache next;
     next.reserve(order.size());
-    QByteArray out;
-    out.append('{');
+    qsizetype size = 2;
     for (auto it = order.constBegin(); it != order.constEnd(); ++it) {
         const QString key = it.key();
         const quint64 version = s.versions.value(key);
-        QByteArray member;
-        const auto kept = cache.constFind(key);
-        if (kept != cache.cend() && kept->first == version && version != 0) {
-            member = kept->second;
-        } else if (const auto literal = s.literals.constFind(key); literal != s.literals.cend()) {
-            QByteArray head = encodeMember(key, QJsonValue());
-            head.chop(4); // null
-            member = head + *literal;
+        Piece piece;
+        if (const auto literal = s.literals.constFind(key); literal != s.literals.cend()) {
+            piece.member = encodeMember(key, QJsonValue());
+            piece.member.chop(4); // null
+            piece.literal = &*literal;
+            size += literal->size();
+        } else if (const auto kept = cache.constFind(key);
+                   kept != cache.cend() && kept->first == version && version != 0) {
+            piece.member = kept->second;
         } else {
-            member = encodeMember(key, s.values.value(key));
+            piece.member = encodeMember(key, s.values.value(key));
         }
+        if (!piece.literal)
+            next.insert(key, {version, piece.member});
+        size += piece.member.size() + 1;
+        pieces.append(std::move(piece));
+    }
+    QByteArray out;
+    out.reserve(size);
+    out.append('{');
+    for (const Piece &piece : std::as_const(pieces)) {
         if (out.size() > 1)
             out.append(',');
-        out.append(member);
-        next.insert(key, {version, std::move(member)});
+        out.append(piece.member);
+        if (piece.literal)
+            out.append(*piece.literal);
     }
     out.append('}');
     cache = std::move(next);

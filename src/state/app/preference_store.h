@@ -59,9 +59,10 @@ public:
     void setDouble(const QString &key, double value);
     void setString(const QString &key, const QString &value);
     void setStringList(const QString &key, const QStringList &value);
-    // A text whose JSON string literal the caller already has (stringLiteral()), for big texts
-    // that change often: the write copies the literal instead of escaping the text again.
-    void setEncodedString(const QString &key, const QString &value, QByteArray literal);
+    // A text given as the JSON string literal this store writes for it (stringLiteral()), for
+    // big texts that change often: the write copies the literal instead of escaping the text
+    // again, and the text itself is only decoded from it when it is read.
+    void setEncodedString(const QString &key, QByteArray literal);
     void remove(const QString &key);
 
     // The JSON string literal (quotes included) this store writes for QString::fromUtf8(utf8).
@@ -97,6 +98,8 @@ private:
     using MemberCache = QHash<QString, std::pair<quint64, QByteArray>>;
 
     void set(const QString &key, const QJsonValue &value);
+    // The value under the key; a text held only as its literal is decoded here, once.
+    QJsonValue valueOf(const QString &key) const;
     void changedAt(const QString &key);
     void scheduleWrite();
     void writeInBackground();
@@ -106,7 +109,8 @@ private:
     static QByteArray encode(const Snapshot &values, MemberCache &cache);
 
     QString m_path;
-    QHash<QString, QJsonValue> m_values;
+    // A text set by its literal alone is undefined here until first read.
+    mutable QHash<QString, QJsonValue> m_values;
     QHash<QString, quint64> m_versions;
     QHash<QString, QByteArray> m_literals;
     quint64 m_nextVersion = 0;

@@ -280,6 +280,22 @@ bool MessagesNotifier::changeMessage(const QString &chat, const QString &message
 QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages,
                                               MessageJsonCache *cache, QByteArray *literal)
 {
+    QByteArray out;
+    encodeGroups(messages, cache, &out, literal);
+    return out;
+}
+
+QByteArray MessagesNotifier::storedLiteral(const QList<ChatMessage> &messages,
+                                           MessageJsonCache *cache)
+{
+    QByteArray literal;
+    encodeGroups(messages, cache, nullptr, &literal);
+    return literal;
+}
+
+void MessagesNotifier::encodeGroups(const QList<ChatMessage> &messages, MessageJsonCache *cache,
+                                    QByteArray *json, QByteArray *literal)
+{
     // Indices per lower-cased channel, groups in order of first appearance.
     QHash<QString, qsizetype> groupOf;
     QList<QList<qsizetype>> groups;
@@ -302,9 +318,10 @@ QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages
         }
         groups[runGroup].append(i);
     }
-    QByteArray out;
-    out.reserve(2 + messages.size() * 320);
-    out.append('[');
+    if (json) {
+        json->reserve(2 + messages.size() * 320);
+        json->append('[');
+    }
     if (literal) {
         literal->clear();
         literal->reserve(2 + messages.size() * 360);
@@ -325,45 +342,40 @@ QByteArray MessagesNotifier::encodeForStorage(const QList<ChatMessage> &messages
             kept.reserve(group.size() - from);
             for (qsizetype k = from; k < group.size(); ++k)
                 kept.append(messages[group[k]]);
-            cache->write(keys[g], std::move(kept), out, first, literal);
+            cache->write(keys[g], std::move(kept), json, first, literal);
             continue;
         }
+        QByteArray one;
         for (qsizetype k = from; k < group.size(); ++k) {
             if (!first) {
-                out.append(',');
+                if (json)
+                    json->append(',');
                 if (literal)
                     literal->append(',');
             }
             first = false;
-            const qsizetype at = out.size();
-            messages[group[k]].writeJson(out);
+            one.resize(0);
+            messages[group[k]].writeJson(one);
+            if (json)
+                json->append(one);
             if (literal)
-                JsonEscape::appendEscaped(QByteArrayView(out).sliced(at), *literal);
+                JsonEscape::appendEscaped(one, *literal);
         }
     }
-    out.append(']');
+    if (json)
+        json->append(']');
     if (literal)
         literal->append("]\"");
-    return out;
 }
 
 namespace {
 
-// The history's text and the literal the preference file holds it as, both from one encoding.
-struct EncodedHistory
+// The literal the preference file holds the history's text as: the messages' JSON is valid
+// UTF-8, escaped piece by piece (the cache keeps the pieces), never the whole text again. The
+// text itself is never made: the store decodes it from the literal if it is ever read.
+QByteArray encodedHistory(const QList<ChatMessage> &messages, MessageJsonCache *cache)
 {
-    QString text;
-    QByteArray literal;
-};
-
-// The literal comes with the encoding: the messages' JSON is valid UTF-8, escaped piece by
-// piece (the cache keeps the pieces), never the whole text again.
-EncodedHistory encodedHistory(const QList<ChatMessage> &messages, MessageJsonCache *cache)
-{
-    EncodedHistory encoded;
-    const QByteArray json = MessagesNotifier::encodeForStorage(messages, cache, &encoded.literal);
-    encoded.text = QString::fromUtf8(json);
-    return encoded;
+    return MessagesNotifier::storedLiteral(messages, cache);
 }
 
 } // namespace
@@ -377,16 +389,16 @@ void MessagesNotifier::saveHistory()
     ++m_encodesInFlight;
     // The list is implicitly shared: the loop pays a reference count, the thread the rest.
     m_worker.run(
-        [snapshot = m_messages, cache = m_saveCache]() -> std::optional<EncodedHistory> {
+        [snapshot = m_messages, cache = m_saveCache]() -> std::optional<QByteArray> {
             try {
                 return encodedHistory(snapshot, cache.get());
             } catch (const std::exception &) {
                 return std::nullopt;
             }
         },
-        [this, seq](const std::optional<EncodedHistory> &encoded) {
+        [this, seq](const std::optional<QByteArray> &literal) {
             --m_encodesInFlight;
-            if (!encoded) {
+            if (!literal) {
                 TLOG(QStringLiteral("⚠️ [MessagesNotifier] Error guardando historial: sin "
                                     "memoria para codificar"));
                 return;
@@ -394,7 +406,7 @@ void MessagesNotifier::saveHistory()
             // A newer save (or a clear) has already written something more recent.
             if (seq != m_saveSeq || !m_enabled.writesAllowed())
                 return;
-            m_preferences.setEncodedString(QLatin1String(kKey), encoded->text, encoded->literal);
+            m_preferences.setEncodedString(QLatin1String(kKey), *literal);
         });
 }
 
@@ -405,8 +417,7 @@ void MessagesNotifier::saveHistoryNow()
         return;
     ++m_saveSeq;
     try {
-        const EncodedHistory encoded = encodedHistory(m_messages, nullptr);
-        m_preferences.setEncodedString(QLatin1String(kKey), encoded.text, encoded.literal);
+        m_preferences.setEncodedString(QLatin1String(kKey), encodedHistory(m_messages, nullptr));
     } catch (const std::exception &e) {
         TLOG(QStringLiteral("⚠️ [MessagesNotifier] Error guardando historial: %1")
                  .arg(QString::fromUtf8(e.what())));

@@ -37,8 +37,9 @@ struct MessagesTimings
 //
 // Saving: a change restarts a 1 s timer; when it fires the event loop only takes an
 // implicitly shared copy of the list. Grouping, sorting and encoding (ChatMessage::writeJson)
-// run on a background thread; the text comes back to the loop and goes to the preference
-// store, which writes its file in the background too. saveHistoryNow() does it all at once.
+// run on a background thread; the text's JSON string literal comes back to the loop and goes
+// to the preference store, which writes its file in the background too (and decodes the text
+// only if it is read). saveHistoryNow() does it all at once.
 //
 // Password commands in a message's text are masked before the message enters the list.
 class MessagesNotifier : public QObject
@@ -102,6 +103,9 @@ public:
     static QByteArray encodeForStorage(const QList<ChatMessage> &messages,
                                        MessageJsonCache *cache = nullptr,
                                        QByteArray *literal = nullptr);
+    // That literal alone (what a save needs), without the text itself.
+    static QByteArray storedLiteral(const QList<ChatMessage> &messages,
+                                    MessageJsonCache *cache = nullptr);
 
     // Chat-history requests to the server, by lower-cased target.
     void markHistoryRequested(const QString &target);
@@ -120,6 +124,10 @@ Q_SIGNALS:
     void historyBatchDone(const QString &target);
 
 private:
+    // encodeForStorage's work: the text into json, its literal into literal (either may be
+    // null).
+    static void encodeGroups(const QList<ChatMessage> &messages, MessageJsonCache *cache,
+                             QByteArray *json, QByteArray *literal);
     // Tells the watchers; with scheduleSave, (re)starts the save timer. The lookup index is
     // dropped unless the caller kept it up to date.
     void commit(bool scheduleSave, bool indexKept = false, bool appended = false);

@@ -324,9 +324,14 @@ private Q_SLOTS:
         QVERIFY(store.load());
         QJsonObject expected = fileObject(path);
         QSignalSpy changed(&store, &PreferenceStore::changed);
+        // Every other text set is read back at once (decoded from its literal); the others are
+        // written without ever being decoded.
+        int texts = 0;
         const auto setText = [&](const QString &key, const QByteArray &utf8) {
-            store.setEncodedString(key, QString::fromUtf8(utf8), PreferenceStore::stringLiteral(utf8));
+            store.setEncodedString(key, PreferenceStore::stringLiteral(utf8));
             expected.insert(key, QString::fromUtf8(utf8));
+            if (texts++ % 2 == 1)
+                QCOMPARE(store.getString(key), QString::fromUtf8(utf8));
         };
         const auto fileMatches = [&] {
             return store.flush() &&
@@ -362,8 +367,7 @@ private Q_SLOTS:
         PreferenceStore again;
         QVERIFY(again.load());
         again.setWriteDelayMs(0);
-        again.setEncodedString(QStringLiteral("historial"), QStringLiteral("[]"),
-                               PreferenceStore::stringLiteral("[]"));
+        again.setEncodedString(QStringLiteral("historial"), PreferenceStore::stringLiteral("[]"));
         expected.insert(QStringLiteral("historial"), QStringLiteral("[]"));
         QTRY_COMPARE_WITH_TIMEOUT(readAll(path), QJsonDocument(expected).toJson(QJsonDocument::Compact), 20000);
         QCOMPARE(again.getString(QStringLiteral("historial")), QStringLiteral("[]"));

@@ -261,6 +261,7 @@ private Q_SLOTS:
                         MessagesNotifier::encodeForStorage(list, with, &literal);
                     QCOMPARE(json, MessagesNotifier::encodeForStorage(list));
                     QCOMPARE(literal, PreferenceStore::stringLiteral(json));
+                    QCOMPARE(MessagesNotifier::storedLiteral(list, with), literal);
                 }
             }
         }
