@@ -1,6 +1,7 @@
 // Message history: save, load and search with 2000 messages per chat over several chats, and
 // how long a save holds up the event loop. The stores cap what they keep (500 per chat file,
 // 1500 to 2000 in the saved list), so the raw encode/parse of 2000 are measured separately.
+#include "services/irc/irc_service.h"
 #include "state/app/atomic_file.h"
 #include "state/app/preference_store.h"
 #include "state/history/chat_history.h"
@@ -219,6 +220,49 @@ void BM_SaveAfterBurst(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SaveAfterBurst)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
+
+// A chat line of a busy channel through the service into the history, as in the client: the
+// service's chat, the saved list and the chat's cached file (no saves: their timers do not run
+// here). The iteration time is one line's handling.
+void BM_PrivmsgIntoHistory(benchmark::State &state)
+{
+    constexpr int kLines = 60000;
+    QList<QString> lines;
+    lines.reserve(kLines + 1);
+    for (int i = 0; i <= kLines; ++i) {
+        lines.append(QStringLiteral("@account=ana;msgid=Zx9%1Qp;time=2026-12-31T%2:%3:%4.123Z "
+                                    ":Ana!ana@parlanet-8f3.example PRIVMSG #parlanet :hola a "
+                                    "todos, ¿qué tal va el día? 😀 nos vemos luego %1")
+                         .arg(i)
+                         .arg(i / 3600 % 24, 2, 10, QLatin1Char('0'))
+                         .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                         .arg(i % 60, 2, 10, QLatin1Char('0')));
+    }
+    home();
+    QFile::remove(PreferenceStore::defaultPath());
+    QDir(ChatHistory::defaultDirectory()).removeRecursively();
+    PreferenceStore preferences;
+    preferences.load();
+    MessageHistoryOptions options;
+    options.messages.saveDelayMs = 3'600'000;
+    options.messages.maxSaveDelayMs = 3'600'000;
+    options.files.writeDelayMs = 3'600'000;
+    options.files.maxWriteDelayMs = 3'600'000;
+    MessageHistoryStore store(preferences, options);
+    IRCService service;
+    store.attach(&service);
+    store.start();
+    // The first line reads the chat's file; the rest go to the cached chat.
+    service.handleLine(lines[0]);
+    const QString key = ChatHistory::chatKey(QStringLiteral("unknown"), QStringLiteral("#parlanet"));
+    while (!store.chatHistory().isCached(key))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    int n = 1;
+    for (auto _ : state)
+        service.handleLine(lines[n++]);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PrivmsgIntoHistory)->Iterations(50000)->Unit(benchmark::kMicrosecond);
 
 // The same save done entirely on the loop, for comparison: what the background thread spares.
 void BM_SaveAllHistoryOnTheLoop(benchmark::State &state)

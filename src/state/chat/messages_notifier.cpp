@@ -24,8 +24,8 @@ constexpr qint64 kEchoWindowSeconds = 5;
 
 bool isGiftCtcp(const QString &text)
 {
-    return text.size() >= 7 && text.startsWith(kCtcp + QStringLiteral("GIFT ")) &&
-           text.endsWith(kCtcp);
+    return text.size() >= 7 && text.front() == kCtcp && text.back() == kCtcp &&
+           QStringView(text).sliced(1).startsWith(u"GIFT ");
 }
 
 bool sameChannel(const QString &a, const QString &b)

@@ -129,15 +129,22 @@ void ChatHistory::appendMessage(const ChatMessage &message, const QString &serve
 {
     if (serverHost.isEmpty() || message.isPending)
         return;
-    const QString key = chatKey(serverHost, message.channel);
+    // Lines of one chat follow one another: its key is made once for the run.
+    if (message.channel != m_lastTarget || serverHost != m_lastHost) {
+        m_lastHost = serverHost;
+        m_lastTarget = message.channel;
+        m_lastKey = chatKey(serverHost, message.channel);
+    }
+    const QString key = m_lastKey;
     // An id the cached chat does not hold yet (nearly every line) is appended without a walk
     // over the whole list; the count of each id is kept in step, trimmed lines included.
     if (message.messageId && !message.messageId->isEmpty()) {
         if (const auto cached = m_cache.find(key); cached != m_cache.end()) {
             QHash<QString, int> &ids = idsOf(key, *cached);
-            if (!ids.contains(*message.messageId)) {
+            // Counted at once: an id not held yet comes in at 0.
+            if (int &count = ids[*message.messageId]; count == 0) {
+                count = 1;
                 cached->append(message);
-                ++ids[*message.messageId];
                 const qsizetype excess = cached->size() - kMaxMessagesPerChat;
                 for (qsizetype i = 0; i < excess; ++i) {
                     const std::optional<QString> &id = cached->at(i).messageId;

@@ -169,6 +169,10 @@ private:
     // Only for cached chats changed by nothing but new lines since the count.
     QHash<QString, QHash<QString, int>> m_idCounts;
     QHash<QString, std::shared_ptr<PendingLoad>> m_loading;
+    // The key of the chat the last appended line went to.
+    QString m_lastHost;
+    QString m_lastTarget;
+    QString m_lastKey;
     QSet<QString> m_dirty;
     int m_fileReads = 0;
     // Counted down by the background thread as each write ends.
