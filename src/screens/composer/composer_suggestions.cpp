@@ -3,11 +3,13 @@
 #include "ui/theme.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,6 +20,13 @@ QFont px(const QFont &base, int size, bool bold = false, bool italic = false)
     f.setBold(bold);
     f.setItalic(italic);
     return f;
+}
+
+// The whole width the text takes: an advance rounded down would have the text cut by one
+// pixel and drawn with "…".
+int advance(const QFont &font, const QString &text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 } // namespace
@@ -97,15 +106,14 @@ QRect ComposerSuggestionList::rowRect(int index) const
 
 int ComposerSuggestionList::fittingWidth() const
 {
-    const QFontMetrics cm(px(font(), 14, true));
-    const QFontMetrics dm(px(font(), 12));
-    const QFontMetrics um(px(font(), 11, false, true));
+    const QFont cf = px(font(), 14, true);
+    const QFont df = px(font(), 12);
+    const QFont uf = px(font(), 11, false, true);
     int widest = kMinWidth;
     for (const CommandEntry &e : m_entries) {
-        int w = 12 + cm.horizontalAdvance(m_rowPrefix + e.command) + 8 +
-                dm.horizontalAdvance(e.description) + 12;
+        int w = 12 + advance(cf, m_rowPrefix + e.command) + 8 + advance(df, e.description) + 12;
         if (!e.usage.isEmpty())
-            w += 8 + um.horizontalAdvance(e.usage);
+            w += 8 + advance(uf, e.usage);
         widest = std::max(widest, w + 1);
     }
     return widest;
@@ -138,36 +146,61 @@ void ComposerSuggestionList::paintEvent(QPaintEvent *)
             p.fillRect(r, UiTheme::color(m_theme.primary, 0.20));
         if (i > 0)
             p.fillRect(QRect(0, r.top() - 1, width(), 1), UiTheme::color(m_theme.primary, 0.10));
-        const CommandEntry &e = m_entries[i];
+        const RowTexts t = rowTexts(i);
         int x = 12;
         const int right = r.right() - 12;
-        const QString command = m_rowPrefix + e.command;
         p.setFont(commandFont);
         const QColor rowBack = UiTheme::color(m_theme.surface);
         p.setPen(UiTheme::readableOn(UiTheme::color(m_theme.primary), rowBack, 3.0));
-        const int cw = QFontMetrics(commandFont).horizontalAdvance(command);
-        p.drawText(QRect(x, r.top(), cw, r.height()), Qt::AlignVCenter | Qt::AlignLeft, command);
-        x += cw + 8;
-        // Both whole when they fit; otherwise the usage keeps at least half of the room.
-        const QFontMetrics um(usageFont);
-        const int room = std::max(0, right - x);
-        const int usageFull = um.horizontalAdvance(e.usage);
-        const int descFull = QFontMetrics(descriptionFont).horizontalAdvance(e.description);
-        const int usageW =
-            usageFull == 0 ? 0 : std::min(usageFull, std::max(room / 2, room - descFull - 8));
-        const int descW = std::max(0, right - x - (usageW > 0 ? usageW + 8 : 0));
+        p.drawText(QRect(x, r.top(), t.commandWidth, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   m_rowPrefix + m_entries[i].command);
+        x += t.commandWidth + 8;
         p.setFont(descriptionFont);
         p.setPen(UiTheme::readableOn(UiTheme::color(m_theme.textSecondary), rowBack));
-        p.drawText(QRect(x, r.top(), descW, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(descriptionFont).elidedText(e.description, Qt::ElideRight, descW));
-        if (usageW > 0) {
+        p.drawText(QRect(x, r.top(), t.descriptionWidth, r.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, t.description);
+        if (t.usageWidth > 0) {
             p.setFont(usageFont);
             p.setPen(UiTheme::readableOn(UiTheme::color(m_theme.textSecondary, 0.6), rowBack));
-            p.drawText(QRect(right - usageW, r.top(), usageW, r.height()),
-                       Qt::AlignVCenter | Qt::AlignRight,
-                       um.elidedText(e.usage, Qt::ElideRight, usageW));
+            p.drawText(QRect(right - t.usageWidth, r.top(), t.usageWidth, r.height()),
+                       Qt::AlignVCenter | Qt::AlignRight, t.usage);
         }
     }
+}
+
+ComposerSuggestionList::RowTexts ComposerSuggestionList::rowTexts(int index) const
+{
+    RowTexts t;
+    if (index < 0 || index >= m_entries.size())
+        return t;
+    const CommandEntry &e = m_entries[index];
+    const QFont descriptionFont = px(font(), 12);
+    const QFont usageFont = px(font(), 11, false, true);
+    t.commandWidth = advance(px(font(), 14, true), m_rowPrefix + e.command);
+    const int x = 12 + t.commandWidth + 8;
+    const int right = width() - 1 - 12;
+    // Both whole when they fit; otherwise the usage keeps at least half of the room.
+    const int room = std::max(0, right - x);
+    const int usageFull = advance(usageFont, e.usage);
+    const int descFull = advance(descriptionFont, e.description);
+    t.usageWidth =
+        usageFull == 0 ? 0 : std::min(usageFull, std::max(room / 2, room - descFull - 8));
+    t.descriptionWidth = std::max(0, right - x - (t.usageWidth > 0 ? t.usageWidth + 8 : 0));
+    t.description = t.descriptionWidth >= descFull
+                        ? e.description
+                        : QFontMetrics(descriptionFont)
+                              .elidedText(e.description, Qt::ElideRight, t.descriptionWidth);
+    if (t.usageWidth > 0)
+        t.usage = t.usageWidth >= usageFull
+                      ? e.usage
+                      : QFontMetrics(usageFont).elidedText(e.usage, Qt::ElideRight, t.usageWidth);
+    return t;
+}
+
+std::pair<QString, QString> ComposerSuggestionList::shownTexts(int index) const
+{
+    const RowTexts t = rowTexts(index);
+    return {t.description, t.usage};
 }
 
 void ComposerSuggestionList::mousePressEvent(QMouseEvent *event)

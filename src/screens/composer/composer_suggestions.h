@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <utility>
 
 // The command suggestions above the composer field while a command word is typed: "/" and the
 // command in bold, its description and its usage, one row each with a thin line between. It
@@ -35,6 +36,9 @@ public:
     int fittingWidth() const;
     // In widget coordinates, after scrolling.
     QRect rowRect(int index) const;
+    // The row's description and usage as painted at the list's width (cut with "…" only when
+    // the row has no room for them).
+    std::pair<QString, QString> shownTexts(int index) const;
     QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -46,6 +50,15 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    struct RowTexts
+    {
+        int commandWidth = 0;
+        int descriptionWidth = 0;
+        int usageWidth = 0;
+        QString description;
+        QString usage;
+    };
+    RowTexts rowTexts(int index) const;
     int contentHeight() const;
     void scrollTo(int offset);
     int m_scroll = 0;

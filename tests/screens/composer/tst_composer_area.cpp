@@ -316,6 +316,31 @@ private Q_SLOTS:
         }
     }
 
+    // With room for them, each row shows its description and usage whole: no "…" from a width
+    // rounded down by a fraction of a pixel.
+    void suggestionsShowTheirTextsWhole_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("v") << QStringLiteral("/v");
+        QTest::newRow("p") << QStringLiteral("/p");
+        QTest::newRow("jo") << QStringLiteral("/jo");
+    }
+
+    void suggestionsShowTheirTextsWhole()
+    {
+        QFETCH(QString, typed);
+        m_window->resize(1200, 400);
+        QTRY_COMPARE(m_window->width(), 1200);
+        type(typed);
+        ComposerSuggestionList *list = m_composer->suggestions();
+        QVERIFY(list->isVisible());
+        QVERIFY(list->width() >= list->fittingWidth());
+        for (int i = 0; i < list->entries().size(); ++i) {
+            const CommandEntry &e = list->entries().at(i);
+            QCOMPARE(list->shownTexts(i), std::make_pair(e.description, e.usage));
+        }
+    }
+
     void suggestionListFloatsAboveTheField_data()
     {
         QTest::addColumn<int>("windowWidth");
