@@ -10,6 +10,7 @@
 #include "state/settings/display_settings_notifier.h"
 #include "state/settings/festive_themes.h"
 #include "state/settings/notification_settings_notifier.h"
+#include "ui/drawn_icon.h"
 #include "ui/theme.h"
 
 #include <QButtonGroup>
@@ -37,25 +38,37 @@ QLabel *heading(const QString &text, QWidget *parent, int px = 16)
     return l;
 }
 
+// A pixmap of `size` logical pixels at the ratio asked for, for a drawn icon.
+QPixmap canvas(int size, qreal dpr)
+{
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
 QIcon squareIcon(quint32 fill, int size, int radius, std::optional<quint32> ring = {},
                  int ringWidth = 1)
 {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    const qreal inset = ring ? ringWidth / 2.0 : 0;
-    path.addRoundedRect(QRectF(inset, inset, size - 2 * inset, size - 2 * inset), radius, radius);
-    p.fillPath(path, QColor::fromRgba(fill));
-    if (ring) {
-        p.setPen(QPen(QColor::fromRgba(*ring), ringWidth));
-        p.drawPath(path);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(*ring));
-        p.drawEllipse(QRectF(size / 2.0 - 10, size / 2.0 - 10, 20, 20));
-    }
-    return QIcon(pm);
+    return drawnIcon(size, [=](QIcon &into, qreal dpr) {
+        QPixmap pm = canvas(size, dpr);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        const qreal inset = ring ? ringWidth / 2.0 : 0;
+        path.addRoundedRect(QRectF(inset, inset, size - 2 * inset, size - 2 * inset), radius,
+                            radius);
+        p.fillPath(path, QColor::fromRgba(fill));
+        if (ring) {
+            p.setPen(QPen(QColor::fromRgba(*ring), ringWidth));
+            p.drawPath(path);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgba(*ring));
+            p.drawEllipse(QRectF(size / 2.0 - 10, size / 2.0 - 10, 20, 20));
+        }
+        p.end();
+        into.addPixmap(pm);
+    });
 }
 
 template<typename Read>
@@ -229,21 +242,23 @@ QWidget *shapeTiles(DisplaySettingsNotifier &display, ThemeNotifier &theme, QWid
         const QColor prim = UiTheme::primary();
         for (QToolButton *b : {round, square}) {
             const bool on = (b == square) == rounded;
-            QPixmap pm(34, 34);
-            pm.fill(Qt::transparent);
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            QLinearGradient g(0, 0, 34, 34);
-            g.setColorAt(0, prim);
-            g.setColorAt(1, UiTheme::withAlpha(prim, 0.7));
-            p.setBrush(g);
-            p.setPen(QPen(UiTheme::withAlpha(Qt::white, 0.9), 2));
-            if (b == round)
-                p.drawEllipse(QRectF(1, 1, 32, 32));
-            else
-                p.drawRoundedRect(QRectF(1, 1, 32, 32), 9, 9);
-            p.end();
-            b->setIcon(QIcon(pm));
+            const bool circle = b == round;
+            b->setIcon(drawnIcon(34, [prim, circle](QIcon &into, qreal dpr) {
+                QPixmap pm = canvas(34, dpr);
+                QPainter p(&pm);
+                p.setRenderHint(QPainter::Antialiasing);
+                QLinearGradient g(0, 0, 34, 34);
+                g.setColorAt(0, prim);
+                g.setColorAt(1, UiTheme::withAlpha(prim, 0.7));
+                p.setBrush(g);
+                p.setPen(QPen(UiTheme::withAlpha(Qt::white, 0.9), 2));
+                if (circle)
+                    p.drawEllipse(QRectF(1, 1, 32, 32));
+                else
+                    p.drawRoundedRect(QRectF(1, 1, 32, 32), 9, 9);
+                p.end();
+                into.addPixmap(pm);
+            }));
             const QColor text = on ? QColor::fromRgba(UiTheme::data().ink(ThemeInk::primary,
                                                                           ThemeFill::background))
                                    : QColor::fromRgba(UiTheme::data().ink(

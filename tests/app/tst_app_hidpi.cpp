@@ -1,0 +1,206 @@
+// The wired window on a screen of twice the pixel density: every icon and picture a screen
+// shows has pixels for that density, so none is a small picture blown up and blurred.
+#include "app/app_root.h"
+#include "platform/credential_contract.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/settings/settings_window.h"
+#include "services/irc/irc_service.h"
+#include "state/app/app_state.h"
+#include "state/chat/chat_screen_state.h"
+#include "support/temp_home.h"
+#include "support/test_kit.h"
+#include "support/widget_test_kit.h"
+#include "ui/theme.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+class TestAppHiDpi : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<AppState> m_app;
+    std::unique_ptr<AppRoot> m_root;
+
+    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+
+    static QAbstractButton *button(QWidget *root, const QString &name)
+    {
+        for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
+            if (b->accessibleName() == name && b->isVisibleTo(root))
+                return b;
+        return nullptr;
+    }
+
+    void start()
+    {
+        const int closed = closedPort();
+        AppState::Options o;
+        NetworkConfig n;
+        n.primaryServer = n.secondServer = n.thirdServer = n.mainHost = n.zncServer =
+            QStringLiteral("127.0.0.1");
+        n.tlsPort = n.plainPort = closed;
+        n.pointWebEndpointsAt(QStringLiteral("http://127.0.0.1:%1").arg(closed));
+        o.irc.network = n;
+        o.preferencesPath = m_home->configPath() + QStringLiteral("/tertulix/preferences.json");
+        o.platform.credentials = new MemoryCredentialStore;
+        o.themes = UiTheme::themeList();
+        m_app = std::make_unique<AppState>(std::move(o));
+        AppRoot::Options ro;
+        ro.firstEntry = LoginEntry::AfterLogout;
+        m_root = std::make_unique<AppRoot>(*m_app, ro);
+        m_root->resize(800, 500);
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+    }
+
+    void enterChat()
+    {
+        ChatChannel &sala = m_app->irc().ensureChat(QStringLiteral("#sala"));
+        sala.addUser(QStringLiteral("Carmen"), std::nullopt, QStringLiteral("@"));
+        sala.addUser(QStringLiteral("Bea"));
+        m_app->irc().ensureChat(QStringLiteral("ana"));
+        m_root->showChat();
+        QVERIFY(chat());
+        chat()->screenState().ownNick.set(QStringLiteral("Lola"));
+        chat()->screenState().showConversation(QStringLiteral("#sala"));
+        chat()->rebuildNow();
+    }
+
+    // A window or dialog shown besides the main window, or a screen shown over the chat.
+    QWidget *opened() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != m_root.get() && w->isVisible() && w->isWindow() &&
+                !w->inherits("QMenu") && !w->inherits("QTipLabel"))
+                return w;
+        for (QWidget *w : chat()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isWindow() && w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    // What of `root`'s visible widgets paints a picture with no more pixels at this density
+    // than at one: a button's or a list item's icon, a label's picture.
+    static QStringList blurred(QWidget *root)
+    {
+        QStringList found;
+        auto name = [](QWidget *w) {
+            const QString n = w->accessibleName();
+            return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                   n.isEmpty() ? w->objectName() : n);
+        };
+        auto thin = [](const QIcon &icon, const QSize &size, qreal dpr) {
+            if (icon.isNull() || size.isEmpty())
+                return false;
+            const QPixmap one = icon.pixmap(size, 1.0);
+            const QPixmap dense = icon.pixmap(size, dpr);
+            return !one.isNull() && dense.width() * 1.5 <= one.width() * dpr &&
+                   one.width() < qRound(size.width() * dpr);
+        };
+        QList<QWidget *> widgets = root->findChildren<QWidget *>();
+        widgets.prepend(root);
+        for (QWidget *w : std::as_const(widgets)) {
+            if (!w->isVisible())
+                continue;
+            const qreal dpr = w->devicePixelRatioF();
+            if (auto *b = qobject_cast<QAbstractButton *>(w); b && thin(b->icon(), b->iconSize(), dpr))
+                found << name(w);
+            if (auto *c = qobject_cast<QComboBox *>(w)) {
+                for (int i = 0; i < c->count(); ++i)
+                    if (thin(c->itemIcon(i), c->iconSize(), dpr)) {
+                        found << name(w) + QStringLiteral(" item ") + c->itemText(i);
+                        break;
+                    }
+            }
+            if (auto *v = qobject_cast<QAbstractItemView *>(w); v && v->model()) {
+                const QSize size = v->iconSize().isValid() ? v->iconSize() : QSize(16, 16);
+                for (int row = 0; row < std::min(v->model()->rowCount(), 200); ++row) {
+                    const QVariant d = v->model()->index(row, 0).data(Qt::DecorationRole);
+                    if (d.canConvert<QIcon>() && d.userType() == QMetaType::QIcon &&
+                        thin(d.value<QIcon>(), size, dpr)) {
+                        found << name(w) + QStringLiteral(" row ") + QString::number(row);
+                        break;
+                    }
+                }
+            }
+            if (auto *l = qobject_cast<QLabel *>(w)) {
+                const QPixmap p = l->pixmap();
+                // A style's stock picture may come a size short of the density; not at one.
+                if (!p.isNull() && p.devicePixelRatio() * 1.5 <= dpr)
+                    found << name(w);
+            }
+        }
+        return found;
+    }
+
+public:
+    // Before QApplication: the whole run is on a screen of twice the density.
+    static void initMain() { qputenv("QT_SCALE_FACTOR", "2"); }
+
+private Q_SLOTS:
+    void init() { m_home = std::make_unique<TempHome>(); }
+
+    void cleanup()
+    {
+        closeOpenDialogs();
+        m_root.reset();
+        m_app.reset();
+        m_home.reset();
+    }
+
+    void screensDrawTheirPicturesForTheDensity_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("login") << QStringLiteral("login");
+        QTest::newRow("chat") << QStringLiteral("chat");
+        QTest::newRow("settings: Apariencia") << QStringLiteral("appearance");
+        // The main menu's screens and dialogs.
+        for (const char *key :
+             {"contacts", "robots", "services", "advanced", "cau", "credits", "server"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+
+    void screensDrawTheirPicturesForTheDensity()
+    {
+        QFETCH(QString, where);
+        start();
+        QCOMPARE(m_root->devicePixelRatioF(), 2.0);
+        QWidget *shown = nullptr;
+        if (where == u"login") {
+            QVERIFY(m_root->loginScreen());
+        } else {
+            enterChat();
+            if (where != u"chat" && where != u"appearance") {
+                chat()->onMenuSelected(where);
+                // The first window or dialog it opened over the chat screen.
+                QTRY_VERIFY((shown = opened()) != nullptr);
+            }
+            if (where == u"appearance") {
+                chat()->onMenuSelected(QStringLiteral("settings"));
+                SettingsWindow *settings = nullptr;
+                QTRY_VERIFY((settings = chat()->findChild<SettingsWindow *>()) &&
+                            settings->isVisible());
+                QAbstractButton *row = button(settings, QStringLiteral("Apariencia"));
+                QVERIFY(row);
+                QTest::mouseClick(row, Qt::LeftButton);
+                QTRY_COMPARE(settings->currentPage(), QStringLiteral("appearance"));
+                shown = settings;
+            }
+        }
+        if (!shown)
+            shown = m_root.get();
+        QStringList found;
+        QTRY_VERIFY2((found = blurred(shown)).isEmpty(),
+                     qPrintable(found.join(QStringLiteral("; "))));
+    }
+};
+
+QTEST_MAIN(TestAppHiDpi)
+#include "tst_app_hidpi.moc"
