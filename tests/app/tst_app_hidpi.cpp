@@ -3,6 +3,11 @@
 #include "app/app_root.h"
 #include "platform/credential_contract.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_colours.h"
+#include "screens/people/contact_dialogs.h"
+#include "screens/people/user_search_card.h"
+#include "screens/rooms/media_call_screen.h"
+#include "state/people/user_search.h"
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
@@ -198,6 +203,44 @@ private Q_SLOTS:
             shown = m_root.get();
         QStringList found;
         QTRY_VERIFY2((found = blurred(shown)).isEmpty(),
+                     qPrintable(found.join(QStringLiteral("; "))));
+    }
+
+    // Pieces the screens above open on demand: the contact book's group choice (the chosen
+    // group's check mark), the staff panel's user search (its field's lens) and a call's
+    // window (its microphone, camera and leave buttons).
+    void piecesDrawTheirPicturesForTheDensity_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::newRow("contact group") << QStringLiteral("group");
+        QTest::newRow("user search") << QStringLiteral("search");
+        QTest::newRow("call") << QStringLiteral("call");
+    }
+
+    void piecesDrawTheirPicturesForTheDensity()
+    {
+        QFETCH(QString, piece);
+        start();
+        std::unique_ptr<UserSearch> search;
+        std::unique_ptr<QWidget> shown;
+        if (piece == u"group") {
+            shown = std::make_unique<ContactGroupDialog>(
+                QStringLiteral("beto"), QStringList{QStringLiteral("Radio")},
+                std::optional<QString>(QStringLiteral("Radio")));
+        } else if (piece == u"call") {
+            CallRequest call;
+            call.roomId = QStringLiteral("parlanet-sala");
+            call.nick = QStringLiteral("Lola");
+            shown = std::make_unique<MediaCallScreen>(nullptr, call);
+        } else {
+            search = std::make_unique<UserSearch>(m_app->irc());
+            shown = std::make_unique<UserSearchCard>(*search, ChatColours{});
+        }
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QCOMPARE(shown->devicePixelRatioF(), 2.0);
+        QStringList found;
+        QTRY_VERIFY2((found = blurred(shown.get())).isEmpty(),
                      qPrintable(found.join(QStringLiteral("; "))));
     }
 };

@@ -1,5 +1,7 @@
 #include "screens/people/contact_dialogs.h"
 
+#include "ui/drawn_icon.h"
+
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,13 +45,17 @@ QVBoxLayout *openWithHeading(QDialog *d, const QString &title)
 
 QIcon checkIcon(const QColor &colour)
 {
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF{QPointF(3.5, 9.5), QPointF(7.5, 13.5), QPointF(14.5, 5)});
-    return QIcon(pm);
+    return drawnIcon(18, [colour](QIcon &into, qreal dpr) {
+        QPixmap pm(QSize(18, 18) * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF{QPointF(3.5, 9.5), QPointF(7.5, 13.5), QPointF(14.5, 5)});
+        p.end();
+        into.addPixmap(pm);
+    });
 }
 
 } // namespace

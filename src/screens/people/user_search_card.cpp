@@ -2,6 +2,7 @@
 
 #include "screens/chat/chat_widgets.h"
 #include "state/people/user_search.h"
+#include "ui/drawn_icon.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -41,13 +42,16 @@ UserSearchCard::UserSearchCard(UserSearch &search, const ChatColours &colours, Q
     row->setSpacing(8);
     m_field->setPlaceholderText(QStringLiteral("Nick del usuario..."));
     m_field->setAccessibleName(QStringLiteral("Nick del usuario"));
-    QPixmap lens(18, 18);
-    lens.fill(Qt::transparent);
-    {
-        QPainter p(&lens);
-        p.drawText(lens.rect(), Qt::AlignCenter, QStringLiteral("🔍"));
-    }
-    QAction *lensAction = m_field->addAction(QIcon(lens), QLineEdit::LeadingPosition);
+    const QIcon lens = drawnIcon(18, [](QIcon &into, qreal dpr) {
+        QPixmap pm(QSize(18, 18) * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, QStringLiteral("🔍"));
+        p.end();
+        into.addPixmap(pm);
+    });
+    QAction *lensAction = m_field->addAction(lens, QLineEdit::LeadingPosition);
     lensAction->setText(QStringLiteral("Buscar"));
     connect(lensAction, &QAction::triggered, this,
             [this] { m_search.searchUser(m_field->text()); });

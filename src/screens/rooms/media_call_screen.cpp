@@ -1,6 +1,7 @@
 #include "screens/rooms/media_call_screen.h"
 
 #include "screens/composer/composer_icons.h"
+#include "ui/drawn_icon.h"
 #include "ui/motion/spinner.h"
 
 #include <QCloseEvent>
@@ -16,15 +17,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 const QColor kMutedRed(0xE5, 0x39, 0x35);
 
 // The glyph, struck through when off.
-QPixmap switchIcon(ComposerIcons::Glyph glyph, bool on, const QColor &colour, int size)
+QPixmap switchIcon(ComposerIcons::Glyph glyph, bool on, const QColor &colour, int size, qreal dpr)
 {
-    QPixmap pixmap = ComposerIcons::pixmap(glyph, colour, size);
+    QPixmap pixmap = ComposerIcons::pixmap(glyph, colour, size, dpr);
     if (on)
         return pixmap;
     QPainter p(&pixmap);
@@ -35,9 +37,10 @@ QPixmap switchIcon(ComposerIcons::Glyph glyph, bool on, const QColor &colour, in
 }
 
 // A handset lying down: the hang-up sign.
-QPixmap hangUpIcon(const QColor &colour, int size)
+QPixmap hangUpIcon(const QColor &colour, int size, qreal dpr)
 {
-    QPixmap pixmap(size, size);
+    QPixmap pixmap(QSize(size, size) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -54,9 +57,10 @@ QPixmap hangUpIcon(const QColor &colour, int size)
     return pixmap;
 }
 
-QPixmap errorIcon(int size)
+QPixmap errorIcon(int size, qreal dpr)
 {
-    QPixmap pixmap(size, size);
+    QPixmap pixmap(QSize(size, size) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -70,6 +74,14 @@ QPixmap errorIcon(int size)
     p.setPen(Qt::white);
     p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("!"));
     return pixmap;
+}
+
+// A control's icon, drawn anew for each pixel ratio it shows at.
+QIcon controlIcon(std::function<QPixmap(qreal)> draw)
+{
+    return drawnIcon(26, [draw = std::move(draw)](QIcon &into, qreal dpr) {
+        into.addPixmap(draw(dpr));
+    });
 }
 
 QToolButton *controlButton(QWidget *parent)
@@ -164,7 +176,8 @@ void ParticipantTile::paintEvent(QPaintEvent *)
     const QRect nameRect(20, int(centre.y() + 42), nameWidth - iconSpace, fm.height() * 2);
     p.drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, shown);
     if (m_participant.muted) {
-        const QPixmap off = switchIcon(ComposerIcons::Glyph::microphone, false, kMutedRed, 18);
+        const QPixmap off = switchIcon(ComposerIcons::Glyph::microphone, false, kMutedRed, 18,
+                                       devicePixelRatioF());
         const QRect used = fm.boundingRect(nameRect, Qt::AlignHCenter | Qt::TextWordWrap, shown);
         p.drawPixmap(used.right() + 6, used.top(), off);
     }
@@ -172,7 +185,8 @@ void ParticipantTile::paintEvent(QPaintEvent *)
     // The camera is on and its first picture is on its way: its sign in the top right corner.
     if (m_video) {
         p.drawPixmap(width() - 8 - 18, 8,
-                     ComposerIcons::pixmap(ComposerIcons::Glyph::videoCamera, Qt::white, 18));
+                     ComposerIcons::pixmap(ComposerIcons::Glyph::videoCamera, Qt::white, 18,
+                                           devicePixelRatioF()));
     }
     paintLabelStrip(p, name);
 }
@@ -195,7 +209,8 @@ void ParticipantTile::paintLabelStrip(QPainter &p, const QString &name)
     p.setBrush(QColor(0, 0, 0, 115));
     p.drawRoundedRect(strip, 8, 8);
     const QPixmap mic = switchIcon(ComposerIcons::Glyph::microphone, !m_participant.muted,
-                                   m_participant.muted ? kMutedRed : QColor(Qt::white), 14);
+                                   m_participant.muted ? kMutedRed : QColor(Qt::white), 14,
+                                   devicePixelRatioF());
     p.drawPixmap(QPointF(strip.left() + 8, strip.center().y() - 7), mic);
     p.setFont(small);
     p.setPen(Qt::white);
@@ -247,7 +262,7 @@ MediaCallScreen::MediaCallScreen(MediaRoomSource *media, CallRequest request, QW
     auto *failedColumn = new QVBoxLayout(failed);
     failedColumn->addStretch();
     auto *icon = new QLabel(failed);
-    icon->setPixmap(errorIcon(48));
+    icon->setPixmap(errorIcon(48, icon->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     icon->setAccessibleName(QStringLiteral("Error"));
     failedColumn->addWidget(icon);
@@ -293,7 +308,7 @@ MediaCallScreen::MediaCallScreen(MediaRoomSource *media, CallRequest request, QW
     m_camera = controlButton(bar);
     m_leave = controlButton(bar);
     m_leave->setText(QStringLiteral("Salir"));
-    m_leave->setIcon(hangUpIcon(kMutedRed, 26));
+    m_leave->setIcon(controlIcon([](qreal dpr) { return hangUpIcon(kMutedRed, 26, dpr); }));
     m_leave->setAccessibleName(QStringLiteral("Salir de la llamada"));
     m_leave->setToolTip(QStringLiteral("Salir de la llamada"));
     row->addWidget(m_mic);
@@ -372,13 +387,17 @@ void MediaCallScreen::refresh()
     const QString why = connected ? QString() : QStringLiteral("Disponible al conectar a la sala");
     const QColor white(Qt::white);
     m_mic->setText(m_state->micOn() ? QStringLiteral("Silenciar") : QStringLiteral("Activar"));
-    m_mic->setIcon(switchIcon(ComposerIcons::Glyph::microphone, m_state->micOn(), white, 26));
+    m_mic->setIcon(controlIcon([on = m_state->micOn(), white](qreal dpr) {
+        return switchIcon(ComposerIcons::Glyph::microphone, on, white, 26, dpr);
+    }));
     m_mic->setAccessibleName(m_state->micOn() ? QStringLiteral("Silenciar el micrófono")
                                               : QStringLiteral("Activar el micrófono"));
     m_mic->setToolTip(connected ? m_mic->accessibleName() : why);
     m_mic->setEnabled(connected);
     m_camera->setText(m_state->camOn() ? QStringLiteral("Parar video") : QStringLiteral("Video"));
-    m_camera->setIcon(switchIcon(ComposerIcons::Glyph::videoCamera, m_state->camOn(), white, 26));
+    m_camera->setIcon(controlIcon([on = m_state->camOn(), white](qreal dpr) {
+        return switchIcon(ComposerIcons::Glyph::videoCamera, on, white, 26, dpr);
+    }));
     m_camera->setAccessibleName(m_state->camOn() ? QStringLiteral("Parar el video")
                                                  : QStringLiteral("Activar el video"));
     m_camera->setToolTip(connected ? m_camera->accessibleName() : why);
