@@ -2,6 +2,7 @@
 
 #include "screens/login/form_field.h"
 #include "screens/login/login_widgets.h"
+#include "ui/dialog_fit.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
@@ -109,4 +110,6 @@ void RegisterNickDialog::sync()
         m_message->setAccessibleName(*shown);
     }
     adjustSize();
+    // Grown by the box, it stays inside its window.
+    DialogFit::fit(this);
 }

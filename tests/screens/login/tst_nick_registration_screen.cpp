@@ -29,7 +29,7 @@ class TestNickRegistrationScreen : public QObject
     std::unique_ptr<AppState> m_app;
     std::unique_ptr<AppRoot> m_root;
 
-    void start(const QString &registrationBase)
+    void start(const QString &registrationBase, const QSize &window = QSize(1000, 700))
     {
         AppState::Options o;
         NetworkConfig n = closedNetwork(closedPort());
@@ -45,7 +45,7 @@ class TestNickRegistrationScreen : public QObject
         ro.login.directoryTimeoutMs = 300;
         ro.login.geoIpTimeoutMs = 300;
         m_root = std::make_unique<AppRoot>(*m_app, ro);
-        m_root->resize(1000, 700);
+        m_root->resize(window);
         m_root->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
     }
@@ -151,6 +151,38 @@ private Q_SLOTS:
         QVERIFY(d->registerButton()->isEnabled()); // another try
         QVERIFY(d->isVisible());
         QCOMPARE(login()->nickField()->text(), nickBefore);
+    }
+
+    // The box that grows the dialog under its fields keeps the dialog, its buttons included,
+    // inside a small window (a large text scale or a high-density screen).
+    void messageKeepsTheDialogInsideTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("one line") << QByteArray("Error: nick already exists");
+        QTest::newRow("200 characters") << "Error: " + QByteArray(293, 'z');
+    }
+    void messageKeepsTheDialogInsideTheWindow()
+    {
+        QFETCH(QByteArray, body);
+        start(m_peer.baseUrl().toString(), QSize(800, 500));
+        m_peer.setResponse(QStringLiteral("/confirm"), {200, body, "text/plain"});
+        RegisterNickDialog *d = openDialog();
+        fill(d, QStringLiteral("Luz_Marina"), QStringLiteral("secreto"));
+        QTest::mouseClick(d->registerButton(), Qt::LeftButton);
+        QTRY_VERIFY(d->messageText().startsWith(QStringLiteral("Error: ")));
+        const QRect window = m_root->frameGeometry();
+        QTRY_VERIFY2(window.contains(d->frameGeometry()),
+                     qPrintable(QStringLiteral("dialog %1,%2 %3x%4 in a window of %5x%6")
+                                    .arg(d->frameGeometry().x())
+                                    .arg(d->frameGeometry().y())
+                                    .arg(d->frameGeometry().width())
+                                    .arg(d->frameGeometry().height())
+                                    .arg(window.width())
+                                    .arg(window.height())));
+        const QRect button(d->registerButton()->mapToGlobal(QPoint()),
+                           d->registerButton()->size());
+        QVERIFY(window.contains(button));
+        QVERIFY(d->registerButton()->isVisible());
     }
 
     void closedPortIsAConnectionError()
