@@ -32,8 +32,7 @@ FormField::FormField(const QString &label, const QString &hint, const QString &g
         m_edit->setPlaceholderText(hint);
         m_edit->setMinimumHeight(40);
         m_edit->setAccessibleName(name);
-        m_edit->addAction(LoginGlyphs::icon(glyph, primary), QLineEdit::LeadingPosition)
-            ->setText(name);
+        addFieldGlyph(m_edit, glyph, primary, name);
         caption->setBuddy(m_edit);
         column->addWidget(m_edit);
     } else {

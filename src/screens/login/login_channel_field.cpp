@@ -30,8 +30,7 @@ LoginChannelField::LoginChannelField(std::function<QList<ChannelDirectoryEntry>(
     const QColor primary = palette().color(QPalette::Highlight);
     m_field->setAccessibleName(QStringLiteral("Canal"));
     m_field->setAccessibleDescription(m_field->placeholderText());
-    m_field->addAction(LoginGlyphs::icon(QStringLiteral("#"), primary), QLineEdit::LeadingPosition)
-        ->setText(QStringLiteral("Canal"));
+    addFieldGlyph(m_field, QStringLiteral("#"), primary, QStringLiteral("Canal"));
     m_dropDown = m_field->addAction(LoginGlyphs::icon(QStringLiteral("▾"), primary),
                                     QLineEdit::TrailingPosition);
     m_dropDown->setText(QStringLiteral("Ver canales disponibles"));

@@ -40,10 +40,7 @@ QLineEdit *iconField(const QString &glyph, const QString &hint, QWidget *parent)
     if (!name.isEmpty())
         name[0] = name[0].toUpper();
     field->setAccessibleName(name);
-    field
-        ->addAction(LoginGlyphs::icon(glyph, field->palette().color(QPalette::Highlight)),
-                    QLineEdit::LeadingPosition)
-        ->setText(name);
+    addFieldGlyph(field, glyph, field->palette().color(QPalette::Highlight), name);
     field->setMinimumHeight(38);
     return field;
 }

@@ -251,8 +251,7 @@ QWidget *LoginScreen::buildCard()
     const QColor primary = palette().color(QPalette::Highlight);
     m_nick->setAccessibleName(QStringLiteral("Nick"));
     m_nick->setAccessibleDescription(m_nick->placeholderText());
-    m_nick->addAction(LoginGlyphs::icon(QStringLiteral("👤"), primary), QLineEdit::LeadingPosition)
-        ->setText(QStringLiteral("Nick"));
+    addFieldGlyph(m_nick, QStringLiteral("👤"), primary, QStringLiteral("Nick"));
     m_dice = m_nick->addAction(LoginGlyphs::icon(QStringLiteral("🎲"), primary, 20),
                                QLineEdit::TrailingPosition);
     m_dice->setText(QStringLiteral("Apodo aleatorio"));
@@ -273,9 +272,7 @@ QWidget *LoginScreen::buildCard()
     m_password->setFont(UiTheme::fontPx(16));
     m_password->setMinimumHeight(44);
     m_password->setAccessibleName(QStringLiteral("Contraseña"));
-    m_password
-        ->addAction(LoginGlyphs::icon(QStringLiteral("🔒"), primary), QLineEdit::LeadingPosition)
-        ->setText(QStringLiteral("Contraseña"));
+    addFieldGlyph(m_password, QStringLiteral("🔒"), primary, QStringLiteral("Contraseña"));
     m_reveal = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_reveal->setText(QStringLiteral("Mostrar u ocultar la contraseña"));
     m_reveal->setToolTip(QStringLiteral("Mostrar u ocultar"));

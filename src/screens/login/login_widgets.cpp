@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QIconEngine>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -174,6 +175,16 @@ protected:
 };
 
 } // namespace
+
+QAction *addFieldGlyph(QLineEdit *field, const QString &glyph, const QColor &colour,
+                       const QString &name)
+{
+    QAction *action = field->addAction(LoginGlyphs::icon(glyph, colour), QLineEdit::LeadingPosition);
+    action->setText(name);
+    QObject::connect(action, &QAction::triggered, field,
+                     [field] { field->setFocus(Qt::MouseFocusReason); });
+    return action;
+}
 
 void reachableByTab(QAction *fieldAction)
 {

@@ -13,10 +13,17 @@
 class QVariantAnimation;
 
 // Small painted widgets of the login screens.
+class QLineEdit;
+
 namespace LoginGlyphs {
 // A glyph (emoji or symbol) drawn into an icon of the given size, in the colour for symbols.
 QIcon icon(const QString &glyph, const QColor &colour, int size = 18);
 } // namespace LoginGlyphs
+
+// The glyph in front of a field's text, named as the field: a click on it puts the caret in the
+// field, as a click on the field would.
+QAction *addFieldGlyph(QLineEdit *field, const QString &glyph, const QColor &colour,
+                       const QString &name);
 
 // The button a field's action shows (the dice, the eye, the drop-down) becomes a Tab stop, so
 // the action is reached without the pointer; Space or Enter runs it.

@@ -75,9 +75,7 @@ NickIdentifyDialog::NickIdentifyDialog(NickIdentifyFlow &flow, QWidget *parent)
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMinimumHeight(40);
     m_password->setAccessibleName(QStringLiteral("Contraseña"));
-    m_password
-        ->addAction(LoginGlyphs::icon(QStringLiteral("🔒"), primary), QLineEdit::LeadingPosition)
-        ->setText(QStringLiteral("Contraseña"));
+    addFieldGlyph(m_password, QStringLiteral("🔒"), primary, QStringLiteral("Contraseña"));
     QAction *reveal = m_password->addAction(LoginGlyphs::icon(QStringLiteral("👁"), primary),
                                             QLineEdit::TrailingPosition);
     reveal->setText(QStringLiteral("Mostrar u ocultar la contraseña"));

@@ -23,6 +23,7 @@
 #include "support/widget_test_kit.h"
 #include "ui/theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -174,6 +176,39 @@ private Q_SLOTS:
         QCOMPARE(screen->state().host(), QStringLiteral("irc.example"));
         QTest::qWait(50);
         saveSnapshot(screen.get(), QStringLiteral("login_form_more_options"));
+    }
+
+    // The glyph in front of a field is a button to a screen reader: pressed, it puts the caret
+    // in its field, as a click on the field does.
+    void fieldGlyphFocusesItsField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("nick") << QStringLiteral("Nick");
+        QTest::newRow("password") << QStringLiteral("Contraseña");
+        QTest::newRow("channel") << QStringLiteral("Canal");
+    }
+    void fieldGlyphFocusesItsField()
+    {
+        QFETCH(QString, field);
+        auto screen = makeScreen();
+        QTest::mouseClick(screen->modeButton(1), Qt::LeftButton); // the password row shows
+        QLineEdit *edit = nullptr;
+        for (QLineEdit *e : screen->findChildren<QLineEdit *>())
+            if (e->accessibleName() == field && e->isVisible())
+                edit = e;
+        QVERIFY(edit);
+        QToolButton *glyph = nullptr;
+        for (QToolButton *b : edit->findChildren<QToolButton *>())
+            if (b->defaultAction() && b->defaultAction()->text() == field)
+                glyph = b;
+        QVERIFY(glyph);
+        screen->connectButton()->setFocus();
+        QTRY_VERIFY(!edit->hasFocus());
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(glyph);
+        QVERIFY(button && button->actionInterface());
+        QCOMPARE(button->text(QAccessible::Name), field);
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(edit->hasFocus());
     }
 
     void narrowWindowShowsTheBanner()
