@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr char kPlacedAt[] = "dialogFitPlacedAt";
 // message box fits its text, a list takes a share of its window) is placed again at its
 // final size.
 constexpr char kShowing[] = "dialogFitShowing";
+constexpr char kAlignment[] = "dialogFitVerticalAlignment";
 
 // The window a dialog belongs to: the one it was opened from, or, for a dialog opened from
 // another dialog (a picker from an edit dialog, a file chooser from a small sheet), the main
@@ -77,9 +79,9 @@ void fitSize(QWidget *dialog)
         dialog->resize(fitted);
 }
 
-// Centred over the window it was opened from, its title bar inside the window it belongs to
-// and on the screen. Qt's own placing guesses the title bar's height and can put a tall
-// dialog's title bar above the window's top edge.
+// Centred over the window it was opened from (or at the height its alignment asks for), its
+// title bar inside the window it belongs to and on the screen. Qt's own placing guesses the
+// title bar's height and can put a tall dialog's title bar above the window's top edge.
 void place(QWidget *dialog)
 {
     const QWidget *owner = boundingWindow(dialog);
@@ -95,7 +97,11 @@ void place(QWidget *dialog)
         return;
     const QMargins frame = expectedFrame(dialog, owner);
     QRect outer = QRect(QPoint(), dialog->size()).marginsAdded(frame);
-    outer.moveCenter(from->frameGeometry().center());
+    const QRect over = from->frameGeometry();
+    outer.moveCenter(over.center());
+    const double alignment = std::clamp(dialog->property(kAlignment).toDouble(), -1.0, 1.0);
+    outer.moveTop(over.top() +
+                  int(std::lround((over.height() - outer.height()) * (1 + alignment) / 2)));
     outer.moveTopLeft(keptInside(outer, owner->frameGeometry()));
     if (const QScreen *screen = owner->screen())
         outer.moveTopLeft(keptInside(outer, screen->availableGeometry()));
@@ -158,4 +164,9 @@ void DialogFit::fit(QWidget *dialog)
     const QPoint inside = keptInside(outer, owner->frameGeometry());
     if (inside != outer.topLeft())
         dialog->move(dialog->pos() + (inside - outer.topLeft()));
+}
+
+void DialogFit::setVerticalAlignment(QWidget *dialog, double alignment)
+{
+    dialog->setProperty(kAlignment, alignment);
 }

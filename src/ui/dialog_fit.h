@@ -15,4 +15,8 @@ void install();
 // grew past its window's edge is moved back inside it.
 void fit(QWidget *dialog);
 
+// Where `dialog` opens between the top (-1) and the bottom (1) of the window it came from;
+// 0, the middle, unless set.
+void setVerticalAlignment(QWidget *dialog, double alignment);
+
 } // namespace DialogFit

@@ -1,6 +1,7 @@
 #include "screens/composer/quick_switcher_dialog.h"
 
 #include "state/composer/quick_switch.h"
+#include "ui/dialog_fit.h"
 #include "ui/theme.h"
 
 #include <QKeyEvent>
@@ -20,6 +21,8 @@ QuickSwitcherDialog::QuickSwitcherDialog(const QStringList &candidates,
     setWindowTitle(QStringLiteral("Saltar a canal o privado"));
     setAccessibleName(windowTitle());
     setMaximumSize(460, 460);
+    // Above the middle of the window, where the eye is.
+    DialogFit::setVerticalAlignment(this, -0.6);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);

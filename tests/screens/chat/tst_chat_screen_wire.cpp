@@ -22,6 +22,7 @@
 #include "screens/composer/schedule_message_dialog.h"
 #include "screens/composer/gift_panel.h"
 #include "screens/composer/quick_reply_button.h"
+#include "screens/composer/quick_switcher_dialog.h"
 #include "screens/composer/quick_reply_settings_page.h"
 #include "screens/profile/nick_format_sheet.h"
 #include "screens/radio/radio_controls_bar.h"
@@ -660,6 +661,31 @@ private Q_SLOTS:
         QVERIFY(balance->isVisible());
         QVERIFY(balance->width() >= balance->sizeHint().width());
         QVERIFY2(cutBy(balance).isEmpty(), qPrintable(cutBy(balance)));
+    }
+
+    // Ctrl+J opens the quick switcher over the window, above its middle: a fifth of the room
+    // the dialog leaves is above it, the rest below.
+    void quickSwitcherOpensAboveTheMiddle()
+    {
+        openChannelAt(QStringLiteral("#sala"), QSize(1000, 700));
+        if (QTest::currentTestFailed())
+            return;
+        client.root->move(20, 40);
+        QTRY_COMPARE(client.root->frameGeometry().topLeft(), QPoint(20, 40));
+        QApplication::setActiveWindow(client.root.get());
+        QVERIFY(QTest::qWaitForWindowActive(client.root.get()));
+        QTest::keyClick(client.root.get(), Qt::Key_J, Qt::ControlModifier);
+        QuickSwitcherDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<QuickSwitcherDialog>()));
+        settleLayouts();
+        const QRect window = client.root->frameGeometry();
+        const QRect outer = dialog->frameGeometry();
+        const int above = outer.top() - window.top();
+        const int below = window.bottom() - outer.bottom();
+        QVERIFY2(above > 0 && std::abs(4 * above - below) <= 4,
+                 qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
+        QVERIFY(std::abs(outer.center().x() - window.center().x()) <= 1);
+        dialog->reject();
     }
 
     // A pinned card fits the strip at the smallest window: its "Quitar mensaje fijado" shows
