@@ -288,6 +288,13 @@ bool CommandDispatcher::requireConnection()
 
 void CommandDispatcher::openPrivate(const QString &nick)
 {
+    // "/msg #sala ..." speaks in the channel: it opens when joined, and never becomes a
+    // private chat named like a channel.
+    if (nick.startsWith(u'#')) {
+        if (m_actions.service().isJoined(nick.toLower()))
+            m_host.openConversation(nick.toLower());
+        return;
+    }
     m_actions.ensurePrivateChat(nick);
     m_host.openConversation(nick.toLower());
 }
@@ -310,8 +317,9 @@ void CommandDispatcher::query(const QStringList &a)
     if (a.isEmpty())
         return toast(QStringLiteral("Uso: /query <nick> [mensaje]"));
     const QString n = a.at(0).trimmed();
-    // A list ("ana,beto") would be one conversation for several people.
-    if (n.isEmpty() || n.contains(u','))
+    // A list ("ana,beto") would be one conversation for several people; a channel is no
+    // private chat.
+    if (n.isEmpty() || n.contains(u',') || n.startsWith(u'#'))
         return toast(kBadNick);
     openPrivate(n);
     const QString message = joined(a, 1);
@@ -331,7 +339,12 @@ void CommandDispatcher::msg(const QString &raw)
     if (!requireConnection())
         return;
     openPrivate(n);
-    m_actions.sendPrivateMessage(n, split->second);
+    if (!n.startsWith(u'#'))
+        m_actions.sendPrivateMessage(n, split->second);
+    else if (m_actions.service().isJoined(n.toLower()))
+        m_actions.sendChannelMessage(n.toLower(), split->second);
+    else if (!ComposerActions::isTargetToken(n) || !m_actions.service().sendPrivmsg(n, split->second))
+        return refuse(QStringLiteral("No se pudo enviar el comando"), kUsageExampleMs);
     toast(QStringLiteral("Enviando mensaje privado a %1...").arg(n));
 }
 

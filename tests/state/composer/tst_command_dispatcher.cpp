@@ -620,6 +620,27 @@ private Q_SLOTS:
         QCOMPARE(m_host->target, std::optional<QString>(QStringLiteral("#nueva")));
     }
 
+    // A channel named to /msg hears the message without becoming a private chat; /query
+    // opens private chats only.
+    void channelNamesAreNoPrivateChats()
+    {
+        m_host->target = QStringLiteral("ana");
+        m_actions->ensurePrivateChat(QStringLiteral("ana"));
+        QCOMPARE(linesOf([&] { m_dispatcher->handleSlashCommand(QStringLiteral("/query #nada")); }),
+                 QStringList());
+        QCOMPARE(m_host->toasts.last().first, QStringLiteral("Por favor ingresa un nick válido"));
+        QCOMPARE(linesOf([&] {
+                     m_dispatcher->handleSlashCommand(QStringLiteral("/msg #Otra hola a todos"));
+                 }),
+                 QStringList{QStringLiteral("PRIVMSG #otra :hola a todos")});
+        QCOMPARE(m_host->target, std::optional<QString>(QStringLiteral("#otra")));
+        QCOMPARE(linesOf([&] { m_dispatcher->handleSlashCommand(QStringLiteral("/msg #fuera hola")); }),
+                 QStringList{QStringLiteral("PRIVMSG #fuera :hola")});
+        QCOMPARE(m_host->target, std::optional<QString>(QStringLiteral("#otra")));
+        QVERIFY(!m_irc->chat(QStringLiteral("#nada")));
+        QVERIFY(!m_irc->chat(QStringLiteral("#fuera")));
+    }
+
     void resultsReachTheScreenOnce()
     {
         m_dispatcher->handleSlashCommand(QStringLiteral("/who"));
