@@ -90,6 +90,10 @@ HelpDialog::HelpDialog(bool isStaff, const ColorTheme &theme, QWidget *parent)
     for (const CommandEntry &e : std::as_const(m_rows)) {
         auto *item = new QListWidgetItem(m_list);
         item->setData(Qt::AccessibleTextRole, e.command);
+        // What a sighted user reads beside the word: what it does and how it is typed.
+        item->setData(Qt::AccessibleDescriptionRole,
+                      e.usage.isEmpty() ? e.description : e.description + QStringLiteral(". ") +
+                                                              e.usage);
         item->setFlags(Qt::ItemIsEnabled);
         QWidget *w = rowWidget(e, theme, m_list);
         constexpr int kRowWidth = 404; // the list less its scroll bar

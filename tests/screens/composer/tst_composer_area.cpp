@@ -441,6 +441,11 @@ private Q_SLOTS:
         QVERIFY(labels.contains(QStringLiteral("Unirse a un canal")));
         QVERIFY(labels.contains(QStringLiteral("/join <canal>")));
         QVERIFY(!labels.contains(QStringLiteral("oper")));
+        // A screen reader hears each row's word, what it does and how it is typed.
+        const QListWidgetItem *join = help->list()->item(3);
+        QCOMPARE(join->data(Qt::AccessibleTextRole).toString(), QStringLiteral("join"));
+        QCOMPARE(join->data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("Unirse a un canal. /join <canal>"));
         saveSnapshot(help, QStringLiteral("composer_help_dialog"));
         help->close();
     }
