@@ -2,19 +2,28 @@
 // shows has pixels for that density, so none is a small picture blown up and blurred.
 #include "app/app_root.h"
 #include "platform/credential_contract.h"
-#include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_colours.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/composer/composer_area.h"
+#include "screens/composer/composer_toolbar.h"
+#include "screens/composer/gift_panel.h"
 #include "screens/people/contact_dialogs.h"
 #include "screens/people/user_search_card.h"
+#include "screens/profile/nick_format_sheet.h"
+#include "screens/radio/radio_controls_bar.h"
 #include "screens/rooms/media_call_screen.h"
-#include "state/people/user_search.h"
 #include "screens/settings/settings_window.h"
 #include "services/irc/irc_service.h"
 #include "state/app/app_state.h"
 #include "state/chat/chat_screen_state.h"
+#include "state/people/user_search.h"
+#include "support/scripted_chat_client.h"
+#include "support/scripted_irc_peer.h"
 #include "support/temp_home.h"
 #include "support/test_kit.h"
 #include "support/widget_test_kit.h"
+#include "ui/emoji/emoji_picker_panel.h"
+#include "ui/emoji/gif_picker.h"
 #include "ui/theme.h"
 
 #include <QAbstractButton>
@@ -22,7 +31,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 class TestAppHiDpi : public QObject
@@ -33,7 +44,11 @@ class TestAppHiDpi : public QObject
     std::unique_ptr<AppState> m_app;
     std::unique_ptr<AppRoot> m_root;
 
-    ChatScreen *chat() const { return qobject_cast<ChatScreen *>(m_root->currentScreen()); }
+    std::unique_ptr<ScriptedIrcPeer> m_peer;
+    std::unique_ptr<ScriptedChatClient> m_client;
+
+    QWidget *window() const { return m_client ? m_client->root.get() : m_root.get(); }
+    ChatScreen *chat() const { return m_client ? m_client->chat() : nullptr; }
 
     static QAbstractButton *button(QWidget *root, const QString &name)
     {
@@ -65,24 +80,35 @@ class TestAppHiDpi : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
     }
 
+    // Registered with the scripted server and in "#sala" with others, as a user is after
+    // logging in: the chat screen with its composer.
     void enterChat()
     {
-        ChatChannel &sala = m_app->irc().ensureChat(QStringLiteral("#sala"));
-        sala.addUser(QStringLiteral("Carmen"), std::nullopt, QStringLiteral("@"));
-        sala.addUser(QStringLiteral("Bea"));
-        m_app->irc().ensureChat(QStringLiteral("ana"));
-        m_root->showChat();
-        QVERIFY(chat());
-        chat()->screenState().ownNick.set(QStringLiteral("Lola"));
-        chat()->screenState().showConversation(QStringLiteral("#sala"));
-        chat()->rebuildNow();
+        m_root.reset();
+        m_app.reset();
+        m_peer = std::make_unique<ScriptedIrcPeer>();
+        QVERIFY(m_peer->listen());
+        m_peer->autoRegister();
+        m_peer->replyTo(QRegularExpression(QStringLiteral("^JOIN (#\\S+)")),
+                        {QStringLiteral(":{nick}!u@h JOIN \\1"),
+                         QStringLiteral(":srv 353 {nick} = \\1 :{nick} @Carmen Bea"),
+                         QStringLiteral(":srv 366 {nick} \\1 :End of /NAMES list.")});
+        m_client = std::make_unique<ScriptedChatClient>();
+        AppStateOptions o = ScriptedChatClient::options(*m_peer, *m_home);
+        o.platform.credentials = new MemoryCredentialStore;
+        o.themes = UiTheme::themeList();
+        QVERIFY(m_client->open(std::move(o), {800, 500}));
+        const QString failed =
+            m_client->login(*m_peer, QStringLiteral("Lola"), {QStringLiteral("#sala")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QTRY_VERIFY(m_client->composer()->isVisible());
     }
 
     // A window or dialog shown besides the main window, or a screen shown over the chat.
     QWidget *opened() const
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != m_root.get() && w->isVisible() && w->isWindow() &&
+            if (w != window() && w->isVisible() && w->isWindow() &&
                 !w->inherits("QMenu") && !w->inherits("QTipLabel"))
                 return w;
         for (QWidget *w : chat()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -155,6 +181,8 @@ private Q_SLOTS:
     void cleanup()
     {
         closeOpenDialogs();
+        m_client.reset();
+        m_peer.reset();
         m_root.reset();
         m_app.reset();
         m_home.reset();
@@ -170,6 +198,9 @@ private Q_SLOTS:
         for (const char *key :
              {"contacts", "robots", "services", "advanced", "cau", "credits", "server"})
             QTest::newRow(key) << QString::fromLatin1(key);
+        // What the composer's buttons and the radio bar open.
+        for (const char *piece : {"emoji", "gif", "gift", "nick format", "stations"})
+            QTest::newRow(piece) << QString::fromLatin1(piece);
     }
 
     void screensDrawTheirPicturesForTheDensity()
@@ -182,7 +213,25 @@ private Q_SLOTS:
             QVERIFY(m_root->loginScreen());
         } else {
             enterChat();
-            if (where != u"chat" && where != u"appearance") {
+            ComposerArea *composer = chat()->findChild<ComposerArea *>();
+            QVERIFY(composer);
+            if (where == u"emoji") {
+                QTest::mouseClick(composer->toolbar()->emojiButton(), Qt::LeftButton);
+                QTRY_VERIFY(composer->emojiPanel() && composer->emojiPanel()->isVisible());
+            } else if (where == u"gif") {
+                QTest::mouseClick(composer->toolbar()->gifButton(), Qt::LeftButton);
+                QTRY_VERIFY(composer->gifPanel() && composer->gifPanel()->isVisible());
+            } else if (where == u"gift") {
+                chat()->openGiftPanel(QStringLiteral("Bea"));
+                QTRY_VERIFY(composer->giftPanel() && composer->giftPanel()->isVisible());
+            } else if (where == u"nick format") {
+                QTest::mouseClick(composer->toolbar()->nickFormatButton(), Qt::LeftButton);
+                NickFormatSheet *sheet = nullptr;
+                QTRY_VERIFY((sheet = chat()->findChild<NickFormatSheet *>()) && sheet->isVisible());
+            } else if (where == u"stations") {
+                QTest::mouseClick(chat()->radioBar()->stationsButton(), Qt::LeftButton);
+                QTRY_VERIFY((shown = opened()) != nullptr);
+            } else if (where != u"chat" && where != u"appearance") {
                 chat()->onMenuSelected(where);
                 // The first window or dialog it opened over the chat screen.
                 QTRY_VERIFY((shown = opened()) != nullptr);
@@ -200,7 +249,7 @@ private Q_SLOTS:
             }
         }
         if (!shown)
-            shown = m_root.get();
+            shown = window();
         QStringList found;
         QTRY_VERIFY2((found = blurred(shown)).isEmpty(),
                      qPrintable(found.join(QStringLiteral("; "))));
