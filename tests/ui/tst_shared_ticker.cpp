@@ -194,15 +194,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("covered");
         QTest::addColumn<bool>("cut");
-        QTest::newRow("alone") << false << false;
-        QTest::newRow("a widget over it") << true << false;
-        QTest::newRow("cut by its parent") << false << true;
+        // 0: the lid stays as it was; 1: shown over it while it moves; 2: moved over it.
+        QTest::addColumn<int>("lidLater");
+        QTest::newRow("alone") << false << false << 0;
+        QTest::newRow("a widget over it") << true << false << 0;
+        QTest::newRow("cut by its parent") << false << true << 0;
+        QTest::newRow("a widget shown over it while it moves") << true << false << 1;
+        QTest::newRow("a widget moved over it while it moves") << true << false << 2;
     }
 
     void movingTitleShowsInItsWindow()
     {
         QFETCH(bool, covered);
         QFETCH(bool, cut);
+        QFETCH(int, lidLater);
         const QColor back(0x1020C0), face(0x202020), over(0x10C020);
         Face window(back);
         window.resize(200, 60);
@@ -216,7 +221,8 @@ private Q_SLOTS:
         Face *lid = nullptr;
         if (covered) {
             lid = new Face(over, holder);
-            lid->setGeometry(50, 0, 20, 20);
+            lid->setGeometry(lidLater == 2 ? 140 : 50, 0, 20, 20);
+            lid->setVisible(lidLater != 1);
         }
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -232,7 +238,8 @@ private Q_SLOTS:
                 for (int x = 0; x < screen.width(); ++x) {
                     const QPoint at(x, y);
                     QRgb want = back.rgb();
-                    if (lid && QRect(lid->mapTo(&window, QPoint()), lid->size()).contains(at))
+                    if (lid && lid->isVisible() &&
+                        QRect(lid->mapTo(&window, QPoint()), lid->size()).contains(at))
                         want = over.rgb();
                     else if (shown.contains(at))
                         want = own.pixel(title->mapFrom(&window, at));
@@ -244,6 +251,10 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(showsTitle());
         for (int beat = 0; beat < 12; ++beat) {
+            if (beat == 4 && lidLater == 1)
+                lid->show();
+            if (beat == 4 && lidLater == 2)
+                lid->move(50, 0);
             SharedTicker::indicators().tickNow();
             QTRY_VERIFY2(showsTitle(), qPrintable(QStringLiteral("beat %1").arg(beat)));
         }
