@@ -198,7 +198,16 @@ bool ScrollingRadioTitle::isOnScreen() const
 
 void ScrollingRadioTitle::watchWindow()
 {
-    QWindow *w = window()->windowHandle();
+    forgetCover();
+    QWidget *top = window();
+    if (top != m_watchedTop) {
+        if (m_watchedTop)
+            m_watchedTop->removeEventFilter(this);
+        m_watchedTop = top;
+        if (top != this)
+            top->installEventFilter(this);
+    }
+    QWindow *w = top->windowHandle();
     if (w == m_watched)
         return;
     if (m_watched)
@@ -225,6 +234,40 @@ void ScrollingRadioTitle::tick()
     // An update, not a repaint: the repaint manager then paints this opaque title alone,
     // where a repaint would walk the window's whole widget tree over its rectangle.
     update();
+}
+
+bool ScrollingRadioTitle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedTop) {
+        switch (event->type()) {
+        case QEvent::UpdateRequest:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::LayoutRequest:
+            forgetCover();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScrollingRadioTitle::forgetCover()
+{
+    m_coverKnown = false;
+}
+
+const ScrollingRadioTitle::Cover &ScrollingRadioTitle::cover()
+{
+    if (!m_coverKnown || !m_cover.top) {
+        QWidget *top = nullptr;
+        m_cover.target = uncoveredRect(top, m_cover.at);
+        m_cover.top = top;
+        m_coverKnown = true;
+    }
+    return m_cover;
 }
 
 QRect ScrollingRadioTitle::uncoveredRect(QWidget *&top, QPoint &at) const
@@ -270,10 +313,11 @@ bool ScrollingRadioTitle::paintBeatInPlace()
     if (m_paintedX < 0 || m_strip.isNull() || !testAttribute(Qt::WA_OpaquePaintEvent) ||
         m_strip.deviceIndependentSize().toSize() != QSize(m_textWidth + kRunOut + 1, height()))
         return false;
-    QWidget *top = nullptr;
-    QPoint at;
-    const QRect target = uncoveredRect(top, at);
-    if (target.isEmpty())
+    const Cover &place = cover();
+    const QRect target = place.target;
+    const QPoint at = place.at;
+    QWidget *top = place.top;
+    if (target.isEmpty() || !top)
         return false;
     QWindow *handle = top->windowHandle();
     QBackingStore *store = top->backingStore();
@@ -368,6 +412,7 @@ void ScrollingRadioTitle::paintEvent(QPaintEvent *)
 void ScrollingRadioTitle::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    forgetCover();
     relayout();
 }
 
@@ -381,12 +426,15 @@ void ScrollingRadioTitle::showEvent(QShowEvent *event)
 void ScrollingRadioTitle::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    forgetCover();
     m_slot.setActive(false);
 }
 
 void ScrollingRadioTitle::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange)
+        watchWindow();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
         m_strip = QImage();
         m_textWidth = fontMetrics().horizontalAdvance(m_text);

@@ -67,6 +67,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void relayout();
@@ -83,6 +84,17 @@ private:
     bool paintBeatInPlace();
     // In the window's coordinates; `top` is the window, `at` the title's place in it.
     QRect uncoveredRect(QWidget *&top, QPoint &at) const;
+    // The window's repaint manager is asked to paint (the window gets an update request)
+    // whenever a widget is shown, hidden, moved, resized, raised or lowered over us: until
+    // then the last walk's answer holds, and a beat touches no other widget.
+    struct Cover
+    {
+        QPointer<QWidget> top;
+        QPoint at;
+        QRect target;
+    };
+    const Cover &cover();
+    void forgetCover();
 
     QString m_text;
     QImage m_strip;
@@ -94,4 +106,7 @@ private:
     int m_paintedX = -1; // the strip's copy last painted; -1 after a paint of the still text
     TickerSlot m_slot;
     QPointer<QWindow> m_watched;
+    QPointer<QWidget> m_watchedTop;
+    Cover m_cover;
+    bool m_coverKnown = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <QWidget>
 
 namespace {
@@ -67,8 +68,11 @@ void SharedTicker::remove(QObject *owner)
 
 void SharedTicker::tickNow()
 {
-    // A callback may add or remove others: the ones removed meanwhile are not called.
-    const QList<const QObject *> owners = m_callbacks.keys();
+    // A callback may add or remove others: the ones removed meanwhile are not called. The
+    // copy stays on the stack: a beat allocates nothing.
+    QVarLengthArray<const QObject *, 16> owners;
+    for (auto it = m_callbacks.cbegin(); it != m_callbacks.cend(); ++it)
+        owners.append(it.key());
     for (const QObject *owner : owners) {
         const auto it = m_callbacks.constFind(owner);
         if (it == m_callbacks.constEnd())
