@@ -914,6 +914,62 @@ private Q_SLOTS:
         QVERIFY(list()->rowsView()->viewport()->rect().intersects(jump->shade()->geometry()));
     }
 
+    // The two search fields lead with their line icons, drawn sharp at a double pixel ratio,
+    // and the user field's hint shows whole in its 150 px under the app's own styling.
+    void searchFieldsShowIconsAndWholeHints()
+    {
+        start(QStringLiteral("Lola"));
+        QToolButton *searchButton = nullptr;
+        for (QToolButton *b : chat()->topBar()->findChildren<QToolButton *>()) {
+            if (b->accessibleName() == QStringLiteral("Buscar mensajes"))
+                searchButton = b;
+        }
+        QVERIFY(searchButton);
+        QTest::mouseClick(searchButton, Qt::LeftButton);
+        MessageSearchDialog *search = nullptr;
+        QTRY_VERIFY((search = chat()->findChild<MessageSearchDialog *>()) && search->isVisible());
+        QVERIFY(unnamedControls(search).isEmpty());
+
+        for (QLineEdit *field : {search->queryField(), search->userField()}) {
+            QToolButton *lead = nullptr;
+            for (QToolButton *b : field->findChildren<QToolButton *>()) {
+                if (b->isVisible() && b->geometry().center().x() < field->width() / 2)
+                    lead = b;
+            }
+            QVERIFY2(lead, qPrintable(field->accessibleName()));
+            QCOMPARE(lead->accessibleName(), field->accessibleName());
+            const QImage drawn = lead->icon().pixmap(QSize(16, 16), 2.0).toImage();
+            QCOMPARE(drawn.size(), QSize(32, 32));
+            int inked = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x)
+                    inked += qAlpha(drawn.pixel(x, y)) > 128;
+            }
+            QVERIFY2(inked > 20, qPrintable(field->accessibleName()));
+            // A click on the icon puts the caret in its field.
+            QTest::mouseClick(lead, Qt::LeftButton);
+            QTRY_VERIFY(field->hasFocus());
+        }
+
+        // The hint's own words typed in the field fit without scrolling it: the hint, drawn in
+        // the same room, is not cut either.
+        QLineEdit *user = search->userField();
+        QCOMPARE(user->width(), 150);
+        const QString hint = user->placeholderText();
+        QCOMPARE(hint, QStringLiteral("Filtrar por usuario..."));
+        user->setText(hint);
+        user->setCursorPosition(0);
+        user->repaint();
+        const int start = user->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        user->setCursorPosition(int(hint.size()));
+        user->repaint();
+        user->setCursorPosition(0);
+        QCOMPARE(user->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(), start);
+        user->clear();
+        QApplication::processEvents();
+        saveSnapshot(search, QStringLiteral("message_search_fields"));
+    }
+
     // After a restart under another nick, the lines of the earlier guest nick are still drawn
     // as the user's own.
     void earlierGuestNickStaysOwnAfterARestart()

@@ -267,6 +267,10 @@ QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal dpr)
             p.drawLine(P(0.4, y), P(0.9, y));
         }
         break;
+    case Glyph::magnifier:
+        p.drawEllipse(P(0.42, 0.42), s * 0.27, s * 0.27);
+        p.drawLine(P(0.62, 0.62), P(0.88, 0.88));
+        break;
     }
     p.end();
     return pm;

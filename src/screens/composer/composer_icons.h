@@ -45,6 +45,8 @@ enum class Glyph {
     clock,
     // Lines beside small clocks: the messages waiting to be sent.
     clockList,
+    // A magnifier: searching.
+    magnifier,
 };
 
 QPixmap pixmap(Glyph glyph, const QColor &colour, int size, qreal devicePixelRatio = 1.0);

@@ -1,5 +1,8 @@
 #include "message_search_dialog.h"
 
+#include "screens/composer/composer_icons.h"
+
+#include <QAction>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -13,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,6 +81,18 @@ private:
     QColor m_selected;
 };
 
+// The line icon in front of a field's text; a click on it puts the caret in the field.
+void leadWith(QLineEdit *field, ComposerIcons::Glyph glyph, const QColor &colour)
+{
+    QAction *action = field->addAction(ComposerIcons::icon(glyph, colour, 16),
+                                       QLineEdit::LeadingPosition);
+    action->setText(field->accessibleName());
+    QObject::connect(action, &QAction::triggered, field,
+                     [field] { field->setFocus(Qt::MouseFocusReason); });
+    for (QToolButton *b : field->findChildren<QToolButton *>())
+        b->setAccessibleName(field->accessibleName());
+}
+
 } // namespace
 
 MessageSearchDialog::MessageSearchDialog(MessageSearchSession *session, const ChatColours &colours,
@@ -104,10 +120,23 @@ MessageSearchDialog::MessageSearchDialog(MessageSearchSession *session, const Ch
     auto *fields = new QHBoxLayout;
     m_query->setPlaceholderText(QStringLiteral("Buscar en todos los canales..."));
     m_query->setAccessibleName(QStringLiteral("Buscar en todos los canales"));
+    leadWith(m_query, ComposerIcons::Glyph::magnifier, m_colours.textSecondary);
     fields->addWidget(m_query, 1);
     m_user->setPlaceholderText(QStringLiteral("Filtrar por usuario..."));
     m_user->setAccessibleName(QStringLiteral("Filtrar por usuario"));
     m_user->setFixedWidth(150);
+    leadWith(m_user, ComposerIcons::Glyph::person, m_colours.textSecondary);
+    // 150 px hold the user hint whole only in the small text size, with the text brought up to
+    // the icon and the side padding kept to the border's width (the focus border is wider).
+    // Both fields share the size, so the row reads as one.
+    for (QLineEdit *field : {m_query, m_user}) {
+        QFont f = field->font();
+        f.setPointSizeF(9.5);
+        field->setFont(f);
+    }
+    m_user->setStyleSheet(QStringLiteral("QLineEdit { padding-left: 1px; padding-right: 1px; }"
+                                         "QLineEdit:focus { padding-left: 0; padding-right: 0; }"));
+    m_user->setTextMargins(-5, 0, 0, 0);
     fields->addWidget(m_user);
     v->addLayout(fields);
 
