@@ -371,6 +371,29 @@ HideVersion = true
 		Server = 127.0.0.1 $PLAIN_PORT
 	</Network>
 </User>
+
+// A bouncer user that keeps its buffers: every attach replays them, lines seen live included.
+<User repaso>
+	<Pass password>
+		Method = sha256
+		Hash = $ZNC_HASH
+		Salt = $ZNC_SALT
+	</Pass>
+	Nick = repaso
+	AltNick = repaso_
+	Ident = repaso
+	RealName = Tertulix replay user
+	MaxNetworks = 1
+	ChanBufferSize = 100
+	QueryBufferSize = 100
+	AutoClearChanBuffer = false
+	AutoClearQueryBuffer = false
+	MultiClients = true
+
+	<Network parlanet>
+		Server = 127.0.0.1 $PLAIN_PORT
+	</Network>
+</User>
 EOF
 
 RUN_AS=()
@@ -402,6 +425,7 @@ fi
     tn_export TERTULIX_ZNC_USER tertulix
     tn_export TERTULIX_ZNC_NETWORK parlanet
     tn_export TERTULIX_ZNC_PASSWORD "$ZNC_PASSWORD"
+    tn_export TERTULIX_ZNC_KEEP_USER repaso
     tn_export TERTULIX_OPER_NAME testoper
     tn_export TERTULIX_OPER_PASSWORD "$OPER_PASSWORD"
     tn_export TERTULIX_IRC_PID ""

@@ -18,4 +18,6 @@ public:
     virtual void updateMessage(const QString &host, const ChatMessage &message) = 0;
     // The newest messages of a chat, oldest first; throws AppError on failure.
     virtual QCoro::Task<QList<ChatMessage>> loadMessages(QString host, QString chat, int limit) = 0;
+    // Whether a line of the same chat, sender, text and time is held already.
+    virtual bool holdsLine(const ChatMessage &) { return false; }
 };

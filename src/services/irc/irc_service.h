@@ -867,6 +867,11 @@ private:
                         const std::optional<QString> &serverId);
     void confirmAt(const QString &key, qsizetype index, const std::optional<QString> &messageId);
     bool inHistoryBatch(const IrcLine &l, const QString &key) const;
+    // A line a bouncer plays back from what it kept while no client was attached.
+    bool inBouncerPlayback(const IrcLine &l) const;
+    // A played-back line the client holds already (a bouncer that keeps its buffers replays
+    // lines that were seen live or in an earlier run).
+    bool alreadyHeld(const ChatMessage &message) const;
     // Adds an incoming message to its chat (or to the open history batch), stores and reports
     // it.
     void deliverIncoming(const ChatMessage &message, bool toHistoryBatch);
@@ -1020,6 +1025,9 @@ private:
         bool overflowed = false;
     };
     std::optional<HistoryBatch> m_historyBatch;
+    // Ids of the bouncer's open playback batches (one per chat it replays).
+    QSet<QString> m_playbackBatches;
+    static constexpr qsizetype kMaxPlaybackBatches = 256;
     QTimer m_historyBatchTimer;
     QHash<QString, QHash<QString, QString>> m_metadata;
     QTimer m_metadataSyncTimer;

@@ -420,7 +420,10 @@ void IRCService::onJoin(const IrcLine &l)
             c.userPrefixes.clear();
             c.markMembersChanged();
         }
-        m_currentChannel = ch;
+        // A channel we asked for becomes the current one; one we were put in without asking
+        // (a bouncer's kept channels at attach) does not take it from the one asked for.
+        if (m_pendingJoins.contains(ch) || !m_currentChannel || m_currentChannel->isEmpty())
+            m_currentChannel = ch;
         m_joinedChannels.insert(ch);
         m_pendingJoins.remove(ch);
         stopJoinAutoConfirm(ch);

@@ -120,6 +120,27 @@ bool IRCService::inHistoryBatch(const IrcLine &l, const QString &key) const
     return batch && *batch == m_historyBatch->id;
 }
 
+bool IRCService::inBouncerPlayback(const IrcLine &l) const
+{
+    if (m_playbackBatches.isEmpty())
+        return false;
+    const std::optional<QString> batch = l.tag(u"batch");
+    return batch && m_playbackBatches.contains(*batch);
+}
+
+bool IRCService::alreadyHeld(const ChatMessage &message) const
+{
+    const auto chat = m_channels.constFind(message.channel);
+    if (chat != m_channels.cend()) {
+        for (const ChatMessage &m : chat->messages) {
+            if (m.timestamp == message.timestamp && m.message == message.message &&
+                m.nick.compare(message.nick, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return m_history && m_history->holdsLine(message);
+}
+
 void IRCService::deliverIncoming(const ChatMessage &message, bool toHistoryBatch)
 {
     if (toHistoryBatch && m_historyBatch) {
@@ -230,13 +251,17 @@ void IRCService::onPrivmsg(const IrcLine &l)
         !isChannel && !m_nick.isEmpty() && target.compare(m_nick, Qt::CaseInsensitive) == 0;
     QString key = isChannel ? normalizeChannel(target) : toMe ? senderLower : target.toLower();
     const bool replay = inHistoryBatch(l, key);
+    // Lines a bouncer kept while we were away: shown and counted, but their senders need not
+    // be here now, and what they asked for live (typing, effects) is over.
+    const bool played = inBouncerPlayback(l);
+    const bool old = replay || played;
 
     // 1. Privates we do not take.
     if (toMe && !fromMe && !isChannel) {
         const bool service =
             isServiceOrBotNick(sender) || isBot(sender, host) || isTrustedNickService(sender, host);
         if (m_ignoredNicks.contains(senderLower) || (ignoreAllPrivateMessages && !service)) {
-            if (!replay && !service)
+            if (!old && !service)
                 answerProtectedPrivate(sender, host);
             return;
         }
@@ -267,7 +292,7 @@ void IRCService::onPrivmsg(const IrcLine &l)
         if (!created)
             key = held.key();
         ChatChannel &c = ensureChat(key);
-        if (!fromMe && !looksLikeServerName(sender))
+        if (!fromMe && !played && !looksLikeServerName(sender))
             c.addUser(sender, host);
     }
     auto announceCreated = [&] {
@@ -285,7 +310,7 @@ void IRCService::onPrivmsg(const IrcLine &l)
     static const QString typingOff = QString(kCtcp) + QStringLiteral("TYPING 0") + kCtcp;
     static const QString ctcpTyping = QString(kCtcp) + QStringLiteral("TYPING");
     if (text == typingOn || text == typingOff) {
-        if (!fromMe && !replay)
+        if (!fromMe && !old)
             typingListeners.notify(key, sender, text == typingOn);
         return announceCreated();
     }
@@ -296,14 +321,14 @@ void IRCService::onPrivmsg(const IrcLine &l)
     static const QString avatarLead = QString(kZeroWidthSpace) + QStringLiteral("AVATAR");
     if (text == avatarLead || text.startsWith(avatarLead + u' ')) {
         const QString avatar = text.mid(avatarLead.size()).trimmed();
-        if (!avatar.isEmpty() && !replay)
+        if (!avatar.isEmpty() && !old)
             avatarChangedListeners.notify(avatar);
         return announceCreated();
     }
     static const QString ctcpPing = QString(kCtcp) + QStringLiteral("PING");
     if (text.startsWith(ctcpPing) && text.endsWith(kCtcp) &&
         text.size() >= 6) {
-        if (!fromMe && !replay)
+        if (!fromMe && !old)
             ctcpPingListeners.notify(sender);
         return announceCreated();
     }
@@ -314,7 +339,7 @@ void IRCService::onPrivmsg(const IrcLine &l)
     if (isAction) {
         text = *action;
         if (text == QStringLiteral("cambió su avatar")) {
-            if (!fromMe && !replay)
+            if (!fromMe && !old)
                 avatarChangedListeners.notify(sender);
             return announceCreated();
         }
@@ -324,11 +349,11 @@ void IRCService::onPrivmsg(const IrcLine &l)
         if (reaction.hasMatch()) {
             TLOG(QStringLiteral("📥 [Reacción] recibida de %1: +%2 [%3] en %4")
                      .arg(sender, reaction.captured(1), reaction.captured(2), key));
-            if (!fromMe && !replay)
+            if (!fromMe && !old)
                 applyReaction(key, reaction.captured(2), reaction.captured(1), sender);
             return announceCreated();
         }
-        if (!fromMe && !replay && !text.isEmpty()) {
+        if (!fromMe && !old && !text.isEmpty()) {
             const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
             const bool aimedAtMe =
                 !isChannel || (words.size() >= 2 && !m_nick.isEmpty() &&
@@ -400,8 +425,11 @@ void IRCService::onPrivmsg(const IrcLine &l)
     // The kiss effect travels as a marked chat line as well.
     static const QString markedKiss =
         QString(kZeroWidthSpace) + QStringLiteral("ACCION kiss") + kZeroWidthSpace;
-    if (!fromMe && !replay && !isAction && text == markedKiss)
+    if (!fromMe && !old && !isAction && text == markedKiss)
         kissListeners.notify(sender);
+    // Seen live or in an earlier run: a bouncer that keeps its buffers replays it again.
+    if (played && alreadyHeld(msg))
+        return announceCreated();
     // A private chat made here is announced by the delivery; a channel was made in step 3.
     deliverIncoming(msg, replay);
     announceCreated();
@@ -506,6 +534,8 @@ void IRCService::onNotice(const IrcLine &l)
     const std::optional<QString> tagReply = l.tag(u"+draft/reply-msgid");
     msg.replyToMessageId = tagReply && !tagReply->isEmpty() ? tagReply : markerReply;
     msg.isAction = action.has_value();
+    if (inBouncerPlayback(l) && alreadyHeld(msg))
+        return;
     deliverIncoming(msg, inHistoryBatch(l, key));
 }
 

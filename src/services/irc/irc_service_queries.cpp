@@ -180,6 +180,7 @@ void IRCService::resetQueryState()
     m_channelListBuffer.clear();
     m_historyBatch.reset();
     m_historyBatchTimer.stop();
+    m_playbackBatches.clear();
     m_whoisInProgress.clear();
     m_metadataSyncTimer.stop();
     m_metadataSyncTarget.clear();
@@ -509,12 +510,18 @@ void IRCService::onBatch(const IrcLine &l)
             m_historyBatch = HistoryBatch{id, target, {}, false};
             // One the server never closes is merged with what came and ends there.
             m_historyBatchTimer.start(m_timings.historyBatchTimeoutMs);
+        } else if (type == QLatin1String("znc.in/playback")) {
+            if (m_playbackBatches.size() < kMaxPlaybackBatches)
+                m_playbackBatches.insert(id);
         } else if (type == QLatin1String("metadata")) {
             TLOG(QStringLiteral("📡 [METADATA] Batch abierto: %1").arg(id));
         }
         return;
     }
-    if (ref.startsWith(u'-') && m_historyBatch && m_historyBatch->id == id)
+    if (!ref.startsWith(u'-'))
+        return;
+    m_playbackBatches.remove(id);
+    if (m_historyBatch && m_historyBatch->id == id)
         finishHistoryBatch();
 }
 

@@ -267,9 +267,11 @@ void ChatScreenState::openChannel(const QString &name, const std::optional<QStri
         return;
     IRCService &s = irc();
     if (s.isJoined(IRCService::normalizeChannel(ch))) {
-        // Already joined: only selected; a key given now is not used.
+        // Already joined (a bouncer keeps us in it): only selected, and now read; a key given
+        // now is not used.
         setCurrent(ch);
         recents.add(ch);
+        m_app.unseenCounts().clear(ch);
         return;
     }
     if (s.chat(ch))

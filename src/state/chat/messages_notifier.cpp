@@ -155,6 +155,21 @@ bool MessagesNotifier::holdsMessageId(const QString &id)
     return index().byId.contains(id);
 }
 
+bool MessagesNotifier::holdsLine(const ChatMessage &incoming)
+{
+    const ChatMessage message = StoredMessage::masked(incoming);
+    const Index &idx = index();
+    const qint64 at = message.timestamp.millis();
+    for (auto it = idx.byTime.constFind(at); it != idx.byTime.cend() && it.key() == at; ++it) {
+        const ChatMessage &m = m_messages.at(*it);
+        if (m.message == message.message && m.isSystem == message.isSystem &&
+            m.nick.compare(message.nick, Qt::CaseInsensitive) == 0 &&
+            sameChannel(m.channel, message.channel))
+            return true;
+    }
+    return false;
+}
+
 const MessagesNotifier::Index &MessagesNotifier::index()
 {
     if (!m_index.valid) {
@@ -181,6 +196,7 @@ void MessagesNotifier::indexAt(qsizetype i)
             m_index.byPendingId.insert(*m.pendingId, i);
     if (m.isPending)
         m_index.pending.append(i);
+    m_index.byTime.insert(m.timestamp.millis(), i);
 }
 
 void MessagesNotifier::removePending(const QString &target, const QString &pendingId)

@@ -74,6 +74,8 @@ public:
     quint64 trimCount() const { return m_trims; }
     const QList<ChatMessage> &lastTrimmed() const { return m_lastTrimmed; }
     bool holdsMessageId(const QString &id);
+    // A line of the same conversation, sender, text and time (to the millisecond).
+    bool holdsLine(const ChatMessage &message);
 
     void onMessage(const ChatMessage &message);
     void removePending(const QString &target, const QString &pendingId);
@@ -141,6 +143,7 @@ private:
         QHash<QString, qsizetype> byPendingId; // first position of each pending id
         QList<qsizetype> pending;              // positions of lines still pending
         QList<qsizetype> localIds;             // positions of lines under our own id
+        QMultiHash<qint64, qsizetype> byTime;  // positions by their time in milliseconds
     };
     const Index &index();
     void indexAt(qsizetype i);

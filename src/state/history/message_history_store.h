@@ -59,6 +59,7 @@ public:
     void updateMessage(const QString &host, const ChatMessage &message) override;
     // The newest `limit` stored messages of the chat, oldest first.
     QCoro::Task<QList<ChatMessage>> loadMessages(QString host, QString chat, int limit) override;
+    bool holdsLine(const ChatMessage &message) override { return m_messages.holdsLine(message); }
 
     // A reaction for a message the service no longer holds: applied to its stored copies.
     void applyHistoryReaction(const QString &chat, const QString &messageId, const QString &emoji,
