@@ -10,7 +10,7 @@ source "$HERE/lib.sh"
 DIR="$(tn_resolve_dir "${1:-}")"
 START=$SECONDS
 
-for tool in inspircd anope znc openssl setsid sha256sum awk; do
+for tool in inspircd anope znc openssl setsid sha256sum awk localedef; do
     command -v "$tool" >/dev/null || tn_die "$tool is not installed"
 done
 
@@ -184,6 +184,19 @@ EOF
 chmod 600 "$DIR/inspircd.conf"
 
 # --- Anope --------------------------------------------------------------------------
+# Anope switches locale for each translated reply: the Spanish locale must exist, and this
+# machine generates none; it is built into DIR and found through LOCPATH.
+SERVICES_LANGUAGE="${TERTULIX_TESTNET_SERVICES_LANGUAGE:-en_US.UTF-8}"
+[[ "$SERVICES_LANGUAGE" =~ ^(en_US|es_ES)\.UTF-8$ ]] ||
+    tn_die "TERTULIX_TESTNET_SERVICES_LANGUAGE must be en_US.UTF-8 or es_ES.UTF-8"
+ANOPE_LOCALES="$DIR/locale"
+mkdir -p "$ANOPE_LOCALES"
+for loc in en_US es_ES; do
+    localedef -i "$loc" -f UTF-8 "$ANOPE_LOCALES/$loc.UTF-8" >>"$DIR/localedef.log" 2>&1 ||
+        tn_die "could not build the $loc.UTF-8 locale (see $DIR/localedef.log)"
+done
+chmod -R a+rX "$ANOPE_LOCALES"
+
 ANOPE_CONF="$DIR/anope/conf"
 mkdir -p "$ANOPE_CONF" "$DIR/anope/data" "$DIR/anope/logs"
 for f in botserv chanserv global hostserv memoserv modules nickserv operserv; do
@@ -275,6 +288,10 @@ options
 	retrywait = 2s
 	hideprivilegedcommands = yes
 	hideregisteredcommands = yes
+	/* Spanish, as the real network answers: "NickServ SET LANGUAGE es_ES.UTF-8" for one
+	 * account, or TERTULIX_TESTNET_SERVICES_LANGUAGE=es_ES.UTF-8 for everyone not identified. */
+	languages = "es_ES.UTF-8"
+	defaultlanguage = "$SERVICES_LANGUAGE"
 }
 
 include { type = "file"; name = "botserv.conf" }
@@ -495,9 +512,10 @@ tn_wait_until 30 "InspIRCd" "$DIR/inspircd.console.log" "$DIR/inspircd.pid" -- \
 tn_update_env_pid "$DIR" "$(cat "$DIR/inspircd.pid")"
 
 # Anope starts while InspIRCd is checked; it retries its uplink.
-(cd "$DIR" && tn_close_inherited_fds && exec setsid "${RUN_AS[@]}" anope --nofork "$(tn_ident_anope "$DIR")" \
+(cd "$DIR" && tn_close_inherited_fds && export LOCPATH="$ANOPE_LOCALES" &&
+    exec setsid "${RUN_AS[@]}" anope --nofork "$(tn_ident_anope "$DIR")" \
     --dbdir="$DIR/anope/data" --logdir="$DIR/anope/logs" \
-    --localedir=/usr/share/locale --modulesdir=/usr/lib/anope \
+    --localedir=/usr/share/anope/locale --modulesdir=/usr/lib/anope \
     >>"$DIR/anope.log" 2>&1 </dev/null) &
 echo $! >"$DIR/anope.pid"
 disown
