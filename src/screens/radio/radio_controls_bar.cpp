@@ -141,7 +141,7 @@ RadioControlsBar::RadioControlsBar(AppState &app, QWidget *parent)
     connect(&app.liveDj(), &StateNotifier::changed, this, &RadioControlsBar::refresh);
     connect(&radio.openChannel, &StateNotifier::changed, this, &RadioControlsBar::onOpenChannel);
     m_colours = ChatColours::from(app.theme().value());
-    restyle();
+    restyle(true);
     refresh();
 }
 
@@ -154,7 +154,7 @@ RadioControlsBar::~RadioControlsBar()
 void RadioControlsBar::setColours(const ChatColours &colours)
 {
     m_colours = colours;
-    restyle();
+    restyle(true);
 }
 
 void RadioControlsBar::setOpenConversation(const QString &key)
@@ -173,7 +173,7 @@ void RadioControlsBar::setSocialBar(QWidget *bar)
     m_social = scroll;
     m_column->addWidget(scroll);
     scroll->setVisible(RadioProvider::isRadioChannel(m_app.radio().openChannel.value()));
-    restyle();
+    restyle(true);
 }
 
 void RadioControlsBar::showEvent(QShowEvent *event)
@@ -250,11 +250,23 @@ void RadioControlsBar::refresh()
     restyle();
 }
 
-void RadioControlsBar::restyle()
+void RadioControlsBar::restyle(bool force)
 {
     const bool dark = isVexariaChannel(m_app.radio().openChannel.value());
     const QColor fg = dark ? QColor(Qt::white) : m_colours.text;
     const RadioState &s = m_app.radio().value();
+    const QString from = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                             .arg(dark)
+                             .arg(fg.rgba())
+                             .arg(s.isPlaying)
+                             .arg(int(RadioView::volumeIcon(s.volume)))
+                             .arg(m_colours.primary.rgba())
+                             .arg(face().rgba())
+                             .arg(quintptr(m_social.data()))
+                             .arg(m_badge->property("live").toBool());
+    if (!force && from == m_styledFrom)
+        return;
+    m_styledFrom = from;
     using G = RadioIcons::Glyph;
     m_previous->setIcon(RadioIcons::icon(G::previous, fg, kIcon));
     m_play->setIcon(RadioIcons::icon(s.isPlaying ? G::pause : G::play, fg, kIcon));

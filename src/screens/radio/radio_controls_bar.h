@@ -60,7 +60,9 @@ private:
     void firstFrame();
     void onOpenChannel();
     void refresh();
-    void restyle();
+    // Icons and style sheets from what they show; `force` redoes them when nothing they are
+    // drawn from changed (new colours, a new social bar).
+    void restyle(bool force = false);
     // What the bar paints under its parts (the station's own channel has a dark face).
     QColor face() const;
 
@@ -83,4 +85,7 @@ private:
     QVBoxLayout *m_column;
     QPointer<QScrollArea> m_social;
     QPointer<RadioStationsDialog> m_dialog;
+    // What the last restyle drew from: a status refresh that changes none of it (the poll's
+    // answer every 30 s) sets no style sheet and repaints nothing.
+    QString m_styledFrom;
 };

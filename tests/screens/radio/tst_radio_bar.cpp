@@ -37,6 +37,26 @@
 #include <QToolButton>
 #include <memory>
 
+namespace {
+
+// Counts the style changes a widget gets (a new style sheet or a repolish).
+class StyleChanges : public QObject
+{
+public:
+    explicit StyleChanges(QWidget *watched)
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::StyleChange;
+        return false;
+    }
+    int count = 0;
+};
+
+} // namespace
+
 class TestRadioBar : public QObject
 {
     Q_OBJECT
@@ -461,7 +481,13 @@ private Q_SLOTS:
                      QStringLiteral("Vexaria_Radio · ♪ Nacha Pop - Chica de ayer   ·   Petición"));
         QCOMPARE(bar()->badge()->accessibleName(), QStringLiteral("AUTO DJ"));
         saveSnapshot(m_client.root.get(), QStringLiteral("radio_bar_status"));
+        // The same answer again restyles nothing; the light bar of another channel does.
+        StyleChanges restyled(bar()->badge());
+        const int asked = requestsFor(QStringLiteral("/api/vexaria_radio_status.php"));
+        QTRY_VERIFY(requestsFor(QStringLiteral("/api/vexaria_radio_status.php")) >= asked + 2);
+        QCOMPARE(restyled.count, 0);
         chat()->screenState().openChannel(QStringLiteral("#sala"));
+        QTRY_VERIFY(restyled.count > 0);
         QTRY_VERIFY(!m_client.app->radioStatus().polling());
         const int n = requestsFor(QStringLiteral("/api/vexaria_radio_status.php"));
         QTest::qWait(800);
