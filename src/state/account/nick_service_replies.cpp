@@ -2,6 +2,7 @@
 
 #include "models/network_config.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace NickServiceReplies {
@@ -100,8 +101,11 @@ CardVariant classify(const QString &text)
         return CardVariant::notRegistered;
     if (protectedWording(t))
         return CardVariant::protectedNick;
+    // "no" as a word: the service's success notice names the nick, and many nicks hold the
+    // two letters ("Nick Bruno registrado.").
+    static const QRegularExpression noWord(QStringLiteral("(?<![\\p{L}\\p{N}])no(?![\\p{L}\\p{N}])"));
     const bool justRegistered =
-        (t.contains(QLatin1String("registrado")) && !t.contains(QLatin1String("no")) &&
+        (t.contains(QLatin1String("registrado")) && !t.contains(noWord) &&
          (t.contains(QLatin1String("nick")) || t.contains(QLatin1String("registrado.")))) ||
         (t.startsWith(QLatin1String("nickname ")) && t.contains(QLatin1String(" registered")) &&
          !t.contains(QLatin1String("already")) && !t.contains(QLatin1String(" not ")));

@@ -116,7 +116,9 @@ void NickIdentifyFlow::handleMessage(const ChatMessage &message)
     // The network's services answer in Spanish; Anope's stock English answers count the same.
     static const QStringList accepted{
         QStringLiteral("contraseña aceptada"), QStringLiteral("has sido reconocido"),
-        QStringLiteral("password accepted"), QStringLiteral("you are now recognized")};
+        QStringLiteral("password accepted"), QStringLiteral("you are now recognized"),
+        // Asked again while identified (SASL at login, another client): the same outcome.
+        QStringLiteral("ya estás identificado"), QStringLiteral("you are already identified")};
     static const QStringList refused{
         QStringLiteral("contraseña incorrecta"), QStringLiteral("no está registrado"),
         QStringLiteral("password incorrect"), QStringLiteral("isn't registered")};

@@ -222,6 +222,20 @@ private Q_SLOTS:
 
     // "Registro de Nick": the nick in use filled in, the rules on «Aceptar», then one REGISTER
     // line to the nick service that no conversation, history or log keeps.
+    // The service's Spanish success notice names the nick; a nick holding "no" is still
+    // registered.
+    void spanishRegisteredNoticeShowsTheSuccessCard()
+    {
+        auto s = start();
+        QVERIFY(s);
+        s->irc.send(kService + QStringLiteral(" NOTICE Ana :Nick \x02Bruno\x02 registrado."));
+        QVERIFY(pingThrough(s->irc));
+        s->chat()->screenState().showConversation(QStringLiteral("nickserv"));
+        auto *list = s->chat()->findChild<MessageListView *>();
+        QVERIFY(list);
+        QTRY_COMPARE(cardTitles(list), QStringList{QStringLiteral("Nick registrado con éxito")});
+    }
+
     void registerNickFromTheServicesMenu()
     {
         auto s = start();

@@ -128,8 +128,14 @@ private Q_SLOTS:
             << protectedTitle;
         QTest::newRow("not registered beats all") << "No está registrado, está registrado, expirará"
                                                   << CardVariant::notRegistered << notRegistered;
-        QTest::newRow("registered with no inside a word")
-            << "Nick Nora registrado." << CardVariant::notRegistered << notRegistered;
+        QTest::newRow("registered, a nick holding no")
+            << "Nick Nora registrado." << CardVariant::justRegistered
+            << "Nick registrado con éxito";
+        QTest::newRow("registered, as Anope words it")
+            << "Nick \x02Bruno\x02 registrado." << CardVariant::justRegistered
+            << "Nick registrado con éxito";
+        QTest::newRow("registered with a no") << "Nick Luz registrado, no confirmado."
+                                              << CardVariant::notRegistered << notRegistered;
         QTest::newRow("both expiry and confirmation")
             << "Tu cuenta expirará: confirmarla pronto" << CardVariant::expiring
             << "Cuenta por confirmar";

@@ -89,6 +89,27 @@ private Q_SLOTS:
         QTRY_COMPARE(closing.size(), 1);
     }
 
+    // Asked while already identified, the service says so: that is the same outcome.
+    void alreadyIdentifiedCountsAsAccepted_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("spanish") << QStringLiteral("Ya estás identificado.");
+        QTest::newRow("english") << QStringLiteral("You are already identified.");
+    }
+
+    void alreadyIdentifiedCountsAsAccepted()
+    {
+        QFETCH(QString, answer);
+        auto service = makeService();
+        NickIdentifyFlow flow(*service, [] { return QStringLiteral("Ana"); }, {5000, 50});
+        flow.open();
+        flow.submit(QStringLiteral("clave"));
+        flow.handleMessage(fromService(QStringLiteral("nick"), answer));
+        QCOMPARE(flow.phase(), NickIdentifyFlow::Identified);
+        QVERIFY(flow.nickIdentified());
+        QVERIFY(!flow.answerTimerActive());
+    }
+
     void timeoutThenLateSuccess()
     {
         auto service = makeService();
