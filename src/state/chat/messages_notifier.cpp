@@ -106,12 +106,14 @@ void MessagesNotifier::onMessage(const ChatMessage &incoming)
 
     const Index &idx = index();
     if (message.pendingId) {
-        if (const qsizetype i = idx.byPendingId.value(*message.pendingId, -1); i >= 0)
-            return replaceAt(i);
+        if (const auto it = idx.byPendingId.constFind(*message.pendingId);
+            it != idx.byPendingId.cend())
+            return replaceAt(*it - idx.shift);
     }
     if (message.messageId && !isLocalMessageId(message.messageId)) {
         // Our line already shown under our own id, now confirmed with the server's.
-        for (const qsizetype i : idx.localIds) {
+        for (const qsizetype stored : idx.localIds) {
+            const qsizetype i = stored - idx.shift;
             const ChatMessage &m = m_messages.at(i);
             if (m.nick == message.nick && m.timestamp == message.timestamp &&
                 m.message == message.message && sameChannel(m.channel, message.channel))
@@ -121,7 +123,8 @@ void MessagesNotifier::onMessage(const ChatMessage &incoming)
     if (!message.isPending && !idx.pending.isEmpty()) {
         // The server's echo confirms our local line.
         const QString text = message.message.trimmed();
-        for (const qsizetype i : idx.pending) {
+        for (const qsizetype stored : idx.pending) {
+            const qsizetype i = stored - idx.shift;
             const ChatMessage &m = m_messages.at(i);
             if (m.nick != message.nick || !sameChannel(m.channel, message.channel))
                 continue;
@@ -131,15 +134,15 @@ void MessagesNotifier::onMessage(const ChatMessage &incoming)
         }
     }
     if (message.messageId) {
-        if (const qsizetype i = idx.byId.value(*message.messageId, -1); i >= 0)
-            return replaceAt(i);
+        if (const auto it = idx.byId.constFind(*message.messageId); it != idx.byId.cend())
+            return replaceAt(*it - idx.shift);
     }
     bool indexKept = true;
     if (m_messages.size() >= kMaxMessages) {
         const qsizetype cut = m_messages.size() + 1 - kTrimmedSize;
         m_lastTrimmed = m_messages.mid(0, cut);
         m_messages.remove(0, cut);
-        indexKept = false;
+        indexKept = unindexTrimmed(m_lastTrimmed);
         ++m_trims;
     }
     m_messages.append(message);
@@ -161,7 +164,7 @@ bool MessagesNotifier::holdsLine(const ChatMessage &incoming)
     const Index &idx = index();
     const qint64 at = message.timestamp.millis();
     for (auto it = idx.byTime.constFind(at); it != idx.byTime.cend() && it.key() == at; ++it) {
-        const ChatMessage &m = m_messages.at(*it);
+        const ChatMessage &m = m_messages.at(*it - idx.shift);
         if (m.message == message.message && m.isSystem == message.isSystem &&
             m.nick.compare(message.nick, Qt::CaseInsensitive) == 0 &&
             sameChannel(m.channel, message.channel))
@@ -185,18 +188,45 @@ const MessagesNotifier::Index &MessagesNotifier::index()
 void MessagesNotifier::indexAt(qsizetype i)
 {
     const ChatMessage &m = m_messages.at(i);
+    const qsizetype stored = i + m_index.shift;
     if (m.messageId) {
-        if (!m_index.byId.contains(*m.messageId))
-            m_index.byId.insert(*m.messageId, i);
+        if (const auto it = m_index.byId.constFind(*m.messageId); it == m_index.byId.cend())
+            m_index.byId.insert(*m.messageId, stored);
+        else
+            ++m_index.repeats;
         if (isLocalMessageId(m.messageId))
-            m_index.localIds.append(i);
+            m_index.localIds.append(stored);
     }
-    if (m.pendingId)
-        if (!m_index.byPendingId.contains(*m.pendingId))
-            m_index.byPendingId.insert(*m.pendingId, i);
+    if (m.pendingId) {
+        if (const auto it = m_index.byPendingId.constFind(*m.pendingId);
+            it == m_index.byPendingId.cend())
+            m_index.byPendingId.insert(*m.pendingId, stored);
+        else
+            ++m_index.repeats;
+    }
     if (m.isPending)
-        m_index.pending.append(i);
-    m_index.byTime.insert(m.timestamp.millis(), i);
+        m_index.pending.append(stored);
+    m_index.byTime.insert(m.timestamp.millis(), stored);
+}
+
+bool MessagesNotifier::unindexTrimmed(const QList<ChatMessage> &trimmed)
+{
+    // With an id held twice, the later holder would have to take the cut one's place.
+    if (!m_index.valid || m_index.repeats > 0)
+        return false;
+    for (qsizetype k = 0; k < trimmed.size(); ++k) {
+        const ChatMessage &m = trimmed.at(k);
+        if (m.messageId)
+            m_index.byId.remove(*m.messageId);
+        if (m.pendingId)
+            m_index.byPendingId.remove(*m.pendingId);
+        m_index.byTime.remove(m.timestamp.millis(), k + m_index.shift);
+    }
+    m_index.shift += trimmed.size();
+    const auto cut = [this](qsizetype stored) { return stored < m_index.shift; };
+    m_index.pending.removeIf(cut);
+    m_index.localIds.removeIf(cut);
+    return true;
 }
 
 void MessagesNotifier::removePending(const QString &target, const QString &pendingId)

@@ -136,9 +136,13 @@ private:
 
     // Where to look for the message an incoming one confirms or replaces, so a line costs no
     // walk over the whole list: built on demand, extended on append, dropped on other changes.
+    // Positions are kept plus `shift`, so cutting the oldest lines moves the shift instead of
+    // every entry (and costs the index only the cut lines' entries).
     struct Index
     {
         bool valid = false;
+        qsizetype shift = 0;
+        qsizetype repeats = 0;                 // ids or pending ids held by more than one line
         QHash<QString, qsizetype> byId;        // first position of each message id
         QHash<QString, qsizetype> byPendingId; // first position of each pending id
         QList<qsizetype> pending;              // positions of lines still pending
@@ -147,6 +151,8 @@ private:
     };
     const Index &index();
     void indexAt(qsizetype i);
+    // The cut oldest lines leave the index; false when it must be built again instead.
+    bool unindexTrimmed(const QList<ChatMessage> &trimmed);
     Index m_index;
 
     PreferenceStore &m_preferences;

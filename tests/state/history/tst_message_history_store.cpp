@@ -522,6 +522,55 @@ private Q_SLOTS:
         QCOMPARE(n.messages().last().message, QStringLiteral("otra vez"));
     }
 
+    // New lines only, over several trims: a waiting line of ours is still confirmed by its
+    // echo, a line still held by its id, and an id that was cut away is a new line again.
+    void matchesHoldOverSeveralTrims()
+    {
+        TempHome home;
+        Instance app;
+        MessagesNotifier &n = app.store->messages();
+        auto line = [](int i) {
+            return message(QStringLiteral("#s"), QStringLiteral("ana"), QStringLiteral("línea"),
+                           kBaseMs + i, QStringLiteral("srv-%1").arg(i));
+        };
+        for (int i = 0; i < 1800; ++i)
+            n.onMessage(line(i));
+        ChatMessage own = message(QStringLiteral("#s"), QStringLiteral("yo"), QStringLiteral("ok"),
+                                  kBaseMs + 1800);
+        own.isPending = true;
+        own.pendingId = QStringLiteral("p1");
+        n.onMessage(own);
+        for (int i = 1801; i < 3000; ++i)
+            n.onMessage(line(i));
+        // Every line kept, none taken for another.
+        QCOMPARE(n.trimCount(), quint64(2));
+        const qsizetype size = n.messages().size();
+        QCOMPARE(size, 3000 - 2 * (MessagesNotifier::kMaxMessages + 1 - MessagesNotifier::kTrimmedSize));
+        const qsizetype ownAt = n.messages().indexOf(own);
+        QVERIFY(ownAt > 0);
+        QCOMPARE(n.messages().at(ownAt + 1), line(1801));
+        QCOMPARE(n.messages().last(), line(2999));
+        QVERIFY(n.holdsLine(line(2500)));
+        QVERIFY(!n.holdsLine(line(3)));
+
+        const ChatMessage echo = message(QStringLiteral("#s"), QStringLiteral("yo"),
+                                         QStringLiteral("ok"), kBaseMs + 1801,
+                                         QStringLiteral("srv-own"));
+        n.onMessage(echo);
+        QCOMPARE(n.messages().size(), size);
+        QCOMPARE(n.messages().at(ownAt), echo);
+
+        ChatMessage held = line(2500);
+        held.message = QStringLiteral("editada");
+        n.onMessage(held);
+        QCOMPARE(n.messages().size(), size);
+        QCOMPARE(n.messages().at(n.messages().indexOf(held)).message, QStringLiteral("editada"));
+
+        n.onMessage(line(3));
+        QCOMPARE(n.messages().size(), size + 1);
+        QCOMPARE(n.messages().last(), line(3));
+    }
+
     void giftLinesAndPendingRemovals()
     {
         TempHome home;
