@@ -120,8 +120,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!watched->isWidgetType() || event->spontaneous())
-            return QObject::eventFilter(watched, event);
+        // The type first: the filter sees every object's events, some sent while the object
+        // is still being built or torn down, which must not be touched.
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Resize) || event->spontaneous() ||
+            !watched->isWidgetType())
+            return false;
         // Before the dialog's own show handling, which then keeps the place given here.
         if (event->type() == QEvent::Show) {
             auto *dialog = qobject_cast<QDialog *>(watched);
