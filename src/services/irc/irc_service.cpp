@@ -328,6 +328,10 @@ void IRCService::leaveChannelLocally(const QString &chat)
     m_pendingJoins.remove(key);
     m_joinedChannels.remove(key);
     m_rejoinAwaited.remove(key);
+    m_joinNamesOpen.remove(key);
+    m_joinTopicOpen.remove(key);
+    m_joinWhoSent.remove(key);
+    m_userNamesAsked.remove(key);
     m_restoreChannels.removeAll(key);
     m_restoreKeys.remove(key);
     m_channels.remove(key);

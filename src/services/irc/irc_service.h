@@ -799,6 +799,8 @@ private:
     void on368(const IrcLine &l);
     void on005(const IrcLine &l);
     void onJoinAutoConfirm(const QString &channel);
+    // The repeated NAMES / TOPIC of a join, for what is still unanswered.
+    void retryJoinQueries(const QString &channel);
     // The channel line of a MODE change: "🛡 establece el modo +b mask".
     static QString modeLineText(const QString &modes, const QStringList &parameters);
     void addMembershipLine(const IrcLine &l, const QString &chat, const QString &nick,
@@ -1011,6 +1013,15 @@ private:
     bool m_registeredNickFlag = false;
     QHash<QString, QTimer *> m_whoDebounce;
     QHash<QString, QTimer *> m_joinAutoConfirm;
+    // Channels whose names list / topic have not been answered since our join: the join's
+    // repeated NAMES and TOPIC are retries and go only for these.
+    QSet<QString> m_joinNamesOpen;
+    QSet<QString> m_joinTopicOpen;
+    // Channels whose join already had its WHO after the end of NAMES: the server's own list
+    // and the answers to the join's NAMES end one after another, and one WHO is enough.
+    QSet<QString> m_joinWhoSent;
+    // Channels with a NAMES the user asked for: its end still brings a WHO.
+    QSet<QString> m_userNamesAsked;
     QList<std::pair<QChar, QChar>> m_memberPrefixes{
         {u'q', u'~'}, {u'a', u'&'}, {u'o', u'@'}, {u'h', u'%'}, {u'v', u'+'}};
 

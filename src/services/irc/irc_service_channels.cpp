@@ -150,12 +150,24 @@ void IRCService::sendJoin(const QString &channel, const std::optional<QString> &
 
     // A refusal removes the chat; the later queries are then not sent, so that their replies
     // cannot bring it back.
+    m_joinNamesOpen.insert(ch);
+    m_joinTopicOpen.insert(ch);
     for (const int ms : {m_timings.namesRefreshFirstMs, m_timings.namesRefreshSecondMs}) {
         QTimer::singleShot(ms, this, [this, ch] {
             if (chat(ch))
-                requestNamesAndTopic(ch);
+                retryJoinQueries(ch);
         });
     }
+}
+
+void IRCService::retryJoinQueries(const QString &ch)
+{
+    if (!m_isConnected || !isConnectedNow())
+        return;
+    if (m_joinNamesOpen.contains(ch))
+        sendAutomatic(QStringLiteral("NAMES ") + ch, QStringLiteral("names:") + ch);
+    if (m_joinTopicOpen.contains(ch))
+        sendAutomatic(QStringLiteral("TOPIC ") + ch, QStringLiteral("topic:") + ch);
 }
 
 void IRCService::onJoinAutoConfirm(const QString &channel)
@@ -453,14 +465,18 @@ void IRCService::onJoin(const IrcLine &l)
         return;
     }
 
-    auto namesAndTopic = [this, ch] {
-        if (m_isRegistered && chat(ch))
-            requestNamesAndTopic(ch);
-    };
-    namesAndTopic();
+    m_joinNamesOpen.insert(ch);
+    m_joinTopicOpen.insert(ch);
+    m_joinWhoSent.remove(ch);
+    if (m_isRegistered && chat(ch))
+        requestNamesAndTopic(ch);
     for (const int ms : {m_timings.namesRefreshFirstMs, m_timings.namesRefreshSecondMs,
-                         m_timings.namesRefreshThirdMs})
-        QTimer::singleShot(ms, this, namesAndTopic);
+                         m_timings.namesRefreshThirdMs}) {
+        QTimer::singleShot(ms, this, [this, ch] {
+            if (m_isRegistered && chat(ch))
+                retryJoinQueries(ch);
+        });
+    }
 
     if (ch == QLatin1String("#ayuda") || ch == QLatin1String("#cau") ||
         ch == QLatin1String("#werewolf")) {
@@ -653,6 +669,7 @@ void IRCService::on366(const IrcLine &l)
         return;
     const QString ch = normalizeChannel(l.param(1));
     finishAutomatic(QStringLiteral("names:") + ch);
+    m_joinNamesOpen.remove(ch);
     const QStringList joiners = m_namesJoiners.take(ch);
     if (!chat(ch) || !isSelfInChannel(ch))
         return;
@@ -663,6 +680,10 @@ void IRCService::on366(const IrcLine &l)
     m_pendingJoins.remove(ch);
     stopJoinAutoConfirm(ch);
     channelListeners.notify(ch);
+    const bool asked = m_userNamesAsked.remove(ch);
+    if (!asked && m_joinWhoSent.contains(ch))
+        return;
+    m_joinWhoSent.insert(ch);
     QTimer::singleShot(m_timings.whoAfterNamesMs, this, [this, ch] {
         if (chat(ch) && m_isConnected && isConnectedNow())
             sendAutomatic(QStringLiteral("WHO ") + ch, QStringLiteral("who:") + ch);
@@ -675,6 +696,7 @@ void IRCService::on332(const IrcLine &l)
         return;
     const QString ch = normalizeChannel(l.param(1));
     finishAutomatic(QStringLiteral("topic:") + ch);
+    m_joinTopicOpen.remove(ch);
     const QString topic = stripFormatting(l.trailingAfterParam(1).trimmed().toString());
     bool created = false;
     if (!chat(ch)) {
@@ -693,8 +715,11 @@ void IRCService::on332(const IrcLine &l)
 
 void IRCService::on331(const IrcLine &l)
 {
-    if (l.paramCount() >= 2)
-        finishAutomatic(QStringLiteral("topic:") + normalizeChannel(l.param(1)));
+    if (l.paramCount() < 2)
+        return;
+    const QString ch = normalizeChannel(l.param(1));
+    finishAutomatic(QStringLiteral("topic:") + ch);
+    m_joinTopicOpen.remove(ch);
 }
 
 void IRCService::onTopic(const IrcLine &l)

@@ -234,7 +234,10 @@ bool IRCService::requestNames(const QString &channel)
     if (!isChannelToken(ch))
         return false;
     TLOG(QStringLiteral("👥 [IRCService] Solicitando lista de usuarios de %1").arg(ch));
-    return sendUserCommand(QStringLiteral("NAMES ") + ch, ch);
+    const bool sent = sendUserCommand(QStringLiteral("NAMES ") + ch, ch);
+    if (sent)
+        m_userNamesAsked.insert(ch);
+    return sent;
 }
 
 // ---- Ignoring ----

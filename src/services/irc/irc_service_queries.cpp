@@ -177,6 +177,10 @@ void IRCService::resetQueryState()
     m_whoBuffer.clear();
     m_whoBuffers.clear();
     m_whoRequests.clear();
+    m_joinNamesOpen.clear();
+    m_joinTopicOpen.clear();
+    m_joinWhoSent.clear();
+    m_userNamesAsked.clear();
     m_channelListBuffer.clear();
     m_historyBatch.reset();
     m_historyBatchTimer.stop();

@@ -565,6 +565,66 @@ private Q_SLOTS:
                  (QStringList{"Ana", "luis", "marta", "pepe"}));
     }
 
+    void joinSendsEachQueryOnce_data()
+    {
+        QTest::addColumn<bool>("namesAnswered");
+        QTest::newRow("a server that answers") << true;
+        QTest::newRow("names never come: NAMES is retried") << false;
+    }
+    // A server that answers as a real one does: the JOIN brings the names list and the topic,
+    // and every query gets its reply at once. Without any names list, NAMES is retried.
+    void joinSendsEachQueryOnce()
+    {
+        QFETCH(bool, namesAnswered);
+        IRCService::Options o;
+        o.timings = fastTimings();
+        o.timings.automaticQueryTimeoutMs = 100;
+        o.network = peerNetwork(peer->port());
+        svc = std::make_unique<IRCService>(o);
+        svc->autoJoinDefaultChannel = false;
+        connectAndRegister();
+        const QStringList list{QStringLiteral(":peer.test 353 {nick} = #\\1 :@{nick} bob"),
+                               QStringLiteral(":peer.test 366 {nick} #\\1 :End of /NAMES list.")};
+        const QStringList topic{QStringLiteral(":peer.test 332 {nick} #\\1 :Bienvenidos")};
+        const QStringList join{QStringLiteral(":{nick}!ana@127.0.0.1 JOIN :#\\1")};
+        peer->replyTo(QRegularExpression(QStringLiteral("^JOIN #(\\S+)$")),
+                      join + topic + (namesAnswered ? list : QStringList()));
+        if (namesAnswered)
+            peer->replyTo(QRegularExpression(QStringLiteral("^NAMES #(\\S+)$")), list);
+        else
+            peer->onLine(QStringLiteral("NAMES "), [](ScriptedIrcPeer &, const QString &) {});
+        peer->replyTo(QRegularExpression(QStringLiteral("^TOPIC #(\\S+)$")), topic);
+        peer->replyTo(QRegularExpression(QStringLiteral("^WHO #(\\S+)$")),
+                      {QStringLiteral(":peer.test 352 {nick} #\\1 ana 127.0.0.1 peer.test {nick} "
+                                      "H@ :0 Ana"),
+                       QStringLiteral(":peer.test 315 {nick} #\\1 :End of /WHO list.")});
+
+        svc->joinChannel(QStringLiteral("#nuevo"));
+        QVERIFY(peer->waitForLine(QStringLiteral("JOIN #nuevo")));
+        if (namesAnswered)
+            QVERIFY(peer->waitForLine(QStringLiteral("WHO #nuevo")));
+        // Our own WHOIS is due after every repetition of the join's queries.
+        QVERIFY(peer->waitForLine(QStringLiteral("WHOIS Ana")));
+        sync();
+        const QStringList sent = peer->received();
+        QCOMPARE(linesStartingWith(sent, "JOIN #nuevo").size(), 1);
+        QCOMPARE(linesStartingWith(sent, "TOPIC #nuevo").size(), 1);
+        QCOMPARE(svc->chat(QStringLiteral("#nuevo"))->topic.value_or(QString()),
+                 QStringLiteral("Bienvenidos"));
+        if (namesAnswered) {
+            QCOMPARE(linesStartingWith(sent, "NAMES #nuevo").size(), 1);
+            QCOMPARE(linesStartingWith(sent, "WHO #nuevo").size(), 1);
+            QCOMPARE(svc->chat(QStringLiteral("#nuevo"))->users,
+                     (QStringList{QStringLiteral("Ana"), QStringLiteral("bob")}));
+            // A NAMES the user asks for later is still followed by its WHO.
+            QVERIFY(svc->requestNames(QStringLiteral("#nuevo")));
+            QVERIFY(peer->waitForLine(QStringLiteral("NAMES #nuevo")));
+            QVERIFY(peer->waitForLine(QStringLiteral("WHO #nuevo")));
+        } else {
+            QVERIFY(linesStartingWith(sent, "NAMES #nuevo").size() > 1);
+        }
+    }
+
     void topics()
     {
         connectAndRegister();
