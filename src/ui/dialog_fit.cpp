@@ -127,7 +127,7 @@ protected:
             !watched->isWidgetType())
             return false;
         // Before the dialog's own show handling, which then keeps the place given here.
-        if (event->type() == QEvent::Show) {
+        if (type == QEvent::Show) {
             auto *dialog = qobject_cast<QDialog *>(watched);
             if (dialog && dialog->isWindow()) {
                 fitSize(dialog);
@@ -135,7 +135,7 @@ protected:
                 dialog->setProperty(kShowing, true);
                 QTimer::singleShot(0, dialog, [dialog] { dialog->setProperty(kShowing, {}); });
             }
-        } else if (event->type() == QEvent::Resize && static_cast<QWidget *>(watched)->isWindow()) {
+        } else if (static_cast<QWidget *>(watched)->isWindow()) {
             auto *dialog = qobject_cast<QDialog *>(watched);
             if (dialog && dialog->property(kShowing).isValid()) {
                 fitSize(dialog);

@@ -414,18 +414,6 @@ void MessagesNotifier::encodeGroups(const QList<ChatMessage> &messages, MessageJ
         literal->append("]\"");
 }
 
-namespace {
-
-// The literal the preference file holds the history's text as: the messages' JSON is valid
-// UTF-8, escaped piece by piece (the cache keeps the pieces), never the whole text again. The
-// text itself is never made: the store decodes it from the literal if it is ever read.
-QByteArray encodedHistory(const QList<ChatMessage> &messages, MessageJsonCache *cache)
-{
-    return MessagesNotifier::storedLiteral(messages, cache);
-}
-
-} // namespace
-
 void MessagesNotifier::saveHistory()
 {
     m_saveTimer.cancel();
@@ -437,7 +425,7 @@ void MessagesNotifier::saveHistory()
     m_worker.run(
         [snapshot = m_messages, cache = m_saveCache]() -> std::optional<QByteArray> {
             try {
-                return encodedHistory(snapshot, cache.get());
+                return storedLiteral(snapshot, cache.get());
             } catch (const std::exception &) {
                 return std::nullopt;
             }
@@ -463,7 +451,7 @@ void MessagesNotifier::saveHistoryNow()
         return;
     ++m_saveSeq;
     try {
-        m_preferences.setEncodedString(QLatin1String(kKey), encodedHistory(m_messages, nullptr));
+        m_preferences.setEncodedString(QLatin1String(kKey), storedLiteral(m_messages, nullptr));
     } catch (const std::exception &e) {
         TLOG(QStringLiteral("⚠️ [MessagesNotifier] Error guardando historial: %1")
                  .arg(QString::fromUtf8(e.what())));
